@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need; only what is missing.
+set -euo pipefail
+packages=(
+  g++ cmake ninja-build make pkg-config
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
+  libcurl4-openssl-dev libarchive-dev libsodium-dev libzip-dev
+  googletest libgtest-dev libgmock-dev
+  python3-pyftpdlib python3-aiosmtpd python3-openpyxl
+  poppler-utils fonts-liberation libarchive-tools zip
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,37 @@
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+
+#include "platform/paths.h"
+#include "shell/startup.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("gestione-ordini");
+    QApplication::setApplicationDisplayName("Gestione Ordini");
+    QApplication::setApplicationVersion("3.1.0");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Gestione Ordini");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption rootOpt("root", "Cartella dei dati del programma.", "DIR");
+    QCommandLineOption pdfOpt("print-to-pdf", "Stampa in file PDF nella cartella indicata.", "DIR");
+    parser.addOption(rootOpt);
+    parser.addOption(pdfOpt);
+    parser.process(app);
+
+    QString root = parser.value(rootOpt);
+    if (root.isEmpty()) root = qEnvironmentVariable("GESTIONE_ORDINI_ROOT");
+    if (root.isEmpty()) root = platform::paths::defaultRoot();
+    if (!QDir().mkpath(root)) {
+        qCritical("Impossibile creare la cartella dei dati: %s", qPrintable(root));
+        return 1;
+    }
+    platform::paths::setRoot(root);
+    if (parser.isSet(pdfOpt)) qputenv("GESTIONE_ORDINI_PDF_DIR", parser.value(pdfOpt).toLocal8Bit());
+
+    const int rc = shell::start();
+    if (rc != 0) return rc;
+    return app.exec();
+}

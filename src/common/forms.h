@@ -1,0 +1,74 @@
+#pragma once
+// Every window is a single instance, created and loaded on first use, as the original forms are.
+#include <QHash>
+#include <QWidget>
+#include <functional>
+#include <typeindex>
+
+// Base of every window: the load step runs once per load; queryUnload may refuse the close.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+    // The load step (Form_Load). Called by the registry once after construction.
+    virtual void formLoad() {}
+    // Asked before the window unloads; false keeps it open (QueryUnload with Cancel).
+    virtual bool queryUnload() { return true; }
+    // Closes and destroys the window (Unload Me).
+    void unloadMe();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool m_unloading = false;
+};
+
+namespace forms {
+
+namespace detail {
+Form* find(std::type_index t);
+void add(std::type_index t, Form* f);
+void remove(Form* f);
+void unload(std::type_index t);
+}  // namespace detail
+
+// The loaded instance, or nullptr.
+template <class T>
+T* instance() {
+    return static_cast<T*>(detail::find(typeid(T)));
+}
+template <class T>
+bool isLoaded() {
+    return instance<T>() != nullptr;
+}
+// Loads without showing (a reference to a member of an unloaded form).
+template <class T>
+T* load() {
+    if (T* f = instance<T>()) return f;
+    T* f = new T(nullptr);
+    detail::add(typeid(T), f);
+    f->formLoad();
+    return instance<T>();  // the load step may have unloaded it again
+}
+// Loads when needed, shows non-modal and brings forward.
+template <class T>
+T* show() {
+    T* f = load<T>();
+    if (!f) return nullptr;
+    f->show();
+    f->raise();
+    f->activateWindow();
+    return f;
+}
+template <class T>
+void unload() {
+    detail::unload(typeid(T));
+}
+// Unloads every loaded window (tests, program end).
+void unloadAll();
+// How many windows are loaded.
+int count();
+
+}  // namespace forms

@@ -1,0 +1,337 @@
+#include "platform/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+
+namespace platform {
+namespace {
+QString connectionName(const QString& file) {
+    return "db:" + QFileInfo(file).absoluteFilePath();
+}
+
+void bindAll(QSqlQuery& q, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
+}
+
+QString tableOf(const QString& sql) {
+    // best effort: the word after FROM, INTO, UPDATE or TABLE, for error texts
+    static const QStringList keys{"from", "into", "update", "table"};
+    const QStringList words = sql.simplified().split(' ');
+    for (int i = 0; i + 1 < words.size(); ++i)
+        if (keys.contains(words[i].toLower())) {
+            QString t = words[i + 1];
+            t.remove('[').remove(']').remove('(');
+            return t;
+        }
+    return {};
+}
+}  // namespace
+
+std::optional<Database> Database::open(const QString& file, Mode mode, QString* error) {
+    const QString abs = QFileInfo(file).absoluteFilePath();
+    const QString name = connectionName(abs);
+    auto fail = [&](const QString& reason) -> std::optional<Database> {
+        if (error) *error = abs + ": " + reason;
+        if (QSqlDatabase::contains(name)) QSqlDatabase::removeDatabase(name);
+        return std::nullopt;
+    };
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase existing = QSqlDatabase::database(name, false);
+        if (existing.isOpen()) {
+            const bool ro = existing.connectOptions().contains("QSQLITE_OPEN_READONLY");
+            if (!ro || mode == Mode::ReadOnly) return Database(name, abs, ro);
+            existing.close();  // reopen read-write
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    const QFileInfo fi(abs);
+    if (!fi.exists()) {
+        if (mode != Mode::CreateIfMissing) return fail(QObject::tr("il file non esiste"));
+        if (!QDir().mkpath(fi.absolutePath())) return fail(QObject::tr("impossibile creare la cartella"));
+    } else {
+        if (!fi.isReadable()) return fail(QObject::tr("il file non è leggibile (permessi)"));
+        if (mode != Mode::ReadOnly && !fi.isWritable()) return fail(QObject::tr("il file è in sola lettura"));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(abs);
+        QString opts = "QSQLITE_BUSY_TIMEOUT=5000";
+        if (mode == Mode::ReadOnly) opts += ";QSQLITE_OPEN_READONLY";
+        db.setConnectOptions(opts);
+        if (!db.open()) {
+            const QString reason = db.lastError().text();
+            db = QSqlDatabase();
+            return fail(reason);
+        }
+        // SQLite opens lazily: read the header now so that a file that is not a database fails here.
+        QSqlQuery q(db);
+        if (!q.exec("SELECT count(*) FROM sqlite_master")) {
+            const QString reason = q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                                         : q.lastError().databaseText();
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            return fail(QObject::tr("non è un database valido (%1)").arg(reason));
+        }
+    }
+    return Database(name, abs, mode == Mode::ReadOnly);
+}
+
+void Database::close(const QString& file) {
+    const QString name = connectionName(file);
+    if (!QSqlDatabase::contains(name)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void Database::closeAll() {
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        if (!name.startsWith("db:")) continue;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QString Database::errorText(const QString& table, const QString& reason) const {
+    return table.isEmpty() ? m_file + ": " + reason : m_file + ": " + table + ": " + reason;
+}
+
+std::optional<QSqlQuery> Database::query(const QString& sql, const QVariantList& params, QString* error) const {
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        if (error) *error = errorText(tableOf(sql), q.lastError().text());
+        return std::nullopt;
+    }
+    bindAll(q, params);
+    if (!q.exec()) {
+        if (error) *error = errorText(tableOf(sql), q.lastError().text());
+        return std::nullopt;
+    }
+    return q;
+}
+
+bool Database::exec(const QString& sql, const QVariantList& params, QString* error) const {
+    return query(sql, params, error).has_value();
+}
+
+std::optional<QSqlRecord> Database::first(const QString& sql, const QVariantList& params, QString* error) const {
+    auto q = query(sql, params, error);
+    if (q && q->next()) return q->record();
+    return std::nullopt;
+}
+
+QVector<QSqlRecord> Database::all(const QString& sql, const QVariantList& params, QString* error) const {
+    QVector<QSqlRecord> rows;
+    auto q = query(sql, params, error);
+    if (q)
+        while (q->next()) rows << q->record();
+    return rows;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params, QString* error) const {
+    auto r = first(sql, params, error);
+    return r ? r->value(0) : QVariant();
+}
+
+QStringList Database::tables() const {
+    return handle().tables(QSql::Tables);
+}
+
+bool Database::tableExists(const QString& table) const {
+    for (const QString& t : tables())
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QStringList Database::columns(const QString& table) const {
+    QStringList out;
+    const QSqlRecord r = handle().record(table);
+    for (int i = 0; i < r.count(); ++i) out << r.fieldName(i);
+    return out;
+}
+
+Transaction::Transaction(const Database& db) : m_db(db) {
+    m_started = m_db.handle().transaction();
+}
+
+Transaction::~Transaction() {
+    if (m_started && !m_done) m_db.handle().rollback();
+}
+
+bool Transaction::commit(QString* error) {
+    if (!m_started || m_done) {
+        if (error) *error = m_db.errorText({}, QObject::tr("nessuna transazione aperta"));
+        return false;
+    }
+    if (!m_db.handle().commit()) {
+        if (error) *error = m_db.errorText({}, m_db.handle().lastError().text());
+        m_db.handle().rollback();
+        m_done = true;
+        return false;
+    }
+    m_done = true;
+    return true;
+}
+
+void Transaction::rollback() {
+    if (m_started && !m_done) m_db.handle().rollback();
+    m_done = true;
+}
+
+Recordset::Recordset(const Database& db, QString table, QStringList keyFields, QString where,
+                     QVariantList params, QString orderBy)
+    : m_db(db),
+      m_table(std::move(table)),
+      m_key(std::move(keyFields)),
+      m_where(std::move(where)),
+      m_params(std::move(params)),
+      m_orderBy(std::move(orderBy)) {
+    requery();
+}
+
+bool Recordset::requery(QString* error) {
+    QString sql = "SELECT * FROM [" + m_table + "]";
+    if (!m_where.isEmpty()) sql += " WHERE " + m_where;
+    if (!m_orderBy.isEmpty()) sql += " ORDER BY " + m_orderBy;
+    QString err;
+    m_rows = m_db.all(sql, m_params, &err);
+    m_pos = 0;
+    if (!err.isEmpty()) {
+        if (error) *error = err;
+        return false;
+    }
+    return true;
+}
+
+bool Recordset::findFirst(const std::function<bool(const QSqlRecord&)>& pred) {
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (pred(m_rows[i])) {
+            m_pos = i;
+            return true;
+        }
+    m_pos = m_rows.size();
+    return false;
+}
+
+bool Recordset::seek(const QVariantList& key) {
+    return findFirst([&](const QSqlRecord& r) {
+        for (int i = 0; i < m_key.size() && i < key.size(); ++i) {
+            const QVariant a = r.value(m_key[i]);
+            const QVariant& b = key[i];
+            if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
+                if (a.toString().compare(b.toString(), Qt::CaseInsensitive) != 0) return false;
+            } else if (a.toDouble() != b.toDouble()) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+QVariant Recordset::value(const QString& field) const {
+    for (const auto& p : m_pending)
+        if (p.first.compare(field, Qt::CaseInsensitive) == 0) return p.second;
+    if (m_editMode == EditMode::Add || eof() || bof()) return {};
+    return m_rows.at(m_pos).value(field);
+}
+
+void Recordset::addNew() {
+    m_editMode = EditMode::Add;
+    m_pending.clear();
+}
+
+void Recordset::edit() {
+    m_editMode = EditMode::Edit;
+    m_pending.clear();
+}
+
+void Recordset::setValue(const QString& field, const QVariant& v) {
+    for (auto& p : m_pending)
+        if (p.first.compare(field, Qt::CaseInsensitive) == 0) {
+            p.second = v;
+            return;
+        }
+    m_pending.append({field, v});
+}
+
+bool Recordset::update(QString* error) {
+    QString sql;
+    QVariantList params;
+    if (m_editMode == EditMode::Add) {
+        QStringList cols, marks;
+        for (const auto& p : m_pending) {
+            cols << "[" + p.first + "]";
+            marks << "?";
+            params << p.second;
+        }
+        sql = cols.isEmpty() ? "INSERT INTO [" + m_table + "] DEFAULT VALUES"
+                             : "INSERT INTO [" + m_table + "] (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")";
+    } else if (m_editMode == EditMode::Edit) {
+        if (eof() || bof()) {
+            if (error) *error = m_db.errorText(m_table, QObject::tr("nessun record corrente"));
+            return false;
+        }
+        if (m_pending.isEmpty()) {
+            m_editMode = EditMode::None;
+            return true;
+        }
+        QStringList sets, conds;
+        for (const auto& p : m_pending) {
+            sets << "[" + p.first + "] = ?";
+            params << p.second;
+        }
+        for (const QString& k : m_key) {
+            conds << "[" + k + "] = ?";
+            params << m_rows.at(m_pos).value(k);
+        }
+        sql = "UPDATE [" + m_table + "] SET " + sets.join(',') + " WHERE " + conds.join(" AND ");
+    } else {
+        if (error) *error = m_db.errorText(m_table, QObject::tr("Update senza AddNew o Edit"));
+        return false;
+    }
+    if (!m_db.exec(sql, params, error)) return false;
+    // keep the cursor on the written row
+    QVariantList key;
+    for (const QString& k : m_key) {
+        QVariant v;
+        for (const auto& p : m_pending)
+            if (p.first.compare(k, Qt::CaseInsensitive) == 0) v = p.second;
+        if (!v.isValid() && m_editMode == EditMode::Edit) v = m_rows.at(m_pos).value(k);
+        key << v;
+    }
+    m_editMode = EditMode::None;
+    m_pending.clear();
+    requery();
+    if (!m_key.isEmpty()) seek(key);
+    return true;
+}
+
+bool Recordset::remove(QString* error) {
+    if (eof() || bof()) {
+        if (error) *error = m_db.errorText(m_table, QObject::tr("nessun record corrente"));
+        return false;
+    }
+    QStringList conds;
+    QVariantList params;
+    for (const QString& k : m_key) {
+        conds << "[" + k + "] = ?";
+        params << m_rows.at(m_pos).value(k);
+    }
+    if (!m_db.exec("DELETE FROM [" + m_table + "] WHERE " + conds.join(" AND "), params, error)) return false;
+    m_rows.remove(m_pos);  // cursor now on the next row, as after Delete + MoveNext
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#pragma once
+// SQLite files through Qt SQL: one connection per file, statements with bound values,
+// transactions that roll back unless committed, and a small DAO-like recordset.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+class Database {
+public:
+    enum class Mode {
+        OpenExisting,     // the file must exist and be writable
+        CreateIfMissing,  // a missing file (and its folder) is created empty
+        ReadOnly,         // the file must exist; nothing is ever written
+    };
+
+    // Opens the file, or returns the connection already open on it. On failure returns nothing and
+    // puts into `error` a text naming the file and the reason (missing, not a database, read-only).
+    static std::optional<Database> open(const QString& file, Mode mode, QString* error = nullptr);
+    // Closes the connection on `file` (tests, backup restore) or every connection.
+    static void close(const QString& file);
+    static void closeAll();
+
+    QSqlDatabase handle() const { return QSqlDatabase::database(m_name, false); }
+    QString file() const { return m_file; }
+    bool readOnly() const { return m_readOnly; }
+
+    // Runs one statement with positional "?" values. Errors name the file and the reason.
+    bool exec(const QString& sql, const QVariantList& params = {}, QString* error = nullptr) const;
+    // Runs a query and returns it positioned before its first row, or nothing on error.
+    std::optional<QSqlQuery> query(const QString& sql, const QVariantList& params = {},
+                                   QString* error = nullptr) const;
+    std::optional<QSqlRecord> first(const QString& sql, const QVariantList& params = {},
+                                    QString* error = nullptr) const;
+    QVector<QSqlRecord> all(const QString& sql, const QVariantList& params = {}, QString* error = nullptr) const;
+    // The first column of the first row; invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}, QString* error = nullptr) const;
+
+    QStringList tables() const;
+    bool tableExists(const QString& table) const;
+    QStringList columns(const QString& table) const;
+
+    // Makes an error text "<file>: <table>: <reason>" (table may be empty).
+    QString errorText(const QString& table, const QString& reason) const;
+
+private:
+    Database(QString name, QString file, bool readOnly)
+        : m_name(std::move(name)), m_file(std::move(file)), m_readOnly(readOnly) {}
+    QString m_name;
+    QString m_file;
+    bool m_readOnly = false;
+};
+
+// Rolls back on destruction unless commit() succeeded. Not nestable.
+class Transaction {
+public:
+    explicit Transaction(const Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool started() const { return m_started; }
+    bool commit(QString* error = nullptr);
+    void rollback();
+
+private:
+    Database m_db;
+    bool m_started = false;
+    bool m_done = false;
+};
+
+// The rows of one table that a WHERE clause selects, walked like a DAO recordset and written back
+// through the table's key fields. Rows are read once, when the recordset is made or requeried.
+class Recordset {
+public:
+    Recordset(const Database& db, QString table, QStringList keyFields, QString where = {},
+              QVariantList params = {}, QString orderBy = {});
+
+    bool requery(QString* error = nullptr);
+    int recordCount() const { return m_rows.size(); }
+    bool eof() const { return m_pos >= m_rows.size() || m_rows.isEmpty(); }
+    bool bof() const { return m_pos < 0 || m_rows.isEmpty(); }
+    void moveFirst() { m_pos = 0; }
+    void moveNext() { ++m_pos; }
+    void movePrevious() { --m_pos; }
+    void moveLast() { m_pos = m_rows.size() - 1; }
+    int position() const { return m_pos; }
+    void move(int pos) { m_pos = pos; }
+    // Moves to the first row from the start that satisfies `pred`; false (and eof) when none does.
+    bool findFirst(const std::function<bool(const QSqlRecord&)>& pred);
+    // Moves to the row whose key fields equal `key` (Seek "=" on the primary index).
+    bool seek(const QVariantList& key);
+
+    QVariant value(const QString& field) const;
+    const QSqlRecord& record() const { return m_rows.at(m_pos); }
+
+    // AddNew / Edit, setValue, Update, Delete.
+    void addNew();
+    void edit();
+    void setValue(const QString& field, const QVariant& v);
+    bool update(QString* error = nullptr);
+    bool remove(QString* error = nullptr);
+    void cancelUpdate() { m_editMode = EditMode::None; m_pending.clear(); }
+
+private:
+    enum class EditMode { None, Add, Edit };
+    Database m_db;
+    QString m_table;
+    QStringList m_key;
+    QString m_where;
+    QVariantList m_params;
+    QString m_orderBy;
+    QVector<QSqlRecord> m_rows;
+    int m_pos = 0;
+    EditMode m_editMode = EditMode::None;
+    QList<QPair<QString, QVariant>> m_pending;
+};
+
+}  // namespace platform

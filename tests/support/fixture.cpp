@@ -1,0 +1,98 @@
+#include "support/fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/clock.h"
+#include "common/context.h"
+#include "common/forms.h"
+#include "platform/database.h"
+#include "platform/paths.h"
+
+namespace testing_go {
+
+ScriptedBoxes::ScriptedBoxes() {
+    msg::setAnswerer([this](const msg::Request& r) {
+        m_shown << r;
+        if (!m_answers.empty()) {
+            const msg::Answer a = m_answers.front();
+            m_answers.pop_front();
+            return a;
+        }
+        switch (r.buttons) {
+        case msg::Buttons::YesNo:
+        case msg::Buttons::YesNoCancel: return r.defaultButton == 1 ? msg::Answer::Yes : msg::Answer::No;
+        case msg::Buttons::OkCancel: return r.defaultButton == 1 ? msg::Answer::Ok : msg::Answer::Cancel;
+        case msg::Buttons::RetryCancel: return msg::Answer::Cancel;
+        case msg::Buttons::AbortRetryIgnore: return msg::Answer::Abort;
+        case msg::Buttons::Ok: break;
+        }
+        return msg::Answer::Ok;
+    });
+    msg::setInputAnswerer([this](const QString& prompt, QString* value) {
+        m_prompts << prompt;
+        const size_t index = m_inputCount++;
+        if (m_inputs.empty()) return false;
+        const QString v = m_inputs.front();
+        m_inputs.pop_front();
+        if (!m_inputCancels.empty() && m_inputCancels.front() == index) {
+            m_inputCancels.pop_front();
+            return false;
+        }
+        if (value) *value = v;
+        return true;
+    });
+}
+
+ScriptedBoxes::~ScriptedBoxes() {
+    msg::setAnswerer(nullptr);
+    msg::setInputAnswerer(nullptr);
+}
+
+QStringList ScriptedBoxes::texts() const {
+    QStringList t;
+    for (const auto& r : m_shown) t << r.text;
+    return t;
+}
+
+void RootTest::SetUp() {
+    ASSERT_TRUE(m_dir.isValid());
+    platform::paths::setRoot(m_dir.path());
+    resetContext();
+    clock_::setFixed(QDateTime());
+}
+
+void RootTest::TearDown() {
+    forms::unloadAll();
+    settle();
+    platform::Database::closeAll();
+    clock_::setFixed(QDateTime());
+}
+
+QString RootTest::native(const QString& windowsPath) const {
+    return platform::paths::native(windowsPath);
+}
+
+void RootTest::writeFile(const QString& nativePath, const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(nativePath).absolutePath());
+    QFile f(nativePath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << nativePath.toStdString();
+    f.write(bytes);
+}
+
+QByteArray RootTest::readFile(const QString& nativePath) const {
+    QFile f(nativePath);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+}  // namespace testing_go

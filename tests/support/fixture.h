@@ -1,0 +1,55 @@
+#pragma once
+// Test fixtures: a temporary installation root, scripted message boxes, helpers to let Qt settle.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+
+#include "common/msgbox.h"
+
+namespace testing_go {
+
+// Records every message box shown and answers them from a queue (default: the box's default button).
+class ScriptedBoxes {
+public:
+    ScriptedBoxes();
+    ~ScriptedBoxes();
+    void answer(msg::Answer a) { m_answers.push_back(a); }
+    void answerInput(const QString& text) { m_inputs.push_back(text); }
+    void cancelInput() { m_inputs.push_back(QString()); m_inputCancels.push_back(m_inputs.size() - 1); }
+    const QList<msg::Request>& shown() const { return m_shown; }
+    QStringList texts() const;
+    QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    void clear() { m_shown.clear(); }
+    QStringList prompts() const { return m_prompts; }
+
+private:
+    std::deque<msg::Answer> m_answers;
+    std::deque<QString> m_inputs;
+    std::deque<size_t> m_inputCancels;
+    size_t m_inputCount = 0;
+    QList<msg::Request> m_shown;
+    QStringList m_prompts;
+};
+
+// A fresh installation root for each test: context reset, no open databases or windows.
+class RootTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    QString root() const { return m_dir.path(); }
+    // Native path under the root of a Windows path of the program ("\omba\dati.mdb").
+    QString native(const QString& windowsPath) const;
+    void writeFile(const QString& nativePath, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& nativePath) const;
+
+    QTemporaryDir m_dir;
+    ScriptedBoxes boxes;
+};
+
+// Processes pending events, including deferred deletes of unloaded windows.
+void settle();
+
+}  // namespace testing_go
