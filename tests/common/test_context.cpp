@@ -50,6 +50,8 @@ TEST_F(ControlloData, CompletesOrRefusesAsTheTableSays) {
         EXPECT_EQ(ctx().w_data_out.str(), r.out.isEmpty() ? QString("old       ") : r.out);
         EXPECT_EQ(ctx().w_data_in.str(), r.inAfter);
         EXPECT_EQ(boxes.shown().size(), r.message ? 1 : 0);
-        if (r.message) EXPECT_EQ(boxes.last(), QString::fromUtf8("La data inserita non è corretta !!!"));
+        if (r.message) {
+            EXPECT_EQ(boxes.last(), QString::fromUtf8("La data inserita non è corretta !!!"));
+        }
     }
 }

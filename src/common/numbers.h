@@ -1,0 +1,63 @@
+#pragma once
+// The number helpers every rule leans on: Val, the two roundings, whole-number conversions,
+// Currency and Format with the locale's separators.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace num {
+
+// VB Val: the leading number of a text ("12abc" -> 12, " 1 2" -> 12, "1.5" -> 1.5, "1,5" -> 1,
+// "abc" -> 0, "-3" -> -3, "1e3" -> 1000). The decimal point is always ".".
+double val(const QString& text);
+
+// Rounds to `decimals` places, halves to the even neighbour (VB Round, CInt, CLng, Currency).
+double roundHalfEven(double v, int decimals = 0);
+// Rounds to `decimals` places, halves away from zero (VB Format, Access Round of a display).
+double roundHalfAway(double v, int decimals = 0);
+
+// CInt / CLng: halves to even; nothing when the value does not fit (overflow is reported, not wrapped).
+std::optional<int16_t> toInt16(double v);
+std::optional<int32_t> toInt32(double v);
+// The same from a text: its Val when it is a number; nothing when it is not numeric or overflows.
+std::optional<int16_t> toInt16(const QString& text);
+std::optional<int32_t> toInt32(const QString& text);
+// True when the whole text (blanks around allowed) is a number (VB IsNumeric, "." or "," decimals).
+bool isNumeric(const QString& text);
+
+// Access currency: a 64-bit count of ten-thousandths; conversions round halves to even.
+class Currency {
+public:
+    Currency() = default;
+    static Currency fromDouble(double v);
+    static Currency fromRaw(int64_t tenThousandths) {
+        Currency c;
+        c.m_raw = tenThousandths;
+        return c;
+    }
+    int64_t raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / 10000.0; }
+    Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
+    Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
+    Currency operator*(double f) const { return fromDouble(toDouble() * f); }
+    Currency& operator+=(Currency o) {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Currency& operator-=(Currency o) {
+        m_raw -= o.m_raw;
+        return *this;
+    }
+    bool operator==(const Currency& o) const = default;
+    auto operator<=>(const Currency& o) const = default;
+
+private:
+    int64_t m_raw = 0;
+};
+
+// VB Format of a number with the patterns the program uses: "###,##0.000", "#,##0.00", "0.00",
+// "000000", "00000", "#0%", "0", "#####0.00" ... with the default QLocale's decimal and group
+// separators; halves away from zero. "%" multiplies by 100. A pattern of only '0's zero-pads.
+QString format(double v, const QString& pattern);
+
+}  // namespace num
