@@ -1,0 +1,21 @@
+#pragma once
+// The program's three databases, opened by their Windows paths of the module context.
+#include <QString>
+#include <optional>
+
+#include "platform/database.h"
+
+namespace db {
+
+// Native file of a database path of the program: "c:\omba\dati.mdb" -> <root>/omba/dati.db.
+QString nativeFile(const QString& windowsMdbPath);
+
+// The main database (ctx().path_db, "c:\omba\dati.mdb" when not set yet). A missing file is
+// created with the full schema of the supplied database. Errors name the file and the reason.
+std::optional<platform::Database> main(QString* error = nullptr);
+// The sibling program's database (ctx().path_db2): read only, never created.
+std::optional<platform::Database> sibling(QString* error = nullptr);
+// The inventory database "C:\omba\datinv.mdb": created with its schema when missing.
+std::optional<platform::Database> inventory(QString* error = nullptr);
+
+}  // namespace db
