@@ -1,0 +1,67 @@
+#include "common/db.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include "common/context.h"
+#include "common/schema.h"
+#include "platform/paths.h"
+
+namespace db {
+namespace {
+const char* const kMainDefault = "c:\\omba\\dati.mdb";
+const char* const kSiblingDefault = "c:\\plano\\dati.mdb";
+const char* const kInventory = "C:\\omba\\datinv.mdb";
+
+bool hasNoTables(const platform::Database& d) {
+    return d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt() == 0;
+}
+
+// Opens a database of the program, creating a missing file with `tables`. An existing file is
+// never replaced: one that is not a database, or cannot be read or written, is an error. A file
+// holding no table at all (left empty by an interrupted creation) gets the schema.
+std::optional<platform::Database> openOrCreate(const QString& windowsPath, const QVector<schema::Table>& tables,
+                                               QString* error) {
+    const QString file = nativeFile(windowsPath);
+    const QFileInfo fi(file);
+    const bool existed = fi.exists() || fi.isSymLink();
+    if (fi.isDir()) {
+        if (error) *error = file + ": " + QObject::tr("al posto del file c'è una cartella");
+        return std::nullopt;
+    }
+    auto d = platform::Database::open(file, platform::Database::Mode::CreateIfMissing, error);
+    if (!d) return std::nullopt;
+    if (existed && !hasNoTables(*d)) return d;
+    QString err;
+    if (!schema::create(*d, tables, &err)) {
+        if (error) *error = err;
+        platform::Database::close(file);
+        if (!existed) QFile::remove(file);  // leave no half-made database behind
+        return std::nullopt;
+    }
+    return d;
+}
+}  // namespace
+
+QString nativeFile(const QString& windowsMdbPath) {
+    QString p = windowsMdbPath.trimmed();
+    if (p.endsWith(".mdb", Qt::CaseInsensitive)) p = p.left(p.size() - 4) + ".db";
+    return platform::paths::native(p);
+}
+
+std::optional<platform::Database> main(QString* error) {
+    const QString path = ctx().path_db.trimmed().isEmpty() ? QString(kMainDefault) : ctx().path_db;
+    return openOrCreate(path, schema::mainTables(), error);
+}
+
+std::optional<platform::Database> sibling(QString* error) {
+    const QString path = ctx().path_db2.trimmed().isEmpty() ? QString(kSiblingDefault) : ctx().path_db2;
+    return platform::Database::open(nativeFile(path), platform::Database::Mode::ReadOnly, error);
+}
+
+std::optional<platform::Database> inventory(QString* error) {
+    return openOrCreate(kInventory, schema::inventoryTables(), error);
+}
+
+}  // namespace db

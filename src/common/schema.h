@@ -1,0 +1,74 @@
+#pragma once
+// The schema of the program's databases: every table, field and index, as data that code can ask
+// (text widths, key fields) and that creates a new database file.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "platform/database.h"
+
+namespace schema {
+
+enum class Type {
+    Text,      // TEXT COLLATE NOCASE; width in Field::width
+    Memo,      // TEXT COLLATE NOCASE, no width
+    Byte,      // INTEGER
+    Integer,   // INTEGER (16 bit)
+    Long,      // INTEGER (32 bit)
+    Counter,   // INTEGER, numbered by the database
+    Single,    // REAL
+    Double,    // REAL
+    Currency,  // REAL
+    YesNo,     // INTEGER 1/0
+    Date,      // TEXT, ISO date or date and time
+};
+
+struct Field {
+    QString name;
+    Type type = Type::Text;
+    int width = 0;  // characters of a text field; 0 otherwise
+};
+
+struct Index {
+    QString name;        // as the program names it ("primary", "keyean"); SQL name is table_name
+    QStringList fields;  // in key order
+    bool unique = false;
+    bool primary = false;  // the table's primary key
+};
+
+struct Table {
+    QString name;
+    QVector<Field> fields;
+    QVector<Index> indexes;
+
+    const Field* field(const QString& name) const;  // without regard to case; nullptr when absent
+    const Index* index(const QString& name) const;
+    const Index* primaryKey() const;
+};
+
+// The supplied main database (dati), the sibling program's database, the inventory database.
+const QVector<Table>& mainTables();
+const QVector<Table>& siblingTables();
+const QVector<Table>& inventoryTables();
+
+// A table of one of the three schemas, without regard to case; nullptr when unknown.
+const Table* table(const QVector<Table>& tables, const QString& name);
+// The main database's table; nullptr when unknown.
+const Table* mainTable(const QString& name);
+
+// Width of a text field of the main database (0 when unknown or not text).
+int textWidth(const QString& table, const QString& field);
+
+// SQL column type of a field: "TEXT COLLATE NOCASE", "INTEGER", "REAL".
+QString sqlType(Type type);
+// Column declaration: "[name] TEXT COLLATE NOCASE".
+QString columnSql(const Field& f);
+// SQL name of an index: table, underscore, index name.
+QString indexSqlName(const QString& table, const QString& index);
+// CREATE TABLE followed by the CREATE INDEX statements of a table.
+QStringList createStatements(const Table& t);
+
+// Creates every table (and its indexes) of `tables` that the database lacks, in one transaction.
+bool create(const platform::Database& db, const QVector<Table>& tables, QString* error = nullptr);
+
+}  // namespace schema
