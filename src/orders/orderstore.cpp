@@ -1,0 +1,349 @@
+#include "orders/orderstore.h"
+
+#include <QObject>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <limits>
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/numbers.h"
+#include "common/schema.h"
+
+namespace orders {
+namespace {
+
+const char* const kLineColumns =
+    "rowid AS [id], [bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], [descrizione], [unitam], "
+    "[imballo], [prezzo], [iva], [quantita], [Colli], [totrig], [desgru], [note], [desfor], [bflag1], [bflag2], "
+    "[bflag3]";
+const char* const kHeaderColumns =
+    "[anno], [numero], [dataor], [cliente], [dsccliente], [codsede], [dscsede], [codlis], [fl3ts]";
+
+// Jet refuses a text longer than its field; the tables here keep the same widths.
+QString fit(const QString& table, const QString& field, const QString& v) {
+    const int w = schema::textWidth(table, field);
+    return w > 0 ? v.left(w) : v;
+}
+QVariant text(const QString& table, const QString& field, const std::optional<QString>& v) {
+    return v ? QVariant(fit(table, field, *v)) : QVariant();
+}
+template <class T>
+QVariant opt(const std::optional<T>& v) {
+    return v ? QVariant(*v) : QVariant();
+}
+QString padded35(const QString& s) {
+    return s.left(35).leftJustified(35, ' ');
+}
+std::optional<QString> optText(const QVariant& v) {
+    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+}
+std::optional<qint32> optLong(const QVariant& v) {
+    return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
+}
+
+Header headerFrom(const QSqlRecord& r) {
+    Header h;
+    h.anno = r.value("anno").toInt();
+    h.numero = r.value("numero").toInt();
+    h.dataor = dates::fromDb(r.value("dataor"));
+    h.cliente = r.value("cliente").toInt();
+    h.dsccliente = r.value("dsccliente").toString();
+    h.codsede = qint16(r.value("codsede").toInt());
+    h.dscsede = r.value("dscsede").toString();
+    h.codlis = r.value("codlis").toString();
+    h.fl3ts = optText(r.value("fl3ts"));
+    return h;
+}
+
+Line lineFrom(const QSqlRecord& r) {
+    Line l;
+    l.id = r.value("id").toLongLong();
+    l.bannoc = r.value("bannoc").toInt();
+    l.bnumer = r.value("bnumer").toInt();
+    if (!r.value("bns").isNull()) l.bns = qint16(r.value("bns").toInt());
+    l.bdator = dates::fromDb(r.value("bdator"));
+    l.articoli = r.value("articoli").toInt();
+    l.eanrig = r.value("eanrig").toString();
+    l.descrizione = r.value("descrizione").toString();
+    l.unitam = r.value("unitam").toString();
+    l.imballo = r.value("imballo").toDouble();
+    l.prezzo = r.value("prezzo").toDouble();
+    l.iva = r.value("iva").toDouble();
+    l.quantita = r.value("quantita").toDouble();
+    l.colli = r.value("Colli").toDouble();
+    l.totrig = r.value("totrig").toDouble();
+    l.desgru = optText(r.value("desgru"));
+    l.note = optText(r.value("note"));
+    l.desfor = optText(r.value("desfor"));
+    l.bflag1 = optLong(r.value("bflag1"));
+    l.bflag2 = optLong(r.value("bflag2"));
+    l.bflag3 = optLong(r.value("bflag3"));
+    return l;
+}
+
+bool insertLine(const platform::Database& db, const OrderKey& key, qint16 bns, const Line& l, QString* error) {
+    const QString t = QStringLiteral("movimenti");
+    return db.exec(
+        "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], [descrizione], [unitam], "
+        "[imballo], [prezzo], [iva], [quantita], [Colli], [totrig], [desgru], [note], [desfor], [bflag1], [bflag2], "
+        "[bflag3]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        {key.anno, key.numero, bns, dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()), l.articoli,
+         fit(t, "eanrig", l.eanrig), fit(t, "descrizione", l.descrizione), fit(t, "unitam", l.unitam), l.imballo,
+         l.prezzo, l.iva, l.quantita, l.colli, l.totrig, text(t, "desgru", l.desgru), text(t, "note", l.note),
+         text(t, "desfor", l.desfor), opt(l.bflag1), opt(l.bflag2), opt(l.bflag3)},
+        error);
+}
+
+bool setError(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+}  // namespace
+
+// ---- line amounts ---------------------------------------------------------------------------
+
+double pieces(double packs, double perPack) {
+    return packs * perPack;
+}
+
+double lineAmount(Writer w, const QString& unit, double price, double perPack, double packs) {
+    const double pcs = pieces(packs, perPack);
+    switch (w) {
+    case Writer::QuickEntry: return unit == "CT" ? pcs * price : packs * price;
+    case Writer::ArticleList: return pcs * price;
+    case Writer::WorkbookImport: return num::roundHalfEven(price * pcs, 2);
+    case Writer::BranchImport:
+    case Writer::TerminalNew: return packs * price * perPack;
+    case Writer::EditorQuantity: return unit == "CT" ? price * perPack * packs : price * packs;
+    case Writer::EditorUnit:
+        return unit == "PZ" ? num::roundHalfEven(price * packs, 2) : num::roundHalfEven(price * perPack * packs, 2);
+    case Writer::PriceList:
+    case Writer::Promotion: return price * pcs;
+    }
+    return 0;
+}
+
+std::optional<double> unitChangeAmount(const QString& unit, double price, double perPack, double packs) {
+    if (perPack <= 0) return std::nullopt;
+    return lineAmount(Writer::EditorUnit, unit, price, perPack, packs);
+}
+
+Line makeLine(Writer w, qint32 articoli, const QString& eanrig, const QString& descrizione, const QString& unitam,
+              double imballo, double prezzo, double iva, double quantita) {
+    Line l;
+    l.articoli = articoli;
+    l.eanrig = eanrig;
+    l.descrizione = descrizione;
+    l.unitam = unitam;
+    l.imballo = imballo;
+    l.prezzo = prezzo;
+    l.iva = iva;
+    l.quantita = quantita;
+    l.colli = pieces(quantita, imballo);
+    l.totrig = lineAmount(w, unitam, prezzo, imballo, quantita);
+    return l;
+}
+
+// ---- numbering ------------------------------------------------------------------------------
+
+qint32 lastOrderNumber(const platform::Database& db, qint32 year) {
+    return db.scalar("SELECT MAX([numero]) FROM testa WHERE [anno] = ?", {year}).toInt();
+}
+
+qint32 nextOrderNumber(const platform::Database& db, qint32 year) {
+    return lastOrderNumber(db, year) + 1;
+}
+
+qint16 lastLineNumber(const platform::Database& db, const OrderKey& key) {
+    return qint16(db.scalar("SELECT MAX([bns]) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
+                            {key.anno, key.numero})
+                      .toInt());
+}
+
+// ---- headers --------------------------------------------------------------------------------
+
+std::optional<Header> readHeader(const platform::Database& db, const OrderKey& key, QString* error) {
+    QString err;
+    const auto r = db.first(QString("SELECT %1 FROM testa WHERE [anno] = ? AND [numero] = ?").arg(kHeaderColumns),
+                            {key.anno, key.numero}, &err);
+    if (!r) {
+        if (error) *error = err;
+        return std::nullopt;
+    }
+    return headerFrom(*r);
+}
+
+bool headerExists(const platform::Database& db, const OrderKey& key) {
+    return db.scalar("SELECT count(*) FROM testa WHERE [anno] = ? AND [numero] = ?", {key.anno, key.numero}).toInt() >
+           0;
+}
+
+std::optional<OrderKey> createOrder(const platform::Database& db, Header h, const QVector<Line>& lines,
+                                    QString* error) {
+    platform::Transaction tr(db);
+    if (!tr.started()) {
+        setError(error, db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
+        return std::nullopt;
+    }
+    const qint64 last = db.scalar("SELECT MAX([numero]) FROM testa WHERE [anno] = ?", {h.anno}).toLongLong();
+    if (last >= std::numeric_limits<qint32>::max()) {
+        setError(error, db.errorText("testa", QObject::tr("numero d'ordine oltre il massimo")));
+        return std::nullopt;
+    }
+    h.numero = qint32(last + 1);
+    if (!db.exec(QString("INSERT INTO testa (%1) VALUES (?,?,?,?,?,?,?,?,?)").arg(kHeaderColumns),
+                 {h.anno, h.numero, dates::toDb(h.dataor), h.cliente, fit("testa", "dsccliente", h.dsccliente),
+                  h.codsede, fit("testa", "dscsede", h.dscsede), fit("testa", "codlis", h.codlis),
+                  text("testa", "fl3ts", h.fl3ts)},
+                 error))
+        return std::nullopt;
+    qint16 bns = 0;
+    for (const Line& l : lines) {
+        if (bns == std::numeric_limits<qint16>::max()) {
+            setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
+            return std::nullopt;
+        }
+        if (!insertLine(db, h.key(), ++bns, l, error)) return std::nullopt;
+    }
+    if (!tr.commit(error)) return std::nullopt;
+    return h.key();
+}
+
+bool writeHeader(const platform::Database& db, const Header& h, QString* error) {
+    platform::Transaction tr(db);
+    if (!tr.started()) return setError(error, db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
+    if (!headerExists(db, h.key())) {
+        if (!db.exec("INSERT INTO testa ([anno], [numero], [dataor], [fl3ts]) VALUES (?,?,?,?)",
+                     {h.anno, h.numero, dates::toDb(h.dataor), text("testa", "fl3ts", h.fl3ts)}, error))
+            return false;
+    }
+    if (!db.exec("UPDATE testa SET [dsccliente] = ?, [dscsede] = ?, [cliente] = ?, [codlis] = ?, [codsede] = ? "
+                 "WHERE [anno] = ? AND [numero] = ?",
+                 {padded35(h.dsccliente), padded35(h.dscsede), h.cliente, fit("testa", "codlis", h.codlis), h.codsede,
+                  h.anno, h.numero},
+                 error))
+        return false;
+    return tr.commit(error);
+}
+
+bool setHeaderSite(const platform::Database& db, const OrderKey& key, qint16 codsede, const QString& dscsede,
+                   QString* error) {
+    if (!headerExists(db, key)) return false;
+    return db.exec("UPDATE testa SET [dscsede] = ?, [codsede] = ? WHERE [anno] = ? AND [numero] = ?",
+                   {padded35(dscsede), codsede, key.anno, key.numero}, error);
+}
+
+// ---- lines ----------------------------------------------------------------------------------
+
+QVector<Line> readLines(const platform::Database& db, const OrderKey& key, QString* error) {
+    QVector<Line> out;
+    for (const QSqlRecord& r :
+         db.all(QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? ORDER BY [bns], rowid")
+                    .arg(kLineColumns),
+                {key.anno, key.numero}, error))
+        out << lineFrom(r);
+    return out;
+}
+
+std::optional<Line> readLine(const platform::Database& db, qint64 id, QString* error) {
+    QString err;
+    const auto r = db.first(QString("SELECT %1 FROM movimenti WHERE rowid = ?").arg(kLineColumns), {id}, &err);
+    if (!r) {
+        if (error) *error = err;
+        return std::nullopt;
+    }
+    return lineFrom(*r);
+}
+
+int lineCount(const platform::Database& db, const OrderKey& key) {
+    return db.scalar("SELECT count(*) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?", {key.anno, key.numero})
+        .toInt();
+}
+
+std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& key, const QVector<Line>& lines,
+                                  QString* error) {
+    platform::Transaction tr(db);
+    if (!tr.started()) {
+        setError(error, db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
+        return std::nullopt;
+    }
+    qint32 bns = db.scalar("SELECT MAX([bns]) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
+                           {key.anno, key.numero})
+                     .toInt();
+    for (const Line& l : lines) {
+        if (bns >= std::numeric_limits<qint16>::max()) {
+            setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
+            return std::nullopt;
+        }
+        if (!insertLine(db, key, qint16(++bns), l, error)) return std::nullopt;
+    }
+    if (!tr.commit(error)) return std::nullopt;
+    return qint16(bns);
+}
+
+bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32 articoli, double packs,
+                       QString* error) {
+    const auto r = db.first(QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? AND [articoli] = ? "
+                                    "ORDER BY [bns], rowid")
+                                .arg(kLineColumns),
+                            {key.anno, key.numero, articoli}, error);
+    if (!r) return false;
+    const Line l = lineFrom(*r);
+    const double q = l.quantita + packs;
+    return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?",
+                   {q, pieces(q, l.imballo), lineAmount(Writer::WorkbookImport, l.unitam, l.prezzo, l.imballo, q), l.id},
+                   error);
+}
+
+bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig, double packs,
+                   double pcs, QString* error) {
+    const auto r = db.first(QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? AND [eanrig] = ? "
+                                    "ORDER BY [bns], rowid")
+                                .arg(kLineColumns),
+                            {key.anno, key.numero, eanrig}, error);
+    if (!r) return false;
+    const Line l = lineFrom(*r);
+    return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ? WHERE rowid = ?",
+                   {l.quantita + packs, l.colli + pcs, l.id}, error);
+}
+
+bool deleteLine(const platform::Database& db, qint64 id, QString* error) {
+    return db.exec("DELETE FROM movimenti WHERE rowid = ?", {id}, error);
+}
+
+bool deleteOrder(const platform::Database& db, const OrderKey& key, QString* error) {
+    platform::Transaction tr(db);
+    if (!tr.started()) return setError(error, db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
+    if (!db.exec("DELETE FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?", {key.anno, key.numero}, error))
+        return false;
+    if (!db.exec("DELETE FROM testa WHERE [anno] = ? AND [numero] = ?", {key.anno, key.numero}, error)) return false;
+    return tr.commit(error);
+}
+
+// ---- the order list -------------------------------------------------------------------------
+
+QVector<Header> headersOfYear(const platform::Database& db, qint32 year, StateFilter f, QString* error) {
+    QString sql = QString("SELECT %1 FROM testa WHERE [anno] = ?").arg(kHeaderColumns);
+    QVariantList params{year};
+    if (f != StateFilter::Any) {
+        sql += " AND [fl3ts] = ?";
+        params << (f == StateFilter::Entered ? "I" : "T");
+    }
+    QVector<Header> out;
+    for (const QSqlRecord& r : db.all(sql + " ORDER BY [numero]", params, error)) out << headerFrom(r);
+    return out;
+}
+
+QVector<Header> headersOfDate(const platform::Database& db, const QDate& day, QString* error) {
+    QVector<Header> out;
+    // A date may have been stored with a time of day; the day alone decides.
+    for (const QSqlRecord& r : db.all(QString("SELECT %1 FROM testa WHERE substr([dataor], 1, 10) = ? ORDER BY [numero]")
+                                          .arg(kHeaderColumns),
+                                      {dates::toDb(day)}, error))
+        out << headerFrom(r);
+    return out;
+}
+
+}  // namespace orders
