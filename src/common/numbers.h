@@ -19,7 +19,8 @@ double roundHalfAway(double v, int decimals = 0);
 // CInt / CLng: halves to even; nothing when the value does not fit (overflow is reported, not wrapped).
 std::optional<int16_t> toInt16(double v);
 std::optional<int32_t> toInt32(double v);
-// The same from a text: its Val when it is a number; nothing when it is not numeric or overflows.
+// The same from a text: nothing when it is not numeric (isNumeric) or overflows; as in isNumeric,
+// "." or "," is the decimal point ("2,5" -> 2, "3.5" -> 4).
 std::optional<int16_t> toInt16(const QString& text);
 std::optional<int32_t> toInt32(const QString& text);
 // True when the whole text (blanks around allowed) is a number (VB IsNumeric, "." or "," decimals).
@@ -55,9 +56,15 @@ private:
     int64_t m_raw = 0;
 };
 
+// VB CStr: the plain text of a number, no grouping, the locale's decimal separator, at most 15
+// significant digits without trailing zeros ("12,7", "0,0001"); E notation past that ("1E+20").
+QString str(double v);
+
 // VB Format of a number with the patterns the program uses: "###,##0.000", "#,##0.00", "0.00",
 // "000000", "00000", "#0%", "0", "#####0.00" ... with the default QLocale's decimal and group
-// separators; halves away from zero. "%" multiplies by 100. A pattern of only '0's zero-pads.
+// separators; halves away from zero. "%" multiplies by 100. A pattern of only '0's zero-pads; a
+// pattern without '0' gives "" for a value that rounds to 0; more integer digits than the pattern
+// holds are all shown.
 QString format(double v, const QString& pattern);
 
 }  // namespace num

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "common/numbers.h"
+
+// The test program pins the default locale to it_IT: "." groups thousands, "," is the decimal point.
+
+TEST(NumFormat, PatternsWithItalianSeparators) {
+    struct Row {
+        const char* name;
+        double v;
+        const char* pattern;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"three decimals grouped", 1234.5, "###,##0.000", "1.234,500"},
+        {"two decimals grouped", 1234.5, "#,##0.00", "1.234,50"},
+        {"millions grouped", 1234567.891, "#,###,##0.00", "1.234.567,89"},
+        {"negative grouped", -1234.567, "#,###,##0.00", "-1.234,57"},
+        {"half away at two decimals", 0.125, "0.00", "0,13"},
+        {"binary 2.675 is a half", 2.675, "0.00", "2,68"},
+        {"binary 1.005 is a half", 1.005, "0.00", "1,01"},
+        {"negative half away", -2.5, "0", "-3"},
+        {"whole half away", 2.5, "0", "3"},
+        {"rounds into a new digit", 999.9996, "##0.000", "1000,000"},
+        {"no grouping", 12345.678, "#####0.00", "12345,68"},
+        {"small value two decimals", 5, "##0.00", "5,00"},
+        {"zero pads", 42, "000000", "000042"},
+        {"wider than the pattern keeps all digits", 1234567, "000000", "1234567"},
+        {"five digit pad", 7, "00000", "00007"},
+        {"percentage", 0.256, "#0%", "26%"},
+        {"percentage half away", 0.125, "#0%", "13%"},
+        {"percentage zero", 0, "#0%", "0%"},
+        {"grouped count", 1234567, "###,###,###", "1.234.567"},
+        {"no zero in pattern gives nothing for 0", 0, "###,###", ""},
+        {"no zero rounds to nothing", 0.4, "###", ""},
+        {"no zero before the point", 0.5, "#,###,###.00", ",50"},
+        {"no zero before the point, zero value", 0, "#,###,###.00", ",00"},
+        {"negative that rounds to zero has no sign", -0.001, "0.00", "0,00"},
+        {"plain zero", 0, "0", "0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(num::format(r.v, QString::fromUtf8(r.pattern)), QString::fromUtf8(r.text));
+    }
+}
+
+TEST(NumVal, LeadingNumberWithPointOnly) {
+    struct Row {
+        const char* text;
+        double v;
+    };
+    const Row rows[] = {
+        {"12abc", 12},       {" 1 2", 12},      {"1.5", 1.5},      {"1,5", 1},        {"abc", 0},
+        {"-3", -3},          {"- 3", -3},       {"+7", 7},         {"--3", 0},        {"1e3", 1000},
+        {"1e", 1},           {"2.5E-1x", 0.25}, {".5", 0.5},       {"1.2.3", 1.2},    {"", 0},
+        {"000012345", 12345}, {" 12\t34 kg", 1234}, {"\xE2\x82\xAC" "5", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_DOUBLE_EQ(num::val(QString::fromUtf8(r.text)), r.v);
+    }
+}
+
+TEST(NumRound, HalvesToEvenAndHalvesAway) {
+    struct Row {
+        double v;
+        int decimals;
+        double even;
+        double away;
+    };
+    const Row rows[] = {
+        {2.5, 0, 2, 3},
+        {3.5, 0, 4, 4},
+        {-2.5, 0, -2, -3},
+        {0.5, 0, 0, 1},
+        {0.125, 2, 0.12, 0.13},
+        {0.135, 2, 0.14, 0.14},
+        {2.675, 2, 2.68, 2.68},
+        {1.005, 2, 1.0, 1.01},
+        {1234.56785, 4, 1234.5678, 1234.5679},
+        {1000.0 / 400, 0, 2, 3},
+        {1000.0 / 6, 0, 167, 167},
+        {0.0001234, 2, 0, 0},
+        {0.1 + 0.2, 1, 0.3, 0.3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.v << " at " << r.decimals);
+        EXPECT_DOUBLE_EQ(num::roundHalfEven(r.v, r.decimals), r.even);
+        EXPECT_DOUBLE_EQ(num::roundHalfAway(r.v, r.decimals), r.away);
+    }
+}
+
+TEST(NumWhole, OverflowIsReportedNotWrapped) {
+    EXPECT_EQ(num::toInt16(32767.0), std::optional<int16_t>(32767));
+    EXPECT_EQ(num::toInt16(32768.0), std::nullopt);
+    EXPECT_EQ(num::toInt16(32767.5), std::nullopt);  // rounds to 32768
+    EXPECT_EQ(num::toInt16(32766.5), std::optional<int16_t>(32766));
+    EXPECT_EQ(num::toInt16(-32768.5), std::optional<int16_t>(-32768));
+    EXPECT_EQ(num::toInt16(-32769.0), std::nullopt);
+    EXPECT_EQ(num::toInt16(2.5), std::optional<int16_t>(2));
+    EXPECT_EQ(num::toInt16(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+    EXPECT_EQ(num::toInt32(2147483647.4), std::optional<int32_t>(2147483647));
+    EXPECT_EQ(num::toInt32(2147483648.0), std::nullopt);
+    EXPECT_EQ(num::toInt32(-2147483648.0), std::optional<int32_t>(std::numeric_limits<int32_t>::min()));
+}
+
+TEST(NumWhole, FromTextAndIsNumeric) {
+    struct Row {
+        const char* text;
+        bool numeric;
+        std::optional<int16_t> i16;
+    };
+    const Row rows[] = {
+        {"12", true, 12},
+        {" -7 ", true, -7},
+        {"2,5", true, 2},
+        {"3.5", true, 4},
+        {"1e3", true, 1000},
+        {"40000", true, std::nullopt},
+        {"", false, std::nullopt},
+        {"abc", false, std::nullopt},
+        {"12abc", false, std::nullopt},
+        {"1.2.3", false, std::nullopt},
+        {"1,5,", false, std::nullopt},
+        {".", false, std::nullopt},
+        {"-", false, std::nullopt},
+        {"1e", false, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(num::isNumeric(r.text), r.numeric);
+        EXPECT_EQ(num::toInt16(QString(r.text)), r.i16);
+    }
+    EXPECT_EQ(num::toInt32(QString("40000")), std::optional<int32_t>(40000));
+    EXPECT_EQ(num::toInt32(QString("3000000000")), std::nullopt);
+}
+
+TEST(NumCurrency, FixedPointArithmetic) {
+    using num::Currency;
+    // conversions round halves to even at the fourth decimal
+    EXPECT_EQ(Currency::fromDouble(1.23455).raw(), 12346);
+    EXPECT_EQ(Currency::fromDouble(1.23445).raw(), 12344);
+    EXPECT_EQ(Currency::fromDouble(-1.23455).raw(), -12346);
+    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2).raw(), 3000);
+
+    // ten additions of 0.1 are exactly 1, which doubles are not
+    Currency sum;
+    for (int i = 0; i < 10; ++i) sum += Currency::fromDouble(0.1);
+    EXPECT_EQ(sum, Currency::fromDouble(1.0));
+    EXPECT_EQ(sum.toDouble(), 1.0);
+
+    const Currency price = Currency::fromDouble(8.55);
+    EXPECT_EQ((price * 3).raw(), 256500);
+    EXPECT_EQ((price + Currency::fromDouble(1.45)).toDouble(), 10.0);
+    EXPECT_EQ((price - Currency::fromDouble(10)).raw(), -14500);
+    EXPECT_EQ((Currency::fromDouble(1.25) * 0.5).raw(), 6250);
+    EXPECT_EQ((Currency::fromDouble(0.0003) * 0.5).raw(), 2);  // 1.5 ten-thousandths -> 2
+    EXPECT_LT(Currency::fromDouble(1.9999), Currency::fromDouble(2));
+
+    // past the range of a currency the value saturates instead of wrapping
+    EXPECT_EQ(Currency::fromDouble(1e20).raw(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(Currency::fromDouble(-1e20).raw(), -std::numeric_limits<int64_t>::max());
+}
+
+TEST(NumStr, PlainTextOfANumber) {
+    struct Row {
+        double v;
+        const char* text;
+    };
+    const Row rows[] = {
+        {12.7, "12,7"},   {-3, "-3"},          {0, "0"},          {0.1 + 0.2, "0,3"},
+        {0.0001, "0,0001"}, {0.00001, "1E-05"}, {1e20, "1E+20"},   {1234567.5, "1234567,5"},
+        {1.0 / 3, "0,333333333333333"},        {100, "100"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(num::str(r.v), QString(r.text));
+    }
+}

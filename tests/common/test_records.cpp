@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "common/codec.h"
+#include "common/records.h"
+
+using records::Align;
+
+namespace {
+// A small layout with a gap (position 34) between two fields.
+const records::Layout kLayout = {
+    {"code", 1, 6, Align::Right, '0'},
+    {"desc", 7, 20, Align::Left, ' '},
+    {"price", 27, 7, Align::Right, '0'},
+    {"flag", 35, 1, Align::Left, ' '},
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+TEST(Cp1252, EveryByteRoundTrips) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all += char(b);
+    EXPECT_EQ(cp1252::encode(cp1252::decode(all)), all);
+}
+
+TEST(Cp1252, EuroAccentsAndUnmappable) {
+    const QString text = QString::fromUtf8("€ è à ù Œ Ž ÿ “x” – 中 😀");
+    const QByteArray bytes("\x80 \xE8 \xE0 \xF9 \x8C \x8E \xFF \x93x\x94 \x96 ? ?");
+    EXPECT_EQ(cp1252::encode(text), bytes);
+    EXPECT_EQ(cp1252::decode("\x80\xE8\x9F"), QString::fromUtf8("€èŸ"));
+}
+
+TEST(Records, WritesAndReadsALayoutByteForByte) {
+    EXPECT_EQ(records::length(kLayout), 35);
+    const records::Values in = {
+        {"code", "42"},
+        {"desc", QString::fromUtf8("Caffè €spresso più")},
+        {"price", "1234"},
+        {"flag", "*"},
+    };
+    const QByteArray rec = records::write(kLayout, in);
+    const QByteArray expected("000042Caff\xE8 \x80spresso pi\xF9  0001234 *");
+    EXPECT_EQ(rec, expected);
+
+    const records::Values out = records::read(kLayout, rec);
+    EXPECT_EQ(out["code"], "000042");
+    EXPECT_EQ(out["desc"], QString::fromUtf8("Caffè €spresso più  "));
+    EXPECT_EQ(out["price"], "0001234");
+    EXPECT_EQ(out["flag"], "*");
+
+    // through a file: CR LF after each record, the bytes back unchanged
+    QTemporaryDir dir;
+    const QString path = dir.filePath("articoli.dat");
+    const QByteArray second = records::write(kLayout, {{"code", "7"}, {"desc", QString::fromUtf8("Perché")}});
+    ASSERT_TRUE(records::writeFile(path, {rec, second}));
+    EXPECT_EQ(readAll(path), rec + "\r\n" + second + "\r\n");
+    QList<QByteArray> lines;
+    ASSERT_TRUE(records::readFile(path, &lines));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], rec);
+    EXPECT_EQ(records::read(kLayout, lines[1])["desc"].trimmed(), QString::fromUtf8("Perché"));
+}
+
+TEST(Records, LongValuesKeepTheirFirstBytesShortLinesGiveWhatTheyHold) {
+    const QByteArray rec = records::write(kLayout, {{"code", "1234567"}, {"desc", QString(25, 'x')}});
+    EXPECT_EQ(rec.left(6), "123456");  // a right-aligned number too keeps its first bytes
+    EXPECT_EQ(rec.mid(6, 20), QByteArray(20, 'x'));
+    EXPECT_EQ(rec.mid(26, 7), "0000000");  // a missing value is all padding
+
+    const records::Values shortLine = records::read(kLayout, "000042Caff");
+    EXPECT_EQ(shortLine["code"], "000042");
+    EXPECT_EQ(shortLine["desc"], "Caff");
+    EXPECT_EQ(shortLine["price"], "");
+    EXPECT_EQ(shortLine["flag"], "");
+}
+
+TEST(Records, LineEndsCrLfLoneCrAndAnUnendedLastLine) {
+    struct Row {
+        const char* name;
+        QByteArray content;
+        QList<QByteArray> lines;
+    };
+    const Row rows[] = {
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"lone CR", "a\rb\r", {"a", "b"}},
+        {"last line without an ending", "a\r\nb", {"a", "b"}},
+        {"lone LF stays in the line", "a\nb\r\nc", {"a\nb", "c"}},
+        {"empty lines count", "\r\n\r\n", {"", ""}},
+        {"CR then CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"empty file", "", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(records::splitLines(r.content), r.lines);
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dati.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("8001234567890,3\r8009876543210,5\r\n12345678,1");
+    f.close();
+    QList<QByteArray> lines;
+    ASSERT_TRUE(records::readFile(path, &lines));
+    EXPECT_EQ(lines, (QList<QByteArray>{"8001234567890,3", "8009876543210,5", "12345678,1"}));
+}
+
+TEST(Records, FileErrorsAreReported) {
+    QTemporaryDir dir;
+    QString error;
+    QList<QByteArray> lines;
+    EXPECT_FALSE(records::readFile(dir.filePath("missing.dat"), &lines, &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(records::writeFile(dir.filePath("no/such/folder/out.dat"), {"x"}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
