@@ -1,0 +1,420 @@
+#include "platform/printer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+// The printer's own state, kept from one document to the next.
+PrintFont g_font;
+QPageLayout::Orientation g_orientation = QPageLayout::Portrait;
+QString g_pdfFolder;
+bool g_capture = false;
+QList<PrintDocument> g_finished;
+
+constexpr double kTwipsPerDot = 1440.0 / kPrinterDpi;
+
+QPageLayout pageLayout(QPageLayout::Orientation o) {
+    const double m = kPrinterMarginTwips / 20.0;  // points
+    return QPageLayout(QPageSize(QPageSize::A4), o, QMarginsF(m, m, m, m), QPageLayout::Point);
+}
+
+QString safeFileStem(QString name) {
+    static const QString bad = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : name)
+        if (bad.contains(c) || c.unicode() < 32) c = '_';
+    name = name.trimmed();
+    while (name.startsWith('.')) name.remove(0, 1);  // no hidden files, no ".."
+    return name.isEmpty() ? QStringLiteral("Stampa") : name;
+}
+
+// "<name>_<yyyyMMdd_hhmmss>.pdf" in `folder`, with "_2", "_3" ... when that file exists already.
+QString uniquePdfPath(const QString& folder, const QString& docName) {
+    const QString stem = safeFileStem(docName) + '_' + QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
+    QString path = QDir(folder).filePath(stem + ".pdf");
+    for (int n = 2; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QString("%1_%2.pdf").arg(stem).arg(n));
+    return path;
+}
+
+PrintOutcome failed(const QString& target, const QString& why) {
+    return {PrintOutcome::Kind::Failed, target, why};
+}
+
+PrintOutcome writePdf(const PrintDocument& doc, const QString& path) {
+    const QString dir = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(dir)) return failed(path, QString("Impossibile creare la cartella %1").arg(dir));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(1440);
+        writer.setTitle(doc.name);
+        writer.setCreator(QStringLiteral("Gestione Ordini"));
+        if (!PrintJob::render(doc.pages, writer))
+            return failed(path, QString("Impossibile scrivere il file %1").arg(path));
+    }
+    if (!QFileInfo::exists(path)) return failed(path, QString("Impossibile scrivere il file %1").arg(path));
+    return {PrintOutcome::Kind::PdfFile, path, {}};
+}
+
+PrintOutcome printOn(const PrintDocument& doc, const QPrinterInfo& info) {
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(doc.name);
+    printer.setFullPage(false);
+    if (!PrintJob::render(doc.pages, printer) || printer.printerState() == QPrinter::Error)
+        return failed(info.printerName(), QString("Stampa non riuscita sulla stampante %1").arg(info.printerName()));
+    return {PrintOutcome::Kind::Printer, info.printerName(), {}};
+}
+
+void drawItem(QPainter& p, const PrintItem& it) {
+    if (it.kind == PrintItemKind::Text) {
+        if (it.text.isEmpty()) return;
+        const QFont f = it.font.qfont();
+        p.setFont(f);
+        p.setPen(it.color);
+        p.drawText(QPointF(it.posTwips.x(), it.posTwips.y() + QFontMetricsF(f).ascent()), it.text);
+        return;
+    }
+    QPen pen(it.color, it.drawWidth * kTwipsPerDot, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    p.setPen(pen);
+    if (it.kind == PrintItemKind::Line) {
+        p.drawLine(it.posTwips, it.endTwips);
+        return;
+    }
+    p.setBrush(it.kind == PrintItemKind::FilledBox ? QBrush(it.color) : QBrush(Qt::NoBrush));
+    p.drawRect(QRectF(it.posTwips, it.endTwips).normalized());
+    p.setBrush(Qt::NoBrush);
+}
+
+}  // namespace
+
+QColor vbColor(quint32 bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+// ---------------------------------------------------------------- fonts
+
+QString PrintFont::family() const {
+    const QString n = name.trimmed().toLower();
+    if (n == "courier new" || n == "courier") return QStringLiteral("Liberation Mono");
+    if (n == "arial" || n == "tahoma" || n == "ms sans serif") return QStringLiteral("Liberation Sans");
+    if (n == "times new roman") return QStringLiteral("Liberation Serif");
+    return name.trimmed();
+}
+
+QFont PrintFont::qfont() const {
+    const QString fam = family();
+    QFont f(fam);
+    if (fam == "Liberation Mono") f.setStyleHint(QFont::TypeWriter);
+    else if (fam == "Liberation Serif") f.setStyleHint(QFont::Serif);
+    else f.setStyleHint(QFont::SansSerif);
+    // Points to twips; at 1440 dots per inch a twip is one pixel.
+    f.setPixelSize(qMax(1, qRound(size * 20)));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setKerning(false);  // widths as a Windows printer measures them
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// ---------------------------------------------------------------- recorded pages
+
+QStringList PrintPage::texts() const {
+    QStringList out;
+    for (const PrintItem& it : items)
+        if (it.kind == PrintItemKind::Text) out << it.text;
+    return out;
+}
+
+QList<PrintItem> PrintPage::textItems() const {
+    QList<PrintItem> out;
+    for (const PrintItem& it : items)
+        if (it.kind == PrintItemKind::Text) out << it;
+    return out;
+}
+
+QList<PrintItem> PrintPage::shapes() const {
+    QList<PrintItem> out;
+    for (const PrintItem& it : items)
+        if (it.kind != PrintItemKind::Text) out << it;
+    return out;
+}
+
+QStringList PrintDocument::texts() const {
+    QStringList out;
+    for (const PrintPage& p : pages) out << p.texts();
+    return out;
+}
+
+// ---------------------------------------------------------------- the job
+
+PrintJob::PrintJob(const QString& documentName) : m_name(documentName), m_font(g_font), m_orientation(g_orientation) {}
+
+PrintJob::~PrintJob() {
+    if (!m_pages.isEmpty()) killDoc();
+    g_font = m_font;
+    g_orientation = m_orientation;
+}
+
+void PrintJob::setFontName(const QString& name) { m_font.name = name; }
+void PrintJob::setFontSize(double points) {
+    if (points > 0) m_font.size = points;
+}
+void PrintJob::setFontBold(bool on) { m_font.bold = on; }
+void PrintJob::setFontItalic(bool on) { m_font.italic = on; }
+void PrintJob::setFontUnderline(bool on) { m_font.underline = on; }
+void PrintJob::setFont(const PrintFont& font) { m_font = font; }
+
+double PrintJob::width() const {
+    return m_orientation == QPageLayout::Portrait ? kA4WidthTwips : kA4HeightTwips;
+}
+double PrintJob::height() const {
+    return m_orientation == QPageLayout::Portrait ? kA4HeightTwips : kA4WidthTwips;
+}
+double PrintJob::printableWidthTwips() const { return width() - 2 * kPrinterMarginTwips; }
+double PrintJob::printableHeightTwips() const { return height() - 2 * kPrinterMarginTwips; }
+
+void PrintJob::setOrientation(QPageLayout::Orientation o) { m_orientation = o; }
+
+double PrintJob::fx() const {
+    switch (m_mode) {
+    case ScaleMode::User: return printableWidthTwips() / m_userWidth;
+    case ScaleMode::Twip: return 1;
+    case ScaleMode::Point: return 20;
+    case ScaleMode::Pixel: return kTwipsPerDot;
+    case ScaleMode::Character: return 120;
+    case ScaleMode::Inch: return 1440;
+    case ScaleMode::Millimeter: return 1440 / 25.4;
+    case ScaleMode::Centimeter: return 1440 / 2.54;
+    }
+    return 1;
+}
+
+double PrintJob::fy() const {
+    switch (m_mode) {
+    case ScaleMode::User: return printableHeightTwips() / m_userHeight;
+    case ScaleMode::Character: return 240;
+    default: return fx();
+    }
+}
+
+double PrintJob::scaleWidth() const {
+    return m_mode == ScaleMode::User ? m_userWidth : printableWidthTwips() / fx();
+}
+double PrintJob::scaleHeight() const {
+    return m_mode == ScaleMode::User ? m_userHeight : printableHeightTwips() / fy();
+}
+
+void PrintJob::setScale(double x1, double y1, double x2, double y2) {
+    if (x1 == x2 || y1 == y2) return;  // a scale without extent maps nothing
+    m_mode = ScaleMode::User;
+    m_left = x1;
+    m_top = y1;
+    m_userWidth = x2 - x1;
+    m_userHeight = y2 - y1;
+}
+
+void PrintJob::resetScale() { setScaleMode(ScaleMode::Twip); }
+
+void PrintJob::setScaleMode(ScaleMode mode) {
+    if (mode == ScaleMode::User) {
+        // the current mapping stays, now as a user scale
+        m_userWidth = scaleWidth();
+        m_userHeight = scaleHeight();
+        m_mode = mode;
+        return;
+    }
+    m_mode = mode;
+    m_left = m_top = 0;
+}
+
+void PrintJob::setScaleWidth(double w) {
+    if (w == 0) return;
+    setScaleMode(ScaleMode::User);
+    m_userWidth = w;
+}
+void PrintJob::setScaleHeight(double h) {
+    if (h == 0) return;
+    setScaleMode(ScaleMode::User);
+    m_userHeight = h;
+}
+void PrintJob::setScaleLeft(double x) {
+    setScaleMode(ScaleMode::User);
+    m_left = x;
+}
+void PrintJob::setScaleTop(double y) {
+    setScaleMode(ScaleMode::User);
+    m_top = y;
+}
+
+double PrintJob::currentX() const { return fromTwipsX(m_xTwips); }
+double PrintJob::currentY() const { return fromTwipsY(m_yTwips); }
+void PrintJob::setCurrentX(double x) { m_xTwips = toTwipsX(x); }
+void PrintJob::setCurrentY(double y) { m_yTwips = toTwipsY(y); }
+
+double PrintJob::textWidth(const QString& text) const {
+    return QFontMetricsF(m_font.qfont()).horizontalAdvance(text) / fx();
+}
+
+double PrintJob::textHeight(const QString& text) const {
+    const int lines = qMax(1, int(text.count('\n')) + (text.endsWith('\n') ? 0 : 1));
+    return lines * QFontMetricsF(m_font.qfont()).lineSpacing() / fy();
+}
+
+PrintPage& PrintJob::currentPage() {
+    while (m_pages.size() < m_pageNumber) {
+        PrintPage p;
+        p.orientation = m_orientation;
+        m_pages.append(p);
+    }
+    return m_pages[m_pageNumber - 1];
+}
+
+void PrintJob::addText(const QString& text, bool lineEnd) {
+    PrintItem it;
+    it.kind = PrintItemKind::Text;
+    it.pos = QPointF(currentX(), currentY());
+    it.posTwips = QPointF(m_xTwips, m_yTwips);
+    it.text = text;
+    it.lineEnd = lineEnd;
+    it.font = m_font;
+    it.color = m_foreColor;
+    const QFontMetricsF fm(m_font.qfont());
+    if (lineEnd) {
+        m_xTwips = 0;
+        m_yTwips += fm.lineSpacing();
+    } else {
+        m_xTwips += fm.horizontalAdvance(text);
+    }
+    it.endTwips = QPointF(m_xTwips, m_yTwips);
+    it.end = QPointF(currentX(), currentY());
+    currentPage().items.append(it);
+}
+
+void PrintJob::print(const QString& text) { addText(text, false); }
+void PrintJob::printLine(const QString& text) { addText(text, true); }
+
+void PrintJob::addShape(PrintItemKind kind, double x1, double y1, double x2, double y2, const QColor& color) {
+    PrintItem it;
+    it.kind = kind;
+    it.pos = QPointF(x1, y1);
+    it.end = QPointF(x2, y2);
+    it.posTwips = QPointF(toTwipsX(x1), toTwipsY(y1));
+    it.endTwips = QPointF(toTwipsX(x2), toTwipsY(y2));
+    it.color = color.isValid() ? color : m_foreColor;
+    it.drawWidth = m_drawWidth;
+    currentPage().items.append(it);
+    m_xTwips = it.endTwips.x();
+    m_yTwips = it.endTwips.y();
+}
+
+void PrintJob::line(double x1, double y1, double x2, double y2, const QColor& color) {
+    addShape(PrintItemKind::Line, x1, y1, x2, y2, color);
+}
+void PrintJob::box(double x1, double y1, double x2, double y2, const QColor& color) {
+    addShape(PrintItemKind::Box, x1, y1, x2, y2, color);
+}
+void PrintJob::filledBox(double x1, double y1, double x2, double y2, const QColor& color) {
+    addShape(PrintItemKind::FilledBox, x1, y1, x2, y2, color);
+}
+
+void PrintJob::newPage() {
+    currentPage();  // a page asked to be left behind exists, even blank
+    ++m_pageNumber;
+    m_xTwips = m_yTwips = 0;
+}
+
+void PrintJob::restart() {
+    m_pages.clear();
+    m_pageNumber = 1;
+    m_xTwips = m_yTwips = 0;
+    m_mode = ScaleMode::Twip;
+    m_left = m_top = 0;
+    g_font = m_font;
+    g_orientation = m_orientation;
+}
+
+PrintOutcome PrintJob::sendOut(const PrintDocument& doc) const {
+    if (doc.pages.isEmpty()) return {};
+    if (g_capture) return {PrintOutcome::Kind::Captured, {}, {}};
+    if (!m_pdfFile.isEmpty()) return writePdf(doc, m_pdfFile);
+    QString folder = qEnvironmentVariable("GESTIONE_ORDINI_PDF_DIR");
+    if (folder.isEmpty()) folder = g_pdfFolder;
+    if (folder.isEmpty()) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (!info.isNull()) return printOn(doc, info);
+        folder = paths::native(QStringLiteral("\\stampe"));
+    }
+    return writePdf(doc, uniquePdfPath(folder, doc.name));
+}
+
+PrintOutcome PrintJob::endDoc() {
+    PrintDocument doc;
+    doc.name = m_name;
+    doc.pages = m_pages;
+    doc.outcome = sendOut(doc);
+    // Outside capture mode only the last document is kept, so a long session does not pile them up.
+    if (!g_capture) g_finished.clear();
+    g_finished.append(doc);
+    restart();
+    return doc.outcome;
+}
+
+void PrintJob::killDoc() { restart(); }
+
+bool PrintJob::render(const QList<PrintPage>& pages, QPagedPaintDevice& device) {
+    if (pages.isEmpty()) return true;
+    if (!device.setPageLayout(pageLayout(pages.first().orientation))) {
+        // a printer whose unprintable border is wider than ours keeps its own margins
+        device.setPageSize(QPageSize(QPageSize::A4));
+        device.setPageOrientation(pages.first().orientation);
+    }
+    QPainter p;
+    if (!p.begin(&device)) return false;
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            device.setPageOrientation(pages[i].orientation);
+            if (!device.newPage()) {
+                p.end();
+                return false;
+            }
+        }
+        p.save();
+        p.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+        for (const PrintItem& it : pages[i].items) drawItem(p, it);
+        p.restore();
+    }
+    return p.end();
+}
+
+// ---------------------------------------------------------------- printer-wide settings
+
+void PrintJob::setPdfFolder(const QString& folder) { g_pdfFolder = folder; }
+QString PrintJob::pdfFolder() { return g_pdfFolder; }
+void PrintJob::setCapture(bool on) { g_capture = on; }
+bool PrintJob::capture() { return g_capture; }
+const QList<PrintDocument>& PrintJob::finished() { return g_finished; }
+
+const PrintDocument& PrintJob::lastFinished() {
+    static const PrintDocument none;
+    return g_finished.isEmpty() ? none : g_finished.last();
+}
+
+void PrintJob::resetPrinter() {
+    g_font = PrintFont();
+    g_orientation = QPageLayout::Portrait;
+    g_finished.clear();
+}
+
+}  // namespace platform
