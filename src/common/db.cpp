@@ -25,11 +25,7 @@ std::optional<platform::Database> openOrCreate(const QString& windowsPath, const
                                                QString* error) {
     const QString file = nativeFile(windowsPath);
     const QFileInfo fi(file);
-    const bool existed = fi.exists() || fi.isSymLink();
-    if (fi.isDir()) {
-        if (error) *error = file + ": " + QObject::tr("al posto del file c'è una cartella");
-        return std::nullopt;
-    }
+    const bool existed = fi.exists();
     auto d = platform::Database::open(file, platform::Database::Mode::CreateIfMissing, error);
     if (!d) return std::nullopt;
     if (existed && !hasNoTables(*d)) return d;

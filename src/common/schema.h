@@ -11,22 +11,20 @@ namespace schema {
 
 enum class Type {
     Text,      // TEXT COLLATE NOCASE; width in Field::width
-    Memo,      // TEXT COLLATE NOCASE, no width
-    Byte,      // INTEGER
-    Integer,   // INTEGER (16 bit)
-    Long,      // INTEGER (32 bit)
-    Counter,   // INTEGER, numbered by the database
-    Single,    // REAL
+    Memo,      // TEXT COLLATE NOCASE, several lines, no width
+    Integer,   // INTEGER, 16-bit range
+    Long,      // INTEGER, 32-bit range
+    Single,    // REAL, computed as float
     Double,    // REAL
-    Currency,  // REAL
+    Currency,  // REAL, computed as num::Currency
     YesNo,     // INTEGER 1/0
-    Date,      // TEXT, ISO date or date and time
+    Date,      // TEXT, "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"
 };
 
 struct Field {
     QString name;
     Type type = Type::Text;
-    int width = 0;  // characters of a text field; 0 otherwise
+    int width = 0;  // characters of a text field; 0 when no width is fixed (Jet allows 255)
 };
 
 struct Index {
@@ -46,10 +44,14 @@ struct Table {
     const Index* primaryKey() const;
 };
 
-// The supplied main database (dati), the sibling program's database, the inventory database.
+// The supplied main database (dati), the sibling program's database (offtabrete), the inventory
+// database (datinv) and the sibling program's articles database (articoli) that the inventory reads.
+// The program creates only the main and the inventory database; the other two come from the sibling
+// program and are described for tests.
 const QVector<Table>& mainTables();
 const QVector<Table>& siblingTables();
 const QVector<Table>& inventoryTables();
+const QVector<Table>& articlesTables();
 
 // A table of one of the three schemas, without regard to case; nullptr when unknown.
 const Table* table(const QVector<Table>& tables, const QString& name);
@@ -65,6 +67,8 @@ QString sqlType(Type type);
 QString columnSql(const Field& f);
 // SQL name of an index: table, underscore, index name.
 QString indexSqlName(const QString& table, const QString& index);
+// CREATE [UNIQUE] INDEX statement of one index of a table.
+QString createIndexSql(const QString& table, const Index& index);
 // CREATE TABLE followed by the CREATE INDEX statements of a table.
 QStringList createStatements(const Table& t);
 

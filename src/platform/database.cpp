@@ -54,6 +54,8 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         if (mode != Mode::CreateIfMissing) return fail(QObject::tr("il file non esiste"));
         if (!QDir().mkpath(fi.absolutePath())) return fail(QObject::tr("impossibile creare la cartella"));
     } else {
+        // SQLite would fail on a folder only at the first statement, with a vague reason
+        if (fi.isDir()) return fail(QObject::tr("è una cartella, non un file di database"));
         if (!fi.isReadable()) return fail(QObject::tr("il file non è leggibile (permessi)"));
         if (mode != Mode::ReadOnly && !fi.isWritable()) return fail(QObject::tr("il file è in sola lettura"));
     }
