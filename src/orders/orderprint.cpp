@@ -1,0 +1,156 @@
+#include "orders/orderprint.h"
+
+#include "common/clock.h"
+#include "common/context.h"
+#include "common/dates.h"
+#include "common/numbers.h"
+
+namespace orders {
+namespace {
+
+const QString kTitle = QString(20, ' ') + QStringLiteral("***   STAMPA ORDINE   ***");
+const QString kFont = QStringLiteral("courier new");
+// Rules run across the whole page, whatever the paper.
+constexpr double kRuleEnd = 16000;
+
+// Texts are cut to their field; numbers never are (a cut number prints a wrong value).
+QString left(const QString& s, int width) {
+    return s.left(width).leftJustified(width, ' ');
+}
+QString right(const QString& s, int width) {
+    return s.left(width).rightJustified(width, ' ');
+}
+QString rightNumber(const QString& s, int width) {
+    return s.rightJustified(width, ' ');
+}
+QString currencyText(double v, const char* pattern) {
+    return num::format(num::Currency::fromDouble(v).toDouble(), QString::fromLatin1(pattern));
+}
+
+}  // namespace
+
+OrderPrintInput orderPrintInput(const platform::Database& db, const OrderKey& key) {
+    const ModuleContext& c = ctx();
+    OrderPrintInput in;
+    in.key = key;
+    in.customerCode = c.w_codcliente;
+    in.customerName = c.w_dsccliente.str();
+    in.siteName = c.w_dscsede.str();
+    // The context's date text belongs to whichever order was last chosen in the order list.
+    const std::optional<Header> h = readHeader(db, key);
+    in.dateText = h && h->dataor.isValid() ? dates::formatDmy(h->dataor) : c.w_data_testo.str();
+    in.today = clock_::today();
+    return in;
+}
+
+QString orderPrintHeading() {
+    return QStringLiteral(
+        "Codice           Descrizione                       Codice Ean      Imb.  U.M. Colli Pezzi   Prezzo      "
+        "Importo    Iva  ");
+}
+
+QString orderPrintOrderLine(const OrderPrintInput& in, int page) {
+    return QStringLiteral("        Ordine numero ") + QString::number(in.key.numero) + QStringLiteral(" Anno ") +
+           QString::number(in.key.anno) + QStringLiteral(" del ") + left(in.dateText, 10) +
+           QStringLiteral("        Richiesta il ") + dates::formatDmy(in.today) + QStringLiteral("         Pag. ") +
+           QString::number(page);
+}
+
+QString orderPrintCustomerLine(const OrderPrintInput& in, bool firstPage) {
+    if (firstPage)
+        return QStringLiteral("Cliente:--") + QString::number(in.customerCode) + QStringLiteral("--") +
+               left(in.customerName, 35) + ' ' + left(in.siteName, 35);
+    return QStringLiteral("Cliente:  ") + left(in.customerName, 35) + QStringLiteral("  ") + left(in.siteName, 35);
+}
+
+QString orderPrintLine(const Line& l, const QString& percent) {
+    return rightNumber(QString::number(l.articoli), 9) + ' ' + left(l.descrizione, 40) + QString(3, ' ') +
+           left(l.eanrig, 13) + QString(2, ' ') + rightNumber(num::str(l.imballo), 3) + QString(3, ' ') +
+           right(l.unitam, 3) + ' ' + rightNumber(num::format(l.quantita, "###,###,###"), 4) + ' ' +
+           rightNumber(num::format(l.colli, "###,###,###"), 4) + QString(2, ' ') +
+           rightNumber(currencyText(l.prezzo, "###,##0.000"), 9) + QString(2, ' ') + percent + ' ' +
+           rightNumber(currencyText(l.totrig, "#,###,##0.00"), 11) + QString(2, ' ') +
+           rightNumber(num::str(l.iva), 3);
+}
+
+PriceChange priceChange(const platform::Database& db, qint32 articoli) {
+    const QVariant perc = db.scalar("SELECT perc FROM variazioni WHERE codart = ? LIMIT 1", {articoli});
+    if (!perc.isValid() || perc.isNull() || perc.toDouble() <= 0) return {};
+    return {true, num::format(perc.toDouble(), "###")};
+}
+
+bool printOrder(const platform::Database& db, const OrderPrintInput& in, platform::PrintJob& job,
+                platform::PrintOutcome* outcome, QString* error) {
+    QString readError;
+    const QVector<Line> lines = readLines(db, in.key, &readError);
+    if (!readError.isEmpty()) {
+        if (error) *error = readError;
+        return false;
+    }
+    if (lines.isEmpty()) {
+        if (error) *error = QStringLiteral("L'ordine non ha righe da stampare.");
+        return false;
+    }
+
+    auto rule = [&] {
+        const double y = job.currentY() + 1;
+        job.line(0, y, kRuleEnd, y);
+    };
+    auto text = [&](double size, bool bold, const QString& t) {
+        job.setFontSize(size);
+        job.setFontBold(bold);
+        job.printLine(t);
+    };
+    auto pageHeader = [&](bool firstPage) {
+        text(16, false, kTitle);
+        text(12, false, orderPrintCustomerLine(in, firstPage));
+        text(12, false, QString(7, ' '));
+        text(10, false, orderPrintOrderLine(in, job.page()));
+        rule();
+        job.printLine();
+        text(8, true, orderPrintHeading());
+        rule();
+        job.printLine();
+        job.setFontBold(false);
+    };
+
+    job.setFontName(kFont);
+    pageHeader(true);
+    int onPage = 0;
+    double packs = 0;
+    num::Currency taxable;
+    double vat = 0;
+    for (const Line& l : lines) {
+        ++onPage;
+        const PriceChange change = priceChange(db, l.articoli);
+        packs += l.quantita;
+        taxable += num::Currency::fromDouble(l.totrig);
+        vat += l.iva / 100.0 * l.totrig;
+        job.setFontName(kFont);
+        text(8, change.bold, orderPrintLine(l, change.percent));
+        if (onPage == kPrintLinesPerPage) {
+            rule();
+            job.newPage();
+            job.setFontSize(8);
+            job.setFontBold(false);
+            job.printLine();
+            pageHeader(false);
+            onPage = 0;
+        }
+    }
+    rule();
+    job.printLine();
+    job.setFontSize(10);
+    job.setFontBold(true);
+    job.printLine(QStringLiteral("   Totale Colli = ") + num::format(packs, "###,###,###").leftJustified(11, ' '));
+    const num::Currency grand = taxable + num::Currency::fromDouble(vat);
+    job.printLine(QStringLiteral("   Totale Imponibile = ") + num::format(taxable.toDouble(), "#,###,###.00") +
+                  QStringLiteral("   Totale Iva = ") + num::format(vat, "#,###,##0.00") +
+                  QStringLiteral("   Totale generale = ") + num::format(grand.toDouble(), "#,###,##0.00"));
+    const platform::PrintOutcome out = job.endDoc();
+    if (outcome) *outcome = out;
+    if (!out.ok() && error) *error = out.error;
+    return out.ok();
+}
+
+}  // namespace orders

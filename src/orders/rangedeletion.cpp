@@ -1,0 +1,45 @@
+#include "orders/rangedeletion.h"
+
+#include <QSqlQuery>
+
+#include "common/numbers.h"
+
+namespace orders {
+
+std::optional<QString> checkOrderRange(const QString& year, const QString& first, const QString& last,
+                                       OrderRange* range) {
+    const double from = num::val(first);
+    const double to = num::val(last);
+    if (from == 0) return QStringLiteral("Il numero iniziale ordini non può essere zero !!!");
+    if (to == 0) return QStringLiteral("Il numero finale ordini non può essere zero !!!");
+    if (from > to) return QStringLiteral("Il numero iniziale non può essere maggiore del numero finale !!!");
+    // A blank or unreadable year would read as year 0 and delete nothing while reporting success.
+    const std::optional<int32_t> y = num::toInt32(num::val(year));
+    if (!y || *y <= 0) return QStringLiteral("Inserire un anno valido !!!");
+    if (range) *range = OrderRange{*y, from, to};
+    return std::nullopt;
+}
+
+bool deleteOrderRange(const platform::Database& db, const OrderRange& range, RangeDeletionResult* done,
+                      QString* error) {
+    platform::Transaction tr(db);
+    if (!tr.started()) {
+        if (error) *error = db.errorText({}, QObject::tr("impossibile aprire una transazione"));
+        return false;
+    }
+    const QVariantList params{range.year, range.first, range.last};
+    auto run = [&](const QString& sql, int* count) {
+        std::optional<QSqlQuery> q = db.query(sql, params, error);
+        if (!q) return false;
+        *count = q->numRowsAffected();
+        return true;
+    };
+    RangeDeletionResult r;
+    if (!run("DELETE FROM testa WHERE anno = ? AND numero >= ? AND numero <= ?", &r.headers)) return false;
+    if (!run("DELETE FROM movimenti WHERE bannoc = ? AND bnumer >= ? AND bnumer <= ?", &r.lines)) return false;
+    if (!tr.commit(error)) return false;
+    if (done) *done = r;
+    return true;
+}
+
+}  // namespace orders
