@@ -257,6 +257,14 @@ std::optional<Line> readLine(const platform::Database& db, qint64 id, QString* e
     return lineFrom(*r);
 }
 
+QVector<Line> queryLines(const platform::Database& db, const QString& whereAndOrder, const QVariantList& params,
+                         QString* error) {
+    QVector<Line> out;
+    for (const QSqlRecord& r : db.all(QString("SELECT %1 FROM movimenti").arg(kLineColumns) + whereAndOrder, params, error))
+        out << lineFrom(r);
+    return out;
+}
+
 int lineCount(const platform::Database& db, const OrderKey& key) {
     return db.scalar("SELECT count(*) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?", {key.anno, key.numero})
         .toInt();

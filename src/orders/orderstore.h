@@ -123,6 +123,10 @@ bool setHeaderSite(const platform::Database& db, const OrderKey& key, qint16 cod
 // Every line of an order in line order (lines without a number first).
 QVector<Line> readLines(const platform::Database& db, const OrderKey& key, QString* error = nullptr);
 std::optional<Line> readLine(const platform::Database& db, qint64 id, QString* error = nullptr);
+// The lines that a WHERE and ORDER BY of the program select (" WHERE ... ORDER BY ..."); outside
+// values go in `params`, bound to the "?" of the pieces.
+QVector<Line> queryLines(const platform::Database& db, const QString& whereAndOrder, const QVariantList& params,
+                         QString* error = nullptr);
 int lineCount(const platform::Database& db, const OrderKey& key);
 
 // Appends lines to an order in one transaction; each gets the order's highest line number + 1,

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "orders/orderlines.h"
+#include "orders/orderstore.h"
+#include "orders_fixture.h"
+
+using namespace orders;
+using orders_test::OrdersTest;
+
+class OrderNumbering : public OrdersTest {};
+
+TEST_F(OrderNumbering, EmptyYearStartsAtOne) {
+    header(2025, 40);
+    EXPECT_EQ(lastOrderNumber(*db, 2026), 0);
+    EXPECT_EQ(nextOrderNumber(*db, 2026), 1);
+    Header h;
+    h.anno = 2026;
+    h.dataor = QDate(2026, 3, 10);
+    const auto k = createOrder(*db, h);
+    ASSERT_TRUE(k);
+    EXPECT_EQ(*k, (OrderKey{2026, 1}));
+    EXPECT_EQ(field("SELECT [fl3ts] FROM testa WHERE anno = 2026 AND numero = 1").toString(), "I");
+}
+
+TEST_F(OrderNumbering, YearWithGapsTakesHighestPlusOne) {
+    for (int n : {1, 2, 5}) header(2026, n);
+    header(2027, 9);
+    EXPECT_EQ(lastOrderNumber(*db, 2026), 5);
+    Header h;
+    h.anno = 2026;
+    h.numero = 3;  // a proposed number is not what decides
+    EXPECT_EQ(createOrder(*db, h)->numero, 6);
+}
+
+TEST_F(OrderNumbering, TwoProposalsAtOnceWriteTwoOrders) {
+    header(2026, 7);
+    const qint32 proposedA = nextOrderNumber(*db, 2026);
+    const qint32 proposedB = nextOrderNumber(*db, 2026);
+    ASSERT_EQ(proposedA, proposedB);
+    Header a, b;
+    a.anno = b.anno = 2026;
+    a.numero = proposedA;
+    b.numero = proposedB;
+    a.dsccliente = "A";
+    b.dsccliente = "B";
+    const auto ka = createOrder(*db, a, {makeLine(Writer::PriceList, 1, kNoEan, "UNO", "CT", 6, 1, 22, 1)});
+    const auto kb = createOrder(*db, b, {makeLine(Writer::Promotion, 2, kNoEan, "DUE", "PZ", 1, 1, 22, 1)});
+    ASSERT_TRUE(ka && kb);
+    EXPECT_EQ(ka->numero, 8);
+    EXPECT_EQ(kb->numero, 9);
+    EXPECT_EQ(readLines(*db, *ka).at(0).descrizione, "UNO");
+    EXPECT_EQ(readLines(*db, *kb).at(0).descrizione, "DUE");
+}
+
+TEST_F(OrderNumbering, LinesContinueFromHighestAndKeepGaps) {
+    const OrderKey k = header(2026, 1);
+    for (int n : {1, 2, 5}) line(k, n, kNoEan, "X", "CT", 1, 1, 1);
+    const OrderKey other = header(2026, 2);
+    line(other, 30, kNoEan, "Y", "CT", 1, 1, 1);
+    EXPECT_EQ(lastLineNumber(*db, k), 5);
+    // a window that counted lines itself and proposes an old number does not decide the key
+    Line l = makeLine(Writer::QuickEntry, 7, kNoEan, "NUOVA", "CT", 6, 2, 22, 3);
+    l.bns = 2;
+    EXPECT_EQ(appendLine(*db, k, l), 6);
+    EXPECT_EQ(appendLines(*db, k, {l, l}), 8);
+    QList<qint16> numbers;
+    for (const Line& r : readLines(*db, k)) numbers << r.bns.value_or(-1);
+    EXPECT_EQ(numbers, (QList<qint16>{1, 2, 5, 6, 7, 8}));
+    EXPECT_EQ(readLines(*db, k).at(3).bdator, QDate(2026, 3, 10));
+}
+
+TEST_F(OrderNumbering, NewOrderNumbersItsLinesFromOne) {
+    Header h;
+    h.anno = 2026;
+    const auto k = createOrder(*db, h,
+                               {makeLine(Writer::TerminalNew, 1, "8001", "A", "CT", 6, 1.5, 22, 2),
+                                makeLine(Writer::TerminalNew, 2, "8002", "B", "PZ", 1, 2, 22, 3)});
+    ASSERT_TRUE(k);
+    const auto lines = readLines(*db, *k);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.at(0).bns, 1);
+    EXPECT_EQ(lines.at(1).bns, 2);
+}
+
+TEST(LineAmounts, EachWriterByItsOwnRule) {
+    struct Row {
+        const char* name;
+        Writer w;
+        const char* unit;
+        double price, perPack, packs, amount;
+    };
+    const Row rows[] = {
+        {"quick entry CT: price x pieces", Writer::QuickEntry, "CT", 1.5, 6, 3, 27},
+        {"quick entry PZ: price x packs", Writer::QuickEntry, "PZ", 1.5, 6, 3, 4.5},
+        {"article list: pieces whatever the unit", Writer::ArticleList, "PZ", 0.5, 12, 3, 18},
+        {"workbook import rounds to cents", Writer::WorkbookImport, "CT", 0.333, 1, 1, 0.33},
+        {"workbook import: half to even", Writer::WorkbookImport, "CT", 0.125, 1, 1, 0.12},
+        {"branch import: packs x price x per pack", Writer::BranchImport, "FR", 2, 5, 3, 30},
+        {"editor quantity CT", Writer::EditorQuantity, "CT", 2.5, 6, 4, 60},
+        {"editor quantity PZ", Writer::EditorQuantity, "PZ", 2.5, 6, 4, 10},
+        {"editor quantity BS: packs only", Writer::EditorQuantity, "BS", 2.5, 6, 4, 10},
+        {"editor unit PZ", Writer::EditorUnit, "PZ", 2.5, 6, 4, 10},
+        {"editor unit BS: per pack", Writer::EditorUnit, "BS", 2.5, 6, 4, 60},
+        {"editor unit 00 rounds", Writer::EditorUnit, "00", 0.333, 1, 1, 0.33},
+        {"price list", Writer::PriceList, "PZ", 1.25, 4, 2, 10},
+        {"promotion with the unrounded cost", Writer::Promotion, "CT", 1.005, 10, 1, 10.05},
+        {"terminal new order", Writer::TerminalNew, "CT", 1.5, 6, 2, 18},
+    };
+    for (const Row& r : rows)
+        EXPECT_NEAR(lineAmount(r.w, r.unit, r.price, r.perPack, r.packs), r.amount, 1e-9) << r.name;
+    EXPECT_FALSE(unitChangeAmount("BS", 2.5, 0, 4).has_value()) << "no pieces per pack: amount stays";
+    const Line l = makeLine(Writer::QuickEntry, 5, kNoEan, "D", "CT", 6, 1.5, 22, 3);
+    EXPECT_EQ(l.colli, 18);
+    EXPECT_EQ(l.totrig, 27);
+}
+
+class OrderHeaders : public OrdersTest {};
+
+TEST_F(OrderHeaders, WriteAddsOnceThenKeepsDateAndState) {
+    Header h;
+    h.anno = 2026;
+    h.numero = 4;
+    h.dataor = QDate(2026, 3, 10);
+    h.dsccliente = "MARKET ROSSI";
+    h.dscsede = "MAGAZZINO NORD";
+    h.codsede = 1;
+    h.codlis = "33";
+    ASSERT_TRUE(writeHeader(*db, h));
+    auto stored = readHeader(*db, {2026, 4});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->dsccliente, QString("MARKET ROSSI").leftJustified(35));
+    EXPECT_EQ(stored->dscsede.size(), 35);
+    EXPECT_EQ(stored->fl3ts, "I");
+    ASSERT_TRUE(db->exec("UPDATE testa SET fl3ts = 'T', dataor = '2026-01-02' WHERE numero = 4"));
+    h.dataor = QDate(2026, 3, 11);
+    h.codlis = "01";
+    ASSERT_TRUE(writeHeader(*db, h));
+    stored = readHeader(*db, {2026, 4});
+    EXPECT_EQ(stored->fl3ts, "T");
+    EXPECT_EQ(stored->dataor, QDate(2026, 1, 2));
+    EXPECT_EQ(stored->codlis, "01");
+    EXPECT_EQ(field("SELECT count(*) FROM testa").toInt(), 1);
+}
+
+TEST_F(OrderHeaders, DeleteOrderTakesItsLinesOnly) {
+    const OrderKey a = header(2026, 1), b = header(2026, 2), c = header(2025, 1);
+    for (const OrderKey& k : {a, b, c}) line(k, 1, kNoEan, "X", "CT", 1, 1, 1);
+    ASSERT_TRUE(deleteOrder(*db, a));
+    EXPECT_FALSE(headerExists(*db, a));
+    EXPECT_EQ(lineCount(*db, a), 0);
+    EXPECT_EQ(lineCount(*db, b), 1);
+    EXPECT_EQ(lineCount(*db, c), 1);
+    EXPECT_TRUE(headerExists(*db, c));
+}
+
+TEST_F(OrderHeaders, MergesAddToTheMatchingLine) {
+    const OrderKey k = header(2026, 1);
+    ASSERT_TRUE(appendLine(*db, k, makeLine(Writer::WorkbookImport, 77, "8001234567890", "A", "CT", 6, 0.333, 22, 2)));
+    ASSERT_TRUE(addPacksByArticle(*db, k, 77, 1));
+    Line l = readLines(*db, k).at(0);
+    EXPECT_EQ(l.quantita, 3);
+    EXPECT_EQ(l.colli, 18);
+    EXPECT_DOUBLE_EQ(l.totrig, 5.99);
+    ASSERT_TRUE(addPacksByEan(*db, k, "8001234567890", 2, 5));
+    l = readLines(*db, k).at(0);
+    EXPECT_EQ(l.quantita, 5);
+    EXPECT_EQ(l.colli, 23);
+    EXPECT_FALSE(addPacksByArticle(*db, k, 78, 1));
+    EXPECT_EQ(lineCount(*db, k), 1);
+}
+
+TEST_F(OrderHeaders, ListByStateAndByDay) {
+    header(2026, 1, "I");
+    header(2026, 2, "T");
+    header(2026, 3, QVariant());  // a header written without a state
+    header(2025, 4, "I");
+    auto numbers = [](const QVector<Header>& hs) {
+        QList<int> n;
+        for (const Header& h : hs) n << h.numero;
+        return n;
+    };
+    EXPECT_EQ(numbers(headersOfYear(*db, 2026, StateFilter::Entered)), QList<int>{1});
+    EXPECT_EQ(numbers(headersOfYear(*db, 2026, StateFilter::Transmitted)), QList<int>{2});
+    EXPECT_EQ(numbers(headersOfYear(*db, 2026, StateFilter::Any)), (QList<int>{1, 2, 3}));
+    EXPECT_FALSE(headersOfYear(*db, 2026, StateFilter::Any).at(2).fl3ts.has_value());
+    EXPECT_EQ(numbers(headersOfDate(*db, QDate(2026, 3, 1))), (QList<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(headersOfDate(*db, QDate(2026, 3, 2)).isEmpty());
+}
