@@ -41,9 +41,11 @@ QString safeFileStem(QString name) {
 
 // "<name>_<yyyyMMdd_hhmmss>.pdf" in `folder`, with "_2", "_3" ... when that file exists already.
 QString uniquePdfPath(const QString& folder, const QString& docName) {
-    const QString stem = safeFileStem(docName) + '_' + QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
+    const QString stem =
+        safeFileStem(docName) + '_' + QDateTime::currentDateTime().toString("yyyyMMdd_hhmmss");
     QString path = QDir(folder).filePath(stem + ".pdf");
-    for (int n = 2; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QString("%1_%2.pdf").arg(stem).arg(n));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QString("%1_%2.pdf").arg(stem).arg(n));
     return path;
 }
 
@@ -53,7 +55,8 @@ PrintOutcome failed(const QString& target, const QString& why) {
 
 PrintOutcome writePdf(const PrintDocument& doc, const QString& path) {
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir)) return failed(path, QString("Impossibile creare la cartella %1").arg(dir));
+    if (!QDir().mkpath(dir))
+        return failed(path, QString("Impossibile creare la cartella %1").arg(dir));
     {
         QPdfWriter writer(path);
         writer.setResolution(1440);
@@ -62,7 +65,8 @@ PrintOutcome writePdf(const PrintDocument& doc, const QString& path) {
         if (!PrintJob::render(doc.pages, writer))
             return failed(path, QString("Impossibile scrivere il file %1").arg(path));
     }
-    if (!QFileInfo::exists(path)) return failed(path, QString("Impossibile scrivere il file %1").arg(path));
+    if (!QFileInfo::exists(path))
+        return failed(path, QString("Impossibile scrivere il file %1").arg(path));
     return {PrintOutcome::Kind::PdfFile, path, {}};
 }
 
@@ -71,7 +75,8 @@ PrintOutcome printOn(const PrintDocument& doc, const QPrinterInfo& info) {
     printer.setDocName(doc.name);
     printer.setFullPage(false);
     if (!PrintJob::render(doc.pages, printer) || printer.printerState() == QPrinter::Error)
-        return failed(info.printerName(), QString("Stampa non riuscita sulla stampante %1").arg(info.printerName()));
+        return failed(info.printerName(),
+                      QString("Stampa non riuscita sulla stampante %1").arg(info.printerName()));
     return {PrintOutcome::Kind::Printer, info.printerName(), {}};
 }
 
@@ -106,7 +111,8 @@ QColor vbColor(quint32 bgr) {
 QString PrintFont::family() const {
     const QString n = name.trimmed().toLower();
     if (n == "courier new" || n == "courier") return QStringLiteral("Liberation Mono");
-    if (n == "arial" || n == "tahoma" || n == "ms sans serif") return QStringLiteral("Liberation Sans");
+    if (n == "arial" || n == "tahoma" || n == "ms sans serif")
+        return QStringLiteral("Liberation Sans");
     if (n == "times new roman") return QStringLiteral("Liberation Serif");
     return name.trimmed();
 }
@@ -114,9 +120,12 @@ QString PrintFont::family() const {
 QFont PrintFont::qfont() const {
     const QString fam = family();
     QFont f(fam);
-    if (fam == "Liberation Mono") f.setStyleHint(QFont::TypeWriter);
-    else if (fam == "Liberation Serif") f.setStyleHint(QFont::Serif);
-    else f.setStyleHint(QFont::SansSerif);
+    if (fam == "Liberation Mono")
+        f.setStyleHint(QFont::TypeWriter);
+    else if (fam == "Liberation Serif")
+        f.setStyleHint(QFont::Serif);
+    else
+        f.setStyleHint(QFont::SansSerif);
     // Points to twips; at 1440 dots per inch a twip is one pixel.
     f.setPixelSize(qMax(1, qRound(size * 20)));
     f.setBold(bold);
@@ -158,7 +167,8 @@ QStringList PrintDocument::texts() const {
 
 // ---------------------------------------------------------------- the job
 
-PrintJob::PrintJob(const QString& documentName) : m_name(documentName), m_font(g_font), m_orientation(g_orientation) {}
+PrintJob::PrintJob(const QString& documentName)
+    : m_name(documentName), m_font(g_font), m_orientation(g_orientation) {}
 
 PrintJob::~PrintJob() {
     if (!m_pages.isEmpty()) killDoc();
@@ -188,23 +198,34 @@ void PrintJob::setOrientation(QPageLayout::Orientation o) { m_orientation = o; }
 
 double PrintJob::fx() const {
     switch (m_mode) {
-    case ScaleMode::User: return printableWidthTwips() / m_userWidth;
-    case ScaleMode::Twip: return 1;
-    case ScaleMode::Point: return 20;
-    case ScaleMode::Pixel: return kTwipsPerDot;
-    case ScaleMode::Character: return 120;
-    case ScaleMode::Inch: return 1440;
-    case ScaleMode::Millimeter: return 1440 / 25.4;
-    case ScaleMode::Centimeter: return 1440 / 2.54;
+        case ScaleMode::User:
+            return printableWidthTwips() / m_userWidth;
+        case ScaleMode::Twip:
+            return 1;
+        case ScaleMode::Point:
+            return 20;
+        case ScaleMode::Pixel:
+            return kTwipsPerDot;
+        case ScaleMode::Character:
+            return 120;
+        case ScaleMode::Inch:
+            return 1440;
+        case ScaleMode::Millimeter:
+            return 1440 / 25.4;
+        case ScaleMode::Centimeter:
+            return 1440 / 2.54;
     }
     return 1;
 }
 
 double PrintJob::fy() const {
     switch (m_mode) {
-    case ScaleMode::User: return printableHeightTwips() / m_userHeight;
-    case ScaleMode::Character: return 240;
-    default: return fx();
+        case ScaleMode::User:
+            return printableHeightTwips() / m_userHeight;
+        case ScaleMode::Character:
+            return 240;
+        default:
+            return fx();
     }
 }
 
@@ -304,7 +325,8 @@ void PrintJob::addText(const QString& text, bool lineEnd) {
 void PrintJob::print(const QString& text) { addText(text, false); }
 void PrintJob::printLine(const QString& text) { addText(text, true); }
 
-void PrintJob::addShape(PrintItemKind kind, double x1, double y1, double x2, double y2, const QColor& color) {
+void PrintJob::addShape(PrintItemKind kind, double x1, double y1, double x2, double y2,
+                        const QColor& color) {
     PrintItem it;
     it.kind = kind;
     it.pos = QPointF(x1, y1);

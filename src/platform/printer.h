@@ -6,7 +6,8 @@
 //
 // Units: every position and size taken or returned is in the job's current scale (twips unless the
 // report sets another), measured from the top-left corner of the page's printable area. The page is
-// A4 with a fixed unprintable border, so layouts and recorded positions do not depend on the machine.
+// A4 with a fixed unprintable border, so layouts and recorded positions do not depend on the
+// machine.
 #include <QColor>
 #include <QList>
 #include <QPageLayout>
@@ -50,15 +51,15 @@ enum class PrintItemKind { Text, Line, Box, FilledBox };
 
 struct PrintItem {
     PrintItemKind kind = PrintItemKind::Text;
-    QPointF pos;        // text: top-left of the text; line/box: first corner (job units when drawn)
-    QPointF end;        // text: the position right after the text; line/box: second corner
-    QPointF posTwips;   // the same two points in twips from the printable area's top-left
+    QPointF pos;       // text: top-left of the text; line/box: first corner (job units when drawn)
+    QPointF end;       // text: the position right after the text; line/box: second corner
+    QPointF posTwips;  // the same two points in twips from the printable area's top-left
     QPointF endTwips;
-    QString text;       // Text: as printed; empty for a bare line end
+    QString text;          // Text: as printed; empty for a bare line end
     bool lineEnd = false;  // Text: the print ended the line
-    PrintFont font;     // Text: font in effect
-    QColor color;       // text colour or line/box colour
-    int drawWidth = 1;  // Line/Box: pen width in printer dots
+    PrintFont font;        // Text: font in effect
+    QColor color;          // text colour or line/box colour
+    int drawWidth = 1;     // Line/Box: pen width in printer dots
 };
 
 struct PrintPage {
@@ -99,7 +100,16 @@ struct PrintDocument {
 };
 
 // Units of the scale. Values are those of the VB ScaleMode property.
-enum class ScaleMode { User = 0, Twip = 1, Point = 2, Pixel = 3, Character = 4, Inch = 5, Millimeter = 6, Centimeter = 7 };
+enum class ScaleMode {
+    User = 0,
+    Twip = 1,
+    Point = 2,
+    Pixel = 3,
+    Character = 4,
+    Inch = 5,
+    Millimeter = 6,
+    Centimeter = 7
+};
 
 // One printed document and the printer state while it is being built. The font and the
 // orientation belong to the printer: a job starts with what the previous job left. The scale, the
@@ -158,13 +168,17 @@ public:
     double currentY() const;
     void setCurrentX(double x);
     void setCurrentY(double y);
-    void moveTo(double x, double y) { setCurrentX(x); setCurrentY(y); }
+    void moveTo(double x, double y) {
+        setCurrentX(x);
+        setCurrentY(y);
+    }
 
     // ---- output
     // Print text;  : text at the current position, which then moves right by its width.
     void print(const QString& text);
     // Print text   : text at the current position, then the position goes to the left edge, one
-    //                line (TextHeight of the current font) lower. printLine() alone is an empty line.
+    //                line (TextHeight of the current font) lower. printLine() alone is an empty
+    //                line.
     void printLine(const QString& text = QString());
     // Line (x1, y1)-(x2, y2)[, color][, B | BF]; the current position becomes (x2, y2).
     // An invalid colour means the fore colour.
@@ -221,7 +235,8 @@ private:
     double printableWidthTwips() const;
     double printableHeightTwips() const;
     PrintPage& currentPage();
-    void addShape(PrintItemKind kind, double x1, double y1, double x2, double y2, const QColor& color);
+    void addShape(PrintItemKind kind, double x1, double y1, double x2, double y2,
+                  const QColor& color);
     void addText(const QString& text, bool lineEnd);
     void restart();
     PrintOutcome sendOut(const PrintDocument& doc) const;

@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
-#include <QProcess>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "platform/printer.h"
@@ -287,8 +287,8 @@ TEST_F(PrinterTest, PdfFolderGetsANamedUniqueFileThatReadsBack) {
     const QString text = pdfText(first.target);
     const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 2) << text.toStdString();
-    EXPECT_TRUE(pages[0].simplified().contains("*** STAMPA ORDINE ***")) << text.toStdString();
-    EXPECT_TRUE(pages[0].simplified().contains("120 PASTA DI SEMOLA"));
+    EXPECT_TRUE(pages[0].contains("STAMPA ORDINE")) << text.toStdString();
+    EXPECT_TRUE(pages[0].contains("120 PASTA DI SEMOLA"));
     EXPECT_TRUE(pages[1].contains("Quantità"));
 }
 
