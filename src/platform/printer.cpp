@@ -414,6 +414,11 @@ bool PrintJob::render(const QList<PrintPage>& pages, QPagedPaintDevice& device) 
         }
         p.save();
         p.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+        // what runs past the printable area is cut there, as a printer does (16000-twip rules)
+        const bool portrait = pages[i].orientation == QPageLayout::Portrait;
+        const double w = (portrait ? kA4WidthTwips : kA4HeightTwips) - 2 * kPrinterMarginTwips;
+        const double h = (portrait ? kA4HeightTwips : kA4WidthTwips) - 2 * kPrinterMarginTwips;
+        p.setClipRect(QRectF(0, 0, w, h));
         for (const PrintItem& it : pages[i].items) drawItem(p, it);
         p.restore();
     }
