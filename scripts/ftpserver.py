@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+"""An FTP server on 127.0.0.1 for the tests (Debian's python3-pyftpdlib).
+
+Serves --root to one user on a free port and prints "PORT <n>" once it listens. With --silent it
+accepts connections and never says a word. It stops when its standard input closes, so it never
+outlives the test that started it.
+"""
+import argparse
+import logging
+import os
+import socket
+import sys
+import threading
+import time
+
+
+def exit_when_parent_goes():
+    def watch():
+        while sys.stdin.buffer.read(4096):
+            pass
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+
+
+def announce(port):
+    print(f"PORT {port}", flush=True)
+
+
+def serve_silent():
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    announce(listener.getsockname()[1])
+    held = []
+    while True:
+        conn, _ = listener.accept()
+        held.append(conn)  # kept open, never answered
+
+
+def serve_ftp(args):
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.log import config_logging
+    from pyftpdlib.servers import FTPServer
+
+    config_logging(level=logging.WARNING)
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm=args.perm)
+
+    class Handler(FTPHandler):
+        pass
+
+    Handler.authorizer = authorizer
+    Handler.banner = "test server ready"
+    Handler.auth_failed_timeout = 0.1  # answer a wrong password at once
+    if args.no_mlsd:
+        Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    announce(server.socket.getsockname()[1])
+    server.serve_forever()
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--root")
+    p.add_argument("--user", default="user")
+    p.add_argument("--password", default="")
+    p.add_argument("--perm", default="elradfmwMT", help="pyftpdlib permission letters")
+    p.add_argument("--no-mlsd", action="store_true", help="answer listings with LIST only")
+    p.add_argument("--silent", action="store_true", help="accept connections and never answer")
+    args = p.parse_args()
+    exit_when_parent_goes()
+    if args.silent:
+        serve_silent()
+    else:
+        serve_ftp(args)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,147 @@
+#include "platform/archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/paths.h"
+
+namespace platform::archive {
+namespace {
+
+// A read handle over the file, freed on every way out.
+class Reader {
+public:
+    explicit Reader(const QString& file) : m_a(archive_read_new()) {
+        archive_read_support_format_zip(m_a);
+        archive_read_support_format_rar(m_a);
+        archive_read_support_format_rar5(m_a);
+        archive_read_support_format_tar(m_a);
+        m_open = archive_read_open_filename(m_a, QFile::encodeName(file).constData(), 65536) == ARCHIVE_OK;
+    }
+    ~Reader() { archive_read_free(m_a); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    bool open() const { return m_open; }
+    struct archive* get() const { return m_a; }
+    QString error() const {
+        const char* e = archive_error_string(m_a);
+        return e ? QString::fromUtf8(e) : QStringLiteral("unreadable archive");
+    }
+    // The next entry; nullptr at the end or on error (then `failed` is set).
+    archive_entry* next(bool* failed) {
+        archive_entry* e = nullptr;
+        const int rc = archive_read_next_header(m_a, &e);
+        *failed = rc != ARCHIVE_OK && rc != ARCHIVE_WARN && rc != ARCHIVE_EOF;
+        return rc == ARCHIVE_OK || rc == ARCHIVE_WARN ? e : nullptr;
+    }
+
+private:
+    struct archive* m_a;
+    bool m_open = false;
+};
+
+QString entryName(archive_entry* e) {
+    if (const char* utf8 = archive_entry_pathname_utf8(e)) return QString::fromUtf8(utf8);
+    if (const char* raw = archive_entry_pathname(e)) return QFile::decodeName(raw);
+    return {};
+}
+
+// Why an entry may not be extracted; empty when it may.
+QString refusal(archive_entry* e, const QString& name) {
+    if (archive_entry_hardlink(e)) return "is a hard link";
+    switch (archive_entry_filetype(e)) {
+    case AE_IFREG:
+    case AE_IFDIR: break;
+    case AE_IFLNK: return "is a symbolic link";
+    default: return "is a device or special file";
+    }
+    if (archive_entry_is_encrypted(e)) return "is encrypted";
+    QString n = name;
+    n.replace('\\', '/');  // archives made on Windows may use either separator
+    if (n.startsWith('/') || (n.size() >= 2 && n[1] == ':' && n[0].isLetter())) return "has an absolute path";
+    const QStringList parts = n.split('/', Qt::SkipEmptyParts);
+    if (parts.contains("..")) return "climbs out of the folder";
+    for (const QString& p : parts)
+        for (QChar c : p)
+            if (c.unicode() < 0x20) return "has a control character in its name";
+    if (parts.isEmpty() || (parts.size() == 1 && parts[0] == ".")) return "has no name";
+    return {};
+}
+
+// The entry's path below the target folder; empty for an entry that yields nothing.
+QString relativePath(const QString& name, bool isFolder, Folders folders) {
+    QStringList parts;
+    for (const QString& p : QString(name).replace('\\', '/').split('/', Qt::SkipEmptyParts))
+        if (p != ".") parts << p;
+    if (folders == Folders::Drop) return isFolder || parts.isEmpty() ? QString() : parts.last();
+    return parts.join('/');
+}
+
+bool failWith(QString* error, const QString& text) {
+    if (error) *error = text;
+    return false;
+}
+
+}  // namespace
+
+bool extract(const QString& archiveFile, const QString& folder, Folders folders, QString* error) {
+    const QString archiveName = QFileInfo(archiveFile).fileName();
+    auto fail = [&](const QString& why) { return failWith(error, archiveName + ": " + why); };
+    if (!QFileInfo(archiveFile).isFile()) return fail("the archive does not exist");
+
+    // First pass: every entry is looked at before anything is written.
+    {
+        Reader r(archiveFile);
+        if (!r.open()) return fail(r.error());
+        bool failed = false;
+        while (archive_entry* e = r.next(&failed)) {
+            const QString name = entryName(e);
+            const QString why = refusal(e, name);
+            if (!why.isEmpty()) return fail("the entry \"" + name + "\" " + why);
+            archive_read_data_skip(r.get());
+        }
+        if (failed) return fail(r.error());
+    }
+
+    if (!QDir().mkpath(folder)) return fail("cannot make the folder \"" + folder + '"');
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    Reader r(archiveFile);
+    if (!r.open()) return fail(r.error());
+    bool failed = false;
+    while (archive_entry* e = r.next(&failed)) {
+        const QString name = entryName(e);
+        const bool isFolder = archive_entry_filetype(e) == AE_IFDIR;
+        const QString rel = relativePath(name, isFolder, folders);
+        if (rel.isEmpty()) continue;
+        const QString target = root + '/' + rel;
+        const QString parent = isFolder ? target : QFileInfo(target).path();
+        if (!QDir().mkpath(parent)) return fail("cannot make the folder for \"" + name + '"');
+        // A link already in the folder must not carry a file outside it.
+        if (!paths::isInside(root, QFileInfo(parent).canonicalFilePath()))
+            return fail("the entry \"" + name + "\" would be written outside the folder");
+        if (isFolder) continue;
+        if (QFileInfo(target).isSymLink()) QFile::remove(target);
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly)) return fail("cannot write \"" + rel + "\": " + out.errorString());
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        int rc = ARCHIVE_OK;
+        while ((rc = archive_read_data_block(r.get(), &block, &size, &offset)) == ARCHIVE_OK) {
+            if (!out.seek(offset) || out.write(static_cast<const char*>(block), qint64(size)) != qint64(size))
+                return fail("cannot write \"" + rel + "\": " + out.errorString());
+        }
+        if (rc != ARCHIVE_EOF) return fail("the entry \"" + name + "\": " + r.error());
+        if (!out.commit()) return fail("cannot write \"" + rel + "\": " + out.errorString());
+    }
+    if (failed) return fail(r.error());
+    if (error) error->clear();
+    return true;
+}
+
+}  // namespace platform::archive

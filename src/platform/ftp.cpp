@@ -1,0 +1,404 @@
+#include "platform/ftp.h"
+
+#include <curl/curl.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+#include <mutex>
+#include <optional>
+
+#include "platform/paths.h"
+
+namespace platform {
+
+// What one libcurl request needs beyond the options every request shares.
+struct FtpTransfer {
+    QString url;
+    bool nobody = false;
+    QByteArray customRequest;
+    QByteArray quote;
+    QSaveFile* sink = nullptr;
+    QByteArray* body = nullptr;
+    QFile* source = nullptr;
+    QByteArray lastReply;  // the server's last reply line
+};
+
+namespace {
+
+CURL* handle(void* p) { return static_cast<CURL*>(p); }
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t writeToSink(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<FtpTransfer*>(user);
+    const qint64 len = qint64(size * n);
+    if (t->sink) return t->sink->write(data, len) == len ? size_t(len) : 0;
+    if (t->body) t->body->append(data, len);
+    return size_t(len);
+}
+
+size_t readFromSource(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<FtpTransfer*>(user);
+    const qint64 got = t->source->read(data, qint64(size * n));
+    return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+}
+
+size_t keepReply(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<FtpTransfer*>(user);
+    const QByteArray line = QByteArray(data, qsizetype(size * n)).trimmed();
+    if (!line.isEmpty()) t->lastReply = line;
+    return size * n;
+}
+
+bool hasControlChar(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+    return false;
+}
+
+// A host name, an IPv4 address or an IPv6 address, and nothing that could change the URL.
+bool validHost(const QString& host) {
+    static const QRegularExpression re(R"(^(\[[0-9A-Fa-f:.]+\]|[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*|[A-Za-z0-9._-]+)$)");
+    return re.match(host).hasMatch();
+}
+
+// A name from a listing that is safe as a file name of a local folder.
+bool safeLocalName(const QString& name) {
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') &&
+           !name.contains('\\') && !hasControlChar(name);
+}
+
+QDateTime parseMlsdTime(const QString& v) {
+    QDateTime t = QDateTime::fromString(v.left(14), "yyyyMMddHHmmss");
+    t.setTimeSpec(Qt::UTC);
+    return t;
+}
+
+// One line of an MLSD reply: "type=file;size=12;modify=20240102103000; name".
+std::optional<FtpEntry> parseMlsd(const QString& line) {
+    const int space = line.indexOf(' ');
+    if (space < 0) return std::nullopt;
+    FtpEntry e;
+    e.name = line.mid(space + 1);
+    QString type;
+    for (const QString& fact : line.left(space).split(';', Qt::SkipEmptyParts)) {
+        const int eq = fact.indexOf('=');
+        if (eq < 0) continue;
+        const QString key = fact.left(eq).toLower();
+        const QString value = fact.mid(eq + 1);
+        if (key == "type") type = value.toLower();
+        else if (key == "size") e.size = value.toLongLong();
+        else if (key == "modify") e.modified = parseMlsdTime(value);
+    }
+    if (type == "cdir" || type == "pdir") return std::nullopt;
+    e.folder = type == "dir";
+    return e;
+}
+
+int monthNumber(const QString& name) {
+    static const QStringList months{"jan", "feb", "mar", "apr", "may", "jun",
+                                    "jul", "aug", "sep", "oct", "nov", "dec"};
+    return int(months.indexOf(name.toLower())) + 1;
+}
+
+// One line of a LIST reply, in the Unix form or the DOS form. Times are taken as UTC.
+std::optional<FtpEntry> parseList(const QString& line) {
+    static const QRegularExpression unixForm(
+        R"(^([\-dlbcps])\S*\s+\d+\s+(?:\S+\s+){1,2}(\d+)\s+([A-Za-z]{3})\s+(\d{1,2})\s+(\d{1,2}:\d{2}|\d{4})\s(.*)$)");
+    static const QRegularExpression dosForm(
+        R"(^(\d{2})-(\d{2})-(\d{2,4})\s+(\d{1,2}):(\d{2})\s*([AaPp][Mm])?\s+(<DIR>|\d+)\s+(.*)$)");
+    FtpEntry e;
+    if (const auto m = unixForm.match(line); m.hasMatch()) {
+        const QChar kind = m.captured(1).at(0);
+        if (kind != '-' && kind != 'd' && kind != 'l') return std::nullopt;
+        e.folder = kind == 'd';
+        e.size = m.captured(2).toLongLong();
+        e.name = m.captured(6);
+        if (kind == 'l') e.name = e.name.section(" -> ", 0, 0);
+        const int month = monthNumber(m.captured(3));
+        const int day = m.captured(4).toInt();
+        const QString yearOrTime = m.captured(5);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (yearOrTime.contains(':')) {
+            // No year: the last such date that is not in the future.
+            const QTime time = QTime::fromString(yearOrTime.rightJustified(5, '0'), "HH:mm");
+            e.modified = QDateTime(QDate(now.date().year(), month, day), time, Qt::UTC);
+            if (e.modified > now.addDays(1)) e.modified = e.modified.addYears(-1);
+        } else {
+            e.modified = QDateTime(QDate(yearOrTime.toInt(), month, day), QTime(0, 0), Qt::UTC);
+        }
+    } else if (const auto d = dosForm.match(line); d.hasMatch()) {
+        int year = d.captured(3).toInt();
+        if (year < 100) year += year < 70 ? 2000 : 1900;
+        int hour = d.captured(4).toInt();
+        const QString ampm = d.captured(6).toUpper();
+        if (ampm == "PM" && hour < 12) hour += 12;
+        if (ampm == "AM" && hour == 12) hour = 0;
+        e.modified = QDateTime(QDate(year, d.captured(1).toInt(), d.captured(2).toInt()),
+                               QTime(hour, d.captured(5).toInt()), Qt::UTC);
+        e.folder = d.captured(7) == "<DIR>";
+        e.size = e.folder ? -1 : d.captured(7).toLongLong();
+        e.name = d.captured(8);
+    } else {
+        return std::nullopt;
+    }
+    if (e.name == "." || e.name == "..") return std::nullopt;
+    return e;
+}
+
+}  // namespace
+
+Ftp::Ftp() { globalInit(); }
+
+Ftp::~Ftp() { disconnect(); }
+
+bool Ftp::fail(const QString& text) {
+    m_lastError = scrub(text);
+    return false;
+}
+
+// Takes the password, in clear and URL-encoded, and any "user:password@" out of a text that may
+// reach the screen.
+QString Ftp::scrub(QString text) const {
+    static const QRegularExpression userinfo(R"(//[^/\s@]*:[^/\s@]*@)");
+    text.replace(userinfo, "//");
+    if (!m_password.isEmpty()) {
+        text.replace(m_password, "****");
+        text.replace(QString::fromLatin1(QUrl::toPercentEncoding(m_password)), "****");
+    }
+    return text;
+}
+
+bool Ftp::checkConnected() {
+    m_lastError.clear();
+    if (m_connected && m_curl) return true;
+    return fail("Not connected to the FTP server");
+}
+
+QString Ftp::absolute(const QString& path) const {
+    const QString base = path.startsWith('/') ? QStringLiteral("/") : m_folder;
+    const bool rooted = base.startsWith('/');
+    QStringList parts;
+    for (const QString& c : (base + '/' + path).split('/', Qt::SkipEmptyParts)) {
+        if (c == ".") continue;
+        if (c == "..") {
+            if (!parts.isEmpty() && parts.last() != "..") parts.removeLast();
+            else if (!rooted) parts << c;  // above the login folder of a server that hides its paths
+            continue;
+        }
+        parts << c;
+    }
+    return rooted ? '/' + parts.join('/') : parts.join('/');
+}
+
+// The URL of a remote path. A rooted path starts with "%2F" so that libcurl changes to it in one
+// CWD from the top; every name is percent-encoded, dots too, so the URL parser never folds "..".
+QString Ftp::url(const QString& absolutePath, bool folder) const {
+    QStringList encoded;
+    for (const QString& c : absolutePath.split('/', Qt::SkipEmptyParts))
+        encoded << QString::fromLatin1(QUrl::toPercentEncoding(c, QByteArray(), "."));
+    QString path = encoded.join('/');
+    if (absolutePath.startsWith('/')) path.prepend("%2F");
+    if (folder) path += '/';
+    const QString host = m_host.contains(':') && !m_host.startsWith('[') ? '[' + m_host + ']' : m_host;
+    return QString("ftp://%1:%2/%3").arg(host).arg(m_port).arg(path);
+}
+
+bool Ftp::perform(FtpTransfer& t, const QString& what) {
+    CURL* c = handle(m_curl);
+    curl_easy_reset(c);  // keeps the open connection
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const QByteArray url = t.url.toUtf8();
+    const QByteArray user = m_user.toUtf8();
+    const QByteArray password = m_password.toUtf8();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (!m_user.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeout) * 1000L);
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, long(m_connectTimeout) * 1000L);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_stallTimeout));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(m_stallTimeout));
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    if (!m_passive) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
+    if (m_tls) curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, keepReply);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToSink);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    if (t.nobody) curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (!t.customRequest.isEmpty()) curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, t.customRequest.constData());
+    curl_slist* quote = nullptr;
+    if (!t.quote.isEmpty()) {
+        quote = curl_slist_append(nullptr, t.quote.constData());
+        curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+    }
+    if (t.source) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, readFromSource);
+        curl_easy_setopt(c, CURLOPT_READDATA, &t);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.source->size()));
+    }
+    const CURLcode rc = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(quote);
+    if (rc == CURLE_OK) return true;
+    QString reason = QString::fromUtf8(errorBuffer);
+    if (reason.isEmpty()) reason = QString::fromUtf8(curl_easy_strerror(rc));
+    QString text = what + ": " + reason;
+    const QString reply = QString::fromUtf8(t.lastReply);
+    if (!reply.isEmpty() && !reason.contains(reply) && reply.at(0) >= '4')
+        text += " (server: " + reply + ')';
+    return fail(text);
+}
+
+int Ftp::connect() {
+    disconnect();
+    m_lastError.clear();
+    if (m_host.isEmpty()) return fail("No FTP server host is set");
+    if (!validHost(m_host)) return fail("The FTP server host \"" + m_host + "\" is not a valid host name");
+    m_curl = curl_easy_init();
+    if (!m_curl) return fail("The FTP client could not start");
+    m_folder.clear();
+    m_mlsd = true;
+    FtpTransfer t;
+    t.url = url(QString(), true);
+    t.nobody = true;
+    if (!perform(t, QString("Cannot connect to %1:%2").arg(m_host).arg(m_port))) {
+        curl_easy_cleanup(handle(m_curl));
+        m_curl = nullptr;
+        return 0;
+    }
+    char* entry = nullptr;
+    curl_easy_getinfo(handle(m_curl), CURLINFO_FTP_ENTRY_PATH, &entry);
+    const QString entryPath = entry ? QString::fromUtf8(entry) : QString();
+    m_loginFolder = entryPath.startsWith('/') ? entryPath : QString();
+    m_folder = m_loginFolder;
+    m_connected = true;
+    return 1;
+}
+
+void Ftp::disconnect() {
+    if (m_curl) curl_easy_cleanup(handle(m_curl));  // sends QUIT on the open connection
+    m_curl = nullptr;
+    m_connected = false;
+}
+
+int Ftp::changeFolder(const QString& folder) {
+    if (!checkConnected()) return 0;
+    if (hasControlChar(folder)) return fail("Invalid remote folder name");
+    const QString target = absolute(folder);
+    FtpTransfer t;
+    t.url = url(target, true);
+    t.nobody = true;
+    if (!perform(t, "Cannot change to the remote folder \"" + target + '"')) return 0;
+    m_folder = target;
+    return 1;
+}
+
+int Ftp::download(const QString& remoteName, const QString& localPath) {
+    if (!checkConnected()) return 0;
+    if (remoteName.isEmpty() || hasControlChar(remoteName)) return fail("Invalid remote file name");
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail("Cannot write \"" + localPath + "\": " + file.errorString());
+    FtpTransfer t;
+    t.url = url(absolute(remoteName), false);
+    t.sink = &file;
+    if (!perform(t, "Cannot download \"" + remoteName + '"')) return 0;  // file discards its temp
+    if (!file.commit()) return fail("Cannot write \"" + localPath + "\": " + file.errorString());
+    return 1;
+}
+
+int Ftp::downloadMatching(const QString& pattern, const QString& localFolder) {
+    if (!checkConnected()) return 0;
+    if (!QFileInfo(localFolder).isDir()) return fail("The local folder \"" + localFolder + "\" does not exist");
+    QList<FtpEntry> found;
+    if (!listWith(m_mlsd, found)) return 0;
+    QStringList names, skipped;
+    for (const FtpEntry& e : found) {
+        if (e.folder || !paths::wildcardMatch(pattern, e.name)) continue;
+        const QString local = QDir(localFolder).filePath(e.name);
+        if (safeLocalName(e.name) && paths::isInside(localFolder, local)) names << e.name;
+        else skipped << e.name;
+    }
+    int fetched = 0;
+    for (const QString& name : names) {
+        if (!download(name, QDir(localFolder).filePath(name))) return 0;
+        ++fetched;
+    }
+    if (!skipped.isEmpty()) m_lastError = scrub("Skipped unsafe remote names: " + skipped.join(", "));
+    else if (fetched == 0) m_lastError = "No remote file matches \"" + pattern + '"';
+    return fetched;
+}
+
+int Ftp::upload(const QString& localPath, const QString& remoteName) {
+    if (!checkConnected()) return 0;
+    if (remoteName.isEmpty() || hasControlChar(remoteName)) return fail("Invalid remote file name");
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail("Cannot read \"" + localPath + "\": " + file.errorString());
+    FtpTransfer t;
+    t.url = url(absolute(remoteName), false);
+    t.source = &file;
+    return perform(t, "Cannot upload \"" + remoteName + '"') ? 1 : 0;
+}
+
+int Ftp::deleteFile(const QString& remoteName) {
+    if (!checkConnected()) return 0;
+    if (remoteName.isEmpty() || hasControlChar(remoteName)) return fail("Invalid remote file name");
+    // Quoted commands run before libcurl changes folder, so the name goes with its full path.
+    FtpTransfer t;
+    t.url = url(m_folder, true);
+    t.nobody = true;
+    t.quote = "DELE " + absolute(remoteName).toUtf8();
+    return perform(t, "Cannot delete \"" + remoteName + '"') ? 1 : 0;
+}
+
+int Ftp::list() {
+    m_entries.clear();
+    if (!checkConnected()) return 0;
+    QList<FtpEntry> found;
+    if (!listWith(m_mlsd, found)) return 0;
+    m_entries = found;
+    return 1;
+}
+
+// MLSD gives exact sizes and UTC times; a server without it is read through LIST.
+bool Ftp::listWith(bool mlsd, QList<FtpEntry>& out) {
+    QByteArray body;
+    FtpTransfer t;
+    t.url = url(m_folder, true);
+    t.body = &body;
+    if (mlsd) t.customRequest = "MLSD";
+    if (!perform(t, "Cannot list the remote folder \"" + m_folder + '"')) {
+        const bool reachable = t.lastReply.startsWith('5');  // the server refused the command
+        if (!mlsd || !reachable) return false;
+        if (!listWith(false, out)) return false;
+        m_mlsd = false;
+        return true;
+    }
+    m_lastError.clear();
+    out.clear();
+    for (const QByteArray& raw : body.split('\n')) {
+        const QString line = QString::fromUtf8(raw).remove('\r');
+        if (line.trimmed().isEmpty()) continue;
+        if (auto e = mlsd ? parseMlsd(line) : parseList(line)) out << *e;
+    }
+    return true;
+}
+
+}  // namespace platform

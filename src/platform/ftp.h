@@ -1,0 +1,107 @@
+#pragma once
+// An FTP client over libcurl with the operations and 1/0 results the windows rely on.
+//
+// Every operation blocks until it ends, but never longer than its bounds: the connect timeout
+// covers reaching the server and its greeting, the stall timeout any wait for a reply or for
+// transfer progress. Credentials travel only through libcurl's user and password options and
+// never appear in lastError().
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+struct FtpTransfer;
+
+struct FtpEntry {
+    QString name;
+    qint64 size = -1;    // -1 when the server does not say
+    QDateTime modified;  // UTC; invalid when the server does not say
+    bool folder = false;
+};
+
+class Ftp {
+public:
+    Ftp();
+    ~Ftp();
+    Ftp(const Ftp&) = delete;
+    Ftp& operator=(const Ftp&) = delete;
+
+    void setHost(const QString& host) { m_host = host; }
+    QString host() const { return m_host; }
+    void setPort(int port) { m_port = port; }
+    int port() const { return m_port; }
+    void setUser(const QString& user) { m_user = user; }
+    QString user() const { return m_user; }
+    // Write-only on purpose: nothing reads a password back out of the client.
+    void setPassword(const QString& password) { m_password = password; }
+    void setPassive(bool on) { m_passive = on; }
+    bool passive() const { return m_passive; }
+    // Explicit FTPS: the login and every transfer are refused unless the server switches to TLS.
+    void setTls(bool on) { m_tls = on; }
+    bool tls() const { return m_tls; }
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    int connectTimeout() const { return m_connectTimeout; }
+    // Longest wait for a server reply, and longest time a transfer may move no byte.
+    void setStallTimeout(int seconds) { m_stallTimeout = seconds; }
+    int stallTimeout() const { return m_stallTimeout; }
+
+    // Logs in with the properties above (closing any earlier connection first). The remote
+    // folder becomes the one the server puts the user in. 1 = connected, 0 = failed.
+    int connect();
+    bool isConnected() const { return m_connected; }
+    // Ends the session; harmless when not connected.
+    void disconnect();
+
+    // Makes `folder` the current remote folder: "/x" from the server's top, anything else from the
+    // current folder ("a/b", ".."). 0 when the folder does not exist; the current folder then stays.
+    int changeFolder(const QString& folder);
+    QString currentFolder() const { return m_folder; }
+
+    // Fetches `remoteName` (in the current folder) into the native `localPath`. The file appears
+    // only when it has arrived whole; a failed transfer leaves an earlier file of that name as it was.
+    int download(const QString& remoteName, const QString& localPath);
+    // Fetches every file of the current folder whose name matches the wildcard `pattern` (no case
+    // distinction) into `localFolder`, each under its remote name. Names that would not stay inside
+    // `localFolder` are skipped. Returns how many files arrived; 0 when none matched or any failed.
+    int downloadMatching(const QString& pattern, const QString& localFolder);
+    // Stores the native file `localPath` as `remoteName` in the current folder.
+    int upload(const QString& localPath, const QString& remoteName);
+    int deleteFile(const QString& remoteName);
+
+    // Reads the entries of the current folder into entries(), in the server's order.
+    int list();
+    const QList<FtpEntry>& entries() const { return m_entries; }
+
+    // Why the last operation failed; empty after a success.
+    QString lastError() const { return m_lastError; }
+
+private:
+    QString absolute(const QString& path) const;
+    QString url(const QString& absolutePath, bool folder) const;
+    bool perform(FtpTransfer& t, const QString& what);
+    bool fail(const QString& text);
+    bool checkConnected();
+    bool listWith(bool mlsd, QList<FtpEntry>& out);
+    QString scrub(QString text) const;
+
+    QString m_host;
+    int m_port = 21;
+    QString m_user;
+    QString m_password;
+    bool m_passive = true;
+    bool m_tls = false;
+    int m_connectTimeout = 15;
+    int m_stallTimeout = 60;
+
+    void* m_curl = nullptr;  // CURL*, kept between operations so the control connection is reused
+    bool m_connected = false;
+    bool m_mlsd = true;  // cleared once the server refuses MLSD: LIST is read instead
+    QString m_loginFolder;
+    QString m_folder;
+    QList<FtpEntry> m_entries;
+    QString m_lastError;
+};
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/settings.h"
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <vector>
+
+#include "platform/ftp.h"
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+struct Row {
+    QString key;
+    QVariant def;
+};
+
+const std::vector<Row>& table() {
+    static const std::vector<Row> rows{
+#define GO_SETTING_ROW(id, key, def) {QStringLiteral(key), QVariant(def)},
+        GO_SETTINGS(GO_SETTING_ROW)
+#undef GO_SETTING_ROW
+    };
+    return rows;
+}
+
+const Row& row(Key key) { return table().at(size_t(key)); }
+
+bool ownerOnly(const QString& file) { return ::chmod(QFile::encodeName(file).constData(), 0600) == 0; }
+
+}  // namespace
+
+QString Settings::path() { return paths::root() + "/settings.ini"; }
+
+QString Settings::name(Key key) { return row(key).key; }
+
+QVariant Settings::defaultValue(Key key) { return row(key).def; }
+
+bool Settings::ensureFile(QString* error) {
+    static QString ensured;  // once per run and root: the first start writes the keys
+    const QString file = path();
+    if (file == ensured && QFile::exists(file)) return true;
+    auto fail = [&](const QString& why) {
+        if (error) *error = file + ": " + why;
+        return false;
+    };
+    if (!QDir().mkpath(QFileInfo(file).path())) return fail("cannot make the folder");
+    if (!QFile::exists(file)) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+    }
+    // Restricted before the first password is written, and again for a file made by hand.
+    if (!ownerOnly(file)) return fail("cannot restrict the file to its owner");
+    {
+        QSettings s(file, QSettings::IniFormat);
+        bool added = false;
+        for (const Row& r : table()) {
+            if (s.contains(r.key)) continue;
+            s.setValue(r.key, r.def);
+            added = true;
+        }
+        if (added) s.sync();
+        if (s.status() != QSettings::NoError) return fail("cannot read or write the settings");
+    }
+    if (!ownerOnly(file)) return fail("cannot restrict the file to its owner");
+    ensured = file;
+    return true;
+}
+
+QVariant Settings::value(Key key) {
+    ensureFile();
+    const Row& r = row(key);
+    QVariant v = QSettings(path(), QSettings::IniFormat).value(r.key, r.def);
+    if (!v.convert(r.def.metaType())) return r.def;
+    return v;
+}
+
+void Settings::setValue(Key key, const QVariant& value) {
+    ensureFile();
+    {
+        QSettings s(path(), QSettings::IniFormat);
+        s.setValue(row(key).key, value);
+        s.sync();
+    }
+    ownerOnly(path());
+}
+
+QString configureFtp(Ftp& ftp, Server server) {
+    struct Role {
+        Key host, port, user, password, tls;
+    };
+    Role role{Key::SoftwareHost, Key::SoftwarePort, Key::SoftwareUser, Key::SoftwarePassword, Key::SoftwareTls};
+    switch (server) {
+    case Server::Software: break;
+    case Server::Order:
+        role = {Key::OrderHost, Key::OrderPort, Key::OrderUser, Key::OrderPassword, Key::OrderTls};
+        break;
+    case Server::Distribution:
+        role = {Key::DistributionHost, Key::DistributionPort, Key::DistributionUser, Key::DistributionPassword,
+                Key::DistributionTls};
+        break;
+    case Server::PriceList: break;
+    }
+    ftp.setConnectTimeout(Settings::number(Key::FtpConnectTimeout));
+    ftp.setStallTimeout(Settings::number(Key::FtpStallTimeout));
+    ftp.setPassive(server == Server::Software ? Settings::flag(Key::SoftwarePassive) : true);
+    if (server == Server::PriceList) {
+        ftp.setPort(Settings::number(Key::PriceListPort));
+        ftp.setTls(Settings::flag(Key::PriceListTls));
+        return {};
+    }
+    ftp.setHost(Settings::text(role.host).trimmed());
+    ftp.setPort(Settings::number(role.port));
+    ftp.setUser(Settings::text(role.user));
+    ftp.setPassword(Settings::text(role.password));
+    ftp.setTls(Settings::flag(role.tls));
+    if (ftp.host().isEmpty()) return Settings::name(role.host);
+    if (ftp.user().isEmpty()) return Settings::name(role.user);
+    return {};
+}
+
+}  // namespace platform

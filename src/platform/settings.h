@@ -1,0 +1,69 @@
+#pragma once
+// The installation's settings: <root>/settings.ini, readable by its owner only.
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+
+class Ftp;
+
+// Every setting, once: enum name, key in the file, default. Adding a setting is adding a line.
+// Server passwords are kept here and nowhere else; the file is mode 0600.
+#define GO_SETTINGS(X)                                                 \
+    X(SoftwareHost, "software/host", QString())                        \
+    X(SoftwarePort, "software/port", 21)                               \
+    X(SoftwareUser, "software/user", QString())                        \
+    X(SoftwarePassword, "software/password", QString())                \
+    X(SoftwareWebhostFolder, "software/webhost_folder", QString())     \
+    X(SoftwarePassive, "software/passive", true)                       \
+    X(SoftwareTls, "software/tls", false)                              \
+    X(OrderHost, "order/host", QString())                              \
+    X(OrderPort, "order/port", 2121)                                   \
+    X(OrderUser, "order/user", QString())                              \
+    X(OrderPassword, "order/password", QString())                      \
+    X(OrderTls, "order/tls", false)                                    \
+    X(DistributionHost, "distribution/host", QString())                \
+    X(DistributionPort, "distribution/port", 21)                       \
+    X(DistributionUser, "distribution/user", QStringLiteral("ordini")) \
+    X(DistributionPassword, "distribution/password", QString())        \
+    X(DistributionTls, "distribution/tls", false)                      \
+    X(PriceListPort, "pricelist/port", 21)                             \
+    X(PriceListFolder, "pricelist/folder", QString())                  \
+    X(PriceListTls, "pricelist/tls", false)                            \
+    X(FtpConnectTimeout, "ftp/connect_timeout", 15)                    \
+    X(FtpStallTimeout, "ftp/stall_timeout", 60)
+
+enum class Key {
+#define GO_SETTING_ENUM(id, key, def) id,
+    GO_SETTINGS(GO_SETTING_ENUM)
+#undef GO_SETTING_ENUM
+};
+
+class Settings {
+public:
+    // <root>/settings.ini.
+    static QString path();
+    // Makes the file when missing, writes every key it lacks with its default, and makes it
+    // readable and writable by its owner only. Every read and write below does this first.
+    static bool ensureFile(QString* error = nullptr);
+
+    static QVariant value(Key key);
+    static QString text(Key key) { return value(key).toString(); }
+    static int number(Key key) { return value(key).toInt(); }
+    static bool flag(Key key) { return value(key).toBool(); }
+    static void setValue(Key key, const QVariant& value);
+
+    // The key as written in the file ("order/host"): what a message names when a setting is empty.
+    static QString name(Key key);
+    static QVariant defaultValue(Key key);
+};
+
+// The FTP servers the program talks to. The price-list server's host, user and password come
+// from the sibling program's database, so for it only port, passive mode, TLS and bounds are set.
+enum class Server { Software, Order, Distribution, PriceList };
+
+// Gives `ftp` the server's settings and the FTP bounds. Returns the name of the first setting the
+// connection cannot do without (host, user) that is empty, or an empty text when none is.
+QString configureFtp(Ftp& ftp, Server server);
+
+}  // namespace platform
