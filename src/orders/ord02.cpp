@@ -88,15 +88,24 @@ ord02::ord02(QWidget* parent) : Form(parent) {
 }
 
 ord02::~ord02() {
-    // an unload from outside (forms::unload) ends here
-    clearSelectionState();
+    // an unload from outside (forms::unload) ends here, possibly after a new editor was loaded:
+    // what the context holds then belongs to that one
+    if (!forms::instance<ord02>()) clearSelectionState();
 }
 
 ord02* ord02::open() {
     if (ord02* e = forms::instance<ord02>()) {
         if (e->orderKey() != orders::OrderKey{ctx().w_anno, ctx().w_numero}) {
+            // the caller set these for the order it hands over, not for the one being closed
+            ModuleContext& c = ctx();
+            const auto annoSel = c.w_anno_sel;
+            const auto numeroSel = c.w_numero_sel;
+            const auto dataTesto = c.w_data_testo;
             e->leaveWindow();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            c.w_anno_sel = annoSel;
+            c.w_numero_sel = numeroSel;
+            c.w_data_testo = dataTesto;
         }
     }
     return forms::show<ord02>();

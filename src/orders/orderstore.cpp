@@ -291,30 +291,35 @@ std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& 
     return qint16(bns);
 }
 
+namespace {
+// The first line of an order whose `field` equals `value`, in line order.
+std::optional<Line> firstLineWith(const platform::Database& db, const OrderKey& key, const char* field,
+                                  const QVariant& value, QString* error) {
+    const auto r = db.first(QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? AND [%2] = ? "
+                                    "ORDER BY [bns], rowid")
+                                .arg(kLineColumns, field),
+                            {key.anno, key.numero, value}, error);
+    return r ? std::optional<Line>(lineFrom(*r)) : std::nullopt;
+}
+}  // namespace
+
 bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32 articoli, double packs,
                        QString* error) {
-    const auto r = db.first(QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? AND [articoli] = ? "
-                                    "ORDER BY [bns], rowid")
-                                .arg(kLineColumns),
-                            {key.anno, key.numero, articoli}, error);
-    if (!r) return false;
-    const Line l = lineFrom(*r);
-    const double q = l.quantita + packs;
+    const auto l = firstLineWith(db, key, "articoli", articoli, error);
+    if (!l) return false;
+    const double q = l->quantita + packs;
     return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?",
-                   {q, pieces(q, l.imballo), lineAmount(Writer::WorkbookImport, l.unitam, l.prezzo, l.imballo, q), l.id},
+                   {q, pieces(q, l->imballo), lineAmount(Writer::WorkbookImport, l->unitam, l->prezzo, l->imballo, q),
+                    l->id},
                    error);
 }
 
 bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig, double packs,
                    double pcs, QString* error) {
-    const auto r = db.first(QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? AND [eanrig] = ? "
-                                    "ORDER BY [bns], rowid")
-                                .arg(kLineColumns),
-                            {key.anno, key.numero, eanrig}, error);
-    if (!r) return false;
-    const Line l = lineFrom(*r);
+    const auto l = firstLineWith(db, key, "eanrig", eanrig, error);
+    if (!l) return false;
     return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ? WHERE rowid = ?",
-                   {l.quantita + packs, l.colli + pcs, l.id}, error);
+                   {l->quantita + packs, l->colli + pcs, l->id}, error);
 }
 
 bool deleteLine(const platform::Database& db, qint64 id, QString* error) {

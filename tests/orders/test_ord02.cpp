@@ -357,10 +357,13 @@ TEST_F(Ord02Test, OpeningAnotherOrderReloadsTheEditor) {
     line(b, 1, "8002", "B", "PZ", 1, 1, 1);
     line(b, 2, "8003", "C", "PZ", 1, 1, 1);
     open(a);
+    ctx().w_data_testo = "01/03/2026";  // set by the window that hands order b over
     ord02* e = open(b);
     EXPECT_EQ(e->orderKey(), b);
     EXPECT_EQ(grid()->rowCount(), 2);
     EXPECT_EQ(box("numerw")->text(), "2");
+    EXPECT_EQ(ctx().w_data_testo, "01/03/2026");
+    EXPECT_EQ(open(b), e) << "the same order is only brought forward";
 }
 
 TEST_F(Ord02Test, EntryWindowsRefreshThroughThePublicProcedures) {
