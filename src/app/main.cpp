@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "platform/paths.h"
+#include "platform/settings.h"
 #include "shell/startup.h"
 
 int main(int argc, char* argv[]) {
@@ -29,6 +30,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     platform::paths::setRoot(root);
+    QString settingsError;
+    if (!platform::Settings::ensureFile(&settingsError)) qWarning("%s", qPrintable(settingsError));
     if (parser.isSet(pdfOpt)) qputenv("GESTIONE_ORDINI_PDF_DIR", parser.value(pdfOpt).toLocal8Bit());
 
     const int rc = shell::start();

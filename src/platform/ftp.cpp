@@ -182,6 +182,12 @@ bool Ftp::checkConnected() {
     return fail("Not connected to the FTP server");
 }
 
+bool Ftp::readyFor(const QString& remoteName) {
+    if (!checkConnected()) return false;
+    if (remoteName.isEmpty() || hasControlChar(remoteName)) return fail("Invalid remote file name");
+    return true;
+}
+
 QString Ftp::absolute(const QString& path) const {
     const QString base = path.startsWith('/') ? QStringLiteral("/") : m_folder;
     const bool rooted = base.startsWith('/');
@@ -205,8 +211,8 @@ QString Ftp::url(const QString& absolutePath, bool folder) const {
     for (const QString& c : absolutePath.split('/', Qt::SkipEmptyParts))
         encoded << QString::fromLatin1(QUrl::toPercentEncoding(c, QByteArray(), "."));
     QString path = encoded.join('/');
-    if (absolutePath.startsWith('/')) path.prepend("%2F");
-    if (folder) path += '/';
+    if (absolutePath.startsWith('/')) path = "%2F" + path + (folder ? "/" : "");
+    else if (folder && !path.isEmpty()) path += '/';  // "" is the login folder itself
     const QString host = m_host.contains(':') && !m_host.startsWith('[') ? '[' + m_host + ']' : m_host;
     return QString("ftp://%1:%2/%3").arg(host).arg(m_port).arg(path);
 }
@@ -270,9 +276,14 @@ int Ftp::connect() {
     m_lastError.clear();
     if (m_host.isEmpty()) return fail("No FTP server host is set");
     if (!validHost(m_host)) return fail("The FTP server host \"" + m_host + "\" is not a valid host name");
+    if (m_port < 1 || m_port > 65535) return fail(QString("The FTP server port %1 is not valid").arg(m_port));
+    // A line break in a credential would smuggle a command onto the control connection.
+    if (hasControlChar(m_user) || hasControlChar(m_password))
+        return fail("The FTP user or password holds a control character");
     m_curl = curl_easy_init();
     if (!m_curl) return fail("The FTP client could not start");
     m_folder.clear();
+    m_entries.clear();
     m_mlsd = true;
     FtpTransfer t;
     t.url = url(QString(), true);
@@ -310,8 +321,7 @@ int Ftp::changeFolder(const QString& folder) {
 }
 
 int Ftp::download(const QString& remoteName, const QString& localPath) {
-    if (!checkConnected()) return 0;
-    if (remoteName.isEmpty() || hasControlChar(remoteName)) return fail("Invalid remote file name");
+    if (!readyFor(remoteName)) return 0;
     QSaveFile file(localPath);
     if (!file.open(QIODevice::WriteOnly))
         return fail("Cannot write \"" + localPath + "\": " + file.errorString());
@@ -346,8 +356,7 @@ int Ftp::downloadMatching(const QString& pattern, const QString& localFolder) {
 }
 
 int Ftp::upload(const QString& localPath, const QString& remoteName) {
-    if (!checkConnected()) return 0;
-    if (remoteName.isEmpty() || hasControlChar(remoteName)) return fail("Invalid remote file name");
+    if (!readyFor(remoteName)) return 0;
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         return fail("Cannot read \"" + localPath + "\": " + file.errorString());
@@ -358,8 +367,7 @@ int Ftp::upload(const QString& localPath, const QString& remoteName) {
 }
 
 int Ftp::deleteFile(const QString& remoteName) {
-    if (!checkConnected()) return 0;
-    if (remoteName.isEmpty() || hasControlChar(remoteName)) return fail("Invalid remote file name");
+    if (!readyFor(remoteName)) return 0;
     // Quoted commands run before libcurl changes folder, so the name goes with its full path.
     FtpTransfer t;
     t.url = url(m_folder, true);

@@ -41,10 +41,11 @@ public:
     // Explicit FTPS: the login and every transfer are refused unless the server switches to TLS.
     void setTls(bool on) { m_tls = on; }
     bool tls() const { return m_tls; }
-    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    // Bounds below one second are taken as one: libcurl reads 0 as "no bound".
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds < 1 ? 1 : seconds; }
     int connectTimeout() const { return m_connectTimeout; }
     // Longest wait for a server reply, and longest time a transfer may move no byte.
-    void setStallTimeout(int seconds) { m_stallTimeout = seconds; }
+    void setStallTimeout(int seconds) { m_stallTimeout = seconds < 1 ? 1 : seconds; }
     int stallTimeout() const { return m_stallTimeout; }
 
     // Logs in with the properties above (closing any earlier connection first). The remote
@@ -83,6 +84,7 @@ private:
     bool perform(FtpTransfer& t, const QString& what);
     bool fail(const QString& text);
     bool checkConnected();
+    bool readyFor(const QString& remoteName);
     bool listWith(bool mlsd, QList<FtpEntry>& out);
     QString scrub(QString text) const;
 

@@ -19,16 +19,16 @@ struct Row {
     QVariant def;
 };
 
-const std::vector<Row>& table() {
-    static const std::vector<Row> rows{
+// Made anew at each use, so that a default may depend on the root (a folder under it).
+std::vector<Row> table() {
+    return {
 #define GO_SETTING_ROW(id, key, def) {QStringLiteral(key), QVariant(def)},
         GO_SETTINGS(GO_SETTING_ROW)
 #undef GO_SETTING_ROW
     };
-    return rows;
 }
 
-const Row& row(Key key) { return table().at(size_t(key)); }
+Row row(Key key) { return table().at(size_t(key)); }
 
 bool ownerOnly(const QString& file) { return ::chmod(QFile::encodeName(file).constData(), 0600) == 0; }
 
@@ -73,7 +73,7 @@ bool Settings::ensureFile(QString* error) {
 
 QVariant Settings::value(Key key) {
     ensureFile();
-    const Row& r = row(key);
+    const Row r = row(key);
     QVariant v = QSettings(path(), QSettings::IniFormat).value(r.key, r.def);
     if (!v.convert(r.def.metaType())) return r.def;
     return v;

@@ -8,6 +8,7 @@ namespace platform {
 class Ftp;
 
 // Every setting, once: enum name, key in the file, default. Adding a setting is adding a line.
+// A default may be an expression (paths::root() + "/x"); it is worked out at each read.
 // Server passwords are kept here and nowhere else; the file is mode 0600.
 #define GO_SETTINGS(X)                                                 \
     X(SoftwareHost, "software/host", QString())                        \
