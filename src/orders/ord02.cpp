@@ -236,8 +236,10 @@ void ord02::formLoad() {
         c.w_codcliente = header->cliente;
         if (header->fl3ts) c.w_stato = *header->fl3ts;
         m_DBCombo1->setEditText(header->dsccliente.trimmed());
-        // a blank name counts as none: the caller's site stays in the context
-        if (!header->dscsede.trimmed().isEmpty()) {
+        // without a site name the caller's site stays in the context
+        if (!d->scalar("SELECT [dscsede] IS NULL FROM testa WHERE [anno] = ? AND [numero] = ?",
+                       {m_key.anno, m_key.numero})
+                 .toBool()) {
             m_DBCombo2->setEditText(header->dscsede.trimmed());
             c.w_dscsede = header->dscsede;
             c.w_codsede = header->codsede;

@@ -104,6 +104,22 @@ TEST_F(Ord02Test, ExistingHeaderFeedsTheContextAndABlankListBecomes01) {
     EXPECT_EQ(h->dataor, QDate(2026, 2, 1)) << "an existing header keeps its date";
 }
 
+TEST_F(Ord02Test, HeaderWithoutSiteNameKeepsTheCallersSite) {
+    const OrderKey blank = header(2026, 1);  // site 0 and a blank name, as the price-list order writes
+    const OrderKey none = header(2026, 2);
+    ASSERT_TRUE(db->exec("UPDATE testa SET codsede = NULL, dscsede = NULL WHERE numero = 2"));
+    ctx().w_codsede = 2;
+    ctx().w_dscsede = "NEGOZIO CENTRO";
+    open(blank);
+    EXPECT_EQ(readHeader(*db, blank)->codsede, 0);
+    EXPECT_EQ(ctx().w_codsede, 0);
+    ctx().w_codsede = 2;
+    ctx().w_dscsede = "NEGOZIO CENTRO";
+    open(none);
+    EXPECT_EQ(readHeader(*db, none)->codsede, 2);
+    EXPECT_EQ(readHeader(*db, none)->dscsede.trimmed(), "NEGOZIO CENTRO");
+}
+
 TEST_F(Ord02Test, PagesBy19LineNumbers) {
     const OrderKey k = header(2026, 1);
     for (int i = 1; i <= 25; ++i) line(k, i, QString("80%1").arg(i, 2, 10, QChar('0')), "ART", "CT", 1, 1, 1);
