@@ -39,6 +39,7 @@ void globalInit() {
 size_t writeToSink(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<FtpTransfer*>(user);
     const qint64 len = qint64(size * n);
+    if (!t) return size_t(len);
     if (t->sink) return t->sink->write(data, len) == len ? size_t(len) : 0;
     if (t->body) t->body->append(data, len);
     return size_t(len);
@@ -46,12 +47,14 @@ size_t writeToSink(char* data, size_t size, size_t n, void* user) {
 
 size_t readFromSource(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<FtpTransfer*>(user);
+    if (!t) return 0;
     const qint64 got = t->source->read(data, qint64(size * n));
     return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
 }
 
 size_t keepReply(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<FtpTransfer*>(user);
+    if (!t) return size * n;
     const QByteArray line = QByteArray(data, qsizetype(size * n)).trimmed();
     if (!line.isEmpty()) t->lastReply = line;
     return size * n;
@@ -258,7 +261,11 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.source->size()));
     }
     const CURLcode rc = curl_easy_perform(c);
+    // The handle outlives `t` and the buffer: a reply read later (the QUIT) must not reach them.
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(quote);
     if (rc == CURLE_OK) return true;
