@@ -148,6 +148,7 @@ void ord02::buildUi() {
     m_flex1->setHorizontalHeaderLabels({"", "Articoli", "Colli", "CodiceEan", "Descrizione", "UM", "Imb", "Prezzo_C",
                                         "Iva", "Totale", "Pezzi", "anno", "numero", "bns", "desgru", "note"});
     m_flex1->verticalHeader()->hide();
+    m_flex1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_flex1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_flex1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_flex1->setSelectionMode(QAbstractItemView::SingleSelection);

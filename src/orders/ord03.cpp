@@ -97,6 +97,7 @@ void Ord03::buildUi() {
     m_flex1->setObjectName("flex1");
     m_flex1->setHorizontalHeaderLabels({"", "DataOrdine", "Numero", "Cliente", "Sede", "Stato", "Anno", "codlis"});
     m_flex1->verticalHeader()->hide();
+    m_flex1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_flex1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_flex1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_flex1->setSelectionMode(QAbstractItemView::SingleSelection);
