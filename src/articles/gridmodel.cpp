@@ -1,0 +1,77 @@
+#include "articles/gridmodel.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace pricelist {
+namespace {
+quint64 cellKey(int row, int column) {
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+}  // namespace
+
+GridModel::GridModel(QObject* parent) : QSqlQueryModel(parent) {}
+
+bool GridModel::run(const platform::Database& db, const Query& q, QString* error) {
+    m_shown.clear();
+    QSqlQuery query(db.handle());
+    query.setForwardOnly(false);  // the model needs to move back; rows are still read as needed
+    bool ok = query.prepare(q.text());
+    if (ok) {
+        for (int i = 0; i < q.params.size(); ++i) query.bindValue(i, q.params.at(i));
+        ok = query.exec();
+    }
+    if (!ok) {
+        if (error) *error = db.errorText({}, query.lastError().text());
+        clear();
+        return false;
+    }
+    setQuery(std::move(query));
+    return true;
+}
+
+void GridModel::setShown(int row, int column, const QVariant& v) {
+    m_shown.insert(cellKey(row, column), v);
+    const QModelIndex i = index(row, column);
+    emit dataChanged(i, i);
+}
+
+int GridModel::columnOf(const QString& name) const {
+    return record().indexOf(name);
+}
+
+QVariant GridModel::value(int row, const QString& column) const {
+    const int c = columnOf(column);
+    return c < 0 ? QVariant() : data(index(row, c), Qt::DisplayRole);
+}
+
+void GridModel::setEditable(const QString& name, Writer write) {
+    m_editableName = name;
+    m_write = std::move(write);
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        auto it = m_shown.constFind(cellKey(index.row(), index.column()));
+        if (it != m_shown.constEnd()) return *it;
+    }
+    return QSqlQueryModel::data(index, role);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags f = QSqlQueryModel::flags(index);
+    if (index.isValid() && m_write && !m_editableName.isEmpty() && index.column() == columnOf(m_editableName))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    const QString text = value.toString();
+    if (!m_write(index.row(), text)) return false;
+    setShown(index.row(), index.column(), text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+    return true;
+}
+
+}  // namespace pricelist

@@ -1,0 +1,282 @@
+#include "articles/pricelist.h"
+
+#include <QSqlDriver>
+#include <algorithm>
+#include <QSqlRecord>
+#include <cmath>
+#include <limits>
+#include <sqlite3.h>
+
+#include "common/db.h"
+#include "common/numbers.h"
+
+namespace pricelist {
+namespace {
+
+// Columns of each list, by position as the windows lay them out.
+const char* const kArticleEanColumns =
+    "SELECT a.codart AS Codice, a.desart AS Descrizione, e.eanare AS Ean, a.desgru AS Gruppo, "
+    "a.dessot AS Sottogruppo, a.umart AS UM, a.imbart AS Imb, a.przart AS Prezzo, a.ivart AS Iva, "
+    "a.desfor AS Fornitore, a.stato AS CEDI "
+    // articolo drives the join, so that its indexes give the order without sorting every row
+    "FROM articolo a CROSS JOIN codean e ON e.codare = a.codart ";
+const char* const kArticleGroupColumns =
+    "SELECT a.codart AS Codice, a.desart AS Descrizione, a.ea1art AS ean, a.umart AS UnitaM, a.imbart AS Imb, "
+    "a.przart AS Prezzo, a.ivart AS Iva, a.desfor AS Fornitore, a.stato AS Stato, a.codrep AS codrep "
+    "FROM articolo a ";
+// Column 0 is the ordering grid's fixed column, which holds no data.
+const char* const kArticleColumns =
+    "SELECT '' AS [ ], a.codart AS Codice, a.desart AS Descrizione, a.ea1art AS Ean, a.desgru AS Gruppo, "
+    "a.dessot AS Sottogruppo, a.umart AS UM, a.imbart AS Imb, a.przart AS Prezzo, a.ivart AS Iva, "
+    "a.desfor AS Fornitore, a.Colli AS Colli FROM articolo a ";
+// The copy table's rows are told apart by their rowid (last column, kept hidden by the window).
+const char* const kCopyColumns =
+    "SELECT a.Colli AS Colli, a.codart AS Codice, a.desgru AS Gruppo, a.dessot AS Sottogruppo, a.eanare AS Ean, "
+    "a.desart AS Descrizione, a.umart AS UM, a.imbart AS Imb, a.przart AS Prezzo, a.ivart AS Iva, "
+    "a.desfor AS Fornitore, a.stato AS CEDI, a.rowid AS riga FROM doppio a ";
+const char* const kCopyGroupColumns =
+    "SELECT a.Colli AS Colli, a.codart AS Codice, a.ea1art AS ean, a.desart AS Descrizione, a.umart AS UM, "
+    "a.imbart AS Imb, a.przart AS Prezzo, a.ivart AS Iva, a.desfor AS Fornitore, a.stato AS Stato, "
+    "a.rowid AS riga FROM doppio a ";
+
+// Blanks pad the stored group texts; letter case does not matter, as for every text column.
+const char* const kSameGroup = "rtrim(a.desgru) = ? COLLATE NOCASE";
+const char* const kSameSubgroup = "rtrim(a.dessot) = ? COLLATE NOCASE";
+
+QString trimmedRight(const QString& s) {
+    QString t = s;
+    while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+    return t;
+}
+
+class Builder {
+public:
+    void where(const QString& condition, const QVariantList& params = {}) {
+        m_conditions << condition;
+        m_params << params;
+    }
+    void groupFilters(const Filter& f) {
+        if (!trimmedRight(f.group).isEmpty()) where(kSameGroup, {trimmedRight(f.group)});
+        if (!trimmedRight(f.subgroup).isEmpty()) where(kSameSubgroup, {trimmedRight(f.subgroup)});
+    }
+    Query make(const QString& select, const QString& orderBy) const {
+        QString sql = select;
+        if (!m_conditions.isEmpty()) sql += "WHERE " + m_conditions.join(" AND ") + " ";
+        return {sql, orderBy, m_params};
+    }
+
+private:
+    QStringList m_conditions;
+    QVariantList m_params;
+};
+
+// Case-blind search of `part` in `text`, both UTF-8; plain ASCII is compared without conversion.
+bool containsFolded(const unsigned char* text, int tn, const unsigned char* part, int pn) {
+    if (pn == 0) return true;
+    bool ascii = true;
+    for (int i = 0; i < tn && ascii; ++i) ascii = text[i] < 0x80;
+    for (int i = 0; i < pn && ascii; ++i) ascii = part[i] < 0x80;
+    if (!ascii) {
+        const QString t = QString::fromUtf8(reinterpret_cast<const char*>(text), tn);
+        const QString p = QString::fromUtf8(reinterpret_cast<const char*>(part), pn);
+        return t.contains(p, Qt::CaseInsensitive);
+    }
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    for (int i = 0; i + pn <= tn; ++i) {
+        int j = 0;
+        while (j < pn && lower(text[i + j]) == lower(part[j])) ++j;
+        if (j == pn) return true;
+    }
+    return false;
+}
+
+void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const unsigned char* text = sqlite3_value_text(v[0]);
+    const int tn = sqlite3_value_bytes(v[0]);
+    const unsigned char* part = sqlite3_value_text(v[1]);
+    const int pn = sqlite3_value_bytes(v[1]);
+    sqlite3_result_int(c, containsFolded(text, tn, part, pn) ? 1 : 0);
+}
+
+}  // namespace
+
+Query listQuery(Source source, Search search, const Filter& f) {
+    Builder b;
+    const bool copy = source == Source::CopyTable;
+    const QString columns = source == Source::ArticleEans ? kArticleEanColumns
+                            : copy                        ? kCopyColumns
+                                                          : kArticleColumns;
+    const QString eanColumn = copy ? "a.eanare" : "e.eanare";
+    // the copy table carries each row's EAN and article code itself
+    auto joinCopy = [&] {
+        if (copy) b.where("a.codare = a.codart");
+    };
+    auto supplierPiece = [&] {
+        if (!f.supplier.isEmpty()) b.where("contiene(a.desfor, ?)", {f.supplier});
+    };
+
+    switch (search) {
+    case Search::All:
+        b.where("a.tipges = ?", {f.tipges});
+        joinCopy();
+        return b.make(columns, copy ? "a.desgru, a.dessot" : "a.desart");
+    case Search::Code:
+        b.where("a.codart >= ?", {f.code});
+        b.where("a.tipges = ?", {f.tipges});
+        joinCopy();
+        return b.make(columns, "a.codart");
+    case Search::Description:
+        b.where("contiene(a.desart, ?)", {f.text});
+        b.where("a.tipges = ?", {f.tipges});
+        joinCopy();
+        if (copy) b.groupFilters(f);
+        supplierPiece();
+        return b.make(columns, "a.desart");
+    case Search::Supplier:
+        b.where("contiene(a.desfor, ?)", {f.text});
+        b.where("a.tipges = ?", {f.tipges});
+        joinCopy();
+        // an EAN row counts only when its state is the article's
+        if (source == Source::ArticleEans) b.where("ifnull(a.stato, '') = ifnull(e.statoe, '')");
+        b.groupFilters(f);
+        if (!f.description.isEmpty()) b.where("contiene(a.desart, ?)", {f.description});
+        return b.make(columns, "a.desgru, a.desfor, a.desart");
+    case Search::Ean:
+        if (source == Source::Articles) {
+            b.where("a.codart = ?", {f.code});
+        } else {
+            b.where("contiene(" + eanColumn + ", ?)", {f.text});
+            b.where("a.tipges = ?", {f.tipges});
+            joinCopy();
+        }
+        return b.make(columns, "a.desgru, a.desart");
+    case Search::Group:
+    case Search::Subgroup: {
+        if (search == Search::Group) b.where(kSameGroup, {trimmedRight(f.group)});
+        // the copy table's subgroup list spans every group whose subgroup bears the name
+        if (search == Search::Subgroup || (!copy && !trimmedRight(f.subgroup).isEmpty()))
+            b.where(kSameSubgroup, {trimmedRight(f.subgroup)});
+        b.where("a.tipges = ?", {f.tipges});
+        const QString groupColumns = source == Source::ArticleEans ? kArticleGroupColumns
+                                     : copy                        ? kCopyGroupColumns
+                                                                   : kArticleColumns;
+        return b.make(groupColumns, "a.desgru, a.desart");
+    }
+    case Search::Confirm:
+        b.where("a.Colli > 0");
+        if (copy) {
+            b.where("ifnull(a.eanare, '') <> '0000000000000'");
+            return b.make(columns, "a.codart");
+        }
+        return b.make(columns, "a.desart");
+    }
+    return {};
+}
+
+Query treeQuery(Source source, const QString& tipges) {
+    QString sql = "SELECT DISTINCT rtrim(ifnull(a.desgru, '')) COLLATE NOCASE AS g, "
+                  "rtrim(ifnull(a.dessot, '')) COLLATE NOCASE AS s FROM ";
+    switch (source) {
+    case Source::ArticleEans:
+        sql += "articolo a WHERE a.tipges = ? AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = a.codart) ";
+        break;
+    case Source::Articles: sql += "articolo a WHERE a.tipges = ? "; break;
+    case Source::CopyTable: sql += "doppio a WHERE a.tipges = ? AND a.codare = a.codart "; break;
+    }
+    return {sql, "g, s", {tipges}};
+}
+
+QVector<GroupNode> buildTree(const QVector<QPair<QString, QString>>& rows) {
+    QVector<GroupNode> nodes;
+    for (const auto& [groupText, subgroupText] : rows) {
+        const QString group = trimmedRight(groupText);
+        const QString subgroup = trimmedRight(subgroupText);
+        bool added = false;
+        if (nodes.isEmpty() || nodes.back().group.compare(group, Qt::CaseInsensitive) != 0) {
+            nodes.append({group, {}});
+            added = true;
+        }
+        QStringList& subs = nodes.back().subgroups;
+        if (added || subs.isEmpty() || subs.back().compare(subgroup, Qt::CaseInsensitive) != 0) subs << subgroup;
+    }
+    return nodes;
+}
+
+QVector<GroupNode> readTree(const platform::Database& db, Source source, const QString& tipges, QString* error) {
+    const Query q = treeQuery(source, tipges);
+    QVector<QPair<QString, QString>> rows;
+    auto query = db.query(q.text(), q.params, error);
+    if (!query) return {};
+    while (query->next()) rows.append({query->value(0).toString(), query->value(1).toString()});
+    return buildTree(rows);
+}
+
+qint32 codeFromText(const QString& text) {
+    const double v = num::roundHalfEven(num::val(text));
+    if (std::isnan(v)) return 0;
+    constexpr double lo = std::numeric_limits<qint32>::min();
+    constexpr double hi = std::numeric_limits<qint32>::max();
+    return static_cast<qint32>(std::clamp(v, lo, hi));
+}
+
+std::optional<QString> eanFromText(const QString& text) {
+    if (!num::isNumeric(text)) return std::nullopt;
+    const double v = num::roundHalfEven(num::val(text));
+    if (!std::isfinite(v)) return std::nullopt;
+    const QString digits = QString::number(v, 'f', 0);
+    if (digits.size() > 13) return digits.left(13);
+    return digits.rightJustified(13, '0');
+}
+
+std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean) {
+    const QVariant v = db.scalar("SELECT codare FROM codean WHERE eanare = ? LIMIT 1", {ean});
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toInt();
+}
+
+ListInfo readListInfo(const platform::Database& db, const QString& codlis) {
+    ListInfo l;
+    if (auto r = db.first("SELECT dsclistino, note, datafine FROM listini WHERE codlis = ? LIMIT 1", {codlis})) {
+        l.description = r->value(0).toString();
+        l.validFrom = r->value(1).toString();
+        l.validTo = r->value(2).toString();
+    }
+    return l;
+}
+
+namespace {
+QString kindText(const ListInfo& l, const QString& tipges) {
+    if (tipges == "M") return l.description + " Magazzino ";
+    if (tipges == "D") return l.description + " Delivery ";
+    return {};
+}
+}  // namespace
+
+QString consultationCaption(const ListInfo& l, const QString& tipges) {
+    return "Consultazione Listino" + kindText(l, tipges) + " valido  dal " + l.validFrom + " al " + l.validTo;
+}
+
+QString copyTableCaption(const ListInfo& l, const QString& tipges) {
+    return "Consultazione Listino aggiornato al " + l.validFrom + " " + kindText(l, tipges);
+}
+
+bool registerFunctions(const platform::Database& db) {
+    const QVariant v = db.handle().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    if (!handle) return false;
+    return sqlite3_create_function_v2(handle, "contiene", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      &contieneFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::optional<platform::Database> database(QString* error) {
+    auto d = db::main(error);
+    if (d) registerFunctions(*d);
+    return d;
+}
+
+}  // namespace pricelist
