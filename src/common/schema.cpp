@@ -113,7 +113,7 @@ const QVector<Table>& mainTables() {
           text("cap"), text("citta", 20), text("provincia"), text("nazione", 20), text("telefono1", 50),
           text("telefono2", 50), text("fax"), text("postad"), text("server"), text("postam"), text("cc", 10),
           integer("codpagamento"), text("passm"), text("riferi", 80), text("listino", 2), text("distri"),
-          lng("codfat"), integer("cedi"), integer("iper"), integer("super"), integer("superette"),
+          text("codfat"), integer("cedi"), integer("iper"), integer("super"), integer("superette"),
           integer("cash")},
          {primary({"codcliente"})}},
         // Payment codes.

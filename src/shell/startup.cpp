@@ -1,24 +1,26 @@
 #include "shell/startup.h"
 
-#include <QLabel>
-
+#include "common/db.h"
 #include "common/forms.h"
+#include "common/msgbox.h"
+#include "shell/main.h"
+#include "shell/windows.h"
 
 namespace shell {
-namespace {
-// Placeholder main window until the shell is built.
-class MainPlaceholder : public Form {
-public:
-    explicit MainPlaceholder(QWidget* parent) : Form(parent) {
-        setWindowTitle("Gestione Ordini");
-        auto* l = new QLabel("Gestione Ordini", this);
-        l->setMinimumSize(400, 200);
-    }
-};
-}  // namespace
 
 int start() {
-    forms::show<MainPlaceholder>();
+    QString error;
+    if (!db::main(&error)) {
+        msg::show(QStringLiteral("Impossibile aprire il database del programma:\n") + error, msg::Icon::Critical);
+        return 1;
+    }
+    registerWindows();
+    Main* m = forms::show<Main>();
+    if (!m || !m->loadOk()) {
+        forms::unload<Main>();
+        return 1;
+    }
     return 0;
 }
+
 }  // namespace shell

@@ -1,0 +1,138 @@
+#include "shell/store_context.h"
+
+#include <QFileInfo>
+#include <QSqlField>
+
+#include "common/context.h"
+#include "common/db.h"
+#include "common/numbers.h"
+#include "common/schema_upgrade.h"
+#include "platform/paths.h"
+
+namespace shell {
+namespace {
+qint16 int16Of(const QString& text) {
+    return num::toInt16(text).value_or(0);
+}
+}  // namespace
+
+QString shownText(const QString& fixed) {
+    return QString(fixed).replace(QChar(0), QChar(' '));
+}
+
+QString fieldText(const QSqlRecord& row, const QString& field) {
+    const int i = row.indexOf(field);
+    if (i < 0 || row.isNull(i)) return {};
+    return row.value(i).toString();
+}
+
+void applyStoreRecord(const QSqlRecord& row, StartupView* view) {
+    ModuleContext& c = ctx();
+    const QString riferi = fieldText(row, "riferi");
+    const QString codfat = fieldText(row, "codfat");
+    const QString dsccliente = fieldText(row, "dsccliente");
+    c.w_listino = fieldText(row, "listino");
+    c.w_riferi = riferi;
+    c.w_riferi2 = riferi.left(11).leftJustified(11, ' ').mid(7, 4);
+    view->codazw = codfat;
+    view->desazw = dsccliente;
+    c.w_codfat = num::toInt32(codfat).value_or(0);
+    c.w_cedi = int16Of(fieldText(row, "cedi"));
+    c.w_tipoftp = int16Of(fieldText(row, "iper"));
+    c.w_dsccliente = dsccliente;
+    c.w_distri = fieldText(row, "distri");
+    c.w_terminale = fieldText(row, "cc");
+    c.w_invio = num::toInt16(num::val(fieldText(row, "cash"))).value_or(0);
+    c.w_tipges = QStringLiteral("M");
+}
+
+bool runStartup(StartupView* view, QString* error) {
+    ModuleContext& c = ctx();
+    // 1-3: FTP mode, drive and the paths derived from it
+    c.w_tipoftp = 0;
+    c.drive = QString::fromLatin1(kDrive);
+    view->drive = c.drive;
+    c.path_db = c.drive + "\\omba\\dati.mdb";
+    c.path_db_bis = c.drive + "\\omba\\dati.mdb";
+    c.path_db2 = c.drive + "\\plano\\dati.mdb";
+    c.path_lis = c.drive + "\\omba\\lis";
+    c.path_eacq = c.drive + "\\omba\\eacq.dat";
+    c.path_telxon_ord = c.drive + "\\Telxon\\Dati\\Ord";
+    c.path_telxon_inv = c.drive + "\\Telxon\\Dati\\Inv";
+
+    auto db = db::main(error);
+    if (!db) return false;
+
+    // 4: the store's own record
+    c.w_codcliente = 1;
+    c.w_codsede = 0;
+    QString err;
+    auto store = db->query("SELECT * FROM clienti WHERE codcliente = ? ORDER BY [Dsccliente]", {c.w_codcliente}, &err);
+    if (!store) {
+        if (error) *error = err;
+        return false;
+    }
+    if (store->next()) applyStoreRecord(store->record(), view);
+    store.reset();
+
+    // 5: the logo, hidden for one agent
+    view->logoVisible = c.w_distri.left(6) != QStringLiteral("BELTRO");
+
+    // 6: the current delivery site
+    auto site = db->query("SELECT dscsede FROM sedi WHERE codcliente = ? AND codsede = ?",
+                          {c.w_codcliente, int(c.w_codsede)}, &err);
+    if (!site) {
+        if (error) *error = err;
+        return false;
+    }
+    if (site->next()) {
+        c.w_dscsede = site->isNull(0) ? QString() : site->value(0).toString();
+    } else {
+        c.w_codsede = 0;
+        c.w_dscsede = QString();
+    }
+    site.reset();
+
+    // 7: the store code as the box shows it
+    c.w_codazw = view->codazw;
+
+    // 9-10: pending order files, version text
+    view->pendingOrders.clear();
+    for (const QString& f : platform::paths::matching(c.drive + "\\omba\\ord*.*"))
+        view->pendingOrders << QFileInfo(f).fileName();
+    view->version = QString::fromLatin1(kVersionText);
+
+    // 11: a PDF printer left running would hold the order documents
+    chiudi_processo(QStringLiteral("PDFCreator.exe"));
+
+    // 12: schema upgrade
+    if (!inserisco_nuovi_campi(*db, &err)) {
+        if (error) *error = err;
+        return false;
+    }
+
+    // 13: price-list server settings; the row that sorts last by description wins
+    QString siblingError;
+    auto sibling = db::sibling(&siblingError);
+    if (!sibling) {
+        c.w_host.clear();
+        c.w_user.clear();
+        c.w_pass.clear();
+        return true;
+    }
+    auto rows = sibling->query("SELECT host, user, pass FROM offtabrete ORDER BY [descrizione]", {}, &err);
+    if (!rows) {
+        c.w_host.clear();
+        c.w_user.clear();
+        c.w_pass.clear();
+        return true;
+    }
+    while (rows->next()) {
+        c.w_host = rows->isNull(0) ? QString() : rows->value(0).toString();
+        c.w_user = rows->isNull(1) ? QString() : rows->value(1).toString();
+        c.w_pass = rows->isNull(2) ? QString() : rows->value(2).toString();
+    }
+    return true;
+}
+
+}  // namespace shell

@@ -1,0 +1,28 @@
+#pragma once
+// Small helpers the shell's windows share: box colours, twip sizes, event hooks.
+#include <QColor>
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+namespace shell::ui {
+
+// Pixels of a twip measure at the usual 96 dpi (15 twips a pixel).
+inline int twips(int t) {
+    return (t + 7) / 15;
+}
+
+inline const QColor kYellow{0xFF, 0xFF, 0x00};
+
+// Paints the background of an input box; an invalid colour restores the system window colour.
+void paint(QWidget* w, const QColor& c = QColor());
+
+// Calls `f` on a mouse press inside `w` (before the widget handles it).
+void onMousePress(QWidget* w, std::function<void()> f);
+// Calls `f` when `w` receives the focus.
+void onFocusIn(QWidget* w, std::function<void()> f);
+// Calls `f` for a key pressed in `w`; `f` returns true when it used the key.
+void onKey(QWidget* w, std::function<bool(int key)> f);
+
+}  // namespace shell::ui
