@@ -21,7 +21,10 @@
 #include "common/db.h"
 #include "common/msgbox.h"
 #include "common/numbers.h"
+#include "orders/art07.h"
+#include "orders/ord01.h"
 #include "orders/ord03.h"
+#include "orders/orderprintcommand.h"
 
 using orders::Line;
 using orders::LineQuery;
@@ -209,6 +212,9 @@ void ord02::buildUi() {
     connect(m_Command8, &QPushButton::clicked, this, &ord02::previousPage);
     connect(m_Command6, &QPushButton::clicked, this, &ord02::deleteOrderClicked);
     connect(m_Command2, &QPushButton::clicked, this, &ord02::exitClicked);
+    connect(m_Command1, &QPushButton::clicked, this, &ord02::listinoClicked);
+    connect(m_Command5, &QPushButton::clicked, this, &ord02::quickEntryClicked);
+    connect(m_Command4, &QPushButton::clicked, this, &ord02::printClicked);
 }
 
 void ord02::formLoad() {
@@ -263,7 +269,7 @@ void ord02::formLoad() {
 // Buttons whose windows are not part of this window's folder yet stay disabled until they are
 // wired; a transmitted order can no longer get lines, be deleted or be transmitted again.
 void ord02::applyState() {
-    const QList<QPushButton*> unwired{m_Command1, m_Command5, m_Command4, m_Command7, m_Command9};
+    const QList<QPushButton*> unwired{m_Command7, m_Command9};
     const QList<QPushButton*> lockedWhenTransmitted{m_Command1, m_Command5, m_Command6, m_Command7};
     for (QPushButton* b : {m_Command1, m_Command5, m_Command3, m_Command8, m_Command4, m_Command6, m_Command7,
                            m_Command9, m_Command2})
@@ -555,8 +561,31 @@ void ord02::exitClicked() {
             if (!orders::deleteOrder(*d, m_key, &err)) msg::show(err, msg::Icon::Critical);
         }
     }
+    forms::unload<Ord01>();
     leaveWindow();
     forms::show<Ord03>();
+}
+
+void ord02::listinoClicked() {
+    if (num::val(ctx().w_listino.trimmed()) == 0) {
+        msg::show(QStringLiteral("ATTENZIONE !!!! Non è stato selezionato il Listino ..."), msg::Icon::Critical);
+        return;
+    }
+    // the article list gives the editor back when it closes
+    setEnabled(false);
+    forms::show<art07>();
+}
+
+void ord02::quickEntryClicked() {
+    if (num::val(ctx().w_listino.trimmed()) == 0) {
+        msg::show(QStringLiteral("ATTENZIONE !!!! Non è stato selezionato il Cliente ..."), msg::Icon::Critical);
+        return;
+    }
+    forms::show<Ord01>();
+}
+
+void ord02::printClicked() {
+    orders::printOrderCommand(m_key);
 }
 
 void ord02::clearSelectionState() {

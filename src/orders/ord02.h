@@ -85,6 +85,9 @@ private:
     void previousPage();
     void deleteOrderClicked();
     void exitClicked();
+    void listinoClicked();
+    void quickEntryClicked();
+    void printClicked();
 
     orders::OrderKey m_key;
     bool m_transmitted = false;

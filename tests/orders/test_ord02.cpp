@@ -324,9 +324,10 @@ TEST_F(Ord02Test, TransmittedOrderCannotGrowBeDeletedOrSentButCanBeEdited) {
 
 TEST_F(Ord02Test, OpenOrdersStillWaitForTheirWindows) {
     open(header(2026, 1));
-    for (const char* name : {"Command1", "Command5", "Command4", "Command7", "Command9"})
+    for (const char* name : {"Command7", "Command9"})
         EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
-    EXPECT_TRUE(child<QPushButton>("Command6")->isEnabled());
+    for (const char* name : {"Command1", "Command5", "Command4", "Command6"})
+        EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
 }
 
 TEST_F(Ord02Test, EliminaOrdineAsksThenDeletesEveryLineWhateverThePage) {

@@ -1,0 +1,129 @@
+#include "orders/articlelistentry.h"
+
+#include <QSqlRecord>
+
+#include "common/numbers.h"
+
+namespace orders {
+
+const char* const kArticleListSelect =
+    "SELECT [Colli],[codart] as Codice,[desart] as Descrizione,[umart] as UnitaM,[imbart] as Imballo,"
+    "[przart] as Prezzo,[ivart] as Iva, [desgru] as Gruppo,[Stato],[ea1art] as Ean,[desfor] as Fornitore,"
+    "[marchio] FROM ";
+
+namespace {
+// A LIKE pattern that finds `text` as it is: its own % and _ (and the escape) are plain characters.
+QString containingPattern(const QString& text) {
+    QString t = text;
+    t.replace('\\', QLatin1String("\\\\")).replace('%', QLatin1String("\\%")).replace('_', QLatin1String("\\_"));
+    return '%' + t + '%';
+}
+}  // namespace
+
+QString ArticleListQuery::where() const {
+    switch (form) {
+    case Form::All: return QStringLiteral(" WHERE tipges= ? ");
+    case Form::Positioning: return QStringLiteral(" WHERE tipges= ? and desart >= ? ");
+    case Form::Containing: return QStringLiteral(" WHERE tipges= ? and desart LIKE ? ESCAPE '\\' ");
+    case Form::Ean: return QStringLiteral(" WHERE tipges= ? and ea1art >= ? ");
+    case Form::Selected: return QStringLiteral(" WHERE colli  <> 0 ");
+    }
+    return {};
+}
+
+QString ArticleListQuery::orderFields() const {
+    // rowid keeps equal descriptions in a stable order
+    return form == Form::Ean ? QStringLiteral("[ea1art], rowid") : QStringLiteral("[desart], rowid");
+}
+
+QVariantList ArticleListQuery::params() const {
+    switch (form) {
+    case Form::All: return {tipges};
+    case Form::Positioning: return {tipges, text};
+    case Form::Containing: return {tipges, containingPattern(text)};
+    case Form::Ean: return {tipges, eanSearchText(text)};
+    case Form::Selected: return {};
+    }
+    return {};
+}
+
+QString eanSearchText(const QString& typed) {
+    const QString t = typed.trimmed();
+    bool digits = !t.isEmpty();
+    for (QChar c : t) digits = digits && c >= '0' && c <= '9';
+    return digits ? t.rightJustified(13, '0') : typed;
+}
+
+std::optional<double> typedArticlePacks(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    t.replace(',', '.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+RowCheck checkArticleRow(const ListRow& row) {
+    auto empty = [](const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); };
+    if (empty(row.descrizione)) return {false, QStringLiteral("Attenzione !!!   Inserire la Descrizione  nell' Articolo.")};
+    if (empty(row.unitaM)) return {false, QStringLiteral("Attenzione !!!   Inserire l' Unità di Misura  nell' Articolo")};
+    if (empty(row.imballo)) return {false, QStringLiteral("Attenzione !!!     Inserire l' Imballo  nell' Articolo.")};
+    if (empty(row.prezzo)) return {false, QStringLiteral("Attenzione !!!    Inserire il Prezzo nell' Articolo.")};
+    if (empty(row.iva)) return {false, QStringLiteral("Attenzione !!!    Inserire l' Iva nell' Articolo.")};
+    if (empty(row.colli)) return {false, {}};
+    return {};
+}
+
+bool storeArticlePacks(const platform::Database& db, qint32 codart, const QVariant& packs, QString* error) {
+    return db.exec("UPDATE articolo SET [Colli] = ? WHERE [codart] = ?", {packs, codart}, error);
+}
+
+QVector<SelectedArticle> selectedArticles(const platform::Database& db, QString* error) {
+    QVector<SelectedArticle> out;
+    ArticleListQuery q;
+    q.form = ArticleListQuery::Form::Selected;
+    const QString sql = QStringLiteral("SELECT [codart], [desart], [umart], [imbart], [przart], [ivart], [ea1art], "
+                                       "[desgru], [marchio], [Colli] FROM articolo") +
+                        q.where() + q.order();
+    for (const QSqlRecord& r : db.all(sql, q.params(), error)) {
+        SelectedArticle a;
+        a.codart = r.value("codart").toInt();
+        a.desart = r.value("desart").toString();
+        a.umart = r.value("umart").toString();
+        a.imbart = r.value("imbart").toDouble();
+        a.przart = r.value("przart").toDouble();
+        a.ivart = r.value("ivart").toDouble();
+        a.ea1art = r.value("ea1art").toString();
+        a.desgru = r.value("desgru").toString();
+        a.marchio = r.value("marchio").toString();
+        a.packs = r.value("Colli").toDouble();
+        out << a;
+    }
+    return out;
+}
+
+std::optional<QString> availabilityWarning(const SelectedArticle& a) {
+    if (a.marchio != QLatin1String("N")) return std::nullopt;
+    return QStringLiteral("Attenzione !!!  Questo prodotto ") + a.desart +
+           QStringLiteral(" potrebbe non  essere disponibile o non ordinabile a Magazzino");
+}
+
+std::optional<qint16> writeSelectedArticles(const platform::Database& db, const OrderKey& key,
+                                            const QVector<SelectedArticle>& articles, QString* error) {
+    QVector<Line> lines;
+    for (const SelectedArticle& a : articles) {
+        Line l = makeLine(Writer::ArticleList, a.codart, a.ea1art, a.desart, a.umart, a.imbart, a.przart, a.ivart,
+                          a.packs);
+        l.desgru = a.desgru;
+        lines << l;
+    }
+    const std::optional<qint16> last = appendLines(db, key, lines, error);
+    if (!last) return std::nullopt;
+    // Cleared only once the lines are stored, so that a failed write keeps what was typed.
+    for (const SelectedArticle& a : articles)
+        if (!storeArticlePacks(db, a.codart, QVariant(), error)) return std::nullopt;
+    return last;
+}
+
+}  // namespace orders

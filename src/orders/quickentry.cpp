@@ -1,0 +1,78 @@
+#include "orders/quickentry.h"
+
+#include <QSqlRecord>
+
+#include "common/numbers.h"
+
+namespace orders {
+
+std::optional<Article> findArticle(const platform::Database& db, qint32 codart) {
+    const std::optional<QSqlRecord> r =
+        db.first("SELECT [codart], [desart], [umart], [imbart], [przart], [ivart], [ea1art], [desgru] FROM articolo "
+                 "WHERE [codart] = ? ORDER BY rowid LIMIT 1",
+                 {codart});
+    if (!r) return std::nullopt;
+    Article a;
+    a.codart = r->value("codart").toInt();
+    a.desart = r->value("desart").toString();
+    a.umart = r->value("umart").toString();
+    a.imbart = r->value("imbart").toDouble();
+    a.przart = r->value("przart").toDouble();
+    a.ivart = r->value("ivart").toDouble();
+    a.ea1art = r->value("ea1art").toString();
+    a.desgru = r->value("desgru").toString();
+    return a;
+}
+
+TypedCode readTypedCode(const QString& text) {
+    TypedCode t;
+    if (text.size() < 8) {
+        t.codart = num::toInt32(num::val(text)).value_or(0);
+        return t;
+    }
+    t.isEan = true;
+    if (text.size() == 8) {
+        bool digits = true;
+        for (QChar c : text) digits = digits && c >= '0' && c <= '9';
+        if (digits) t.ean = QString(5, '0') + text;
+        return t;
+    }
+    t.ean = text.left(13).leftJustified(13, ' ');
+    return t;
+}
+
+std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean) {
+    const QVariant v = db.scalar("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1", {ean});
+    if (!v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+
+LookupResult lookUpTyped(const platform::Database& db, const QString& text) {
+    const TypedCode t = readTypedCode(text);
+    qint32 code = t.codart;
+    if (t.isEan) {
+        const std::optional<qint32> found = t.ean.isEmpty() ? std::nullopt : articleOfEan(db, t.ean);
+        if (!found) return {Lookup::EanNotFound, {}};
+        code = *found;
+    }
+    const std::optional<Article> a = findArticle(db, code);
+    if (!a) return {Lookup::ArticleNotFound, {}};
+    return {Lookup::Found, *a};
+}
+
+QString lineEan(const platform::Database& db, const Article& a) {
+    if (a.ea1art != QLatin1String(kNoEan)) return a.ea1art;
+    const QVariant first = db.scalar("SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1", {a.codart});
+    return first.isValid() ? first.toString() : QString::fromLatin1(kNoEan);
+}
+
+Line quickEntryLine(const platform::Database& db, const Article& a, const QString& unit, qint32 packs,
+                    const QString& note) {
+    // A line written without a lookup has no unit typed: the article's own unit keeps its amount right.
+    const QString um = unit.isEmpty() ? a.umart : unit;
+    Line l = makeLine(Writer::QuickEntry, a.codart, lineEan(db, a), a.desart, um, a.imbart, a.przart, a.ivart, packs);
+    l.note = note.left(255);
+    return l;
+}
+
+}  // namespace orders
