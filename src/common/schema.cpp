@@ -107,7 +107,8 @@ Index plain(const char* name, QStringList fields) { return {name, std::move(fiel
 
 const QVector<Table>& mainTables() {
     static const QVector<Table> tables{
-        // The store (row codcliente = 1) and the customers.
+        // The store (row codcliente = 1) and the customers. `codfat` is a text of digits, so that a store
+        // code with leading zeros shows as stored; every reader converts it.
         {"clienti",
          {lng("codcliente"), text("dsccliente", 45), text("codfis", 35), text("piva", 35), text("indirizzo"),
           text("cap"), text("citta", 20), text("provincia"), text("nazione", 20), text("telefono1", 50),
