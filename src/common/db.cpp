@@ -21,7 +21,8 @@ bool hasNoTables(const platform::Database& d) {
 // Opens a database of the program, creating a missing file with `tables`. An existing file is
 // never replaced: one that is not a database, or cannot be read or written, is an error. A file
 // holding no table at all (left empty by an interrupted creation) gets the schema.
-std::optional<platform::Database> openOrCreate(const QString& windowsPath, const QVector<schema::Table>& tables,
+std::optional<platform::Database> openOrCreate(const QString& windowsPath,
+                                               const QVector<schema::Table>& tables,
                                                QString* error) {
     const QString file = nativeFile(windowsPath);
     const QFileInfo fi(file);
@@ -52,7 +53,8 @@ std::optional<platform::Database> main(QString* error) {
 }
 
 std::optional<platform::Database> sibling(QString* error) {
-    const QString path = ctx().path_db2.trimmed().isEmpty() ? QString(kSiblingDefault) : ctx().path_db2;
+    const QString path =
+        ctx().path_db2.trimmed().isEmpty() ? QString(kSiblingDefault) : ctx().path_db2;
     return platform::Database::open(nativeFile(path), platform::Database::Mode::ReadOnly, error);
 }
 

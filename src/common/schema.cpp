@@ -28,9 +28,7 @@ const Table* table(const QVector<Table>& tables, const QString& name) {
     return nullptr;
 }
 
-const Table* mainTable(const QString& name) {
-    return table(mainTables(), name);
-}
+const Table* mainTable(const QString& name) { return table(mainTables(), name); }
 
 int textWidth(const QString& tableName, const QString& fieldName) {
     const Table* t = mainTable(tableName);
@@ -40,22 +38,24 @@ int textWidth(const QString& tableName, const QString& fieldName) {
 
 QString sqlType(Type type) {
     switch (type) {
-    case Type::Text:
-    case Type::Memo: return QStringLiteral("TEXT COLLATE NOCASE");
-    case Type::Date: return QStringLiteral("TEXT");
-    case Type::Single:
-    case Type::Double:
-    case Type::Currency: return QStringLiteral("REAL");
-    case Type::Integer:
-    case Type::Long:
-    case Type::YesNo: break;
+        case Type::Text:
+        case Type::Memo:
+            return QStringLiteral("TEXT COLLATE NOCASE");
+        case Type::Date:
+            return QStringLiteral("TEXT");
+        case Type::Single:
+        case Type::Double:
+        case Type::Currency:
+            return QStringLiteral("REAL");
+        case Type::Integer:
+        case Type::Long:
+        case Type::YesNo:
+            break;
     }
     return QStringLiteral("INTEGER");
 }
 
-QString columnSql(const Field& f) {
-    return "[" + f.name + "] " + sqlType(f.type);
-}
+QString columnSql(const Field& f) { return "[" + f.name + "] " + sqlType(f.type); }
 
 QString indexSqlName(const QString& tableName, const QString& index) {
     return tableName + "_" + index;
@@ -65,7 +65,8 @@ QString createIndexSql(const QString& table, const Index& i) {
     QStringList keys;
     for (const QString& k : i.fields) keys << "[" + k + "]";
     return QString("CREATE %1INDEX [%2] ON [%3] (%4)")
-        .arg(i.unique || i.primary ? "UNIQUE " : "", indexSqlName(table, i.name), table, keys.join(", "));
+        .arg(i.unique || i.primary ? "UNIQUE " : "", indexSqlName(table, i.name), table,
+             keys.join(", "));
 }
 
 QStringList createStatements(const Table& t) {
@@ -102,28 +103,34 @@ Field yesNo(const char* n) { return {n, Type::YesNo, 0}; }
 Field date(const char* n) { return {n, Type::Date, 0}; }
 
 Index primary(QStringList fields) { return {"primary", std::move(fields), true, true}; }
-Index plain(const char* name, QStringList fields) { return {name, std::move(fields), false, false}; }
+Index plain(const char* name, QStringList fields) {
+    return {name, std::move(fields), false, false};
+}
 }  // namespace
 
 const QVector<Table>& mainTables() {
     static const QVector<Table> tables{
-        // The store (row codcliente = 1) and the customers. `codfat` is a text of digits, so that a store
-        // code with leading zeros shows as stored; every reader converts it.
+        // The store (row codcliente = 1) and the customers. `codfat` is a text of digits, so that
+        // a store code with leading zeros shows as stored; every reader converts it.
         {"clienti",
-         {lng("codcliente"), text("dsccliente", 45), text("codfis", 35), text("piva", 35), text("indirizzo"),
-          text("cap"), text("citta", 20), text("provincia"), text("nazione", 20), text("telefono1", 50),
-          text("telefono2", 50), text("fax"), text("postad"), text("server"), text("postam"), text("cc", 10),
-          integer("codpagamento"), text("passm"), text("riferi", 80), text("listino", 2), text("distri"),
-          text("codfat"), integer("cedi"), integer("iper"), integer("super"), integer("superette"),
-          integer("cash")},
+         {lng("codcliente"),     text("dsccliente", 45),  text("codfis", 35),
+          text("piva", 35),      text("indirizzo"),       text("cap"),
+          text("citta", 20),     text("provincia"),       text("nazione", 20),
+          text("telefono1", 50), text("telefono2", 50),   text("fax"),
+          text("postad"),        text("server"),          text("postam"),
+          text("cc", 10),        integer("codpagamento"), text("passm"),
+          text("riferi", 80),    text("listino", 2),      text("distri"),
+          text("codfat"),        integer("cedi"),         integer("iper"),
+          integer("super"),      integer("superette"),    integer("cash")},
          {primary({"codcliente"})}},
         // Payment codes.
         {"tabsca", {integer("tcod"), text("tdsc")}, {plain("tcod", {"tcod"})}},
         // Delivery sites of a customer.
         {"sedi",
-         {lng("codcliente"), integer("codsede"), text("dscsede", 45), text("indirizzo", 45), text("cap", 5),
-          text("citta", 20), text("provincia", 2), text("telefono1", 16), text("telefono2", 16), text("fax", 16),
-          memo("note"), integer("codpagamento"), text("codfat", 8)},
+         {lng("codcliente"), integer("codsede"), text("dscsede", 45), text("indirizzo", 45),
+          text("cap", 5), text("citta", 20), text("provincia", 2), text("telefono1", 16),
+          text("telefono2", 16), text("fax", 16), memo("note"), integer("codpagamento"),
+          text("codfat", 8)},
          {primary({"codcliente", "codsede"})}},
         // Units of measure of the order lines.
         {"unita", {text("codice", 2), text("descrizione", 20)}, {plain("codice", {"codice"})}},
@@ -131,61 +138,114 @@ const QVector<Table>& mainTables() {
         {"gruppi", {text("codice", 20), text("descrizione")}, {}},
         // Copy of the article list with a quantity column.
         {"doppio",
-         {lng("codart"), text("desart", 30), text("ea1art", 13), text("desgru", 20), text("dessot", 20),
-          text("umart", 2), dbl("imbart"), currency("przart"), integer("ivart"), text("desfor", 35), text("stato"),
-          text("tipges", 1), text("eanare", 13), lng("codare"), dbl("Colli")},
+         {lng("codart"), text("desart", 30), text("ea1art", 13), text("desgru", 20),
+          text("dessot", 20), text("umart", 2), dbl("imbart"), currency("przart"), integer("ivart"),
+          text("desfor", 35), text("stato"), text("tipges", 1), text("eanare", 13), lng("codare"),
+          dbl("Colli")},
          {}},
         // Order headers and lines.
         {"testa",
-         {lng("anno"), lng("numero"), date("dataor"), lng("cliente"), text("dsccliente", 35), integer("codsede"),
-          text("dscsede", 35), text("codlis", 2), text("fl3ts", 1)},
+         {lng("anno"), lng("numero"), date("dataor"), lng("cliente"), text("dsccliente", 35),
+          integer("codsede"), text("dscsede", 35), text("codlis", 2), text("fl3ts", 1)},
          {primary({"anno", "numero"})}},
         {"movimenti",
-         {lng("bannoc"), lng("bnumer"), integer("bns"), date("bdator"), lng("articoli"), text("eanrig", 13),
-          text("descrizione", 35), text("unitam", 2), dbl("imballo"), dbl("prezzo"), dbl("iva"), dbl("quantita"),
-          dbl("Colli"), dbl("totrig"), text("desgru"), text("note", 255), text("desfor"), lng("bflag1"),
-          lng("bflag2"), lng("bflag3")},
+         {lng("bannoc"),
+          lng("bnumer"),
+          integer("bns"),
+          date("bdator"),
+          lng("articoli"),
+          text("eanrig", 13),
+          text("descrizione", 35),
+          text("unitam", 2),
+          dbl("imballo"),
+          dbl("prezzo"),
+          dbl("iva"),
+          dbl("quantita"),
+          dbl("Colli"),
+          dbl("totrig"),
+          text("desgru"),
+          text("note", 255),
+          text("desfor"),
+          lng("bflag1"),
+          lng("bflag2"),
+          lng("bflag3")},
          {primary({"bannoc", "bnumer", "bns"})}},
         // Article master, EAN codes, changes of the last load, price lists.
         {"articolo",
-         {lng("codart"), text("desart", 30), text("umart", 2), dbl("imbart"), integer("ivart"), currency("przart"),
-          text("ea1art", 13), text("desgru", 20), text("dessot", 20), text("desfor", 35), text("tipges", 1),
-          text("stato"), text("tipart", 1), yesNo("fl1art"), yesNo("fl2art"), text("fl3art", 2), single("przpub"),
-          single("przoff"), text("tipoff", 1), lng("numoff"), text("data1i"), text("data2i"), text("umalt", 2),
-          date("data1"), date("data2"), dbl("Colli"), lng("codrep"), text("marchio"), dbl("ricart")},
+         {lng("codart"),      text("desart", 30), text("umart", 2),   dbl("imbart"),
+          integer("ivart"),   currency("przart"), text("ea1art", 13), text("desgru", 20),
+          text("dessot", 20), text("desfor", 35), text("tipges", 1),  text("stato"),
+          text("tipart", 1),  yesNo("fl1art"),    yesNo("fl2art"),    text("fl3art", 2),
+          single("przpub"),   single("przoff"),   text("tipoff", 1),  lng("numoff"),
+          text("data1i"),     text("data2i"),     text("umalt", 2),   date("data1"),
+          date("data2"),      dbl("Colli"),       lng("codrep"),      text("marchio"),
+          dbl("ricart")},
          {primary({"codart"}), plain("desart", {"desart"})}},
-        {"codean", {text("eanare", 13), lng("codare"), text("statoe")},
+        {"codean",
+         {text("eanare", 13), lng("codare"), text("statoe")},
          {plain("keyean", {"eanare"}), plain("codare", {"codare"})}},
         {"variazioni",
-         {lng("codart"), text("stato"), dbl("colli"), text("desart", 30), text("umart", 2), dbl("imbart"),
-          integer("ivart"), currency("przart"), currency("przvec"), dbl("perc"), text("ea1art", 13),
-          text("fl3art", 2), text("desgru", 20), text("dessot", 20), text("desfor", 35), text("tipges", 1),
-          text("tipart", 1)},
+         {lng("codart"), text("stato"), dbl("colli"), text("desart", 30), text("umart", 2),
+          dbl("imbart"), integer("ivart"), currency("przart"), currency("przvec"), dbl("perc"),
+          text("ea1art", 13), text("fl3art", 2), text("desgru", 20), text("dessot", 20),
+          text("desfor", 35), text("tipges", 1), text("tipart", 1)},
          {primary({"codart"})}},
-        {"listini", {text("codlis", 2), text("dsclistino"), text("note", 10), text("datafine", 10)},
+        {"listini",
+         {text("codlis", 2), text("dsclistino"), text("note", 10), text("datafine", 10)},
          {plain("codlis", {"codlis"})}},
         // Promotions: headers, lines, the supplier article list, promotional prices by EAN.
-        // The key of locte and locmo is not enforced: an import may add a second header with the key of a
-        // surviving one, and the line numbering restarts with every header it adds.
+        // The key of locte and locmo is not enforced: an import may add a second header with
+        // the key of a surviving one, and the line numbering restarts with every header it adds.
         {"locte",
-         {lng("Anno"), lng("Numero"), date("Data1"), date("Data2"), text("dsccliente", 36), lng("codutente"),
-          date("dataor"), lng("cliente"), text("tipo", 1)},
+         {lng("Anno"), lng("Numero"), date("Data1"), date("Data2"), text("dsccliente", 36),
+          lng("codutente"), date("dataor"), lng("cliente"), text("tipo", 1)},
          {plain("key", {"Anno", "Numero"})}},
         {"locmo",
-         {lng("bannoc"),  lng("bnumer"),     integer("bns"),    date("bdator"),     text("articoli"),
-          text("eanrig", 13), text("descrizione", 35), text("unitam", 2), lng("imballo"), text("iva", 2),
-          dbl("costof"),  dbl("cosmp"),      dbl("przpro"),     dbl("przpub"),      dbl("marg"),
-          dbl("ric"),     text("taglia", 25), text("codafo", 9), text("desfor", 45),  text("desgru", 20),
-          lng("codrep"),  text("codfor"),    dbl("sel"),        text("tipmov", 2),  lng("quantita"),
-          lng("colli"),   lng("sconto"),     lng("scopro"),     lng("commesso"),    lng("codute"),
-          dbl("prezzo"),  lng("codpro"),     lng("bflag1"),     text("bflag2", 1),  text("dsccolore"),
-          dbl("cobart"),  text("descas")},
+         {lng("bannoc"),
+          lng("bnumer"),
+          integer("bns"),
+          date("bdator"),
+          text("articoli"),
+          text("eanrig", 13),
+          text("descrizione", 35),
+          text("unitam", 2),
+          lng("imballo"),
+          text("iva", 2),
+          dbl("costof"),
+          dbl("cosmp"),
+          dbl("przpro"),
+          dbl("przpub"),
+          dbl("marg"),
+          dbl("ric"),
+          text("taglia", 25),
+          text("codafo", 9),
+          text("desfor", 45),
+          text("desgru", 20),
+          lng("codrep"),
+          text("codfor"),
+          dbl("sel"),
+          text("tipmov", 2),
+          lng("quantita"),
+          lng("colli"),
+          lng("sconto"),
+          lng("scopro"),
+          lng("commesso"),
+          lng("codute"),
+          dbl("prezzo"),
+          lng("codpro"),
+          lng("bflag1"),
+          text("bflag2", 1),
+          text("dsccolore"),
+          dbl("cobart"),
+          text("descas")},
          {plain("key", {"bannoc", "bnumer", "bns"})}},
         {"listi01",
-         {lng("codart"), text("codafo"), text("Desart"), text("desgru"), text("desfor"), text("Umart", 2),
-          text("ivart", 2), dbl("cofart"), dbl("cobart"), dbl("cosmp"), dbl("przpub")},
+         {lng("codart"), text("codafo"), text("Desart"), text("desgru"), text("desfor"),
+          text("Umart", 2), text("ivart", 2), dbl("cofart"), dbl("cobart"), dbl("cosmp"),
+          dbl("przpub")},
          {primary({"codart"}), plain("codafo", {"codafo"})}},
-        {"promozioni", {text("eanarp", 13), date("dalarp"), date("allarp"), dbl("przarp")},
+        {"promozioni",
+         {text("eanarp", 13), date("dalarp"), date("allarp"), dbl("przarp")},
          {plain("eanpro", {"eanarp"})}},
     };
     return tables;
@@ -203,8 +263,8 @@ const QVector<Table>& inventoryTables() {
     static const QVector<Table> tables{
         {"inventario",
          {integer("anno"), integer("mese"), integer("ns"), lng("articolo"), text("ean", 13),
-          text("descrizione", 30), text("unitam", 2), lng("imballo"), dbl("quantita"), dbl("Colli"), dbl("prezzo"),
-          lng("iva"), currency("totrig")},
+          text("descrizione", 30), text("unitam", 2), lng("imballo"), dbl("quantita"), dbl("Colli"),
+          dbl("prezzo"), lng("iva"), currency("totrig")},
          {}},
     };
     return tables;
@@ -214,8 +274,8 @@ const QVector<Table>& articlesTables() {
     // The sibling program's article table, read by the inventory.
     static const QVector<Table> tables{
         {"articoli",
-         {text("codice", 13), text("descrizione"), text("unità_misura"), lng("Iva"), dbl("costo"), dbl("scontoa"),
-          dbl("sconto1"), dbl("sconto2"), dbl("sconto3"), dbl("sconto4")},
+         {text("codice", 13), text("descrizione"), text("unità_misura"), lng("Iva"), dbl("costo"),
+          dbl("scontoa"), dbl("sconto1"), dbl("sconto2"), dbl("sconto3"), dbl("sconto4")},
          {{"IDArticolo", {"codice"}, true, true}}},
     };
     return tables;

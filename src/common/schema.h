@@ -45,9 +45,9 @@ struct Table {
 };
 
 // The supplied main database (dati), the sibling program's database (offtabrete), the inventory
-// database (datinv) and the sibling program's articles database (articoli) that the inventory reads.
-// The program creates only the main and the inventory database; the other two come from the sibling
-// program and are described for tests.
+// database (datinv) and the sibling program's articles database (articoli) that the inventory
+// reads. The program creates only the main and the inventory database; the other two come from the
+// sibling program and are described for tests.
 const QVector<Table>& mainTables();
 const QVector<Table>& siblingTables();
 const QVector<Table>& inventoryTables();

@@ -13,28 +13,24 @@ struct Entry {
 
 // The upgrade list, in the order in which it is applied.
 const Entry kEntries[] = {
-    {"clienti", "telefono1", schema::Type::Text},   {"clienti", "telefono2", schema::Type::Text},
-    {"unita", "codice", schema::Type::Text},        {"unita", "descrizione", schema::Type::Text},
-    {"movimenti", "note", schema::Type::Text},      {"listini", "datafine", schema::Type::Text},
-    {"articolo", "przoff", schema::Type::Single},   {"articolo", "data1", schema::Type::Date},
-    {"articolo", "data2", schema::Type::Date},      {"articolo", "tipoff", schema::Type::Text},
+    {"clienti", "telefono1", schema::Type::Text}, {"clienti", "telefono2", schema::Type::Text},
+    {"unita", "codice", schema::Type::Text},      {"unita", "descrizione", schema::Type::Text},
+    {"movimenti", "note", schema::Type::Text},    {"listini", "datafine", schema::Type::Text},
+    {"articolo", "przoff", schema::Type::Single}, {"articolo", "data1", schema::Type::Date},
+    {"articolo", "data2", schema::Type::Date},    {"articolo", "tipoff", schema::Type::Text},
     {"articolo", "umalt", schema::Type::Text},
 };
 
-QString key(const QString& name) {
-    return name.trimmed().toLower();
-}
+QString key(const QString& name) { return name.trimmed().toLower(); }
 
-// The database's own name of `name`, compared trimmed and without regard to case; empty when absent.
+// The database's own spelling of `name`, compared trimmed and in any case; empty when absent.
 QString findName(const QStringList& names, const QString& name) {
     for (const QString& n : names)
         if (key(n) == key(name)) return n;
     return {};
 }
 
-QString quoted(const QString& name) {
-    return "[" + name + "]";
-}
+QString quoted(const QString& name) { return "[" + name + "]"; }
 }  // namespace
 
 bool inserisco_nuovi_campi(const platform::Database& db, QString* error, QStringList* executed) {
@@ -50,8 +46,10 @@ bool inserisco_nuovi_campi(const platform::Database& db, QString* error, QString
         return true;
     };
     auto tablesOf = [&](QStringList* out) {
-        return names("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                     {}, out);
+        return names(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+            "ESCAPE '\\'",
+            {}, out);
     };
     auto fieldsOf = [&](const QString& table, QStringList* out) {
         return names("SELECT name FROM pragma_table_info(?)", {table}, out);
@@ -75,7 +73,8 @@ bool inserisco_nuovi_campi(const platform::Database& db, QString* error, QString
     for (const Entry& e : kEntries) {
         if (!findName(tables, e.table).isEmpty()) continue;
         const schema::Field f{e.field, e.type, 0};
-        if (!run("CREATE TABLE " + quoted(e.table) + " (" + schema::columnSql(f) + ")")) return false;
+        if (!run("CREATE TABLE " + quoted(e.table) + " (" + schema::columnSql(f) + ")"))
+            return false;
         // the indexes on that field too: the order print looks units up through `codice`
         if (const schema::Table* t = schema::mainTable(e.table))
             for (const schema::Index& i : t->indexes)

@@ -17,7 +17,8 @@ namespace {
 
 QStringList columnsOf(const platform::Database& d, const QString& table) {
     QStringList out;
-    for (const auto& r : d.all("SELECT name FROM pragma_table_info(?)", {table})) out << r.value(0).toString();
+    for (const auto& r : d.all("SELECT name FROM pragma_table_info(?)", {table}))
+        out << r.value(0).toString();
     return out;
 }
 
@@ -38,16 +39,20 @@ void expectSchema(const platform::Database& d, const QVector<schema::Table>& tab
 
         for (const schema::Index& i : t.indexes) {
             const QString name = t.name + "_" + i.name;
-            const auto row = d.first("SELECT [unique] FROM pragma_index_list(?) WHERE name = ?", {t.name, name});
+            const auto row =
+                d.first("SELECT [unique] FROM pragma_index_list(?) WHERE name = ?", {t.name, name});
             ASSERT_TRUE(row.has_value()) << name.toStdString();
             EXPECT_EQ(row->value(0).toInt() == 1, i.unique || i.primary) << name.toStdString();
             QStringList keys;
-            for (const auto& r : d.all("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {name}))
+            for (const auto& r :
+                 d.all("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {name}))
                 keys << r.value(0).toString();
             EXPECT_EQ(lower(keys), lower(i.fields)) << name.toStdString();
         }
-        const int indexes = d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?", {t.name})
-                                .toInt();
+        const int indexes =
+            d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?",
+                     {t.name})
+                .toInt();
         EXPECT_EQ(indexes, t.indexes.size());
 
         // one row with "ABC" in every text field is found by "abc" in each of them
@@ -56,15 +61,21 @@ void expectSchema(const platform::Database& d, const QVector<schema::Table>& tab
         for (const auto& f : t.fields) {
             cols << "[" + f.name + "]";
             marks << "?";
-            values << (f.type == schema::Type::Text || f.type == schema::Type::Memo ? QVariant("ABC") : QVariant(1));
+            values << (f.type == schema::Type::Text || f.type == schema::Type::Memo
+                           ? QVariant("ABC")
+                           : QVariant(1));
         }
         QString err;
-        ASSERT_TRUE(d.exec("INSERT INTO [" + t.name + "] (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")",
+        ASSERT_TRUE(d.exec("INSERT INTO [" + t.name + "] (" + cols.join(',') + ") VALUES (" +
+                               marks.join(',') + ")",
                            values, &err))
             << err.toStdString();
         for (const auto& f : t.fields) {
             if (f.type != schema::Type::Text && f.type != schema::Type::Memo) continue;
-            EXPECT_EQ(d.scalar("SELECT count(*) FROM [" + t.name + "] WHERE [" + f.name + "] = 'abc'").toInt(), 1)
+            EXPECT_EQ(
+                d.scalar("SELECT count(*) FROM [" + t.name + "] WHERE [" + f.name + "] = 'abc'")
+                    .toInt(),
+                1)
                 << f.name.toStdString();
         }
         ASSERT_TRUE(d.exec("DELETE FROM [" + t.name + "]"));
@@ -130,9 +141,11 @@ TEST_F(Databases, FreshRootGetsEveryTableAndIndexOnce) {
 }
 
 TEST_F(Databases, TheOtherSchemasAreWellFormed) {
-    auto sib = makeDb(root() + "/plano/dati.db", schema::createStatements(schema::siblingTables().first()));
+    auto sib = makeDb(root() + "/plano/dati.db",
+                      schema::createStatements(schema::siblingTables().first()));
     expectSchema(sib, schema::siblingTables());
-    auto art = makeDb(root() + "/art/articoli.db", schema::createStatements(schema::articlesTables().first()));
+    auto art = makeDb(root() + "/art/articoli.db",
+                      schema::createStatements(schema::articlesTables().first()));
     expectSchema(art, schema::articlesTables());
 }
 
@@ -164,7 +177,8 @@ TEST_F(Databases, AFileThatIsNoDatabaseIsReportedAndKept) {
         {"main", [](QString* e) { return db::main(e); }, "/omba/dati.db"},
         {"inventory", [](QString* e) { return db::inventory(e); }, "/omba/datinv.db"},
     };
-    const QByteArray junk = QByteArray("Standard Jet DB: this file is not an SQLite database\r\n").repeated(100);
+    const QByteArray junk =
+        QByteArray("Standard Jet DB: this file is not an SQLite database\r\n").repeated(100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = root() + c.file;
@@ -207,8 +221,10 @@ TEST_F(Databases, SiblingIsReadOnlyAndNeverCreated) {
     EXPECT_FALSE(QFileInfo::exists(root() + "/plano"));
 
     {
-        auto made = makeDb(root() + "/plano/dati.db", schema::createStatements(schema::siblingTables().first()));
-        ASSERT_TRUE(made.exec("INSERT INTO offtabrete (descrizione, host, user, pass) VALUES ('a', 'h', 'u', 'p')"));
+        auto made = makeDb(root() + "/plano/dati.db",
+                           schema::createStatements(schema::siblingTables().first()));
+        ASSERT_TRUE(made.exec(
+            "INSERT INTO offtabrete (descrizione, host, user, pass) VALUES ('a', 'h', 'u', 'p')"));
         platform::Database::closeAll();
     }
     ctx().path_db2 = "c:\\PLANO\\DATI.MDB";
@@ -241,7 +257,8 @@ TEST_F(SchemaUpgrade, CreatesUnitaWithItsIndexThenFindsEverything) {
 
 TEST_F(SchemaUpgrade, AddsMissingArticleFieldsKeepingRows) {
     QStringList ddl = mainSchemaExcept({"articolo"});
-    ddl << "CREATE TABLE articolo (codart INTEGER, desart TEXT COLLATE NOCASE, przart REAL, data1 TEXT, data2 TEXT, "
+    ddl << "CREATE TABLE articolo (codart INTEGER, desart TEXT COLLATE NOCASE, przart REAL, data1 "
+           "TEXT, data2 TEXT, "
            "tipoff TEXT)"
         << "INSERT INTO articolo VALUES (1, 'ACQUA', 0.25, NULL, NULL, 'V')"
         << "INSERT INTO articolo VALUES (2, 'PANE', 1.5, '2026-01-01', NULL, NULL)";
@@ -251,8 +268,8 @@ TEST_F(SchemaUpgrade, AddsMissingArticleFieldsKeepingRows) {
     ASSERT_TRUE(inserisco_nuovi_campi(d, &err, &ran)) << err.toStdString();
     EXPECT_EQ(ran, QStringList({"ALTER TABLE [articolo] ADD [przoff] REAL",
                                 "ALTER TABLE [articolo] ADD [umalt] TEXT COLLATE NOCASE"}));
-    EXPECT_EQ(columnsOf(d, "articolo"),
-              QStringList({"codart", "desart", "przart", "data1", "data2", "tipoff", "przoff", "umalt"}));
+    EXPECT_EQ(columnsOf(d, "articolo"), QStringList({"codart", "desart", "przart", "data1", "data2",
+                                                     "tipoff", "przoff", "umalt"}));
     const auto rows = d.all("SELECT * FROM articolo ORDER BY codart");
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].value("desart").toString(), "ACQUA");
@@ -273,7 +290,8 @@ TEST_F(SchemaUpgrade, NamesMatchWithoutCaseOrSurroundingBlanks) {
         << "CREATE TABLE [ UNITA ] ([CODICE] TEXT, [Descrizione ] TEXT)"
         << "CREATE TABLE [MOVIMENTI] (bannoc INTEGER, [ note] TEXT)"
         << "CREATE TABLE [listini ] (codlis TEXT, [DataFine] TEXT)"
-        << "CREATE TABLE [Articolo] (codart INTEGER, [PRZOFF] REAL, [Data1] TEXT, [DATA2] TEXT, [TipOff] TEXT)";
+        << "CREATE TABLE [Articolo] (codart INTEGER, [PRZOFF] REAL, [Data1] TEXT, [DATA2] TEXT, "
+           "[TipOff] TEXT)";
     auto d = makeDb(file(), ddl);
     const int tables = d.tables().size();
     QString err;
