@@ -1,5 +1,7 @@
 #include "shell/windows.h"
 
+#include "orders/ord01.h"
+#include "orders/ord04.h"
 #include "shell/back01.h"
 #include "shell/cli01.h"
 #include "shell/main.h"
@@ -9,6 +11,8 @@ namespace shell {
 void registerWindows() {
     Main::registerForm<back01>("back01");
     Main::registerForm<cli01>("cli01");
+    Main::registerForm<ord04>("ord04");
+    Main::registerForm<Ord01>("Ord01");
 }
 
 }  // namespace shell

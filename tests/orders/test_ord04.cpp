@@ -7,6 +7,8 @@
 #include "common/forms.h"
 #include "orders/ord04.h"
 #include "orders/order_rows_fixture.h"
+#include "shell/main.h"
+#include "shell/windows.h"
 
 using testing_go::OrderRowsTest;
 
@@ -139,6 +141,12 @@ TEST_F(Ord04Test, AFailedLineDeletionKeepsTheHeadersToo) {
 TEST_F(Ord04Test, ExitUnloadsTheWindow) {
     QTest::mouseClick(open()->findChild<QPushButton*>("Command6"), Qt::LeftButton);
     EXPECT_FALSE(forms::isLoaded<ord04>());
+}
+
+TEST_F(Ord04Test, TheMainWindowShowsItByName) {
+    shell::registerWindows();
+    ASSERT_TRUE(Main::showWindow("ord04"));
+    EXPECT_TRUE(forms::isLoaded<ord04>());
 }
 
 }  // namespace
