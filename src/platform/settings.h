@@ -32,7 +32,12 @@ class Ftp;
     X(PriceListFolder, "pricelist/folder", QString())                  \
     X(PriceListTls, "pricelist/tls", false)                            \
     X(FtpConnectTimeout, "ftp/connect_timeout", 15)                    \
-    X(FtpStallTimeout, "ftp/stall_timeout", 60)
+    X(FtpStallTimeout, "ftp/stall_timeout", 60)                       \
+    X(SupportName, "assistenza/nome", QString())                       \
+    X(SupportAddress, "assistenza/indirizzo", QString())               \
+    X(SupportTown, "assistenza/localita", QString())                   \
+    X(SupportPhone, "assistenza/telefono", QString())                  \
+    X(SupportMaker, "assistenza/ditta", QString())
 
 enum class Key {
 #define GO_SETTING_ENUM(id, key, def) id,

@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSettings>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +22,7 @@
 #include "common/context.h"
 #include "common/msgbox.h"
 #include "platform/paths.h"
+#include "platform/settings.h"
 #include "shell/dispatch.h"
 #include "shell/store_context.h"
 #include "shell/ui.h"
@@ -168,13 +168,17 @@ Main::Main(QWidget* parent) : Form(parent) {
     auto* support = new QGroupBox(QStringLiteral("Assistenza"), this);
     support->setObjectName(QStringLiteral("Assistenza"));
     auto* sl = new QVBoxLayout(support);
-    const QSettings settings(platform::paths::root() + "/settings.ini", QSettings::IniFormat);
-    for (const char* key : {"nome", "indirizzo", "localita", "telefono"}) {
-        auto* l = new QLabel(settings.value(QStringLiteral("assistenza/") + key).toString(), support);
-        l->setObjectName(QStringLiteral("assistenza_") + key);
+    using platform::Key;
+    const std::pair<const char*, Key> contact[] = {{"assistenza_nome", Key::SupportName},
+                                                   {"assistenza_indirizzo", Key::SupportAddress},
+                                                   {"assistenza_localita", Key::SupportTown},
+                                                   {"assistenza_telefono", Key::SupportPhone}};
+    for (const auto& [name, key] : contact) {
+        auto* l = new QLabel(platform::Settings::text(key), support);
+        l->setObjectName(QString::fromLatin1(name));
         sl->addWidget(l);
     }
-    auto* maker = new QLineEdit(settings.value(QStringLiteral("assistenza/ditta")).toString(), support);
+    auto* maker = new QLineEdit(platform::Settings::text(Key::SupportMaker), support);
     maker->setObjectName(QStringLiteral("ditta"));
     maker->setReadOnly(true);
     sl->addWidget(maker);
