@@ -61,8 +61,8 @@ protected:
         QVariant ivart = 10;
         QString ea1art = QStringLiteral("0000000000000");
         QString tipges = QStringLiteral("M");
-        QVariant colli;  // the scratch packs column
-        QString marchio;
+        QVariant colli = {};  // the scratch packs column
+        QString marchio = {};
         QString desgru = QStringLiteral("DROGHERIA");
     };
     void article(const ArticleRow& a) const {
