@@ -1,9 +1,9 @@
 #include "common/context.h"
 
 #include <QDate>
-#include <QStringList>
 
 #include "common/clock.h"
+#include "common/dates.h"
 #include "common/msgbox.h"
 #include "platform/process.h"
 
@@ -17,19 +17,7 @@ void resetContext() {
 }
 
 bool isDayMonthYear(const QString& text) {
-    const QStringList parts = text.trimmed().split('/');
-    if (parts.size() != 3) return false;
-    int v[3];
-    for (int i = 0; i < 3; ++i) {
-        const QString p = parts[i].trimmed();
-        if (p.isEmpty() || p.size() > (i == 2 ? 4 : 2)) return false;
-        for (QChar c : p)
-            if (!c.isDigit()) return false;
-        v[i] = p.toInt();
-    }
-    int year = v[2];
-    if (parts[2].trimmed().size() <= 2) year += year < 30 ? 2000 : 1900;
-    return QDate(year, v[1], v[0]).isValid();
+    return dates::parseDmy(text.trimmed()).isValid();
 }
 
 void controllo_data() {
