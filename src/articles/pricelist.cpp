@@ -178,8 +178,8 @@ Query listQuery(Source source, Search search, const Filter& f) {
 }
 
 Query treeQuery(Source source, const QString& tipges) {
-    QString sql = "SELECT DISTINCT rtrim(ifnull(a.desgru, '')) COLLATE NOCASE AS g, "
-                  "rtrim(ifnull(a.dessot, '')) COLLATE NOCASE AS s FROM ";
+    // the raw pairs: trimming and ordering the few hundred of them is cheaper outside SQL
+    QString sql = "SELECT DISTINCT a.desgru, a.dessot FROM ";
     switch (source) {
     case Source::ArticleEans:
         sql += "articolo a WHERE a.tipges = ? AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = a.codart) ";
@@ -187,7 +187,7 @@ Query treeQuery(Source source, const QString& tipges) {
     case Source::Articles: sql += "articolo a WHERE a.tipges = ? "; break;
     case Source::CopyTable: sql += "doppio a WHERE a.tipges = ? AND a.codare = a.codart "; break;
     }
-    return {sql, "g, s", {tipges}};
+    return {sql, "1, 2", {tipges}};
 }
 
 QVector<GroupNode> buildTree(const QVector<QPair<QString, QString>>& rows) {
@@ -211,7 +211,12 @@ QVector<GroupNode> readTree(const platform::Database& db, Source source, const Q
     QVector<QPair<QString, QString>> rows;
     auto query = db.query(q.text(), q.params, error);
     if (!query) return {};
-    while (query->next()) rows.append({query->value(0).toString(), query->value(1).toString()});
+    while (query->next())
+        rows.append({trimmedRight(query->value(0).toString()), trimmedRight(query->value(1).toString())});
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) {
+        const int g = x.first.compare(y.first, Qt::CaseInsensitive);
+        return g != 0 ? g < 0 : x.second.compare(y.second, Qt::CaseInsensitive) < 0;
+    });
     return buildTree(rows);
 }
 

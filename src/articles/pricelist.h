@@ -50,7 +50,7 @@ struct Query {
 // The list of `source` for a search. Column names and positions are those the windows show.
 Query listQuery(Source source, Search search, const Filter& f);
 
-// The distinct groups and subgroups of the listed rows, trimmed, in group then subgroup order.
+// The distinct (group, subgroup) pairs of the listed rows, as stored (readTree trims and orders them).
 Query treeQuery(Source source, const QString& tipges);
 
 struct GroupNode {

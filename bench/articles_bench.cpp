@@ -1,0 +1,203 @@
+// Times the price-list windows on a store-sized price list: 100,000 articles in groups and
+// subgroups, 150,000 EAN codes, 2 price lists, in a fresh database under a temporary root.
+// Prints the median of each figure over the runs (first argument, default 5).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "articles/art06.h"
+#include "articles/art06b.h"
+#include "articles/priceorder.h"
+#include "common/context.h"
+#include "common/db.h"
+#include "common/forms.h"
+#include "common/msgbox.h"
+#include "orders/ord02.h"
+#include "platform/database.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kArticles = 100000;
+constexpr int kEans = 150000;
+constexpr int kOrdered = 500;
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+bool fill(const platform::Database& db) {
+    static const char* const words[] = {"ACQUA", "BIRRA",  "PASTA",  "RISO",   "OLIO",  "CAFFE",  "LATTE",
+                                        "BISCOTTI", "TONNO", "PELATI", "FARINA", "SUCCO", "VINO", "FORMAGGIO",
+                                        "SALSA", "MIELE",  "ACETO",  "CRACKERS", "CIOCCOLATO", "DETERSIVO"};
+    QRandomGenerator rnd(42);
+    QSqlQuery q(db.handle());
+    if (!db.handle().transaction()) return false;
+    q.prepare("INSERT INTO articolo (codart, desart, ea1art, desgru, dessot, desfor, umart, imbart, przart, ivart, "
+              "tipges, stato, codrep, fl3art) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (int i = 0; i < kArticles; ++i) {
+        const int code = 100000 + i;
+        const int group = i % 40;
+        const QString desart = QString("%1 %2 %3 GR%4")
+                                   .arg(words[rnd.bounded(20)], words[rnd.bounded(20)])
+                                   .arg(rnd.bounded(1000))
+                                   .arg(rnd.bounded(1, 2000))
+                                   .left(30)
+                                   .leftJustified(30, ' ');
+        const QVariantList row{code,
+                               desart,
+                               QString("80%1").arg(code, 11, 10, QChar('0')),
+                               QString("GRUPPO %1").arg(group, 2, 10, QChar('0')).leftJustified(20, ' '),
+                               QString("SOTTOGRUPPO %1").arg(rnd.bounded(12), 2, 10, QChar('0')).leftJustified(20, ' '),
+                               QString("FORNITORE %1").arg(rnd.bounded(300), 3, 10, QChar('0')).leftJustified(35, ' '),
+                               "CT",
+                               rnd.bounded(1, 25),
+                               rnd.bounded(50, 5000) / 1000.0,
+                               rnd.bounded(2) ? 10 : 22,
+                               "M",
+                               "",
+                               0,
+                               "Si"};
+        for (int c = 0; c < row.size(); ++c) q.bindValue(c, row[c]);
+        if (!q.exec()) return false;
+    }
+    q.prepare("INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')");
+    for (int i = 0; i < kEans; ++i) {
+        const int code = 100000 + (i < kArticles ? i : rnd.bounded(kArticles));
+        q.bindValue(0, i < kArticles ? QString("80%1").arg(code, 11, 10, QChar('0'))
+                                     : QString("81%1").arg(i, 11, 10, QChar('0')));
+        q.bindValue(1, code);
+        if (!q.exec()) return false;
+    }
+    q.prepare("INSERT INTO listini (codlis, dsclistino, note, datafine) VALUES (?, ?, ?, ?)");
+    for (const auto& [code, name] : {std::pair{"01", "LISTINO NORMALE"}, std::pair{"33", "LISTINO AGENTI"}}) {
+        q.bindValue(0, code);
+        q.bindValue(1, name);
+        q.bindValue(2, "01/03/2024");
+        q.bindValue(3, "31/03/2024");
+        if (!q.exec()) return false;
+    }
+    q = QSqlQuery();
+    return db.handle().commit();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Milliseconds that `step` takes, with the events it leaves (painting) processed.
+double timed(const std::function<void()>& step) {
+    QElapsedTimer t;
+    t.start();
+    step();
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void enter(QWidget* w, const char* box, const QString& text) {
+    auto* b = w->findChild<QLineEdit*>(box);
+    b->setText(text);
+    QTest::keyClick(b, Qt::Key_Return);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+
+    QTemporaryDir root;
+    platform::paths::setRoot(root.path());
+    resetContext();
+    ctx().w_tipges = "M";
+    ctx().w_listino = "01";
+    ctx().w_codcliente = 1;
+    ctx().w_dsccliente = "NEGOZIO DI PROVA";
+    msg::setAnswerer([](const msg::Request& r) {
+        return r.buttons == msg::Buttons::YesNo ? msg::Answer::Yes : msg::Answer::Ok;
+    });
+
+    QString err;
+    auto db = db::main(&err);
+    if (!db) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
+        return 1;
+    }
+    QElapsedTimer fillTime;
+    fillTime.start();
+    if (!fill(*db)) {
+        std::fprintf(stderr, "filling the database failed\n");
+        return 1;
+    }
+    std::printf("cores: %d; database filled in %.0f ms (%d articles, %d EAN codes, 2 price lists); %d runs\n",
+                QThread::idealThreadCount(), fillTime.nsecsElapsed() / 1e6, kArticles, kEans, runs);
+
+    std::vector<double> open, code, description, supplier, ean, group, order;
+    for (int run = 0; run < runs; ++run) {
+        art06* w = nullptr;
+        open.push_back(timed([&] { w = forms::show<art06>(); }));
+        if (!w || w->gridModel()->rowCount() == 0) {
+            std::fprintf(stderr, "art06 shows no rows\n");
+            return 1;
+        }
+        code.push_back(timed([&] { enter(w, "codw", "150000"); }));
+        description.push_back(timed([&] { enter(w, "ricw", "acqua"); }));
+        supplier.push_back(timed([&] { enter(w, "forw", "fornitore 12"); }));
+        ean.push_back(timed([&] { enter(w, "gruw", "8000000150"); }));
+        auto* tree = w->findChild<QTreeWidget*>("TreeView1");
+        QTreeWidgetItem* node = tree->topLevelItem(run % tree->topLevelItemCount());
+        group.push_back(timed([&] {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        }));
+        forms::unload<art06>();
+        settle();
+
+        // 500 quantities typed (through the same store the window uses), then "Conferma"
+        ctx().w_numero = 0;
+        ctx().w_anno = 0;
+        for (int i = 0; i < kOrdered; ++i)
+            priceorder::storeQuantity(*db, 100000 + i * (kArticles / kOrdered), "M", QString::number(1 + i % 5));
+        art06b* b = forms::show<art06b>();
+        settle();
+        order.push_back(timed([&] { QTest::mouseClick(b->findChild<QPushButton*>("Command1"), Qt::LeftButton); }));
+        const int written = db->scalar("SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?",
+                                       {ctx().w_anno, ctx().w_numero})
+                                .toInt();
+        if (written != kOrdered) {
+            std::fprintf(stderr, "the order has %d lines, not %d\n", written, kOrdered);
+            return 1;
+        }
+        forms::unload<ord02>();
+        settle();
+    }
+    std::printf("median ms: open art06 until its first rows are shown %.1f\n", median(open));
+    std::printf("median ms: search by code %.1f\n", median(code));
+    std::printf("median ms: search by description %.1f\n", median(description));
+    std::printf("median ms: search by supplier %.1f\n", median(supplier));
+    std::printf("median ms: search by EAN %.1f\n", median(ean));
+    std::printf("median ms: group chosen in the tree %.1f\n", median(group));
+    std::printf("median ms: order written from %d typed quantities (art06b Conferma) %.1f\n", kOrdered, median(order));
+    forms::unloadAll();
+    settle();
+    msg::setAnswerer(nullptr);
+    platform::Database::closeAll();
+    return 0;
+}
