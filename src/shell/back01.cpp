@@ -70,13 +70,17 @@ void back01::ok() {
     }
     const QString dest = shell::backupDestination(typed);
     if (shell::isLiveDatabase(*db, dest)) {
-        msg::show(QStringLiteral("Il file indicato è il database in uso: scegliere un altro file per la copia."),
-                  msg::Icon::Critical);
+        msg::show(
+            QStringLiteral(
+                "Il file indicato è il database in uso: scegliere un altro file per la copia."),
+            msg::Icon::Critical);
         return;
     }
     if (QFileInfo(dest).isFile() &&
-        !msg::askYesNo(QStringLiteral("Il file %1 esiste già. Sostituirlo con la copia del database?").arg(dest),
-                       windowTitle()))
+        !msg::askYesNo(
+            QStringLiteral("Il file %1 esiste già. Sostituirlo con la copia del database?")
+                .arg(dest),
+            windowTitle()))
         return;
     if (!shell::backupDatabase(*db, dest, &error)) {
         msg::show(QStringLiteral("Copia di backup non riuscita:\n") + error, msg::Icon::Critical);

@@ -2,16 +2,15 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QSqlDriver>
 #include <QVariant>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/paths.h"
 
@@ -50,7 +49,8 @@ bool backupDatabase(const platform::Database& live, const QString& dest, QString
     if (dest.trimmed().isEmpty() || target.fileName().isEmpty())
         return fail(QObject::tr("percorso del file di backup mancante"));
     if (target.isDir()) return fail(dest + ": " + QObject::tr("è una cartella"));
-    if (!target.absoluteDir().exists()) return fail(dest + ": " + QObject::tr("la cartella non esiste"));
+    if (!target.absoluteDir().exists())
+        return fail(dest + ": " + QObject::tr("la cartella non esiste"));
     if (isLiveDatabase(live, dest)) return fail(dest + ": " + QObject::tr("è il database in uso"));
     sqlite3* source = sqliteHandle(live);
     if (!source) return fail(live.file() + ": " + QObject::tr("database non aperto"));
@@ -59,7 +59,8 @@ bool backupDatabase(const platform::Database& live, const QString& dest, QString
     QFile::remove(temp);
     sqlite3* out = nullptr;
     const QByteArray tempName = QFile::encodeName(temp);
-    int rc = sqlite3_open_v2(tempName.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(tempName.constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
     QString reason;
     if (rc == SQLITE_OK) {
         sqlite3_backup* b = sqlite3_backup_init(out, "main", source, "main");
@@ -68,8 +69,10 @@ bool backupDatabase(const platform::Database& live, const QString& dest, QString
             int waits = 0;
             do {
                 rc = sqlite3_backup_step(b, -1);
-                if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 200) sqlite3_sleep(50);
-                else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) break;
+                if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++waits < 200)
+                    sqlite3_sleep(50);
+                else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    break;
             } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
             const int finished = sqlite3_backup_finish(b);
             rc = rc == SQLITE_DONE ? finished : rc;
@@ -84,7 +87,8 @@ bool backupDatabase(const platform::Database& live, const QString& dest, QString
         return fail(dest + ": " + reason);
     }
     // rename(2) replaces an existing destination in one step
-    if (::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    if (::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
+        0) {
         reason = QString::fromLocal8Bit(strerror(errno));
         QFile::remove(temp);
         return fail(dest + ": " + reason);

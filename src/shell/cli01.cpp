@@ -33,14 +33,12 @@ struct TerminalOption {
     const char* code;
 };
 const TerminalOption kTerminalOptions[] = {
-    {"dlwce", "Datalogic WCE", "DLWCE"}, {"pdt3100", "Symbol PDT 3100", "PDT3100"},
+    {"dlwce", "Datalogic WCE", "DLWCE"},    {"pdt3100", "Symbol PDT 3100", "PDT3100"},
     {"eco486", "Meteor Eco-486", "ECO486"}, {"c8000", "CipherLab 8001", "C8000"},
     {"quelba", "Quelba", "QUELBA"},         {"dl764", "Datalogic 764", "DL764"},
 };
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    return new QLabel(text, parent);
-}
+QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
 // A text box's width limit: the one the window gives, else the field's width in the database.
 int limitOf(int given, const char* field) {
@@ -183,13 +181,15 @@ cli01::cli01(QWidget* parent) : Form(parent) {
     eLayout->addWidget(m_passmw, 6, 1);
     grid->addWidget(email, row++, 0, 1, 6);
 
-    auto* save = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), this);
+    auto* save =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), this);
     save->setObjectName(QStringLiteral("Command4"));
     save->setToolTip(QStringLiteral("Aggiorna dati Cliente"));
     auto* sites = new QPushButton(QStringLiteral("Sedi"), this);
     sites->setObjectName(QStringLiteral("Command5"));
     sites->setToolTip(QStringLiteral("Gestione Sedi di Consegna"));
-    auto* exit = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
+    auto* exit =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
     exit->setObjectName(QStringLiteral("Command6"));
     exit->setToolTip(QStringLiteral("Uscita Programma"));
     for (QPushButton* b : {save, sites, exit}) {
@@ -224,8 +224,8 @@ cli01::cli01(QWidget* parent) : Form(parent) {
         ui::paint(m_DBCombo3, ui::kYellow);
         if (index >= 0) ctx().w_listino = m_DBCombo3->itemData(index).toString().left(2);
     });
-    for (QLineEdit* b : {m_codfiw, m_pivaw, m_indirw, m_capw, m_cittaw, m_provw, m_naziow, m_faxw, m_tel1w, m_tel2w,
-                         m_Riferw, m_Distriw, m_codclw})
+    for (QLineEdit* b : {m_codfiw, m_pivaw, m_indirw, m_capw, m_cittaw, m_provw, m_naziow, m_faxw,
+                         m_tel1w, m_tel2w, m_Riferw, m_Distriw, m_codclw})
         ui::onMousePress(b, [this, b] {
             chiaro();
             ui::paint(b, ui::kYellow);
@@ -234,11 +234,11 @@ cli01::cli01(QWidget* parent) : Form(parent) {
     connect(sites, &QPushButton::clicked, this, &cli01::sedi);
     connect(exit, &QPushButton::clicked, this, &cli01::unloadMe);
 
-    QWidget* order[] = {m_codfiw, m_pivaw, m_indirw, m_capw, m_cittaw, m_provw, m_Distriw, m_DBCombo3,
-                        m_naziow, m_codclw, m_Riferw, save, exit, sites, m_Option1, m_Option2,
-                        m_eco486, m_pdt3100, m_desclw, m_FtpI, m_FtpB, m_postadw, m_postamw, m_serverw,
-                        m_passmw, m_dlwce, m_c8000, m_tel1w, m_tel2w, m_faxw, m_dl764, m_automa,
-                        m_outlo, m_manu, m_quelba};
+    QWidget* order[] = {m_codfiw,   m_pivaw,   m_indirw,  m_capw,    m_cittaw, m_provw, m_Distriw,
+                        m_DBCombo3, m_naziow,  m_codclw,  m_Riferw,  save,     exit,    sites,
+                        m_Option1,  m_Option2, m_eco486,  m_pdt3100, m_desclw, m_FtpI,  m_FtpB,
+                        m_postadw,  m_postamw, m_serverw, m_passmw,  m_dlwce,  m_c8000, m_tel1w,
+                        m_tel2w,    m_faxw,    m_dl764,   m_automa,  m_outlo,  m_manu,  m_quelba};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -283,8 +283,8 @@ void cli01::formLoad() {
 }
 
 void cli01::azzera() {
-    for (QLineEdit* b : {m_codfiw, m_pivaw, m_indirw, m_capw, m_cittaw, m_provw, m_tel1w, m_tel2w, m_faxw, m_naziow,
-                         m_Distriw, m_codclw, m_cediw, m_Riferw})
+    for (QLineEdit* b : {m_codfiw, m_pivaw, m_indirw, m_capw, m_cittaw, m_provw, m_tel1w, m_tel2w,
+                         m_faxw, m_naziow, m_Distriw, m_codclw, m_cediw, m_Riferw})
         b->clear();
     m_DBCombo3->setCurrentIndex(-1);
     clearOption(m_Option1);
@@ -292,9 +292,9 @@ void cli01::azzera() {
 }
 
 void cli01::chiaro() {
-    for (QLineEdit* b : {m_desclw, m_indirw, m_codfiw, m_pivaw, m_capw, m_cittaw, m_provw, m_naziow, m_tel1w,
-                         m_tel2w, m_faxw, m_Riferw, m_Distriw, m_codclw, m_cediw, m_passmw, m_postadw, m_serverw,
-                         m_postamw})
+    for (QLineEdit* b : {m_desclw, m_indirw, m_codfiw, m_pivaw, m_capw, m_cittaw, m_provw, m_naziow,
+                         m_tel1w, m_tel2w, m_faxw, m_Riferw, m_Distriw, m_codclw, m_cediw, m_passmw,
+                         m_postadw, m_serverw, m_postamw})
         ui::paint(b);
 }
 
@@ -308,7 +308,8 @@ void cli01::anagr() {
         msg::show(error, msg::Icon::Critical);
         return;
     }
-    auto row = db->first("SELECT * FROM clienti WHERE codcliente = ?", {ctx().w_codcliente}, &error);
+    auto row =
+        db->first("SELECT * FROM clienti WHERE codcliente = ?", {ctx().w_codcliente}, &error);
     if (!row) {
         if (!error.isEmpty()) msg::show(error, msg::Icon::Critical);
         return;
@@ -320,9 +321,10 @@ void cli01::showStoreRow(const QSqlRecord& row) {
     ModuleContext& c = ctx();
     using shell::fieldText;
     const std::pair<const char*, QLineEdit*> plain[] = {
-        {"dsccliente", m_desclw}, {"indirizzo", m_indirw}, {"citta", m_cittaw},   {"codfis", m_codfiw},
-        {"nazione", m_naziow},    {"piva", m_pivaw},       {"cap", m_capw},       {"provincia", m_provw},
-        {"telefono1", m_tel1w},   {"telefono2", m_tel2w},  {"fax", m_faxw}};
+        {"dsccliente", m_desclw}, {"indirizzo", m_indirw}, {"citta", m_cittaw},
+        {"codfis", m_codfiw},     {"nazione", m_naziow},   {"piva", m_pivaw},
+        {"cap", m_capw},          {"provincia", m_provw},  {"telefono1", m_tel1w},
+        {"telefono2", m_tel2w},   {"fax", m_faxw}};
     for (const auto& [field, b] : plain) b->setText(fieldText(row, field));
 
     const QString code = shell::terminalCodeOf(fieldText(row, "cc"));
@@ -330,7 +332,7 @@ void cli01::showStoreRow(const QSqlRecord& row) {
     for (int i = 0; i < 6; ++i)
         if (code == QLatin1String(kTerminalOptions[i].code)) choose(terminals[i]);
 
-    const std::pair<const char*, QLineEdit*> more[] = {{"codfat", m_codclw}, {"distri", m_Distriw},
+    const std::pair<const char*, QLineEdit*> more[] = {{"codfat", m_codclw},  {"distri", m_Distriw},
                                                        {"postad", m_postadw}, {"postam", m_postamw},
                                                        {"server", m_serverw}, {"riferi", m_Riferw}};
     for (const auto& [field, b] : more) b->setText(fieldText(row, field));
@@ -362,7 +364,8 @@ void cli01::showStoreRow(const QSqlRecord& row) {
     const QString listino = fieldText(row, "listino");
     if (!listino.isEmpty()) {
         c.w_listino = listino.left(2);
-        m_DBCombo3->setCurrentIndex(m_DBCombo3->findData(c.w_listino.str(), Qt::UserRole, Qt::MatchFixedString));
+        m_DBCombo3->setCurrentIndex(
+            m_DBCombo3->findData(c.w_listino.str(), Qt::UserRole, Qt::MatchFixedString));
     }
 
     // the window has no control for the payment code: the save writes back what was loaded
@@ -371,7 +374,8 @@ void cli01::showStoreRow(const QSqlRecord& row) {
 
 void cli01::registra() {
     if (m_desclw->text().isEmpty()) {
-        msg::show(QStringLiteral("La descrizione del Cliente non puo essere blanks...."), msg::Icon::Critical);
+        msg::show(QStringLiteral("La descrizione del Cliente non puo essere blanks...."),
+                  msg::Icon::Critical);
         return;
     }
     if (!shell::validStoreCode(m_codclw->text())) {
@@ -411,7 +415,8 @@ void cli01::registra() {
     QString error;
     auto db = db::main(&error);
     if (!db || !shell::saveStoreRecord(*db, c.w_codcliente, w, &error)) {
-        msg::show(QStringLiteral("Impossibile registrare i dati del Cliente:\n") + error, msg::Icon::Critical);
+        msg::show(QStringLiteral("Impossibile registrare i dati del Cliente:\n") + error,
+                  msg::Icon::Critical);
         return;
     }
     azzera();
@@ -425,5 +430,6 @@ void cli01::sedi() {
         forms::show<sed02>();
         return;
     }
-    msg::show(QStringLiteral("ATTENZIONE !!! Occorre prima selezionare un Cliente ...."), msg::Icon::Critical);
+    msg::show(QStringLiteral("ATTENZIONE !!! Occorre prima selezionare un Cliente ...."),
+              msg::Icon::Critical);
 }

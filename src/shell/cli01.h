@@ -15,9 +15,9 @@ public:
     explicit cli01(QWidget* parent);
     void formLoad() override;
 
-    void anagr();   // shows the record
-    void azzera();  // empties the boxes
-    void chiaro();  // resets the box colours
+    void anagr();     // shows the record
+    void azzera();    // empties the boxes
+    void chiaro();    // resets the box colours
     void registra();  // Command4: save, then reload the main window
     void sedi();      // Command5
 
@@ -29,8 +29,9 @@ private:
     void fillPriceLists();
     void showStoreRow(const QSqlRecord& row);
 
-    QLineEdit *m_desclw, *m_codfiw, *m_pivaw, *m_indirw, *m_capw, *m_cittaw, *m_provw, *m_Distriw, *m_naziow,
-        *m_faxw, *m_codclw, *m_Riferw, *m_cediw, *m_postadw, *m_tel1w, *m_tel2w, *m_postamw, *m_serverw, *m_passmw;
+    QLineEdit *m_desclw, *m_codfiw, *m_pivaw, *m_indirw, *m_capw, *m_cittaw, *m_provw, *m_Distriw,
+        *m_naziow, *m_faxw, *m_codclw, *m_Riferw, *m_cediw, *m_postadw, *m_tel1w, *m_tel2w,
+        *m_postamw, *m_serverw, *m_passmw;
     QComboBox* m_DBCombo3;
     QRadioButton *m_FtpI, *m_FtpB, *m_Option1, *m_Option2;
     QRadioButton *m_dlwce, *m_pdt3100, *m_eco486, *m_c8000, *m_quelba, *m_dl764;

@@ -14,7 +14,8 @@
 
 namespace shell {
 
-FileBrowser::FileBrowser(const QString& pattern, QWidget* parent) : QWidget(parent), m_pattern(pattern) {
+FileBrowser::FileBrowser(const QString& pattern, QWidget* parent)
+    : QWidget(parent), m_pattern(pattern) {
     m_Drive1 = new QComboBox(this);
     m_Drive1->setObjectName(QStringLiteral("Drive1"));
     // the installation root stands for the program's drive; then every writable volume
@@ -46,7 +47,8 @@ FileBrowser::FileBrowser(const QString& pattern, QWidget* parent) : QWidget(pare
     l->addWidget(m_File1, 1);
 
     connect(m_Drive1, &QComboBox::currentIndexChanged, this, &FileBrowser::setDrive);
-    connect(m_Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { setFolder(m_dirs->filePath(i)); });
+    connect(m_Dir1, &QTreeView::clicked, this,
+            [this](const QModelIndex& i) { setFolder(m_dirs->filePath(i)); });
     connect(m_File1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (m_chosen) m_chosen(QDir(m_folder).filePath(item->text()));
     });

@@ -69,14 +69,13 @@ QPixmap logoPixmap() {
 }
 }  // namespace
 
-void Main::registerWindow(const QString& window, std::function<void()> show, std::function<void()> unload) {
+void Main::registerWindow(const QString& window, std::function<void()> show,
+                          std::function<void()> unload) {
     registry().insert(window, Hooks{std::move(show), std::move(unload)});
     if (Main* m = forms::instance<Main>()) m->refreshEnabled();
 }
 
-bool Main::isRegistered(const QString& window) {
-    return registry().contains(window);
-}
+bool Main::isRegistered(const QString& window) { return registry().contains(window); }
 
 bool Main::showWindow(const QString& window) {
     const auto it = registry().constFind(window);
@@ -136,24 +135,26 @@ Main::Main(QWidget* parent) : Form(parent) {
         for (QAbstractButton* b : buttons) l->addWidget(b);
         return box;
     };
-    middle->addWidget(frame("Ordini", {pictureButton("Command1", "Ricezione", "Ricezione da terminalino Telxon",
-                                                     QStyle::SP_ArrowDown),
-                                       pictureButton("Command2", "Acquisizione",
-                                                     "Acquisizione e contrllo dati trasmessi",
-                                                     QStyle::SP_DialogOpenButton),
-                                       pictureButton("Command3", "Gestione",
-                                                     "Modificare, stampare, totalizzare l' ordine",
-                                                     QStyle::SP_FileDialogDetailedView)}));
-    middle->addWidget(frame("Listino", {pictureButton("Command4", "Offerte", "Offerte promozionali",
-                                                      QStyle::SP_FileDialogInfoView),
-                                        pictureButton("Command10", "Variazioni Prezzi",
-                                                      "Consultazione Variazioni Prezzo", QStyle::SP_BrowserReload),
-                                        pictureButton("Command9", "Listino", "Consultazione Listino",
-                                                      QStyle::SP_FileDialogListView)}));
-    middle->addWidget(frame("Aggiornamenti",
-                            {pictureButton("Command7", "Agg.Listino Via Internet", {}, QStyle::SP_DriveNetIcon),
-                             pictureButton("Command6", "Importa Listino da Excel", {}, QStyle::SP_FileIcon),
-                             pictureButton("Command5", "Aggiorna Software", {}, QStyle::SP_ComputerIcon)}));
+    middle->addWidget(
+        frame("Ordini",
+              {pictureButton("Command1", "Ricezione", "Ricezione da terminalino Telxon",
+                             QStyle::SP_ArrowDown),
+               pictureButton("Command2", "Acquisizione", "Acquisizione e contrllo dati trasmessi",
+                             QStyle::SP_DialogOpenButton),
+               pictureButton("Command3", "Gestione", "Modificare, stampare, totalizzare l' ordine",
+                             QStyle::SP_FileDialogDetailedView)}));
+    middle->addWidget(frame(
+        "Listino", {pictureButton("Command4", "Offerte", "Offerte promozionali",
+                                  QStyle::SP_FileDialogInfoView),
+                    pictureButton("Command10", "Variazioni Prezzi",
+                                  "Consultazione Variazioni Prezzo", QStyle::SP_BrowserReload),
+                    pictureButton("Command9", "Listino", "Consultazione Listino",
+                                  QStyle::SP_FileDialogListView)}));
+    middle->addWidget(
+        frame("Aggiornamenti",
+              {pictureButton("Command7", "Agg.Listino Via Internet", {}, QStyle::SP_DriveNetIcon),
+               pictureButton("Command6", "Importa Listino da Excel", {}, QStyle::SP_FileIcon),
+               pictureButton("Command5", "Aggiorna Software", {}, QStyle::SP_ComputerIcon)}));
     auto* orders = new QVBoxLayout;
     orders->addWidget(new QLabel(QStringLiteral("Controllo Ordini"), this));
     m_File1 = new QListWidget(this);
@@ -194,7 +195,9 @@ Main::Main(QWidget* parent) : Form(parent) {
 
     buildMenus(bar);
 
-    auto show = [](const char* window) { return [w = QString::fromLatin1(window)] { showWindow(w); }; };
+    auto show = [](const char* window) {
+        return [w = QString::fromLatin1(window)] { showWindow(w); };
+    };
     wire(button("Command1"), {"Ord06"}, [this] { ricezione(); });
     wire(button("Command2"), {}, [this] { acquisizione(); });
     wire(button("Command3"), {"Ord03"}, [this] { gestione(); });
@@ -230,7 +233,8 @@ Main::Main(QWidget* parent) : Form(parent) {
     refreshEnabled();
 }
 
-QAbstractButton* Main::pictureButton(const char* name, const QString& caption, const QString& tooltip, int icon) {
+QAbstractButton* Main::pictureButton(const char* name, const QString& caption,
+                                     const QString& tooltip, int icon) {
     auto* b = new QToolButton(this);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
@@ -299,9 +303,7 @@ QAbstractButton* Main::button(const QString& name) const {
     return findChild<QAbstractButton*>(name);
 }
 
-QAction* Main::action(const QString& name) const {
-    return findChild<QAction*>(name);
-}
+QAction* Main::action(const QString& name) const { return findChild<QAction*>(name); }
 
 void Main::wire(QObject* control, QStringList windows, std::function<void()> run) {
     Q_ASSERT(control);
@@ -335,7 +337,8 @@ void Main::formLoad() {
     m_File1->addItems(view.pendingOrders);
     m_indirw->setText(view.version);
     if (!m_loadOk)
-        msg::show(QStringLiteral("Impossibile leggere il database del programma:\n") + error, msg::Icon::Critical);
+        msg::show(QStringLiteral("Impossibile leggere il database del programma:\n") + error,
+                  msg::Icon::Critical);
 }
 
 void Main::ricezione() {
@@ -364,9 +367,7 @@ void Main::aggiornaSoftware() {
     uscita();
 }
 
-void Main::listinoInternet() {
-    showWindow(shell::priceListDownloadWindow(ctx().w_cedi));
-}
+void Main::listinoInternet() { showWindow(shell::priceListDownloadWindow(ctx().w_cedi)); }
 
 void Main::creaFileTelxon() {
     QFile::remove(platform::paths::native(QStringLiteral("c:\\Telxon\\dati\\articoli.dat")));

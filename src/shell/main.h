@@ -29,10 +29,12 @@ public:
     // registered; registering enables it, also on a loaded main window. `unload` is what the exit
     // command uses for the windows it closes. One line per window:
     //     Main::registerForm<Ord03>("Ord03");
-    static void registerWindow(const QString& window, std::function<void()> show, std::function<void()> unload = {});
+    static void registerWindow(const QString& window, std::function<void()> show,
+                               std::function<void()> unload = {});
     template <class T>
     static void registerForm(const QString& window) {
-        registerWindow(window, [] { forms::show<T>(); }, [] { forms::unload<T>(); });
+        registerWindow(
+            window, [] { forms::show<T>(); }, [] { forms::unload<T>(); });
     }
     static bool isRegistered(const QString& window);
     // Shows a registered window; false when none is registered under that name.
@@ -54,7 +56,8 @@ public:
 
 private:
     void buildMenus(class QMenuBar* bar);
-    QAbstractButton* pictureButton(const char* name, const QString& caption, const QString& tooltip, int icon);
+    QAbstractButton* pictureButton(const char* name, const QString& caption, const QString& tooltip,
+                                   int icon);
     QAction* entry(QMenu* menu, const char* name, const QString& caption);
     // Connects a control to its command; `windows` are the windows it needs to be enabled
     // (none: always enabled; {"-"}: never, the command has no operation).

@@ -5,12 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/paths.h"
 
@@ -50,7 +49,8 @@ std::optional<QByteArray> loadKey(bool create, QString* error) {
     QByteArray key(crypto_secretbox_KEYBYTES, '\0');
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(key.data()));
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd =
+        ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
         if (error) *error = path + ": " + QString::fromLocal8Bit(strerror(errno));
         return std::nullopt;
@@ -66,13 +66,9 @@ std::optional<QByteArray> loadKey(bool create, QString* error) {
 }
 }  // namespace
 
-QString keyFile() {
-    return platform::paths::root() + QStringLiteral("/secret.key");
-}
+QString keyFile() { return platform::paths::root() + QStringLiteral("/secret.key"); }
 
-bool isProtected(const QString& stored) {
-    return stored.startsWith(kMarker);
-}
+bool isProtected(const QString& stored) { return stored.startsWith(kMarker); }
 
 std::optional<QString> protect(const QString& clear, QString* error) {
     if (clear.isEmpty()) return QString();
@@ -83,8 +79,9 @@ std::optional<QString> protect(const QString& clear, QString* error) {
     QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.constData()),
-                          plain.size(), nonce, reinterpret_cast<const unsigned char*>(key->constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.constData()), plain.size(),
+                          nonce, reinterpret_cast<const unsigned char*>(key->constData()));
     return kMarker + QString::fromLatin1(out.toBase64());
 }
 
@@ -102,9 +99,11 @@ std::optional<QString> reveal(const QString& stored, QString* error) {
     const auto* cipher = nonce + crypto_secretbox_NONCEBYTES;
     const qsizetype cipherLen = box.size() - crypto_secretbox_NONCEBYTES;
     QByteArray plain(cipherLen - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher, cipherLen, nonce,
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), cipher,
+                                   cipherLen, nonce,
                                    reinterpret_cast<const unsigned char*>(key->constData())) != 0) {
-        if (error) *error = QObject::tr("password cifrata non leggibile con la chiave dell'installazione");
+        if (error)
+            *error = QObject::tr("password cifrata non leggibile con la chiave dell'installazione");
         return std::nullopt;
     }
     return QString::fromUtf8(plain);

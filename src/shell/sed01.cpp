@@ -95,10 +95,12 @@ sed01::sed01(QWidget* parent) : Form(parent) {
     extra->addWidget(new QLabel(QStringLiteral("Codice Cedi"), this), 0, 4);
     extra->addWidget(m_codclicliw, 0, 5);
 
-    m_Command4 = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), this);
+    m_Command4 =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QString(), this);
     m_Command4->setObjectName(QStringLiteral("Command4"));
     m_Command4->setToolTip(QStringLiteral("Registra dati inseriti"));
-    auto* exit = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
+    auto* exit =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
     exit->setObjectName(QStringLiteral("Command6"));
     exit->setToolTip(QStringLiteral("Uscita Programma"));
     for (QPushButton* b : {m_Command4, exit}) {
@@ -110,25 +112,27 @@ sed01::sed01(QWidget* parent) : Form(parent) {
     buttons->addWidget(exit);
 
     auto* root = new QVBoxLayout(this);
-    for (QWidget* w : {static_cast<QWidget*>(customer), static_cast<QWidget*>(site), static_cast<QWidget*>(addr),
-                       static_cast<QWidget*>(town), static_cast<QWidget*>(phones), static_cast<QWidget*>(notes)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(customer), static_cast<QWidget*>(site), static_cast<QWidget*>(addr),
+          static_cast<QWidget*>(town), static_cast<QWidget*>(phones), static_cast<QWidget*>(notes)})
         root->addWidget(w);
     root->addLayout(extra);
     root->addLayout(buttons);
 
     // the colouring of the boxes, and Enter moving along the boxes to the save button
     for (QWidget* w : {static_cast<QWidget*>(m_desedew), static_cast<QWidget*>(m_indirw),
-                       static_cast<QWidget*>(m_capw), static_cast<QWidget*>(m_cittaw), static_cast<QWidget*>(m_provw),
-                       static_cast<QWidget*>(m_tel1w), static_cast<QWidget*>(m_tel2w), static_cast<QWidget*>(m_faxw),
+                       static_cast<QWidget*>(m_capw), static_cast<QWidget*>(m_cittaw),
+                       static_cast<QWidget*>(m_provw), static_cast<QWidget*>(m_tel1w),
+                       static_cast<QWidget*>(m_tel2w), static_cast<QWidget*>(m_faxw),
                        static_cast<QWidget*>(m_notew), static_cast<QWidget*>(m_DBCombo1)})
         ui::onFocusIn(w, [this, w] { paintYellow(w); });
     for (QWidget* w : {static_cast<QWidget*>(m_indirw), static_cast<QWidget*>(m_capw),
-                       static_cast<QWidget*>(m_cittaw), static_cast<QWidget*>(m_provw), static_cast<QWidget*>(m_tel1w),
-                       static_cast<QWidget*>(m_tel2w), static_cast<QWidget*>(m_faxw),
-                       static_cast<QWidget*>(m_notew->viewport()), static_cast<QWidget*>(m_desclw),
-                       static_cast<QWidget*>(m_DBCombo1)})
+                       static_cast<QWidget*>(m_cittaw), static_cast<QWidget*>(m_provw),
+                       static_cast<QWidget*>(m_tel1w), static_cast<QWidget*>(m_tel2w),
+                       static_cast<QWidget*>(m_faxw), static_cast<QWidget*>(m_notew->viewport()),
+                       static_cast<QWidget*>(m_desclw), static_cast<QWidget*>(m_DBCombo1)})
         ui::onMousePress(w, [this, w] { paintYellow(w == m_notew->viewport() ? m_notew : w); });
-    QWidget* chain[] = {m_codsedw, m_DBCombo1, m_desedew, m_indirw, m_capw, m_cittaw,
+    QWidget* chain[] = {m_codsedw, m_DBCombo1, m_desedew, m_indirw, m_capw,  m_cittaw,
                         m_provw,   m_tel1w,    m_tel2w,   m_faxw,   m_notew, m_Command4};
     for (size_t i = 0; i + 1 < std::size(chain); ++i) {
         QWidget* next = chain[i + 1];
@@ -159,7 +163,8 @@ void sed01::chiaro() {
     for (QWidget* w : {static_cast<QWidget*>(m_indirw), static_cast<QWidget*>(m_capw),
                        static_cast<QWidget*>(m_cittaw), static_cast<QWidget*>(m_provw),
                        static_cast<QWidget*>(m_desedew), static_cast<QWidget*>(m_tel1w),
-                       static_cast<QWidget*>(m_tel2w), static_cast<QWidget*>(m_faxw), static_cast<QWidget*>(m_notew)})
+                       static_cast<QWidget*>(m_tel2w), static_cast<QWidget*>(m_faxw),
+                       static_cast<QWidget*>(m_notew)})
         ui::paint(w);
 }
 
@@ -240,19 +245,21 @@ bool sed01::creo() {
     auto db = db::main(&error);
     const auto result = db ? shell::saveSite(*db, s, m_isNew, &error) : shell::SaveResult::Failed;
     switch (result) {
-    case shell::SaveResult::Saved:
-        m_isNew = false;
-        m_code = s.codsede;
-        ctx().w_codsede = m_code;
-        m_codsedw->setText(QString::number(m_code));
-        return true;
-    case shell::SaveResult::CodesExhausted:
-        msg::show(QStringLiteral("Impossibile creare una nuova Sede: è già in uso il codice massimo (32767) !!!"),
-                  msg::Icon::Critical);
-        return false;
-    case shell::SaveResult::Failed:
-        msg::show(QStringLiteral("Impossibile registrare la Sede:\n") + error, msg::Icon::Critical);
-        return false;
+        case shell::SaveResult::Saved:
+            m_isNew = false;
+            m_code = s.codsede;
+            ctx().w_codsede = m_code;
+            m_codsedw->setText(QString::number(m_code));
+            return true;
+        case shell::SaveResult::CodesExhausted:
+            msg::show(QStringLiteral("Impossibile creare una nuova Sede: è già in uso il codice "
+                                     "massimo (32767) !!!"),
+                      msg::Icon::Critical);
+            return false;
+        case shell::SaveResult::Failed:
+            msg::show(QStringLiteral("Impossibile registrare la Sede:\n") + error,
+                      msg::Icon::Critical);
+            return false;
     }
     return false;
 }

@@ -29,8 +29,8 @@ private:
     qint32 m_customer = 0;
     qint16 m_code = 0;
     bool m_isNew = false;
-    QLineEdit *m_desedew, *m_codsedw, *m_desede2w, *m_indirw, *m_capw, *m_cittaw, *m_provw, *m_tel1w, *m_tel2w,
-        *m_faxw, *m_codcliw, *m_desclw, *m_sgirosw, *m_codclicliw;
+    QLineEdit *m_desedew, *m_codsedw, *m_desede2w, *m_indirw, *m_capw, *m_cittaw, *m_provw,
+        *m_tel1w, *m_tel2w, *m_faxw, *m_codcliw, *m_desclw, *m_sgirosw, *m_codclicliw;
     QPlainTextEdit* m_notew;
     QComboBox* m_DBCombo1;
     QPushButton* m_Command4;

@@ -14,15 +14,16 @@
 #include "common/db.h"
 #include "common/msgbox.h"
 #include "shell/sed01.h"
-#include "shell/sites.h"
 #include "shell/sitemodel.h"
+#include "shell/sites.h"
 #include "shell/ui.h"
 
 namespace ui = shell::ui;
 
 namespace {
 const QString kSelectFirst = QStringLiteral("ATTENZIONE ! ! ! . Selezionare prima una Sede !!!");
-const QString kCannotDelete = QStringLiteral("Questa Sede non può essere eliminata perchè ha dei movimenti in scadenze ...");
+const QString kCannotDelete =
+    QStringLiteral("Questa Sede non può essere eliminata perchè ha dei movimenti in scadenze ...");
 }  // namespace
 
 sed02::sed02(QWidget* parent) : Form(parent) {
@@ -30,12 +31,7 @@ sed02::sed02(QWidget* parent) : Form(parent) {
     setWindowTitle(QStringLiteral("Sedi di Consegna"));
     m_Data1 = new QSqlQueryModel(this);
     m_Data1->setObjectName(QStringLiteral("Data1"));
-    m_flex1 = new QTableView(this);
-    m_flex1->setObjectName(QStringLiteral("flex1"));
-    m_flex1->setModel(m_Data1);
-    m_flex1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_flex1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_flex1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_flex1 = shell::siteGrid(QStringLiteral("flex1"), m_Data1, this);
 
     auto* label2 = new QLabel(QStringLiteral("Cliente"), this);
     label2->setObjectName(QStringLiteral("Label2"));
@@ -51,7 +47,8 @@ sed02::sed02(QWidget* parent) : Form(parent) {
     insert->setToolTip(QStringLiteral("Crea  Nuova Sede"));
     auto* remove = new QPushButton(QStringLiteral("Elimina"), this);
     remove->setObjectName(QStringLiteral("Command6"));
-    auto* exit = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
+    auto* exit =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
     exit->setObjectName(QStringLiteral("Command2"));
     exit->setToolTip(QStringLiteral("Uscita programma"));
 
@@ -91,11 +88,7 @@ void sed02::requery() {
         msg::show(error, msg::Icon::Critical);
 }
 
-void sed02::vedo() {
-    m_flex1->verticalHeader()->setFixedWidth(ui::twips(200));
-    const int widths[] = {800, 3200, 3500, 2000, 3000};
-    for (int c = 0; c < 5; ++c) m_flex1->setColumnWidth(c, ui::twips(widths[c]));
-}
+void sed02::vedo() { shell::setSiteGridWidths(m_flex1, 5); }
 
 bool sed02::chooseRow(const QModelIndex& index) {
     if (!index.isValid()) return false;
@@ -127,19 +120,25 @@ void sed02::elimina() {
         msg::show(kSelectFirst, msg::Icon::Critical);
         return;
     }
-    if (!msg::askYesNo(QStringLiteral("Sei sicuro di voler cancellare questa Sede ..."), {}, msg::Icon::Question, 1))
+    if (!msg::askYesNo(QStringLiteral("Sei sicuro di voler cancellare questa Sede ..."), {},
+                       msg::Icon::Question, 1))
         return;
     QString error;
     auto db = db::main(&error);
-    const auto result = db ? shell::deleteSite(*db, c.w_codcliente, c.w_codsede, &error) : shell::DeleteResult::Failed;
+    const auto result = db ? shell::deleteSite(*db, c.w_codcliente, c.w_codsede, &error)
+                           : shell::DeleteResult::Failed;
     switch (result) {
-    case shell::DeleteResult::Deleted:
-        // the deleted site is no longer current: the editor must not bring it back
-        c.w_codsede = 0;
-        requery();
-        return;
-    case shell::DeleteResult::NotFound:
-    case shell::DeleteResult::InUse: msg::show(kCannotDelete, msg::Icon::Critical); return;
-    case shell::DeleteResult::Failed: msg::show(kCannotDelete + "\n" + error, msg::Icon::Critical); return;
+        case shell::DeleteResult::Deleted:
+            // the deleted site is no longer current: the editor must not bring it back
+            c.w_codsede = 0;
+            requery();
+            return;
+        case shell::DeleteResult::NotFound:
+        case shell::DeleteResult::InUse:
+            msg::show(kCannotDelete, msg::Icon::Critical);
+            return;
+        case shell::DeleteResult::Failed:
+            msg::show(kCannotDelete + "\n" + error, msg::Icon::Critical);
+            return;
     }
 }

@@ -36,10 +36,10 @@ void setQuery(QSqlQueryModel* model, const shell::SiteQuery& q) {
 // The typed code as the nearest 16-bit number; beyond the range, its nearest end.
 qint16 typedCode(const QString& text) {
     const double v = std::round(num::val(text));
-    return qint16(std::clamp(v, double(std::numeric_limits<qint16>::min()), double(std::numeric_limits<qint16>::max())));
+    return qint16(std::clamp(v, double(std::numeric_limits<qint16>::min()),
+                             double(std::numeric_limits<qint16>::max())));
 }
 }  // namespace
-
 
 sed03::sed03(QWidget* parent) : Form(parent) {
     setObjectName(QStringLiteral("sed03"));
@@ -68,12 +68,7 @@ sed03::sed03(QWidget* parent) : Form(parent) {
     m_ricsedw->setAlignment(Qt::AlignCenter);
     m_Data2 = new QSqlQueryModel(this);
     m_Data2->setObjectName(QStringLiteral("Data2"));
-    m_flex2 = new QTableView(page);
-    m_flex2->setObjectName(QStringLiteral("flex2"));
-    m_flex2->setModel(m_Data2);
-    m_flex2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_flex2->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_flex2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_flex2 = shell::siteGrid(QStringLiteral("flex2"), m_Data2, page);
 
     auto* customer = new QGroupBox(QStringLiteral("Cliente"), page);
     auto* cl = new QHBoxLayout(customer);
@@ -88,7 +83,8 @@ sed03::sed03(QWidget* parent) : Form(parent) {
     pl->addWidget(search);
     pl->addWidget(m_flex2, 1);
 
-    auto* exit = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
+    auto* exit =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QString(), this);
     exit->setObjectName(QStringLiteral("Command6"));
     exit->setToolTip(QStringLiteral("Uscita Programma"));
     auto* root = new QVBoxLayout(this);
@@ -162,11 +158,7 @@ void sed03::paintYellow(QWidget* w) {
     ui::paint(w, ui::kYellow);
 }
 
-void sed03::vedo2() {
-    m_flex2->verticalHeader()->setFixedWidth(ui::twips(200));
-    const int widths[] = {800, 3200, 3500, 2000};
-    for (int c = 0; c < 4; ++c) m_flex2->setColumnWidth(c, ui::twips(widths[c]));
-}
+void sed03::vedo2() { shell::setSiteGridWidths(m_flex2, 4); }
 
 void sed03::cercaNome(const QString& text) {
     setQuery(m_Data2, shell::siteSearchFrom(ctx().w_codcliente, text));
@@ -196,6 +188,7 @@ void sed03::scegli() {
 void sed03::anagr() {
     auto db = db::main();
     if (!db) return;
-    auto row = db->first("SELECT dsccliente FROM clienti WHERE codcliente = ?", {ctx().w_codcliente});
+    auto row =
+        db->first("SELECT dsccliente FROM clienti WHERE codcliente = ?", {ctx().w_codcliente});
     if (row) ctx().w_dsccliente = shell::fieldText(*row, "dsccliente");
 }

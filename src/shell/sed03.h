@@ -15,10 +15,10 @@ public:
     void chiaro();
     void vedo2();
 
-    void cercaNome(const QString& text);       // every change of ricdesw
-    void cercaParteNome();                     // Enter in ricdesw
-    void cercaCodice(const QString& text);     // every change of ricsedw
-    void scegli();                             // Enter in flex2
+    void cercaNome(const QString& text);    // every change of ricdesw
+    void cercaParteNome();                  // Enter in ricdesw
+    void cercaCodice(const QString& text);  // every change of ricsedw
+    void scegli();                          // Enter in flex2
 
 private:
     void paintYellow(QWidget* w);

@@ -9,7 +9,8 @@
 namespace shell {
 namespace {
 const QString kSearchSelect = QStringLiteral(
-    "SELECT [codsede] as Codice, [dscsede] as Descrizione, [indirizzo] as Indirizzo, [citta] as [Città] FROM sedi "
+    "SELECT [codsede] as Codice, [dscsede] as Descrizione, [indirizzo] as Indirizzo, [citta] as "
+    "[Città] FROM sedi "
     "WHERE codcliente = ?");
 
 QString likeEscaped(const QString& text) {
@@ -22,8 +23,10 @@ QString likeEscaped(const QString& text) {
 }
 }  // namespace
 
-std::optional<Site> readSite(const platform::Database& db, qint32 customer, qint16 code, QString* error) {
-    auto row = db.first("SELECT * FROM sedi WHERE codcliente = ? AND codsede = ?", {customer, int(code)}, error);
+std::optional<Site> readSite(const platform::Database& db, qint32 customer, qint16 code,
+                             QString* error) {
+    auto row = db.first("SELECT * FROM sedi WHERE codcliente = ? AND codsede = ?",
+                        {customer, int(code)}, error);
     if (!row) return std::nullopt;
     Site s;
     s.codcliente = customer;
@@ -42,14 +45,16 @@ std::optional<Site> readSite(const platform::Database& db, qint32 customer, qint
 }
 
 int nextSiteCode(const platform::Database& db, qint32 customer, QString* error) {
-    const QVariant max = db.scalar("SELECT MAX(codsede) FROM sedi WHERE codcliente = ?", {customer}, error);
+    const QVariant max =
+        db.scalar("SELECT MAX(codsede) FROM sedi WHERE codcliente = ?", {customer}, error);
     return max.isNull() ? 1 : max.toInt() + 1;
 }
 
 SaveResult saveSite(const platform::Database& db, Site& site, bool isNew, QString* error) {
     platform::Transaction tx(db);
     if (!tx.started()) {
-        if (error) *error = db.errorText("sedi", QObject::tr("impossibile iniziare la transazione"));
+        if (error)
+            *error = db.errorText("sedi", QObject::tr("impossibile iniziare la transazione"));
         return SaveResult::Failed;
     }
     QString err;
@@ -63,29 +68,35 @@ SaveResult saveSite(const platform::Database& db, Site& site, bool isNew, QStrin
         if (next > std::numeric_limits<qint16>::max()) return SaveResult::CodesExhausted;
         code = qint16(next);
     }
-    const bool exists =
-        db.scalar("SELECT count(*) FROM sedi WHERE codcliente = ? AND codsede = ?", {site.codcliente, int(code)}, &err)
-            .toInt() > 0;
+    const bool exists = db.scalar("SELECT count(*) FROM sedi WHERE codcliente = ? AND codsede = ?",
+                                  {site.codcliente, int(code)}, &err)
+                            .toInt() > 0;
     if (!err.isEmpty()) {
         if (error) *error = err;
         return SaveResult::Failed;
     }
-    const QVariantList values{site.indirizzo, site.dscsede, site.note,      site.cap, site.citta,  site.provincia,
-                              site.telefono1, site.telefono2, site.fax, 1,        site.codfat};
+    const QVariantList values{site.indirizzo, site.dscsede,   site.note,      site.cap, site.citta,
+                              site.provincia, site.telefono1, site.telefono2, site.fax, 1,
+                              site.codfat};
     bool ok;
     if (exists) {
         QVariantList params = values;
         params << site.codcliente << int(code);
-        ok = db.exec("UPDATE sedi SET indirizzo = ?, dscsede = ?, note = ?, cap = ?, citta = ?, provincia = ?, "
-                     "telefono1 = ?, telefono2 = ?, fax = ?, codpagamento = ?, codfat = ? "
-                     "WHERE codcliente = ? AND codsede = ?",
-                     params, &err);
+        ok = db.exec(
+            "UPDATE sedi SET indirizzo = ?, dscsede = ?, note = ?, cap = ?, citta = ?, provincia = "
+            "?, "
+            "telefono1 = ?, telefono2 = ?, fax = ?, codpagamento = ?, codfat = ? "
+            "WHERE codcliente = ? AND codsede = ?",
+            params, &err);
     } else {
         QVariantList params{site.codcliente, int(code)};
         params << values;
-        ok = db.exec("INSERT INTO sedi (codcliente, codsede, indirizzo, dscsede, note, cap, citta, provincia, "
-                     "telefono1, telefono2, fax, codpagamento, codfat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     params, &err);
+        ok = db.exec(
+            "INSERT INTO sedi (codcliente, codsede, indirizzo, dscsede, note, cap, citta, "
+            "provincia, "
+            "telefono1, telefono2, fax, codpagamento, codfat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?)",
+            params, &err);
     }
     if (!ok || !tx.commit(&err)) {
         if (error) *error = err;
@@ -96,19 +107,23 @@ SaveResult saveSite(const platform::Database& db, Site& site, bool isNew, QStrin
 }
 
 bool siteInUse(const platform::Database& db, qint32 customer, qint16 code, QString* error) {
-    return db.scalar("SELECT count(*) FROM testa WHERE cliente = ? AND codsede = ?", {customer, int(code)}, error)
+    return db.scalar("SELECT count(*) FROM testa WHERE cliente = ? AND codsede = ?",
+                     {customer, int(code)}, error)
                .toInt() > 0;
 }
 
-DeleteResult deleteSite(const platform::Database& db, qint32 customer, qint16 code, QString* error) {
+DeleteResult deleteSite(const platform::Database& db, qint32 customer, qint16 code,
+                        QString* error) {
     platform::Transaction tx(db);
     if (!tx.started()) {
-        if (error) *error = db.errorText("sedi", QObject::tr("impossibile iniziare la transazione"));
+        if (error)
+            *error = db.errorText("sedi", QObject::tr("impossibile iniziare la transazione"));
         return DeleteResult::Failed;
     }
     QString err;
-    const int found =
-        db.scalar("SELECT count(*) FROM sedi WHERE codcliente = ? AND codsede = ?", {customer, int(code)}, &err).toInt();
+    const int found = db.scalar("SELECT count(*) FROM sedi WHERE codcliente = ? AND codsede = ?",
+                                {customer, int(code)}, &err)
+                          .toInt();
     if (!err.isEmpty()) {
         if (error) *error = err;
         return DeleteResult::Failed;
@@ -120,7 +135,8 @@ DeleteResult deleteSite(const platform::Database& db, qint32 customer, qint16 co
         return DeleteResult::Failed;
     }
     if (used) return DeleteResult::InUse;
-    if (!db.exec("DELETE FROM sedi WHERE codcliente = ? AND codsede = ?", {customer, int(code)}, &err) ||
+    if (!db.exec("DELETE FROM sedi WHERE codcliente = ? AND codsede = ?", {customer, int(code)},
+                 &err) ||
         !tx.commit(&err)) {
         if (error) *error = err;
         return DeleteResult::Failed;
@@ -129,7 +145,8 @@ DeleteResult deleteSite(const platform::Database& db, qint32 customer, qint16 co
 }
 
 SiteQuery siteListQuery(qint32 customer) {
-    return {QStringLiteral("SELECT [codsede] as Codice, [Dscsede] as Descrizione, [Indirizzo], [citta] as [Città], "
+    return {QStringLiteral("SELECT [codsede] as Codice, [Dscsede] as Descrizione, [Indirizzo], "
+                           "[citta] as [Città], "
                            "[codcliente] FROM sedi WHERE codcliente = ? ORDER BY [dscsede]"),
             {customer}};
 }

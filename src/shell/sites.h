@@ -21,7 +21,8 @@ struct SiteQuery {
 };
 
 // The site, or nothing when the table has no such row (`error` is set only on a database error).
-std::optional<Site> readSite(const platform::Database& db, qint32 customer, qint16 code, QString* error = nullptr);
+std::optional<Site> readSite(const platform::Database& db, qint32 customer, qint16 code,
+                             QString* error = nullptr);
 
 // The customer's highest site code + 1 (1 when it has none). May exceed the 16-bit range.
 int nextSiteCode(const platform::Database& db, qint32 customer, QString* error = nullptr);
@@ -36,17 +37,19 @@ SaveResult saveSite(const platform::Database& db, Site& site, bool isNew, QStrin
 enum class DeleteResult { Deleted, NotFound, InUse, Failed };
 
 // Deletes the site unless an order names it.
-DeleteResult deleteSite(const platform::Database& db, qint32 customer, qint16 code, QString* error = nullptr);
+DeleteResult deleteSite(const platform::Database& db, qint32 customer, qint16 code,
+                        QString* error = nullptr);
 
 // True when an order header names the site.
-bool siteInUse(const platform::Database& db, qint32 customer, qint16 code, QString* error = nullptr);
+bool siteInUse(const platform::Database& db, qint32 customer, qint16 code,
+               QString* error = nullptr);
 
 // The sites list: code, name, address, town and customer, by name.
 SiteQuery siteListQuery(qint32 customer);
 
 // The site search: every query lists code, name, address and town.
-SiteQuery siteSearchFrom(qint32 customer, const QString& name);     // names from `name` on
+SiteQuery siteSearchFrom(qint32 customer, const QString& name);        // names from `name` on
 SiteQuery siteSearchContaining(qint32 customer, const QString& part);  // names holding `part`
-SiteQuery siteSearchFromCode(qint32 customer, qint16 code);          // codes from `code` on
+SiteQuery siteSearchFromCode(qint32 customer, qint16 code);            // codes from `code` on
 
 }  // namespace shell

@@ -11,7 +11,8 @@ namespace shell {
 int start() {
     QString error;
     if (!db::main(&error)) {
-        msg::show(QStringLiteral("Impossibile aprire il database del programma:\n") + error, msg::Icon::Critical);
+        msg::show(QStringLiteral("Impossibile aprire il database del programma:\n") + error,
+                  msg::Icon::Critical);
         return 1;
     }
     registerWindows();

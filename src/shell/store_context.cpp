@@ -11,14 +11,10 @@
 
 namespace shell {
 namespace {
-qint16 int16Of(const QString& text) {
-    return num::toInt16(text).value_or(0);
-}
+qint16 int16Of(const QString& text) { return num::toInt16(text).value_or(0); }
 }  // namespace
 
-QString shownText(const QString& fixed) {
-    return QString(fixed).replace(QChar(0), QChar(' '));
-}
+QString shownText(const QString& fixed) { return QString(fixed).replace(QChar(0), QChar(' ')); }
 
 QString fieldText(const QSqlRecord& row, const QString& field) {
     const int i = row.indexOf(field);
@@ -67,7 +63,8 @@ bool runStartup(StartupView* view, QString* error) {
     c.w_codcliente = 1;
     c.w_codsede = 0;
     QString err;
-    auto store = db->query("SELECT * FROM clienti WHERE codcliente = ? ORDER BY [Dsccliente]", {c.w_codcliente}, &err);
+    auto store = db->query("SELECT * FROM clienti WHERE codcliente = ? ORDER BY [Dsccliente]",
+                           {c.w_codcliente}, &err);
     if (!store) {
         if (error) *error = err;
         return false;
@@ -120,7 +117,8 @@ bool runStartup(StartupView* view, QString* error) {
         c.w_pass.clear();
         return true;
     }
-    auto rows = sibling->query("SELECT host, user, pass FROM offtabrete ORDER BY [descrizione]", {}, &err);
+    auto rows =
+        sibling->query("SELECT host, user, pass FROM offtabrete ORDER BY [descrizione]", {}, &err);
     if (!rows) {
         c.w_host.clear();
         c.w_user.clear();

@@ -11,12 +11,12 @@ namespace shell {
 // What the load step puts into the main window's controls. The defaults are the design texts that
 // stay when the store record is missing.
 struct StartupView {
-    QString drive;                           // Label2
+    QString drive;                                       // Label2
     QString codazw = QStringLiteral("codazi");           // store code box
     QString desazw = QStringLiteral("ragione sociale");  // store name box
-    bool logoVisible = true;                 // Picture1
-    QStringList pendingOrders;               // File1: file names of drive\omba\ord*.*
-    QString version;                         // indirw
+    bool logoVisible = true;                             // Picture1
+    QStringList pendingOrders;                           // File1: file names of drive\omba\ord*.*
+    QString version;                                     // indirw
 };
 
 inline constexpr const char* kVersionText = "V.3.1.0 del 27/09/2020";

@@ -23,23 +23,27 @@ bool validStoreCode(const QString& text) {
     return ok && v <= std::numeric_limits<qint32>::max();
 }
 
-bool saveStoreRecord(const platform::Database& db, qint32 code, const StoreWrite& w, QString* error) {
+bool saveStoreRecord(const platform::Database& db, qint32 code, const StoreWrite& w,
+                     QString* error) {
     if (!validStoreCode(w.codfat)) {
         if (error) *error = QObject::tr("codice CEDI non numerico");
         return false;
     }
     platform::Transaction tx(db);
     if (!tx.started()) {
-        if (error) *error = db.errorText("clienti", QObject::tr("impossibile iniziare la transazione"));
+        if (error)
+            *error = db.errorText("clienti", QObject::tr("impossibile iniziare la transazione"));
         return false;
     }
     QString err;
-    const QVariant existing = db.scalar("SELECT passm FROM clienti WHERE codcliente = ?", {code}, &err);
+    const QVariant existing =
+        db.scalar("SELECT passm FROM clienti WHERE codcliente = ?", {code}, &err);
     if (!err.isEmpty()) {
         if (error) *error = err;
         return false;
     }
-    const bool exists = db.scalar("SELECT count(*) FROM clienti WHERE codcliente = ?", {code}, &err).toInt() > 0;
+    const bool exists =
+        db.scalar("SELECT count(*) FROM clienti WHERE codcliente = ?", {code}, &err).toInt() > 0;
     if (!err.isEmpty()) {
         if (error) *error = err;
         return false;
@@ -56,12 +60,12 @@ bool saveStoreRecord(const platform::Database& db, qint32 code, const StoreWrite
         passm = *stored;
     }
 
-    QStringList names{"dsccliente", "codfis", "piva", "indirizzo", "cap", "citta", "provincia", "nazione",
-                      "telefono1", "telefono2", "fax", "postad", "server", "postam", "cc", "codpagamento",
-                      "passm"};
-    QVariantList values{w.dsccliente, w.codfis, w.piva, w.indirizzo, w.cap, w.citta, w.provincia, w.nazione,
-                        w.telefono1, w.telefono2, w.fax, w.postad, w.server, w.postam, w.cc,
-                        int(w.codpagamento), passm};
+    QStringList names{"dsccliente", "codfis",  "piva",      "indirizzo",    "cap",  "citta",
+                      "provincia",  "nazione", "telefono1", "telefono2",    "fax",  "postad",
+                      "server",     "postam",  "cc",        "codpagamento", "passm"};
+    QVariantList values{w.dsccliente, w.codfis,  w.piva,      w.indirizzo,         w.cap, w.citta,
+                        w.provincia,  w.nazione, w.telefono1, w.telefono2,         w.fax, w.postad,
+                        w.server,     w.postam,  w.cc,        int(w.codpagamento), passm};
     if (!w.riferi.isEmpty()) {
         names << "riferi";
         values << w.riferi;
@@ -76,7 +80,11 @@ bool saveStoreRecord(const platform::Database& db, qint32 code, const StoreWrite
         names << "codfat";
         values << w.codfat;
     }
-    names << "cedi" << "iper" << "super" << "superette" << "cash";
+    names << "cedi"
+          << "iper"
+          << "super"
+          << "superette"
+          << "cash";
     values << w.cedi << int(w.iper) << 0 << 0 << int(w.cash);
 
     QString sql;

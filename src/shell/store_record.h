@@ -7,7 +7,8 @@
 namespace shell {
 
 // The terminal types of `cc`, in the order the record is tested against them.
-inline constexpr const char* kTerminalCodes[] = {"ECO486", "PDT3100", "DLWCE", "C8000", "DL764", "QUELBA"};
+inline constexpr const char* kTerminalCodes[] = {"ECO486", "PDT3100", "DLWCE",
+                                                 "C8000",  "DL764",   "QUELBA"};
 
 // The terminal code with which a stored `cc` begins; empty when none.
 QString terminalCodeOf(const QString& cc);
@@ -22,18 +23,19 @@ struct StoreWrite {
     QString telefono1, telefono2, fax, postad, server, postam;
     QString cc;  // 10 characters
     qint16 codpagamento = 0;
-    QString passm;              // clear text
+    QString passm;                    // clear text
     bool keepStoredPassword = false;  // the stored value could not be read: write it back as it was
-    QString riferi;             // kept when empty
-    QString listino;            // 2 characters
-    QString distri;             // kept when empty
-    QString codfat;             // kept when empty; digits
+    QString riferi;                   // kept when empty
+    QString listino;                  // 2 characters
+    QString distri;                   // kept when empty
+    QString codfat;                   // kept when empty; digits
     int cedi = 0;
     qint16 iper = 0;
     qint16 cash = 0;
 };
 
 // Edits row `code` of `clienti`, or adds it (with that code) when missing, in one transaction.
-bool saveStoreRecord(const platform::Database& db, qint32 code, const StoreWrite& w, QString* error = nullptr);
+bool saveStoreRecord(const platform::Database& db, qint32 code, const StoreWrite& w,
+                     QString* error = nullptr);
 
 }  // namespace shell

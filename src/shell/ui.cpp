@@ -10,12 +10,11 @@ namespace shell::ui {
 namespace {
 class Hook : public QObject {
 public:
-    Hook(QWidget* w, QEvent::Type type, std::function<bool(QEvent*)> f) : QObject(w), m_type(type), m_f(std::move(f)) {
+    Hook(QWidget* w, QEvent::Type type, std::function<bool(QEvent*)> f)
+        : QObject(w), m_type(type), m_f(std::move(f)) {
         w->installEventFilter(this);
     }
-    bool eventFilter(QObject*, QEvent* e) override {
-        return e->type() == m_type && m_f(e);
-    }
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == m_type && m_f(e); }
 
 private:
     QEvent::Type m_type;
@@ -46,7 +45,8 @@ void onFocusIn(QWidget* w, std::function<void()> f) {
 }
 
 void onKey(QWidget* w, std::function<bool(int)> f) {
-    new Hook(w, QEvent::KeyPress, [f = std::move(f)](QEvent* e) { return f(static_cast<QKeyEvent*>(e)->key()); });
+    new Hook(w, QEvent::KeyPress,
+             [f = std::move(f)](QEvent* e) { return f(static_cast<QKeyEvent*>(e)->key()); });
 }
 
 }  // namespace shell::ui

@@ -9,9 +9,7 @@ class QWidget;
 namespace shell::ui {
 
 // Pixels of a twip measure at the usual 96 dpi (15 twips a pixel).
-inline int twips(int t) {
-    return (t + 7) / 15;
-}
+inline int twips(int t) { return (t + 7) / 15; }
 
 inline const QColor kYellow{0xFF, 0xFF, 0x00};
 

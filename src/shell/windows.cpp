@@ -1,5 +1,7 @@
 #include "shell/windows.h"
 
+#include "articles/art06.h"
+#include "articles/art06b.h"
 #include "orders/ord01.h"
 #include "orders/ord04.h"
 #include "shell/back01.h"
@@ -13,6 +15,8 @@ void registerWindows() {
     Main::registerForm<cli01>("cli01");
     Main::registerForm<ord04>("ord04");
     Main::registerForm<Ord01>("Ord01");
+    Main::registerForm<art06>("art06");
+    Main::registerForm<art06b>("art06b");
 }
 
 }  // namespace shell

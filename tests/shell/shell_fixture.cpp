@@ -33,8 +33,9 @@ void ShellTest::insert(const QString& table, const QVariantMap& fields) {
         values << it.value();
     }
     QString error;
-    ASSERT_TRUE(mainDb().exec("INSERT INTO " + table + " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")",
-                              values, &error))
+    ASSERT_TRUE(mainDb().exec(
+        "INSERT INTO " + table + " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")",
+        values, &error))
         << error.toStdString();
 }
 
@@ -50,8 +51,9 @@ void ShellTest::addSibling(const QList<QStringList>& rows) {
     ASSERT_TRUE(db) << error.toStdString();
     ASSERT_TRUE(schema::create(*db, schema::siblingTables(), &error)) << error.toStdString();
     for (const QStringList& r : rows)
-        ASSERT_TRUE(db->exec("INSERT INTO offtabrete (descrizione, host, user, pass) VALUES (?, ?, ?, ?)",
-                             {r[0], r[1], r[2], r[3]}, &error))
+        ASSERT_TRUE(
+            db->exec("INSERT INTO offtabrete (descrizione, host, user, pass) VALUES (?, ?, ?, ?)",
+                     {r[0], r[1], r[2], r[3]}, &error))
             << error.toStdString();
     platform::Database::close(file);
 }

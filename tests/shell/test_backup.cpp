@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         setPaths();
-        for (int i = 1; i <= 50; ++i) insert("sedi", {{"codcliente", 1}, {"codsede", i}, {"dscsede", "Sede"}});
+        for (int i = 1; i <= 50; ++i)
+            insert("sedi", {{"codcliente", 1}, {"codsede", i}, {"dscsede", "Sede"}});
     }
     int sitesIn(const QString& file) {
         auto copy = platform::Database::open(file, platform::Database::Mode::ReadOnly);
@@ -66,7 +67,8 @@ TEST_F(BackupTest, WindowCopiesAndReports) {
 TEST_F(BackupTest, TheLiveDatabaseIsRefusedAsDestination) {
     const platform::Database live = mainDb();
     const QByteArray before = readFile(live.file());
-    for (const QString& dest : {live.file(), QString("c:\\OMBA\\dati.db"), root() + "/omba/../omba/dati.db"}) {
+    for (const QString& dest :
+         {live.file(), QString("c:\\OMBA\\dati.db"), root() + "/omba/../omba/dati.db"}) {
         SCOPED_TRACE(dest.toStdString());
         boxes.clear();
         back01* w = openWindow(dest);

@@ -168,7 +168,8 @@ TEST_F(MainWindowTest, ReceptionDeletesOldAcquisitionFilesFirst) {
     EXPECT_FALSE(QFile::exists(root() + "/meteor/eacq.dat"));
     EXPECT_FALSE(QFile::exists(root() + "/meteor/EACQ2.TXT"));
     EXPECT_TRUE(QFile::exists(root() + "/meteor/dati1.dat"));
-    m->action("mnurot")->trigger();  // the menu entry deletes nothing, and finds nothing to delete anyway
+    m->action("mnurot")
+        ->trigger();  // the menu entry deletes nothing, and finds nothing to delete anyway
     EXPECT_EQ(opened(), QStringList({"Ord06", "Ord06"}));
 }
 
@@ -197,7 +198,8 @@ TEST_F(MainWindowTest, ExitUnloadsTheMainWindowAndFourOthersOnly) {
     testing_go::settle();
     EXPECT_FALSE(forms::isLoaded<Main>());
     EXPECT_TRUE(forms::isLoaded<OtherWindow>());
-    EXPECT_EQ(opened(), QStringList({"unload TrxArt", "unload Trxtelex", "unload trxord", "unload Ord01"}));
+    EXPECT_EQ(opened(),
+              QStringList({"unload TrxArt", "unload Trxtelex", "unload trxord", "unload Ord01"}));
 }
 
 TEST_F(MainWindowTest, SoftwareUpdateShowsItsWindowThenLeaves) {

@@ -35,7 +35,8 @@ protected:
     }
     QStringList siteNames() {
         QStringList names;
-        for (const QSqlRecord& r : mainDb().all("SELECT dscsede FROM sedi ORDER BY codsede")) names << r.value(0).toString();
+        for (const QSqlRecord& r : mainDb().all("SELECT dscsede FROM sedi ORDER BY codsede"))
+            names << r.value(0).toString();
         return names;
     }
     template <class W>
@@ -54,7 +55,8 @@ protected:
     static QStringList codes(QWidget* w, const char* grid) {
         auto* view = w->findChild<QTableView*>(grid);
         QStringList out;
-        for (int r = 0; r < view->model()->rowCount(); ++r) out << view->model()->index(r, 0).data().toString();
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            out << view->model()->index(r, 0).data().toString();
         return out;
     }
 };
@@ -91,7 +93,11 @@ TEST_F(SitesTest, NewSiteTakesItsCodeWhenWritten) {
 }
 
 TEST_F(SitesTest, EditorShowsAndEditsAnExistingSite) {
-    addSite(2, "Deposito", {{"indirizzo", "Via Po 3"}, {"citta", "Torino"}, {"codfat", "123"}, {"note", "riga1\nriga2"}});
+    addSite(2, "Deposito",
+            {{"indirizzo", "Via Po 3"},
+             {"citta", "Torino"},
+             {"codfat", "123"},
+             {"note", "riga1\nriga2"}});
     ctx().w_codsede = 2;
     sed01* w = forms::show<sed01>();
     EXPECT_EQ(box(w, "desedew")->text(), "Deposito");
@@ -211,7 +217,8 @@ TEST_F(SitesTest, DeletionOfAnUnusedSiteAndRefusalForAUsedOne) {
     ctx().w_codsede = 1;
     boxes.answer(msg::Answer::Yes);
     press(w, "Command6");
-    EXPECT_EQ(boxes.last(), "Questa Sede non può essere eliminata perchè ha dei movimenti in scadenze ...");
+    EXPECT_EQ(boxes.last(),
+              "Questa Sede non può essere eliminata perchè ha dei movimenti in scadenze ...");
     EXPECT_EQ(siteNames(), QStringList({"Usata", "Libera"}));
 
     ctx().w_codsede = 2;

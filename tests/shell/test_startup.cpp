@@ -72,8 +72,14 @@ TEST_F(StartupTest, LogoHiddenOnlyForTheOneAgent) {
 }
 
 TEST_F(StartupTest, StoreFieldsIntoTheContext) {
-    addStore({{"listino", "01X"}, {"codfat", 123}, {"dsccliente", "Supermercato del Corso di Via Roma numero 12"},
-              {"cedi", 1}, {"iper", 1}, {"distri", "ROSSI"}, {"cc", "PDT3100"}, {"cash", 2}});
+    addStore({{"listino", "01X"},
+              {"codfat", 123},
+              {"dsccliente", "Supermercato del Corso di Via Roma numero 12"},
+              {"cedi", 1},
+              {"iper", 1},
+              {"distri", "ROSSI"},
+              {"cc", "PDT3100"},
+              {"cash", 2}});
     const shell::StartupView view = run();
     const ModuleContext& c = ctx();
     EXPECT_EQ(c.w_listino.str(), "01");
@@ -141,7 +147,8 @@ TEST_F(StartupTest, CurrentSiteNameOrBlank) {
 }
 
 TEST_F(StartupTest, ServerSettingsComeFromTheLastRowByDescription) {
-    addSibling({{"A", "host-a", "user-a", "pass-a"}, {"C", "host-c", "user-c", "pass-c"},
+    addSibling({{"A", "host-a", "user-a", "pass-a"},
+                {"C", "host-c", "user-c", "pass-c"},
                 {"B", "host-b", "user-b", "pass-b"}});
     run();
     EXPECT_EQ(ctx().w_host, "host-c");

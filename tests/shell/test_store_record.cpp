@@ -48,8 +48,15 @@ protected:
 }  // namespace
 
 TEST_F(StoreRecordTest, ShowsTheRecordWithItsOptions) {
-    addStore({{"dsccliente", "Negozio"}, {"cc", "PDT3100"}, {"cedi", 1}, {"iper", 0}, {"cash", 1},
-              {"codfat", 321}, {"listino", "33"}, {"indirizzo", "Via Roma 1"}, {"riferi", "TELXON"}});
+    addStore({{"dsccliente", "Negozio"},
+              {"cc", "PDT3100"},
+              {"cedi", 1},
+              {"iper", 0},
+              {"cash", 1},
+              {"codfat", 321},
+              {"listino", "33"},
+              {"indirizzo", "Via Roma 1"},
+              {"riferi", "TELXON"}});
     cli01* w = open();
     EXPECT_TRUE(option(w, "pdt3100")->isChecked());
     EXPECT_TRUE(option(w, "Option1")->isChecked());
@@ -116,8 +123,15 @@ TEST_F(StoreRecordTest, OptionsChangeTheContextAtOnceEvenWithoutSaving) {
 }
 
 TEST_F(StoreRecordTest, SaveWritesTheRecordAndReloadsTheMainWindow) {
-    addStore({{"dsccliente", "Negozio"}, {"codfat", 111}, {"distri", "ROSSI"}, {"riferi", "TELXON"},
-              {"cc", "PDT3100"}, {"cash", 2}, {"codpagamento", 7}, {"listino", "01"}, {"super", 5}});
+    addStore({{"dsccliente", "Negozio"},
+              {"codfat", 111},
+              {"distri", "ROSSI"},
+              {"riferi", "TELXON"},
+              {"cc", "PDT3100"},
+              {"cash", 2},
+              {"codpagamento", 7},
+              {"listino", "01"},
+              {"super", 5}});
     cli01* w = open();
     Main* before = forms::instance<Main>();
     ctx().w_codsede = 4;  // a site chosen meanwhile: the reload resets it
@@ -213,7 +227,8 @@ TEST_F(StoreRecordTest, MailPasswordIsStoredProtectedAndNeverShown) {
     EXPECT_EQ(shell::secret::reveal(stored).value_or(""), "s3greta");
     const auto perms = QFile::permissions(shell::secret::keyFile());
     EXPECT_TRUE(perms & QFile::ReadOwner);
-    EXPECT_FALSE(perms & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    EXPECT_FALSE(perms &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
 
     // shown again masked, and saved again unchanged
     w = open();
