@@ -1,6 +1,9 @@
 // The price-list windows driven as a user does: searches, tree, card, quantities and "Conferma".
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -17,6 +20,8 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "orders/ord02.h"
+#include "shell/main.h"
+#include "shell/windows.h"
 #include "support/fixture.h"
 
 using namespace articles_test;
@@ -276,6 +281,31 @@ TEST_F(PriceWindows, CopyTableWithoutOrderNumberWritesNothing) {
     EXPECT_FALSE(forms::isLoaded<art09>());
     EXPECT_EQ(db->scalar("SELECT count(*) FROM movimenti").toInt(), 0);
     EXPECT_EQ(db->scalar("SELECT Colli FROM doppio").toDouble(), 3);
+}
+
+TEST_F(PriceWindows, MainWindowOpensThePriceListsAndGetsItsButtonBack) {
+    shell::registerWindows();
+    Main* m = forms::show<Main>();
+    ASSERT_NE(m, nullptr);
+    m->action("mnuins")->trigger();
+    EXPECT_TRUE(forms::isLoaded<art06>());
+
+    QAbstractButton* listino = m->button("Command9");
+    ASSERT_NE(listino, nullptr);
+    QTest::mouseClick(listino, Qt::LeftButton);
+    art06b* w = forms::instance<art06b>();
+    ASSERT_NE(w, nullptr);
+    QPalette red = listino->palette();
+    red.setColor(QPalette::Button, Qt::red);
+    listino->setPalette(red);
+    listino->setText("Listino aperto");
+    w->close();
+    testing_go::settle();
+    EXPECT_FALSE(forms::isLoaded<art06b>());
+    EXPECT_EQ(listino->text(), "Listino");
+    EXPECT_EQ(listino->palette().color(QPalette::Button), QApplication::palette(listino).color(QPalette::Button));
+    // the order editor was not open and stays closed
+    EXPECT_FALSE(forms::isLoaded<ord02>());
 }
 
 }  // namespace
