@@ -26,6 +26,9 @@ using orders::ArticleListQuery;
 constexpr int kTwipsPerPixel = 15;
 // Widths of columns 0 to 9 in twips; the others keep the grid's default.
 constexpr int kWidthsTwips[10] = {600, 1100, 3800, 600, 600, 900, 400, 2600, 900, 1350};
+// The query's column names as the SELECT spells them (the database would give the table's spelling).
+const char* const kHeadings[12] = {"Colli", "Codice", "Descrizione", "UnitaM", "Imballo", "Prezzo",
+                                   "Iva",   "Gruppo", "Stato",       "Ean",    "Fornitore", "marchio"};
 
 template <class W>
 W* named(W* w, const char* name) {
@@ -126,6 +129,7 @@ void art07::chiaro() {
 }
 
 void art07::vedo() {
+    for (int col = 0; col < 12; ++col) m_model->setHeaderData(col, Qt::Horizontal, QString::fromLatin1(kHeadings[col]));
     for (int col = 0; col < 10; ++col) m_DBGrid1->setColumnWidth(col, kWidthsTwips[col] / kTwipsPerPixel);
 }
 
