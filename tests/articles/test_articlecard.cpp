@@ -1,6 +1,7 @@
 // The article card's figures, its alternative unit, and the EAN codes linked by hand.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include "articles/aggean.h"
+#include "articles/art01.h"
 #include "articles/art03.h"
 #include "articles/articlecard.h"
 #include "articles/articles_data.h"
@@ -150,6 +152,32 @@ TEST_F(ArticleCard, EanCodesAreAddedChangedAndDeletedForTheCardsArticle) {
     card->close();
     testing_go::settle();
     EXPECT_FALSE(forms::isLoaded<aggean>());
+}
+
+TEST_F(ArticleCard, SearchWindowOpensTheCardOfTheChosenArticle) {
+    addArticle(*db, {.codart = 21, .desart = "ZUCCHERO"});
+    addArticle(*db, {.codart = 22, .desart = "AMARETTI"});
+    art01* w = forms::show<art01>();
+    auto* combo = w->findChild<QComboBox*>("DBCombo1");
+    auto* code = w->findChild<QLineEdit*>("Text1");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "AMARETTI");
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    EXPECT_EQ(code->text(), "22");
+    QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    ASSERT_TRUE(forms::isLoaded<art03>());
+    EXPECT_EQ(forms::instance<art03>()->findChild<QLineEdit*>("desarw")->text(), "AMARETTI");
+    EXPECT_EQ(code->text(), "");
+    EXPECT_EQ(combo->currentIndex(), -1);
+
+    // a code that is not a number opens nothing
+    code->setText("12a");
+    QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    EXPECT_EQ(boxes.last(), "ATTENZIONE !!! Codice articolo non valido !!!");
+    QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    testing_go::settle();
+    EXPECT_FALSE(forms::isLoaded<art01>());
 }
 
 }  // namespace
