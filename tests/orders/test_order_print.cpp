@@ -1,10 +1,15 @@
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QTest>
 
 #include "common/clock.h"
 #include "common/context.h"
+#include "common/forms.h"
+#include "orders/ord02.h"
 #include "orders/order_rows_fixture.h"
 #include "orders/orderprint.h"
+#include "orders/prt01.h"
 
 using testing_go::OrderRowsTest;
 
@@ -188,6 +193,35 @@ TEST_F(OrderPrintTest, RendersToAPdfThatReadsBack) {
     EXPECT_TRUE(text.contains("Pag. 2"));
     EXPECT_TRUE(text.contains("166 ARTICOLO 66 8000000000001 6 CT 2 12 1,500 18,00 10"));
     EXPECT_TRUE(text.contains("Totale generale = 1.306,80"));
+}
+
+TEST_F(OrderPrintTest, TheEditorsStampaPrintsTheWholeOrderWhateverThePageShown) {
+    ctx().w_anno = 2026;
+    ctx().w_numero = 7;
+    ctx().w_listino = QStringLiteral("01");
+    plainLines(25);
+    ord02* editor = ord02::open();
+    ASSERT_TRUE(editor);
+    QTest::mouseClick(editor->findChild<QPushButton*>("Command3"), Qt::LeftButton);  // lines 19 to 25 shown
+    QPushButton* stampa = editor->findChild<QPushButton*>("Command4");
+    ASSERT_TRUE(stampa->isEnabled());
+    QTest::mouseClick(stampa, Qt::LeftButton);
+    const platform::PrintDocument doc = platform::PrintJob::lastFinished();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList t = doc.page(0).texts();
+    ASSERT_EQ(t.size(), 7 + 25 + 3);
+    EXPECT_TRUE(t[7].startsWith("      101 ARTICOLO 1 "));
+    EXPECT_EQ(t.last(), "   Totale Imponibile = 450,00   Totale Iva = 45,00   Totale generale = 495,00");
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    testing_go::settle();
+    EXPECT_FALSE(forms::isLoaded<prt01>());
+
+    // an order without lines: the user is told, nothing is printed
+    exec("DELETE FROM movimenti");
+    platform::PrintJob::resetPrinter();
+    QTest::mouseClick(stampa, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{"L'ordine non ha righe da stampare."});
+    EXPECT_TRUE(platform::PrintJob::finished().isEmpty());
 }
 
 }  // namespace
