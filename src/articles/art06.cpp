@@ -13,13 +13,7 @@ art06::~art06() {
 }
 
 void art06::formLoad() {
-    if (!openDatabase()) return;
-    const pricelist::ListInfo list = pricelist::readListInfo(*database(), ctx().w_listino.str());
-    ctx().w_codart_ean = QString();
-    ctx().w_from_art = QStringLiteral("articolo,codean");
-    vedo();
-    runList(pricelist::Search::All, filter(), 1);
-    setWindowTitle(pricelist::consultationCaption(list, ctx().w_tipges.str()));
+    loadConsultation(QStringLiteral("articolo,codean"));
 }
 
 void art06::vedo_articoli(qint16 mode) {

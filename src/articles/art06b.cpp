@@ -62,13 +62,7 @@ art06b::~art06b() {
 }
 
 void art06b::formLoad() {
-    if (!openDatabase()) return;
-    const pricelist::ListInfo list = pricelist::readListInfo(*database(), ctx().w_listino.str());
-    ctx().w_codart_ean = QString();
-    ctx().w_from_art = QStringLiteral("articolo");
-    vedo();
-    runList(pricelist::Search::All, filter(), 1);
-    setWindowTitle(pricelist::consultationCaption(list, ctx().w_tipges.str()));
+    loadConsultation(QStringLiteral("articolo"));
 }
 
 void art06b::vedo_articoli(qint16 mode) {
@@ -141,21 +135,11 @@ void art06b::confirm() {
 void art06b::creo_off() {
     if (!database()) return;
     ModuleContext& c = ctx();
-    priceorder::Request r;
-    r.anno = c.w_anno;
-    r.numero = c.w_numero;
-    r.dsccliente = c.w_dsccliente.str();
-    r.cliente = c.w_codcliente;
-    r.codlis = c.w_listino.str();
-    r.today = clock_::today();
+    const priceorder::Request r = priceorder::requestFromContext();
     const priceorder::Result res = priceorder::orderFromPriceList(*database(), r);
     using Status = priceorder::Result::Status;
     if (res.status == Status::NoNumerator) {
-        msg::show(QStringLiteral("ATTENZIONE !!! i dati della promozione non possono essere registrati perchè manca "
-                                 "l'attivazione del numeratore.Cliccare su Tabelle/Numeratori/Crea Numeratori/OK .Il "
-                                 "programma deve dare il seguente messaggio: I NUMERATORI PER IL NUOVO ANNO SONO STATI "
-                                 "CREATI"),
-                  msg::Icon::Critical);
+        pricelist::showNoNumerator(QStringLiteral("della promozione"));
         return;
     }
     if (res.status == Status::Failed) {

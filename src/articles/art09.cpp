@@ -108,21 +108,11 @@ void art09::creo_ordine() {
     ModuleContext& c = ctx();
     if (c.w_anno == 0) c.w_anno = clock_::today().year();
     if (c.w_numero == 0) {
-        msg::show(QStringLiteral("ATTENZIONE !!! i dati dell'ordine non possono essere registrati perchè manca "
-                                 "l'attivazione del numeratore.Cliccare su Tabelle/Numeratori/Crea Numeratori/OK .Il "
-                                 "programma deve dare il seguente messaggio: I NUMERATORI PER IL NUOVO ANNO SONO STATI "
-                                 "CREATI"),
-                  msg::Icon::Critical);
+        pricelist::showNoNumerator(QStringLiteral("dell'ordine"));
         return;
     }
     if (!database()) return;
-    priceorder::Request r;
-    r.anno = c.w_anno;
-    r.numero = c.w_numero;
-    r.dsccliente = c.w_dsccliente.str();
-    r.cliente = c.w_codcliente;
-    r.codlis = c.w_listino.str();
-    r.today = clock_::today();
+    const priceorder::Request r = priceorder::requestFromContext();
     const priceorder::Result res = priceorder::orderFromCopyTable(*database(), r);
     using Status = priceorder::Result::Status;
     if (res.status == Status::Transmitted) {

@@ -28,6 +28,13 @@ void showCard(qint32 codart) {
     ctx().w_articolo = codart;
     if (codart != 0) forms::show<art03>();
 }
+void showNoNumerator(const QString& what) {
+    msg::show("ATTENZIONE !!! i dati " + what +
+                  " non possono essere registrati perchè manca l'attivazione del numeratore.Cliccare su "
+                  "Tabelle/Numeratori/Crea Numeratori/OK .Il programma deve dare il seguente messaggio: I NUMERATORI "
+                  "PER IL NUOVO ANNO SONO STATI CREATI",
+              msg::Icon::Critical);
+}
 }  // namespace pricelist
 
 namespace {
@@ -129,6 +136,16 @@ bool PriceListWindow::openDatabase() {
     m_db = pricelist::database(&err);
     if (!m_db) msg::show(err, msg::Icon::Critical);
     return m_db.has_value();
+}
+
+void PriceListWindow::loadConsultation(const QString& fromArt) {
+    if (!openDatabase()) return;
+    const pricelist::ListInfo list = pricelist::readListInfo(*m_db, ctx().w_listino.str());
+    ctx().w_codart_ean = QString();
+    ctx().w_from_art = fromArt;
+    vedo();
+    runList(pricelist::Search::All, filter(), 1);
+    setWindowTitle(pricelist::consultationCaption(list, ctx().w_tipges.str()));
 }
 
 void PriceListWindow::paint(QLineEdit* box, int r, int g, int b) {

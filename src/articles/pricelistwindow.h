@@ -32,6 +32,9 @@ public:
 protected:
     PriceListWindow(QWidget* parent, pricelist::Source source, const QString& gridName);
 
+    // The load step of the consultation and the ordering windows: the tree, the general list of
+    // the rows of `fromArt` and the caption with the store's price list.
+    void loadConsultation(const QString& fromArt);
     // Runs a list of this window's rows and lays the grid out in `mode`.
     bool runList(pricelist::Search search, pricelist::Filter f, qint16 mode);
     bool runQuery(const pricelist::Query& q, qint16 mode);
@@ -87,4 +90,6 @@ namespace pricelist {
 void closeEanWindow();
 // Shows the article card for `codart` (nothing for 0).
 void showCard(qint32 codart);
+// The refusal when no order number can be given; `what` is the word for what was not saved.
+void showNoNumerator(const QString& what);
 }  // namespace pricelist

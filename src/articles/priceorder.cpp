@@ -4,6 +4,8 @@
 #include <QSqlRecord>
 
 #include "articles/pricelist.h"
+#include "common/clock.h"
+#include "common/context.h"
 #include "common/numbers.h"
 
 namespace priceorder {
@@ -74,6 +76,18 @@ bool setCopyQuantity(const platform::Database& db, qint64 rowid, const QString& 
     }
     auto query = db.query("UPDATE doppio SET Colli = ? WHERE rowid = ?", {value, rowid}, error);
     return query && query->numRowsAffected() > 0;
+}
+
+Request requestFromContext() {
+    const ModuleContext& c = ctx();
+    Request r;
+    r.anno = c.w_anno;
+    r.numero = c.w_numero;
+    r.dsccliente = c.w_dsccliente.str();
+    r.cliente = c.w_codcliente;
+    r.codlis = c.w_listino.str();
+    r.today = clock_::today();
+    return r;
 }
 
 bool hasQuantities(const platform::Database& db) {

@@ -38,6 +38,9 @@ struct Request {
     QDate today;
 };
 
+// The current order, customer and price list of the module context, with today's date.
+Request requestFromContext();
+
 struct Result {
     enum class Status {
         Written,      // the lines were written and the quantities cleared
