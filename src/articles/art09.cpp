@@ -26,6 +26,7 @@ art09::art09(QWidget* parent) : PriceListWindow(parent, pricelist::Source::CopyT
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->verticalHeader()->setVisible(true);  // the record selectors, which open the card
     m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: rgb(128, 255, 255); }"));
     m_model->setEditable(QStringLiteral("Colli"), [this](int row, const QString& text) { return writeQuantity(row, text); });
 

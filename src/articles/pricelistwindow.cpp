@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "articles/aggean.h"
@@ -69,6 +70,7 @@ PriceListWindow::PriceListWindow(QWidget* parent, pricelist::Source source, cons
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->verticalHeader()->setVisible(false);
 
     m_Cmdesc = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Cmdesc");
     m_Cmdesc->setIconSize(QSize(32, 32));
@@ -225,7 +227,9 @@ bool PriceListWindow::runList(pricelist::Search search, pricelist::Filter f, qin
 }
 
 void PriceListWindow::setWidthTwips(int column, double twips) {
-    const int px = int(std::lround(twips / kTwipsPerPixel));
+    // the widths were made for a narrower font than the desktop's: widen them in proportion
+    const double font = std::max(1.0, m_grid->fontMetrics().averageCharWidth() / 5.5);
+    const int px = int(std::lround(twips / kTwipsPerPixel * font));
     m_grid->setColumnHidden(column, px <= 0);
     if (px > 0) m_grid->setColumnWidth(column, px);
 }
