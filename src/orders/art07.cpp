@@ -16,11 +16,11 @@
 #include "common/db.h"
 #include "common/msgbox.h"
 #include "common/numbers.h"
+#include "common/widgets.h"
 #include "orders/entrywindows.h"
 #include "orders/ord02.h"
 
 namespace {
-
 using orders::ArticleListQuery;
 
 constexpr int kTwipsPerPixel = 15;
@@ -29,18 +29,6 @@ constexpr int kWidthsTwips[10] = {600, 1100, 3800, 600, 600, 900, 400, 2600, 900
 // The query's column names as the SELECT spells them (the database would give the table's spelling).
 const char* const kHeadings[12] = {"Colli", "Codice", "Descrizione", "UnitaM", "Imballo", "Prezzo",
                                    "Iva",   "Gruppo", "Stato",       "Ean",    "Fornitore", "marchio"};
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-void setBackground(QLineEdit* box, bool yellow) {
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, yellow ? QColor(Qt::yellow) : box->style()->standardPalette().color(QPalette::Base));
-    box->setPalette(p);
-}
 
 std::optional<platform::Database> database() {
     QString error;
@@ -53,12 +41,12 @@ std::optional<platform::Database> database() {
 
 art07::art07(QWidget* parent) : Form(parent) {
     setWindowTitle(QStringLiteral("Immissione Ordine"));
-    m_deslisw = named(new QLineEdit(this), "deslisw");
+    m_deslisw = widgets::named(new QLineEdit(this), "deslisw");
     m_deslisw->setReadOnly(true);
-    m_ricw = named(new QLineEdit(this), "ricw");
-    m_codw = named(new QLineEdit(this), "codw");
-    m_DBGrid1 = named(new QTableView(this), "DBGrid1");
-    m_Command1 = named(new QPushButton(QStringLiteral("Confermi "), this), "Command1");
+    m_ricw = widgets::named(new QLineEdit(this), "ricw");
+    m_codw = widgets::named(new QLineEdit(this), "codw");
+    m_DBGrid1 = widgets::named(new QTableView(this), "DBGrid1");
+    m_Command1 = widgets::named(new QPushButton(QStringLiteral("Confermi "), this), "Command1");
 
     m_model = new pricelist::GridModel(this);
     m_model->setEditable(QStringLiteral("Colli"), [this](int row, const QString& text) { return storePacks(row, text); });
@@ -124,8 +112,8 @@ void art07::unloadStep() {
 }
 
 void art07::chiaro() {
-    setBackground(m_ricw, false);
-    setBackground(m_codw, false);
+    widgets::setYellow(m_ricw, false);
+    widgets::setYellow(m_codw, false);
 }
 
 void art07::vedo() {
@@ -136,7 +124,7 @@ void art07::vedo() {
 bool art07::eventFilter(QObject* watched, QEvent* e) {
     if ((watched == m_ricw || watched == m_codw) && e->type() == QEvent::MouseButtonPress) {
         chiaro();
-        setBackground(static_cast<QLineEdit*>(watched), true);
+        widgets::setYellow(static_cast<QLineEdit*>(watched), true);
     }
     return Form::eventFilter(watched, e);
 }
@@ -154,7 +142,7 @@ void art07::runList(const ArticleListQuery& q) {
 }
 
 void art07::searchDescription(const QString& text) {
-    setBackground(m_ricw, true);
+    widgets::setYellow(m_ricw, true);
     runList({ArticleListQuery::Form::Positioning, ctx().w_tipges.str(), text});
 }
 
@@ -164,7 +152,7 @@ void art07::searchContaining() {
 }
 
 void art07::searchEan(const QString& text) {
-    setBackground(m_codw, true);
+    widgets::setYellow(m_codw, true);
     ctx().w_from_art = QStringLiteral("articolo");
     runList({ArticleListQuery::Form::Ean, ctx().w_tipges.str(), text});
 }

@@ -83,38 +83,26 @@ QVector<SelectedArticle> selectedArticles(const platform::Database& db, QString*
     QVector<SelectedArticle> out;
     ArticleListQuery q;
     q.form = ArticleListQuery::Form::Selected;
-    const QString sql = QStringLiteral("SELECT [codart], [desart], [umart], [imbart], [przart], [ivart], [ea1art], "
-                                       "[desgru], [marchio], [Colli] FROM articolo") +
+    const QString sql = QStringLiteral("SELECT %1, [marchio], [Colli] FROM articolo").arg(kArticleFields) +
                         q.where() + q.order();
-    for (const QSqlRecord& r : db.all(sql, q.params(), error)) {
-        SelectedArticle a;
-        a.codart = r.value("codart").toInt();
-        a.desart = r.value("desart").toString();
-        a.umart = r.value("umart").toString();
-        a.imbart = r.value("imbart").toDouble();
-        a.przart = r.value("przart").toDouble();
-        a.ivart = r.value("ivart").toDouble();
-        a.ea1art = r.value("ea1art").toString();
-        a.desgru = r.value("desgru").toString();
-        a.marchio = r.value("marchio").toString();
-        a.packs = r.value("Colli").toDouble();
-        out << a;
-    }
+    for (const QSqlRecord& r : db.all(sql, q.params(), error))
+        out << SelectedArticle{articleFrom(r), r.value("marchio").toString(), r.value("Colli").toDouble()};
     return out;
 }
 
 std::optional<QString> availabilityWarning(const SelectedArticle& a) {
     if (a.marchio != QLatin1String("N")) return std::nullopt;
-    return QStringLiteral("Attenzione !!!  Questo prodotto ") + a.desart +
+    return QStringLiteral("Attenzione !!!  Questo prodotto ") + a.article.desart +
            QStringLiteral(" potrebbe non  essere disponibile o non ordinabile a Magazzino");
 }
 
 std::optional<qint16> writeSelectedArticles(const platform::Database& db, const OrderKey& key,
                                             const QVector<SelectedArticle>& articles, QString* error) {
     QVector<Line> lines;
-    for (const SelectedArticle& a : articles) {
+    for (const SelectedArticle& s : articles) {
+        const Article& a = s.article;
         Line l = makeLine(Writer::ArticleList, a.codart, a.ea1art, a.desart, a.umart, a.imbart, a.przart, a.ivart,
-                          a.packs);
+                          s.packs);
         l.desgru = a.desgru;
         lines << l;
     }
@@ -122,7 +110,7 @@ std::optional<qint16> writeSelectedArticles(const platform::Database& db, const 
     if (!last) return std::nullopt;
     // Cleared only once the lines are stored, so that a failed write keeps what was typed.
     for (const SelectedArticle& a : articles)
-        if (!storeArticlePacks(db, a.codart, QVariant(), error)) return std::nullopt;
+        if (!storeArticlePacks(db, a.article.codart, QVariant(), error)) return std::nullopt;
     return last;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "orders/orderstore.h"
+#include "orders/quickentry.h"
 #include "platform/database.h"
 
 namespace orders {
@@ -59,14 +60,7 @@ bool storeArticlePacks(const platform::Database& db, qint32 codart, const QVaria
 
 // An article that holds packs, as the confirmation reads it.
 struct SelectedArticle {
-    qint32 codart = 0;
-    QString desart;
-    QString umart;
-    double imbart = 0;
-    double przart = 0;
-    double ivart = 0;
-    QString ea1art;
-    QString desgru;
+    Article article;
     QString marchio;
     double packs = 0;
 };

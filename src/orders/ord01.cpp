@@ -19,23 +19,11 @@
 #include "common/db.h"
 #include "common/msgbox.h"
 #include "common/numbers.h"
+#include "common/widgets.h"
 #include "orders/entrywindows.h"
 #include "orders/quickentry.h"
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-void setBackground(QLineEdit* box, bool yellow) {
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base, yellow ? QColor(Qt::yellow) : box->style()->standardPalette().color(QPalette::Base));
-    box->setPalette(p);
-}
-
 bool isEnter(QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(e)->key();
@@ -58,40 +46,40 @@ const UnitOption kUnitOptions[5] = {{"Option1", "Cartoni", "CT"},
 Ord01::Ord01(QWidget* parent) : Form(parent) {
     setWindowTitle(QStringLiteral("Gestione Ordini"));
 
-    m_Label3 = named(new QLabel(QStringLiteral("Inserire Codice Articolo e Quantità"), this), "Label3");
-    m_codarw = named(new QLineEdit(this), "codarw");
+    m_Label3 = widgets::named(new QLabel(QStringLiteral("Inserire Codice Articolo e Quantità"), this), "Label3");
+    m_codarw = widgets::named(new QLineEdit(this), "codarw");
     m_codarw->setToolTip(QStringLiteral("Inserire codice articolo o codice Ean"));
-    m_descrw = named(new QLineEdit(this), "descrw");
+    m_descrw = widgets::named(new QLineEdit(this), "descrw");
     m_descrw->setReadOnly(true);
-    m_colliw = named(new QLineEdit(this), "colliw");
-    m_umw = named(new QLineEdit(this), "umw");
+    m_colliw = widgets::named(new QLineEdit(this), "colliw");
+    m_umw = widgets::named(new QLineEdit(this), "umw");
     m_umw->setReadOnly(true);
     m_umw->setToolTip(QStringLiteral("Facendo doppio click si cambia unità di misura "));
-    m_DBCombo2 = named(new QComboBox(this), "DBCombo2");
-    m_notew = named(new QLineEdit(this), "notew");
+    m_DBCombo2 = widgets::named(new QComboBox(this), "DBCombo2");
+    m_notew = widgets::named(new QLineEdit(this), "notew");
     m_notew->setToolTip(QStringLiteral("Inserire codice articolo o codice Ean"));
     m_notew->setMaxLength(255);
 
-    m_Frame2 = named(new QGroupBox(QStringLiteral("U.M."), this), "Frame2");
+    m_Frame2 = widgets::named(new QGroupBox(QStringLiteral("U.M."), this), "Frame2");
     m_units = new QButtonGroup(this);
     auto* unitsLayout = new QHBoxLayout(m_Frame2);
     for (int i = 0; i < 5; ++i) {
-        m_Option[i] = named(new QRadioButton(QString::fromUtf8(kUnitOptions[i].caption), m_Frame2),
+        m_Option[i] = widgets::named(new QRadioButton(QString::fromUtf8(kUnitOptions[i].caption), m_Frame2),
                             kUnitOptions[i].name);
         m_units->addButton(m_Option[i], i);
         unitsLayout->addWidget(m_Option[i]);
     }
 
-    m_Frame1 = named(new QGroupBox(QStringLiteral("Selezione CEDI"), this), "Frame1");
-    m_rupa = named(new QRadioButton(QString(14, '.'), m_Frame1), "rupa");
-    m_velt = named(new QRadioButton(QStringLiteral("Cedi"), m_Frame1), "velt");
+    m_Frame1 = widgets::named(new QGroupBox(QStringLiteral("Selezione CEDI"), this), "Frame1");
+    m_rupa = widgets::named(new QRadioButton(QString(14, '.'), m_Frame1), "rupa");
+    m_velt = widgets::named(new QRadioButton(QStringLiteral("Cedi"), m_Frame1), "velt");
     auto* cediLayout = new QHBoxLayout(m_Frame1);
     cediLayout->addWidget(m_rupa);
     cediLayout->addWidget(m_velt);
-    m_dispw = named(new QLineEdit(this), "dispw");
+    m_dispw = widgets::named(new QLineEdit(this), "dispw");
 
-    m_Command1 = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), {}, this), "Command1");
-    m_Command2 = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command2");
+    m_Command1 = widgets::named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), {}, this), "Command1");
+    m_Command2 = widgets::named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command2");
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Codice/Ean"), m_codarw);
@@ -150,15 +138,15 @@ void Ord01::formLoad() {
 }
 
 void Ord01::chiaro() {
-    setBackground(m_codarw, false);
-    setBackground(m_colliw, false);
+    widgets::setYellow(m_codarw, false);
+    widgets::setYellow(m_colliw, false);
 }
 
 bool Ord01::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_codarw) {
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::MouseButtonPress) {
             chiaro();
-            setBackground(m_codarw, true);
+            widgets::setYellow(m_codarw, true);
         } else if (isEnter(e)) {
             if (!m_codarw->text().isEmpty()) lookUp(true);
             return true;
@@ -166,11 +154,11 @@ bool Ord01::eventFilter(QObject* watched, QEvent* e) {
     } else if (watched == m_colliw) {
         if (e->type() == QEvent::FocusIn) {
             chiaro();
-            setBackground(m_colliw, true);
+            widgets::setYellow(m_colliw, true);
             QMetaObject::invokeMethod(m_colliw, &QLineEdit::selectAll, Qt::QueuedConnection);
         } else if (e->type() == QEvent::MouseButtonPress) {
             chiaro();
-            setBackground(m_colliw, true);
+            widgets::setYellow(m_colliw, true);
             if (!m_codarw->text().isEmpty()) lookUp(false);
         } else if (isEnter(e)) {
             carica();

@@ -12,38 +12,31 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/msgbox.h"
+#include "common/widgets.h"
 #include "orders/rangedeletion.h"
-
-namespace {
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-}  // namespace
 
 ord04::ord04(QWidget* parent) : Form(parent) {
     setWindowTitle(QStringLiteral("Cancella Ordini"));
 
-    m_Label1 = named(new QLabel(QStringLiteral("Canncellazione Ordini"), this), "Label1");
+    m_Label1 = widgets::named(new QLabel(QStringLiteral("Canncellazione Ordini"), this), "Label1");
     QFont big = m_Label1->font();
     big.setPointSize(14);
     big.setBold(true);
     m_Label1->setFont(big);
     m_Label1->setAlignment(Qt::AlignCenter);
 
-    m_Label5 = named(new QLabel(QStringLiteral("Anno "), this), "Label5");
-    m_annow = named(new QLineEdit(this), "annow");
-    m_label2 = named(new QLabel(QStringLiteral("Dal Numero Ordine"), this), "label2");
-    m_num1w = named(new QLineEdit(this), "num1w");
-    m_Label3 = named(new QLabel(QStringLiteral("Al Numero Ordine"), this), "Label3");
-    m_num2w = named(new QLineEdit(this), "num2w");
-    m_Label4 = named(new QLabel(QStringLiteral("Operazione eseguita con successo"), this), "Label4");
+    m_Label5 = widgets::named(new QLabel(QStringLiteral("Anno "), this), "Label5");
+    m_annow = widgets::named(new QLineEdit(this), "annow");
+    m_label2 = widgets::named(new QLabel(QStringLiteral("Dal Numero Ordine"), this), "label2");
+    m_num1w = widgets::named(new QLineEdit(this), "num1w");
+    m_Label3 = widgets::named(new QLabel(QStringLiteral("Al Numero Ordine"), this), "Label3");
+    m_num2w = widgets::named(new QLineEdit(this), "num2w");
+    m_Label4 = widgets::named(new QLabel(QStringLiteral("Operazione eseguita con successo"), this), "Label4");
     m_Label4->setAlignment(Qt::AlignCenter);
 
-    m_Command2 = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), {}, this), "Command2");
+    m_Command2 = widgets::named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), {}, this), "Command2");
     m_Command2->setToolTip(QStringLiteral("Conferma Cancellazione Ordini"));
-    m_Command6 = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command6");
+    m_Command6 = widgets::named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command6");
     m_Command6->setToolTip(QStringLiteral("Uscita programma"));
     for (QPushButton* b : {m_Command2, m_Command6}) b->setIconSize(QSize(32, 32));
 

@@ -1,27 +1,28 @@
 #include "orders/quickentry.h"
 
-#include <QSqlRecord>
-
 #include "common/numbers.h"
 
 namespace orders {
 
-std::optional<Article> findArticle(const platform::Database& db, qint32 codart) {
-    const std::optional<QSqlRecord> r =
-        db.first("SELECT [codart], [desart], [umart], [imbart], [przart], [ivart], [ea1art], [desgru] FROM articolo "
-                 "WHERE [codart] = ? ORDER BY rowid LIMIT 1",
-                 {codart});
-    if (!r) return std::nullopt;
+Article articleFrom(const QSqlRecord& r) {
     Article a;
-    a.codart = r->value("codart").toInt();
-    a.desart = r->value("desart").toString();
-    a.umart = r->value("umart").toString();
-    a.imbart = r->value("imbart").toDouble();
-    a.przart = r->value("przart").toDouble();
-    a.ivart = r->value("ivart").toDouble();
-    a.ea1art = r->value("ea1art").toString();
-    a.desgru = r->value("desgru").toString();
+    a.codart = r.value("codart").toInt();
+    a.desart = r.value("desart").toString();
+    a.umart = r.value("umart").toString();
+    a.imbart = r.value("imbart").toDouble();
+    a.przart = r.value("przart").toDouble();
+    a.ivart = r.value("ivart").toDouble();
+    a.ea1art = r.value("ea1art").toString();
+    a.desgru = r.value("desgru").toString();
     return a;
+}
+
+std::optional<Article> findArticle(const platform::Database& db, qint32 codart) {
+    const std::optional<QSqlRecord> r = db.first(
+        QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1").arg(kArticleFields),
+        {codart});
+    if (!r) return std::nullopt;
+    return articleFrom(*r);
 }
 
 TypedCode readTypedCode(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 // Quick entry of order lines: what a typed code or EAN names, and the line written for an article.
+#include <QSqlRecord>
 #include <QString>
 #include <optional>
 
@@ -19,6 +20,10 @@ struct Article {
     QString ea1art;
     QString desgru;
 };
+
+// The fields of Article that a query of `articolo` selects under their own names.
+inline const char* const kArticleFields = "[codart], [desart], [umart], [imbart], [przart], [ivart], [ea1art], [desgru]";
+Article articleFrom(const QSqlRecord& r);
 
 std::optional<Article> findArticle(const platform::Database& db, qint32 codart);
 

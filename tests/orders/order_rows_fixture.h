@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "common/clock.h"
+#include "common/context.h"
 #include "common/db.h"
 #include "platform/database.h"
 #include "support/fixture.h"
@@ -20,6 +22,18 @@ protected:
         ASSERT_TRUE(m_db) << error.toStdString();
     }
     const platform::Database& db() const { return *m_db; }
+
+    // The store's context (customer 1, price list "01") with order `numero` of `anno` to open,
+    // on a fixed day.
+    static void storeContext(int anno, int numero) {
+        clock_::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
+        ModuleContext& c = ctx();
+        c.w_codcliente = 1;
+        c.w_dsccliente = QStringLiteral("MARKET CENTRALE");
+        c.w_listino = QStringLiteral("01");
+        c.w_anno = anno;
+        c.w_numero = numero;
+    }
 
     void exec(const QString& sql, const QVariantList& params = {}) const {
         QString error;

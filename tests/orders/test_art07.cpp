@@ -20,13 +20,7 @@ class Art07Test : public OrderRowsTest {
 protected:
     void SetUp() override {
         OrderRowsTest::SetUp();
-        clock_::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
-        ModuleContext& c = ctx();
-        c.w_codcliente = 1;
-        c.w_dsccliente = QStringLiteral("MARKET CENTRALE");
-        c.w_listino = QStringLiteral("01");
-        c.w_anno = 2026;
-        c.w_numero = 7;
+        storeContext(2026, 7);
         exec("INSERT INTO listini (codlis, dsclistino) VALUES ('01', 'LISTINO BASE')");
         header(2026, 7);
     }

@@ -21,13 +21,7 @@ class Ord01Test : public OrderRowsTest {
 protected:
     void SetUp() override {
         OrderRowsTest::SetUp();
-        clock_::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
-        ModuleContext& c = ctx();
-        c.w_codcliente = 1;
-        c.w_dsccliente = QStringLiteral("MARKET CENTRALE");
-        c.w_listino = QStringLiteral("01");
-        c.w_anno = 2026;
-        c.w_numero = 7;
+        storeContext(2026, 7);
         article({.codart = 10, .desart = "OLIO EXTRAVERGINE", .umart = "CT", .imbart = 6.0, .przart = 1.5,
                  .ea1art = "8001234567890"});
         ean("8001234567890", 10);

@@ -1,4 +1,3 @@
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>

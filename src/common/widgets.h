@@ -1,0 +1,25 @@
+#pragma once
+// Small helpers for building windows in code.
+#include <QColor>
+#include <QLineEdit>
+#include <QPalette>
+#include <QString>
+#include <QStyle>
+
+namespace widgets {
+
+// Gives a control the name its window knows it by (tests and code find it with findChild).
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// The box in use turns yellow (&HFFFF); off gives it the window colour back (&H80000005).
+inline void setYellow(QLineEdit* box, bool on) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, on ? QColor(Qt::yellow) : box->style()->standardPalette().color(QPalette::Base));
+    box->setPalette(p);
+}
+
+}  // namespace widgets
