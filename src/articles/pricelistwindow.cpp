@@ -216,6 +216,9 @@ pricelist::Filter PriceListWindow::filter() const {
 bool PriceListWindow::runQuery(const pricelist::Query& q, qint16 mode) {
     m_last = q;
     bool ok = false;
+    // the connection may have been closed and opened again meanwhile (a backup copy does so),
+    // which drops the search function
+    if (m_db) m_db = pricelist::database();
     if (m_db) ok = m_model->run(*m_db, q);
     else m_model->clear();
     vedo_articoli(mode);
