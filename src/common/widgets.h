@@ -18,7 +18,8 @@ W* named(W* w, const char* name) {
 // The box in use turns yellow (&HFFFF); off gives it the window colour back (&H80000005).
 inline void setYellow(QLineEdit* box, bool on) {
     QPalette p = box->palette();
-    p.setColor(QPalette::Base, on ? QColor(Qt::yellow) : box->style()->standardPalette().color(QPalette::Base));
+    p.setColor(QPalette::Base,
+               on ? QColor(Qt::yellow) : box->style()->standardPalette().color(QPalette::Base));
     box->setPalette(p);
 }
 

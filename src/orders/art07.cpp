@@ -26,9 +26,11 @@ using orders::ArticleListQuery;
 constexpr int kTwipsPerPixel = 15;
 // Widths of columns 0 to 9 in twips; the others keep the grid's default.
 constexpr int kWidthsTwips[10] = {600, 1100, 3800, 600, 600, 900, 400, 2600, 900, 1350};
-// The query's column names as the SELECT spells them (the database would give the table's spelling).
-const char* const kHeadings[12] = {"Colli", "Codice", "Descrizione", "UnitaM", "Imballo", "Prezzo",
-                                   "Iva",   "Gruppo", "Stato",       "Ean",    "Fornitore", "marchio"};
+// The query's column names as the SELECT spells them (the database would give the table's
+// spelling).
+const char* const kHeadings[12] = {"Colli",   "Codice", "Descrizione", "UnitaM",
+                                   "Imballo", "Prezzo", "Iva",         "Gruppo",
+                                   "Stato",   "Ean",    "Fornitore",   "marchio"};
 
 std::optional<platform::Database> database() {
     QString error;
@@ -49,10 +51,12 @@ art07::art07(QWidget* parent) : Form(parent) {
     m_Command1 = widgets::named(new QPushButton(QStringLiteral("Confermi "), this), "Command1");
 
     m_model = new pricelist::GridModel(this);
-    m_model->setEditable(QStringLiteral("Colli"), [this](int row, const QString& text) { return storePacks(row, text); });
+    m_model->setEditable(QStringLiteral("Colli"),
+                         [this](int row, const QString& text) { return storePacks(row, text); });
     m_DBGrid1->setModel(m_model);
     // a double click proposes one pack; typing starts the edit of the packs cell
-    m_DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+    m_DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed |
+                               QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::SelectedClicked);
     m_DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -78,9 +82,7 @@ art07::art07(QWidget* parent) : Form(parent) {
     connect(m_Command1, &QPushButton::clicked, this, &art07::confirm);
 }
 
-art07::~art07() {
-    unloadStep();
-}
+art07::~art07() { unloadStep(); }
 
 void art07::formLoad() {
     ModuleContext& c = ctx();
@@ -94,7 +96,8 @@ void art07::formLoad() {
     c.w_errore = 0;
     vedo();
     const std::optional<QSqlRecord> list =
-        d->first("SELECT [dsclistino] FROM listini WHERE [codlis] = ? ORDER BY rowid LIMIT 1", {c.w_listino.str()});
+        d->first("SELECT [dsclistino] FROM listini WHERE [codlis] = ? ORDER BY rowid LIMIT 1",
+                 {c.w_listino.str()});
     if (list) m_deslisw->setText(list->value(0).toString());
 }
 
@@ -117,8 +120,10 @@ void art07::chiaro() {
 }
 
 void art07::vedo() {
-    for (int col = 0; col < 12; ++col) m_model->setHeaderData(col, Qt::Horizontal, QString::fromLatin1(kHeadings[col]));
-    for (int col = 0; col < 10; ++col) m_DBGrid1->setColumnWidth(col, kWidthsTwips[col] / kTwipsPerPixel);
+    for (int col = 0; col < 12; ++col)
+        m_model->setHeaderData(col, Qt::Horizontal, QString::fromLatin1(kHeadings[col]));
+    for (int col = 0; col < 10; ++col)
+        m_DBGrid1->setColumnWidth(col, kWidthsTwips[col] / kTwipsPerPixel);
 }
 
 bool art07::eventFilter(QObject* watched, QEvent* e) {
@@ -161,8 +166,9 @@ void art07::searchEan(const QString& text) {
 bool art07::storePacks(int row, const QString& text) {
     const std::optional<double> packs = orders::typedArticlePacks(text);
     const orders::RowCheck check = orders::checkArticleRow(
-        {m_model->value(row, "Descrizione"), m_model->value(row, "UnitaM"), m_model->value(row, "Imballo"),
-         m_model->value(row, "Prezzo"), m_model->value(row, "Iva"), packs ? QVariant(*packs) : QVariant()});
+        {m_model->value(row, "Descrizione"), m_model->value(row, "UnitaM"),
+         m_model->value(row, "Imballo"), m_model->value(row, "Prezzo"), m_model->value(row, "Iva"),
+         packs ? QVariant(*packs) : QVariant()});
     if (!check.save) {
         if (!check.message.isEmpty()) msg::show(check.message);
         return false;
@@ -204,7 +210,8 @@ void art07::confirm() {
         return;
     }
     for (const orders::SelectedArticle& a : articles)
-        if (const std::optional<QString> warning = orders::availabilityWarning(a)) msg::show(*warning);
+        if (const std::optional<QString> warning = orders::availabilityWarning(a))
+            msg::show(*warning);
     // the editor is disabled meanwhile, so the order it holds is the one to add to
     const orders::OrderKey key = orders::entryOrder();
     m_model->clear();  // no statement of the list stays open across the write

@@ -7,42 +7,57 @@
 namespace orders {
 
 const char* const kArticleListSelect =
-    "SELECT [Colli],[codart] as Codice,[desart] as Descrizione,[umart] as UnitaM,[imbart] as Imballo,"
-    "[przart] as Prezzo,[ivart] as Iva, [desgru] as Gruppo,[Stato],[ea1art] as Ean,[desfor] as Fornitore,"
+    "SELECT [Colli],[codart] as Codice,[desart] as Descrizione,[umart] as UnitaM,[imbart] as "
+    "Imballo,"
+    "[przart] as Prezzo,[ivart] as Iva, [desgru] as Gruppo,[Stato],[ea1art] as Ean,[desfor] as "
+    "Fornitore,"
     "[marchio] FROM ";
 
 namespace {
 // A LIKE pattern that finds `text` as it is: its own % and _ (and the escape) are plain characters.
 QString containingPattern(const QString& text) {
     QString t = text;
-    t.replace('\\', QLatin1String("\\\\")).replace('%', QLatin1String("\\%")).replace('_', QLatin1String("\\_"));
+    t.replace('\\', QLatin1String("\\\\"))
+        .replace('%', QLatin1String("\\%"))
+        .replace('_', QLatin1String("\\_"));
     return '%' + t + '%';
 }
 }  // namespace
 
 QString ArticleListQuery::where() const {
     switch (form) {
-    case Form::All: return QStringLiteral(" WHERE tipges= ? ");
-    case Form::Positioning: return QStringLiteral(" WHERE tipges= ? and desart >= ? ");
-    case Form::Containing: return QStringLiteral(" WHERE tipges= ? and desart LIKE ? ESCAPE '\\' ");
-    case Form::Ean: return QStringLiteral(" WHERE tipges= ? and ea1art >= ? ");
-    case Form::Selected: return QStringLiteral(" WHERE colli  <> 0 ");
+        case Form::All:
+            return QStringLiteral(" WHERE tipges= ? ");
+        case Form::Positioning:
+            return QStringLiteral(" WHERE tipges= ? and desart >= ? ");
+        case Form::Containing:
+            return QStringLiteral(" WHERE tipges= ? and desart LIKE ? ESCAPE '\\' ");
+        case Form::Ean:
+            return QStringLiteral(" WHERE tipges= ? and ea1art >= ? ");
+        case Form::Selected:
+            return QStringLiteral(" WHERE colli  <> 0 ");
     }
     return {};
 }
 
 QString ArticleListQuery::orderFields() const {
     // rowid keeps equal descriptions in a stable order
-    return form == Form::Ean ? QStringLiteral("[ea1art], rowid") : QStringLiteral("[desart], rowid");
+    return form == Form::Ean ? QStringLiteral("[ea1art], rowid")
+                             : QStringLiteral("[desart], rowid");
 }
 
 QVariantList ArticleListQuery::params() const {
     switch (form) {
-    case Form::All: return {tipges};
-    case Form::Positioning: return {tipges, text};
-    case Form::Containing: return {tipges, containingPattern(text)};
-    case Form::Ean: return {tipges, eanSearchText(text)};
-    case Form::Selected: return {};
+        case Form::All:
+            return {tipges};
+        case Form::Positioning:
+            return {tipges, text};
+        case Form::Containing:
+            return {tipges, containingPattern(text)};
+        case Form::Ean:
+            return {tipges, eanSearchText(text)};
+        case Form::Selected:
+            return {};
     }
     return {};
 }
@@ -66,16 +81,23 @@ std::optional<double> typedArticlePacks(const QString& text) {
 
 RowCheck checkArticleRow(const ListRow& row) {
     auto empty = [](const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); };
-    if (empty(row.descrizione)) return {false, QStringLiteral("Attenzione !!!   Inserire la Descrizione  nell' Articolo.")};
-    if (empty(row.unitaM)) return {false, QStringLiteral("Attenzione !!!   Inserire l' Unità di Misura  nell' Articolo")};
-    if (empty(row.imballo)) return {false, QStringLiteral("Attenzione !!!     Inserire l' Imballo  nell' Articolo.")};
-    if (empty(row.prezzo)) return {false, QStringLiteral("Attenzione !!!    Inserire il Prezzo nell' Articolo.")};
-    if (empty(row.iva)) return {false, QStringLiteral("Attenzione !!!    Inserire l' Iva nell' Articolo.")};
+    if (empty(row.descrizione))
+        return {false, QStringLiteral("Attenzione !!!   Inserire la Descrizione  nell' Articolo.")};
+    if (empty(row.unitaM))
+        return {false,
+                QStringLiteral("Attenzione !!!   Inserire l' Unità di Misura  nell' Articolo")};
+    if (empty(row.imballo))
+        return {false, QStringLiteral("Attenzione !!!     Inserire l' Imballo  nell' Articolo.")};
+    if (empty(row.prezzo))
+        return {false, QStringLiteral("Attenzione !!!    Inserire il Prezzo nell' Articolo.")};
+    if (empty(row.iva))
+        return {false, QStringLiteral("Attenzione !!!    Inserire l' Iva nell' Articolo.")};
     if (empty(row.colli)) return {false, {}};
     return {};
 }
 
-bool storeArticlePacks(const platform::Database& db, qint32 codart, const QVariant& packs, QString* error) {
+bool storeArticlePacks(const platform::Database& db, qint32 codart, const QVariant& packs,
+                       QString* error) {
     return db.exec("UPDATE articolo SET [Colli] = ? WHERE [codart] = ?", {packs, codart}, error);
 }
 
@@ -83,10 +105,12 @@ QVector<SelectedArticle> selectedArticles(const platform::Database& db, QString*
     QVector<SelectedArticle> out;
     ArticleListQuery q;
     q.form = ArticleListQuery::Form::Selected;
-    const QString sql = QStringLiteral("SELECT %1, [marchio], [Colli] FROM articolo").arg(kArticleFields) +
-                        q.where() + q.order();
+    const QString sql =
+        QStringLiteral("SELECT %1, [marchio], [Colli] FROM articolo").arg(kArticleFields) +
+        q.where() + q.order();
     for (const QSqlRecord& r : db.all(sql, q.params(), error))
-        out << SelectedArticle{articleFrom(r), r.value("marchio").toString(), r.value("Colli").toDouble()};
+        out << SelectedArticle{articleFrom(r), r.value("marchio").toString(),
+                               r.value("Colli").toDouble()};
     return out;
 }
 
@@ -97,12 +121,13 @@ std::optional<QString> availabilityWarning(const SelectedArticle& a) {
 }
 
 std::optional<qint16> writeSelectedArticles(const platform::Database& db, const OrderKey& key,
-                                            const QVector<SelectedArticle>& articles, QString* error) {
+                                            const QVector<SelectedArticle>& articles,
+                                            QString* error) {
     QVector<Line> lines;
     for (const SelectedArticle& s : articles) {
         const Article& a = s.article;
-        Line l = makeLine(Writer::ArticleList, a.codart, a.ea1art, a.desart, a.umart, a.imbart, a.przart, a.ivart,
-                          s.packs);
+        Line l = makeLine(Writer::ArticleList, a.codart, a.ea1art, a.desart, a.umart, a.imbart,
+                          a.przart, a.ivart, s.packs);
         l.desgru = a.desgru;
         lines << l;
     }

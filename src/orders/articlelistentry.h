@@ -56,7 +56,8 @@ struct ListRow {
 RowCheck checkArticleRow(const ListRow& row);
 
 // Stores the packs of article `codart` (null clears them).
-bool storeArticlePacks(const platform::Database& db, qint32 codart, const QVariant& packs, QString* error = nullptr);
+bool storeArticlePacks(const platform::Database& db, qint32 codart, const QVariant& packs,
+                       QString* error = nullptr);
 
 // An article that holds packs, as the confirmation reads it.
 struct SelectedArticle {
@@ -73,6 +74,7 @@ std::optional<QString> availabilityWarning(const SelectedArticle& a);
 // Appends one line per article to the order (one transaction), then clears the articles' packs.
 // Returns the number of the last line written, nothing on failure (`error` says why).
 std::optional<qint16> writeSelectedArticles(const platform::Database& db, const OrderKey& key,
-                                            const QVector<SelectedArticle>& articles, QString* error = nullptr);
+                                            const QVector<SelectedArticle>& articles,
+                                            QString* error = nullptr);
 
 }  // namespace orders

@@ -46,7 +46,8 @@ const UnitOption kUnitOptions[5] = {{"Option1", "Cartoni", "CT"},
 Ord01::Ord01(QWidget* parent) : Form(parent) {
     setWindowTitle(QStringLiteral("Gestione Ordini"));
 
-    m_Label3 = widgets::named(new QLabel(QStringLiteral("Inserire Codice Articolo e Quantità"), this), "Label3");
+    m_Label3 = widgets::named(
+        new QLabel(QStringLiteral("Inserire Codice Articolo e Quantità"), this), "Label3");
     m_codarw = widgets::named(new QLineEdit(this), "codarw");
     m_codarw->setToolTip(QStringLiteral("Inserire codice articolo o codice Ean"));
     m_descrw = widgets::named(new QLineEdit(this), "descrw");
@@ -64,8 +65,9 @@ Ord01::Ord01(QWidget* parent) : Form(parent) {
     m_units = new QButtonGroup(this);
     auto* unitsLayout = new QHBoxLayout(m_Frame2);
     for (int i = 0; i < 5; ++i) {
-        m_Option[i] = widgets::named(new QRadioButton(QString::fromUtf8(kUnitOptions[i].caption), m_Frame2),
-                            kUnitOptions[i].name);
+        m_Option[i] =
+            widgets::named(new QRadioButton(QString::fromUtf8(kUnitOptions[i].caption), m_Frame2),
+                           kUnitOptions[i].name);
         m_units->addButton(m_Option[i], i);
         unitsLayout->addWidget(m_Option[i]);
     }
@@ -78,8 +80,10 @@ Ord01::Ord01(QWidget* parent) : Form(parent) {
     cediLayout->addWidget(m_velt);
     m_dispw = widgets::named(new QLineEdit(this), "dispw");
 
-    m_Command1 = widgets::named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), {}, this), "Command1");
-    m_Command2 = widgets::named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command2");
+    m_Command1 = widgets::named(
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), {}, this), "Command1");
+    m_Command2 = widgets::named(
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command2");
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Codice/Ean"), m_codarw);
@@ -104,7 +108,8 @@ Ord01::Ord01(QWidget* parent) : Form(parent) {
     layout->addWidget(m_Frame1);
     layout->addLayout(buttons);
 
-    for (QObject* o : std::initializer_list<QObject*>{m_codarw, m_colliw, m_umw, m_DBCombo2}) o->installEventFilter(this);
+    for (QObject* o : std::initializer_list<QObject*>{m_codarw, m_colliw, m_umw, m_DBCombo2})
+        o->installEventFilter(this);
 
     connect(m_Command1, &QPushButton::clicked, this, &Ord01::carica);
     connect(m_Command2, &QPushButton::clicked, this, &Ord01::unloadMe);
@@ -115,7 +120,8 @@ Ord01::Ord01(QWidget* parent) : Form(parent) {
         m_dispw->setText(QStringLiteral("RUPA"));
         m_dispw->repaint();
     });
-    connect(m_velt, &QRadioButton::clicked, this, [this] { m_dispw->setText(QStringLiteral("VELT")); });
+    connect(m_velt, &QRadioButton::clicked, this,
+            [this] { m_dispw->setText(QStringLiteral("VELT")); });
 }
 
 void Ord01::formLoad() {
@@ -167,7 +173,8 @@ bool Ord01::eventFilter(QObject* watched, QEvent* e) {
         }
     } else if (watched == m_umw) {
         if (e->type() == QEvent::MouseButtonDblClick) {
-            m_umw->setText(m_umw->text() == QLatin1String("CT") ? QStringLiteral("PZ") : QStringLiteral("CT"));
+            m_umw->setText(m_umw->text() == QLatin1String("CT") ? QStringLiteral("PZ")
+                                                                : QStringLiteral("CT"));
             return true;
         }
     } else if (watched == m_DBCombo2) {
@@ -239,7 +246,8 @@ void Ord01::carica() {
         m_colliw->clear();
         return;
     }
-    const orders::Line line = orders::quickEntryLine(*d, r.article, m_umw->text(), packs, m_notew->text());
+    const orders::Line line =
+        orders::quickEntryLine(*d, r.article, m_umw->text(), packs, m_notew->text());
     // the order open in the editor now, which may not be the one open when this window was loaded
     const orders::OrderKey key = orders::entryOrder();
     const std::optional<qint16> bns = orders::appendLine(*d, key, line, &error);

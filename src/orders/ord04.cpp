@@ -31,12 +31,15 @@ ord04::ord04(QWidget* parent) : Form(parent) {
     m_num1w = widgets::named(new QLineEdit(this), "num1w");
     m_Label3 = widgets::named(new QLabel(QStringLiteral("Al Numero Ordine"), this), "Label3");
     m_num2w = widgets::named(new QLineEdit(this), "num2w");
-    m_Label4 = widgets::named(new QLabel(QStringLiteral("Operazione eseguita con successo"), this), "Label4");
+    m_Label4 = widgets::named(new QLabel(QStringLiteral("Operazione eseguita con successo"), this),
+                              "Label4");
     m_Label4->setAlignment(Qt::AlignCenter);
 
-    m_Command2 = widgets::named(new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), {}, this), "Command2");
+    m_Command2 = widgets::named(
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), {}, this), "Command2");
     m_Command2->setToolTip(QStringLiteral("Conferma Cancellazione Ordini"));
-    m_Command6 = widgets::named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command6");
+    m_Command6 = widgets::named(
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command6");
     m_Command6->setToolTip(QStringLiteral("Uscita programma"));
     for (QPushButton* b : {m_Command2, m_Command6}) b->setIconSize(QSize(32, 32));
 
@@ -72,7 +75,8 @@ void ord04::formLoad() {
 
 void ord04::confirm() {
     orders::OrderRange range;
-    if (auto problem = orders::checkOrderRange(m_annow->text(), m_num1w->text(), m_num2w->text(), &range)) {
+    if (auto problem =
+            orders::checkOrderRange(m_annow->text(), m_num1w->text(), m_num2w->text(), &range)) {
         msg::show(*problem, msg::Icon::Information);
         return;
     }
@@ -84,8 +88,8 @@ void ord04::confirm() {
         msg::show(error, msg::Icon::Critical);
         return;
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{m_annow, m_num1w, m_num2w, m_Label5, m_label2, m_Label3,
-                                                      m_Command2})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_annow, m_num1w, m_num2w, m_Label5, m_label2,
+                                                      m_Label3, m_Command2})
         w->setVisible(false);
     m_Label4->setVisible(true);
 }

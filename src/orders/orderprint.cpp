@@ -14,15 +14,9 @@ const QString kFont = QStringLiteral("courier new");
 constexpr double kRuleEnd = 16000;
 
 // Texts are cut to their field; numbers never are (a cut number prints a wrong value).
-QString left(const QString& s, int width) {
-    return s.left(width).leftJustified(width, ' ');
-}
-QString right(const QString& s, int width) {
-    return s.left(width).rightJustified(width, ' ');
-}
-QString rightNumber(const QString& s, int width) {
-    return s.rightJustified(width, ' ');
-}
+QString left(const QString& s, int width) { return s.left(width).leftJustified(width, ' '); }
+QString right(const QString& s, int width) { return s.left(width).rightJustified(width, ' '); }
+QString rightNumber(const QString& s, int width) { return s.rightJustified(width, ' '); }
 QString currencyText(double v, const char* pattern) {
     return num::format(num::Currency::fromDouble(v).toDouble(), QString::fromLatin1(pattern));
 }
@@ -45,28 +39,31 @@ OrderPrintInput orderPrintInput(const platform::Database& db, const OrderKey& ke
 
 QString orderPrintHeading() {
     return QStringLiteral(
-        "Codice           Descrizione                       Codice Ean      Imb.  U.M. Colli Pezzi   Prezzo      "
+        "Codice           Descrizione                       Codice Ean      Imb.  U.M. Colli Pezzi "
+        "  Prezzo      "
         "Importo    Iva  ");
 }
 
 QString orderPrintOrderLine(const OrderPrintInput& in, int page) {
-    return QStringLiteral("        Ordine numero ") + QString::number(in.key.numero) + QStringLiteral(" Anno ") +
-           QString::number(in.key.anno) + QStringLiteral(" del ") + left(in.dateText, 10) +
-           QStringLiteral("        Richiesta il ") + dates::formatDmy(in.today) + QStringLiteral("         Pag. ") +
-           QString::number(page);
+    return QStringLiteral("        Ordine numero ") + QString::number(in.key.numero) +
+           QStringLiteral(" Anno ") + QString::number(in.key.anno) + QStringLiteral(" del ") +
+           left(in.dateText, 10) + QStringLiteral("        Richiesta il ") +
+           dates::formatDmy(in.today) + QStringLiteral("         Pag. ") + QString::number(page);
 }
 
 QString orderPrintCustomerLine(const OrderPrintInput& in, bool firstPage) {
     if (firstPage)
-        return QStringLiteral("Cliente:--") + QString::number(in.customerCode) + QStringLiteral("--") +
-               left(in.customerName, 35) + ' ' + left(in.siteName, 35);
-    return QStringLiteral("Cliente:  ") + left(in.customerName, 35) + QStringLiteral("  ") + left(in.siteName, 35);
+        return QStringLiteral("Cliente:--") + QString::number(in.customerCode) +
+               QStringLiteral("--") + left(in.customerName, 35) + ' ' + left(in.siteName, 35);
+    return QStringLiteral("Cliente:  ") + left(in.customerName, 35) + QStringLiteral("  ") +
+           left(in.siteName, 35);
 }
 
 QString orderPrintLine(const Line& l, const QString& percent) {
-    return rightNumber(QString::number(l.articoli), 9) + ' ' + left(l.descrizione, 40) + QString(3, ' ') +
-           left(l.eanrig, 13) + QString(2, ' ') + rightNumber(num::str(l.imballo), 3) + QString(3, ' ') +
-           right(l.unitam, 3) + ' ' + rightNumber(num::format(l.quantita, "###,###,###"), 4) + ' ' +
+    return rightNumber(QString::number(l.articoli), 9) + ' ' + left(l.descrizione, 40) +
+           QString(3, ' ') + left(l.eanrig, 13) + QString(2, ' ') +
+           rightNumber(num::str(l.imballo), 3) + QString(3, ' ') + right(l.unitam, 3) + ' ' +
+           rightNumber(num::format(l.quantita, "###,###,###"), 4) + ' ' +
            rightNumber(num::format(l.colli, "###,###,###"), 4) + QString(2, ' ') +
            rightNumber(currencyText(l.prezzo, "###,##0.000"), 9) + QString(2, ' ') + percent + ' ' +
            rightNumber(currencyText(l.totrig, "#,###,##0.00"), 11) + QString(2, ' ') +
@@ -74,7 +71,8 @@ QString orderPrintLine(const Line& l, const QString& percent) {
 }
 
 PriceChange priceChange(const platform::Database& db, qint32 articoli) {
-    const QVariant perc = db.scalar("SELECT perc FROM variazioni WHERE codart = ? LIMIT 1", {articoli});
+    const QVariant perc =
+        db.scalar("SELECT perc FROM variazioni WHERE codart = ? LIMIT 1", {articoli});
     if (!perc.isValid() || perc.isNull() || perc.toDouble() <= 0) return {};
     return {true, num::format(perc.toDouble(), "###")};
 }
@@ -142,11 +140,14 @@ bool printOrder(const platform::Database& db, const OrderPrintInput& in, platfor
     job.printLine();
     job.setFontSize(10);
     job.setFontBold(true);
-    job.printLine(QStringLiteral("   Totale Colli = ") + num::format(packs, "###,###,###").leftJustified(11, ' '));
+    job.printLine(QStringLiteral("   Totale Colli = ") +
+                  num::format(packs, "###,###,###").leftJustified(11, ' '));
     const num::Currency grand = taxable + num::Currency::fromDouble(vat);
-    job.printLine(QStringLiteral("   Totale Imponibile = ") + num::format(taxable.toDouble(), "#,###,###.00") +
+    job.printLine(QStringLiteral("   Totale Imponibile = ") +
+                  num::format(taxable.toDouble(), "#,###,###.00") +
                   QStringLiteral("   Totale Iva = ") + num::format(vat, "#,###,##0.00") +
-                  QStringLiteral("   Totale generale = ") + num::format(grand.toDouble(), "#,###,##0.00"));
+                  QStringLiteral("   Totale generale = ") +
+                  num::format(grand.toDouble(), "#,###,##0.00"));
     const platform::PrintOutcome out = job.endDoc();
     if (outcome) *outcome = out;
     if (!out.ok() && error) *error = out.error;

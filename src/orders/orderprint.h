@@ -16,7 +16,7 @@ inline constexpr int kPrintLinesPerPage = 65;
 // What the page header shows besides the lines.
 struct OrderPrintInput {
     OrderKey key;
-    QString dateText;      // the order's date, printed in 10 characters
+    QString dateText;  // the order's date, printed in 10 characters
     qint32 customerCode = 0;
     QString customerName;  // printed in 35 characters
     QString siteName;      // printed in 35 characters

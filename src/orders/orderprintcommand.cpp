@@ -31,7 +31,8 @@ void printOrderCommand(const OrderKey& key) {
         return;
     }
     if (outcome.kind == platform::PrintOutcome::Kind::PdfFile)
-        msg::show(QStringLiteral("Stampa salvata nel file %1").arg(outcome.target), msg::Icon::Information);
+        msg::show(QStringLiteral("Stampa salvata nel file %1").arg(outcome.target),
+                  msg::Icon::Information);
 }
 
 }  // namespace orders

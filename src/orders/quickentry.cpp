@@ -18,9 +18,10 @@ Article articleFrom(const QSqlRecord& r) {
 }
 
 std::optional<Article> findArticle(const platform::Database& db, qint32 codart) {
-    const std::optional<QSqlRecord> r = db.first(
-        QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1").arg(kArticleFields),
-        {codart});
+    const std::optional<QSqlRecord> r =
+        db.first(QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
+                     .arg(kArticleFields),
+                 {codart});
     if (!r) return std::nullopt;
     return articleFrom(*r);
 }
@@ -43,7 +44,8 @@ TypedCode readTypedCode(const QString& text) {
 }
 
 std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean) {
-    const QVariant v = db.scalar("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1", {ean});
+    const QVariant v =
+        db.scalar("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1", {ean});
     if (!v.isValid()) return std::nullopt;
     return v.toInt();
 }
@@ -52,7 +54,8 @@ LookupResult lookUpTyped(const platform::Database& db, const QString& text) {
     const TypedCode t = readTypedCode(text);
     qint32 code = t.codart;
     if (t.isEan) {
-        const std::optional<qint32> found = t.ean.isEmpty() ? std::nullopt : articleOfEan(db, t.ean);
+        const std::optional<qint32> found =
+            t.ean.isEmpty() ? std::nullopt : articleOfEan(db, t.ean);
         if (!found) return {Lookup::EanNotFound, {}};
         code = *found;
     }
@@ -63,15 +66,18 @@ LookupResult lookUpTyped(const platform::Database& db, const QString& text) {
 
 QString lineEan(const platform::Database& db, const Article& a) {
     if (a.ea1art != QLatin1String(kNoEan)) return a.ea1art;
-    const QVariant first = db.scalar("SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1", {a.codart});
+    const QVariant first = db.scalar(
+        "SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1", {a.codart});
     return first.isValid() ? first.toString() : QString::fromLatin1(kNoEan);
 }
 
-Line quickEntryLine(const platform::Database& db, const Article& a, const QString& unit, qint32 packs,
-                    const QString& note) {
-    // A line written without a lookup has no unit typed: the article's own unit keeps its amount right.
+Line quickEntryLine(const platform::Database& db, const Article& a, const QString& unit,
+                    qint32 packs, const QString& note) {
+    // A line written without a lookup has no unit typed: the article's own unit keeps its amount
+    // right.
     const QString um = unit.isEmpty() ? a.umart : unit;
-    Line l = makeLine(Writer::QuickEntry, a.codart, lineEan(db, a), a.desart, um, a.imbart, a.przart, a.ivart, packs);
+    Line l = makeLine(Writer::QuickEntry, a.codart, lineEan(db, a), a.desart, um, a.imbart,
+                      a.przart, a.ivart, packs);
     l.note = note.left(255);
     return l;
 }

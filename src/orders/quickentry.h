@@ -22,7 +22,8 @@ struct Article {
 };
 
 // The fields of Article that a query of `articolo` selects under their own names.
-inline const char* const kArticleFields = "[codart], [desart], [umart], [imbart], [przart], [ivart], [ea1art], [desgru]";
+inline const char* const kArticleFields =
+    "[codart], [desart], [umart], [imbart], [przart], [ivart], [ea1art], [desgru]";
 Article articleFrom(const QSqlRecord& r);
 
 std::optional<Article> findArticle(const platform::Database& db, qint32 codart);
@@ -54,8 +55,8 @@ QString lineEan(const platform::Database& db, const Article& a);
 
 // The line quick entry writes for `packs` of article `a` in unit `unit` (the article's own unit
 // when `unit` is empty), with its note.
-Line quickEntryLine(const platform::Database& db, const Article& a, const QString& unit, qint32 packs,
-                    const QString& note);
+Line quickEntryLine(const platform::Database& db, const Article& a, const QString& unit,
+                    qint32 packs, const QString& note);
 
 inline const char* const kArticleMissingMessage = "ATTENZIONE !!!! Articolo inesistente ...";
 inline const char* const kZeroPacksMessage = "ATTENZIONE !!!! Il Numero Colli è zero ...";

@@ -6,13 +6,14 @@
 
 namespace orders {
 
-std::optional<QString> checkOrderRange(const QString& year, const QString& first, const QString& last,
-                                       OrderRange* range) {
+std::optional<QString> checkOrderRange(const QString& year, const QString& first,
+                                       const QString& last, OrderRange* range) {
     const double from = num::val(first);
     const double to = num::val(last);
     if (from == 0) return QStringLiteral("Il numero iniziale ordini non può essere zero !!!");
     if (to == 0) return QStringLiteral("Il numero finale ordini non può essere zero !!!");
-    if (from > to) return QStringLiteral("Il numero iniziale non può essere maggiore del numero finale !!!");
+    if (from > to)
+        return QStringLiteral("Il numero iniziale non può essere maggiore del numero finale !!!");
     // A blank or unreadable year would read as year 0 and delete nothing while reporting success.
     const std::optional<int32_t> y = num::toInt32(num::val(year));
     if (!y || *y <= 0) return QStringLiteral("Inserire un anno valido !!!");
@@ -20,8 +21,8 @@ std::optional<QString> checkOrderRange(const QString& year, const QString& first
     return std::nullopt;
 }
 
-bool deleteOrderRange(const platform::Database& db, const OrderRange& range, RangeDeletionResult* done,
-                      QString* error) {
+bool deleteOrderRange(const platform::Database& db, const OrderRange& range,
+                      RangeDeletionResult* done, QString* error) {
     platform::Transaction tr(db);
     if (!tr.started()) {
         if (error) *error = db.errorText({}, QObject::tr("impossibile aprire una transazione"));
@@ -35,8 +36,10 @@ bool deleteOrderRange(const platform::Database& db, const OrderRange& range, Ran
         return true;
     };
     RangeDeletionResult r;
-    if (!run("DELETE FROM testa WHERE anno = ? AND numero >= ? AND numero <= ?", &r.headers)) return false;
-    if (!run("DELETE FROM movimenti WHERE bannoc = ? AND bnumer >= ? AND bnumer <= ?", &r.lines)) return false;
+    if (!run("DELETE FROM testa WHERE anno = ? AND numero >= ? AND numero <= ?", &r.headers))
+        return false;
+    if (!run("DELETE FROM movimenti WHERE bannoc = ? AND bnumer >= ? AND bnumer <= ?", &r.lines))
+        return false;
     if (!tr.commit(error)) return false;
     if (done) *done = r;
     return true;

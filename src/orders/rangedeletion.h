@@ -15,8 +15,8 @@ struct OrderRange {
 
 // Reads the three boxes. Returns the message to show when the range cannot be used, in the order
 // the checks are made: first number 0, last number 0, first above last, year missing or not a year.
-std::optional<QString> checkOrderRange(const QString& year, const QString& first, const QString& last,
-                                       OrderRange* range);
+std::optional<QString> checkOrderRange(const QString& year, const QString& first,
+                                       const QString& last, OrderRange* range);
 
 struct RangeDeletionResult {
     int headers = 0;
@@ -25,7 +25,7 @@ struct RangeDeletionResult {
 
 // Deletes the headers of the range and every line of the range (also lines whose header is
 // missing) in one transaction: on failure nothing is deleted and `error` says why.
-bool deleteOrderRange(const platform::Database& db, const OrderRange& range, RangeDeletionResult* done,
-                      QString* error = nullptr);
+bool deleteOrderRange(const platform::Database& db, const OrderRange& range,
+                      RangeDeletionResult* done, QString* error = nullptr);
 
 }  // namespace orders

@@ -39,13 +39,19 @@ protected:
         QString error;
         ASSERT_TRUE(m_db->exec(sql, params, &error)) << error.toStdString();
     }
-    QVariant scalar(const QString& sql, const QVariantList& params = {}) const { return m_db->scalar(sql, params); }
-    int count(const QString& sql, const QVariantList& params = {}) const { return scalar(sql, params).toInt(); }
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const {
+        return m_db->scalar(sql, params);
+    }
+    int count(const QString& sql, const QVariantList& params = {}) const {
+        return scalar(sql, params).toInt();
+    }
 
     void header(int anno, int numero, const QVariant& state = QStringLiteral("I")) const {
-        exec("INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, dscsede, codlis, fl3ts) "
-             "VALUES (?, ?, '2026-03-14', 1, 'MARKET CENTRALE', 0, ' ', '01', ?)",
-             {anno, numero, state});
+        exec(
+            "INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, dscsede, "
+            "codlis, fl3ts) "
+            "VALUES (?, ?, '2026-03-14', 1, 'MARKET CENTRALE', 0, ' ', '01', ?)",
+            {anno, numero, state});
     }
     struct LineRow {
         int bns = 1;
@@ -61,10 +67,13 @@ protected:
         double totrig = 6;
     };
     void line(int anno, int numero, const LineRow& r) const {
-        exec("INSERT INTO movimenti (bannoc, bnumer, bns, bdator, articoli, eanrig, descrizione, unitam, imballo, "
-             "prezzo, iva, quantita, Colli, totrig) VALUES (?, ?, ?, '2026-03-14', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {anno, numero, r.bns, r.articoli, r.eanrig, r.descrizione, r.unitam, r.imballo, r.prezzo, r.iva,
-              r.quantita, r.colli, r.totrig});
+        exec(
+            "INSERT INTO movimenti (bannoc, bnumer, bns, bdator, articoli, eanrig, descrizione, "
+            "unitam, imballo, "
+            "prezzo, iva, quantita, Colli, totrig) VALUES (?, ?, ?, '2026-03-14', ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?)",
+            {anno, numero, r.bns, r.articoli, r.eanrig, r.descrizione, r.unitam, r.imballo,
+             r.prezzo, r.iva, r.quantita, r.colli, r.totrig});
     }
     struct ArticleRow {
         int codart = 1;
@@ -80,10 +89,12 @@ protected:
         QString desgru = QStringLiteral("DROGHERIA");
     };
     void article(const ArticleRow& a) const {
-        exec("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart, ea1art, tipges, Colli, marchio, "
-             "desgru, stato, desfor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'A', 'FORNITORE')",
-             {a.codart, a.desart, a.umart, a.imbart, a.przart, a.ivart, a.ea1art, a.tipges, a.colli, a.marchio,
-              a.desgru});
+        exec(
+            "INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart, ea1art, tipges, "
+            "Colli, marchio, "
+            "desgru, stato, desfor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'A', 'FORNITORE')",
+            {a.codart, a.desart, a.umart, a.imbart, a.przart, a.ivart, a.ea1art, a.tipges, a.colli,
+             a.marchio, a.desgru});
     }
     void ean(const QString& eanare, int codare) const {
         exec("INSERT INTO codean (eanare, codare) VALUES (?, ?)", {eanare, codare});

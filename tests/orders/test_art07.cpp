@@ -43,8 +43,12 @@ protected:
     int rowOf(const QString& description) const {
         return int(shownDescriptions().indexOf(description));
     }
-    QVariant packsOf(int codart) const { return scalar("SELECT Colli FROM articolo WHERE codart = ?", {codart}); }
-    void confirm() { QTest::mouseClick(m_list->findChild<QPushButton*>("Command1"), Qt::LeftButton); }
+    QVariant packsOf(int codart) const {
+        return scalar("SELECT Colli FROM articolo WHERE codart = ?", {codart});
+    }
+    void confirm() {
+        QTest::mouseClick(m_list->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    }
     QVector<orders::Line> lines() const { return orders::readLines(db(), {2026, 7}); }
 
     ord02* m_editor = nullptr;
@@ -61,7 +65,7 @@ TEST_F(Art07Test, OpensOnTheWarehouseArticlesWithTheEditorDisabled) {
     EXPECT_FALSE(m_editor->isEnabled());
     EXPECT_EQ(m_list->findChild<QLineEdit*>("deslisw")->text(), "LISTINO BASE");
     EXPECT_EQ(shownDescriptions(), (QStringList{"ACQUA", "ZUCCHERO"}));
-    const QStringList headings{"Colli", "Codice", "Descrizione", "UnitaM", "Imballo", "Prezzo",
+    const QStringList headings{"Colli", "Codice", "Descrizione", "UnitaM", "Imballo",   "Prezzo",
                                "Iva",   "Gruppo", "Stato",       "Ean",    "Fornitore", "marchio"};
     for (int c = 0; c < headings.size(); ++c) {
         EXPECT_EQ(model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
@@ -74,16 +78,30 @@ TEST_F(Art07Test, OpensOnTheWarehouseArticlesWithTheEditorDisabled) {
 
 TEST_F(Art07Test, ConfirmWritesOneLinePerArticleWithPacksAndClearsThem) {
     line(2026, 7, {.bns = 4});  // the order already has lines up to 4
-    article({.codart = 1, .desart = "BISCOTTI", .umart = "PZ", .imbart = 12.0, .przart = 0.5, .ea1art = "8000000000011",
-             .colli = 3, .desgru = "DOLCI"});
+    article({.codart = 1,
+             .desart = "BISCOTTI",
+             .umart = "PZ",
+             .imbart = 12.0,
+             .przart = 0.5,
+             .ea1art = "8000000000011",
+             .colli = 3,
+             .desgru = "DOLCI"});
     article({.codart = 2, .desart = "CAFFE", .colli = 0});
     article({.codart = 3, .desart = "DADI"});
-    article({.codart = 4, .desart = "ACETO", .umart = "CT", .imbart = 6.0, .przart = 1.0, .tipges = "D", .colli = 2});
+    article({.codart = 4,
+             .desart = "ACETO",
+             .umart = "CT",
+             .imbart = 6.0,
+             .przart = 1.0,
+             .tipges = "D",
+             .colli = 2});
     article({.codart = 5, .desart = "ESTRATTO", .colli = -2, .marchio = "N"});
     openList();
     confirm();
-    EXPECT_EQ(boxes.texts(), QStringList{"Attenzione !!!  Questo prodotto ESTRATTO potrebbe non  essere disponibile o "
-                                         "non ordinabile a Magazzino"});
+    EXPECT_EQ(
+        boxes.texts(),
+        QStringList{"Attenzione !!!  Questo prodotto ESTRATTO potrebbe non  essere disponibile o "
+                    "non ordinabile a Magazzino"});
     const QVector<orders::Line> l = lines();
     ASSERT_EQ(l.size(), 4);
     // in description order, after the lines already there; any management type
@@ -117,7 +135,8 @@ TEST_F(Art07Test, NothingSelectedClosesAndClosingKeepsTypedPacks) {
     article({.codart = 1, .desart = "BISCOTTI"});
     openList();
     confirm();
-    EXPECT_EQ(boxes.texts(), QStringList{"Attenzione !!!   Non è stato selezionato alcun prodotto."});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"Attenzione !!!   Non è stato selezionato alcun prodotto."});
     testing_go::settle();
     EXPECT_FALSE(forms::isLoaded<art07>());
     EXPECT_TRUE(m_editor->isEnabled());
@@ -155,8 +174,10 @@ TEST_F(Art07Test, TypedPacksAreCheckedAndStored) {
         {"negative packs", 1, "-1", true, -1.0, {}},
         {"not a number", 1, "tre", false, -1.0, {}},
         {"emptied cell is not saved", 4, "", false, 5.0, {}},
-        {"article without unit", 2, "3", false, QVariant(), "Attenzione !!!   Inserire l' Unità di Misura  nell' Articolo"},
-        {"article without price", 3, "3", false, QVariant(), "Attenzione !!!    Inserire il Prezzo nell' Articolo."},
+        {"article without unit", 2, "3", false, QVariant(),
+         "Attenzione !!!   Inserire l' Unità di Misura  nell' Articolo"},
+        {"article without price", 3, "3", false, QVariant(),
+         "Attenzione !!!    Inserire il Prezzo nell' Articolo."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,9 +201,11 @@ TEST_F(Art07Test, TypedPacksAreCheckedAndStored) {
 
 TEST_F(Art07Test, SearchesTakeTypedTextAsPlainCharacters) {
     int code = 0;
-    for (const char* d : {"ACQUA", "L'ACQUA MINERALE", "SCONTO 50% LATTE", "PANE_INTEGRALE", "PANE INTEGRALE",
-                          "BISCOTTI *STELLA*", "ZUCCHERO"})
-        article({.codart = ++code, .desart = d, .ea1art = QString("80010000000%1").arg(code, 2, 10, QChar('0'))});
+    for (const char* d : {"ACQUA", "L'ACQUA MINERALE", "SCONTO 50% LATTE", "PANE_INTEGRALE",
+                          "PANE INTEGRALE", "BISCOTTI *STELLA*", "ZUCCHERO"})
+        article({.codart = ++code,
+                 .desart = d,
+                 .ea1art = QString("80010000000%1").arg(code, 2, 10, QChar('0'))});
     article({.codart = 99, .desart = "ACQUA CONSEGNA", .ea1art = "8001000000050", .tipges = "D"});
     openList();
     QLineEdit* ricw = m_list->findChild<QLineEdit*>("ricw");
@@ -195,14 +218,21 @@ TEST_F(Art07Test, SearchesTakeTypedTextAsPlainCharacters) {
         QStringList shown;
     };
     const QList<Case> cases{
-        {"positioning with a quote", ricw, "L'", false,
+        {"positioning with a quote",
+         ricw,
+         "L'",
+         false,
          {"L'ACQUA MINERALE", "PANE INTEGRALE", "PANE_INTEGRALE", "SCONTO 50% LATTE", "ZUCCHERO"}},
         {"containing a quote", ricw, "'", true, {"L'ACQUA MINERALE"}},
         {"containing a percent", ricw, "%", true, {"SCONTO 50% LATTE"}},
         {"containing an underscore", ricw, "_", true, {"PANE_INTEGRALE"}},
         {"containing a star", ricw, "*", true, {"BISCOTTI *STELLA*"}},
         {"containing, any case", ricw, "acqua", true, {"ACQUA", "L'ACQUA MINERALE"}},
-        {"EAN from where it is not below", codw, "8001000000006", false, {"BISCOTTI *STELLA*", "ZUCCHERO"}},
+        {"EAN from where it is not below",
+         codw,
+         "8001000000006",
+         false,
+         {"BISCOTTI *STELLA*", "ZUCCHERO"}},
         {"EAN of the last article", codw, "8001000000007", false, {"ZUCCHERO"}},
         {"EAN that is not a number", codw, "x'%", false, {}},
     };

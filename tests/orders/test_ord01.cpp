@@ -22,17 +22,28 @@ protected:
     void SetUp() override {
         OrderRowsTest::SetUp();
         storeContext(2026, 7);
-        article({.codart = 10, .desart = "OLIO EXTRAVERGINE", .umart = "CT", .imbart = 6.0, .przart = 1.5,
+        article({.codart = 10,
+                 .desart = "OLIO EXTRAVERGINE",
+                 .umart = "CT",
+                 .imbart = 6.0,
+                 .przart = 1.5,
                  .ea1art = "8001234567890"});
         ean("8001234567890", 10);
-        article({.codart = 20, .desart = "CRACKERS", .umart = "PZ", .imbart = 4.0, .przart = 2.5,
-                 .ea1art = "0000012345670", .tipges = "D"});
+        article({.codart = 20,
+                 .desart = "CRACKERS",
+                 .umart = "PZ",
+                 .imbart = 4.0,
+                 .przart = 2.5,
+                 .ea1art = "0000012345670",
+                 .tipges = "D"});
         ean("0000012345670", 20);
         // no main EAN: the line takes the first EAN of the article
         article({.codart = 30, .desart = "FARINA", .umart = "CT", .imbart = 12.0, .przart = 0.5});
         ean("8000000000302", 30);
         ean("8000000000303", 30);
-        exec("INSERT INTO unita (codice, descrizione) VALUES ('CT', 'Cartoni'), ('PZ', 'Pezzi'), ('FR', 'Forma')");
+        exec(
+            "INSERT INTO unita (codice, descrizione) VALUES ('CT', 'Cartoni'), ('PZ', 'Pezzi'), "
+            "('FR', 'Forma')");
         header(2026, 7);
         m_editor = ord02::open();
         ASSERT_TRUE(m_editor);
@@ -55,7 +66,9 @@ protected:
         box("colliw")->setText(packs);
         QTest::keyClick(box("colliw"), Qt::Key_Return);
     }
-    QString editorBox(const char* name) const { return m_editor->findChild<QLineEdit*>(name)->text(); }
+    QString editorBox(const char* name) const {
+        return m_editor->findChild<QLineEdit*>(name)->text();
+    }
     QVector<orders::Line> lines() const { return orders::readLines(db(), {2026, 7}); }
 
     ord02* m_editor = nullptr;
@@ -66,7 +79,8 @@ TEST_F(Ord01Test, CodesAndUnitsWriteLinesAndTheEditorFollows) {
     struct Case {
         const char* name;
         QString code;
-        QString unitChoice;  // a description of `unita` chosen before writing; empty: the article's unit
+        QString unitChoice;  // a description of `unita` chosen before writing; empty: the article's
+                             // unit
         QString shownDescription;
         qint32 articoli;
         QString eanrig, unitam;
@@ -74,13 +88,52 @@ TEST_F(Ord01Test, CodesAndUnitsWriteLinesAndTheEditorFollows) {
         QString taxable;  // the editor's total after the line
     };
     const QList<Case> cases{
-        {"13-digit EAN", "8001234567890", {}, "OLIO EXTRAVERGINE", 10, "8001234567890", "CT", 3, 18, 27, "27,00"},
-        {"EAN-8 with zeros in front", "12345670", {}, "CRACKERS", 20, "0000012345670", "PZ", 3, 12, 7.5, "34,50"},
-        {"article code, EAN from codean", "30", {}, "FARINA", 30, "8000000000302", "CT", 3, 36, 18, "52,50"},
-        {"unit chosen from the list", "10", "Pezzi", "OLIO EXTRAVERGINE", 10, "8001234567890", "PZ", 3, 18, 4.5,
-         "57,00"},
-        {"EAN longer than 13 read by its first 13", "8001234567890999", {}, "OLIO EXTRAVERGINE", 10,
-         "8001234567890", "CT", 3, 18, 27, "84,00"},
+        {"13-digit EAN",
+         "8001234567890",
+         {},
+         "OLIO EXTRAVERGINE",
+         10,
+         "8001234567890",
+         "CT",
+         3,
+         18,
+         27,
+         "27,00"},
+        {"EAN-8 with zeros in front",
+         "12345670",
+         {},
+         "CRACKERS",
+         20,
+         "0000012345670",
+         "PZ",
+         3,
+         12,
+         7.5,
+         "34,50"},
+        {"article code, EAN from codean",
+         "30",
+         {},
+         "FARINA",
+         30,
+         "8000000000302",
+         "CT",
+         3,
+         36,
+         18,
+         "52,50"},
+        {"unit chosen from the list", "10", "Pezzi", "OLIO EXTRAVERGINE", 10, "8001234567890", "PZ",
+         3, 18, 4.5, "57,00"},
+        {"EAN longer than 13 read by its first 13",
+         "8001234567890999",
+         {},
+         "OLIO EXTRAVERGINE",
+         10,
+         "8001234567890",
+         "CT",
+         3,
+         18,
+         27,
+         "84,00"},
     };
     int written = 0;
     for (const Case& c : cases) {

@@ -45,14 +45,15 @@ protected:
     }
     QList<int> numbersLeft(int year) const {
         QList<int> out;
-        for (const QSqlRecord& r : db().all("SELECT numero FROM testa WHERE anno = ? ORDER BY numero", {year}))
+        for (const QSqlRecord& r :
+             db().all("SELECT numero FROM testa WHERE anno = ? ORDER BY numero", {year}))
             out << r.value(0).toInt();
         return out;
     }
     QList<int> lineOrdersLeft(int year) const {
         QList<int> out;
-        for (const QSqlRecord& r :
-             db().all("SELECT DISTINCT bnumer FROM movimenti WHERE bannoc = ? ORDER BY bnumer", {year}))
+        for (const QSqlRecord& r : db().all(
+                 "SELECT DISTINCT bnumer FROM movimenti WHERE bannoc = ? ORDER BY bnumer", {year}))
             out << r.value(0).toInt();
         return out;
     }
@@ -86,9 +87,19 @@ TEST_F(Ord04Test, RangesDeleteHeadersAndLinesOfTheYearOnly) {
         {"9 to 10 compare as numbers", "2026", "9", "10", {}, {9, 10}},
         {"one order", "2026", "5", "5", {}, {5}},
         {"range without orders", "2026", "20", "25", {}, {}},
-        {"first above last", "2026", "12", "3", "Il numero iniziale non può essere maggiore del numero finale !!!", {}},
+        {"first above last",
+         "2026",
+         "12",
+         "3",
+         "Il numero iniziale non può essere maggiore del numero finale !!!",
+         {}},
         {"first zero", "2026", "0", "3", "Il numero iniziale ordini non può essere zero !!!", {}},
-        {"last not a number", "2026", "3", "x", "Il numero finale ordini non può essere zero !!!", {}},
+        {"last not a number",
+         "2026",
+         "3",
+         "x",
+         "Il numero finale ordini non può essere zero !!!",
+         {}},
         {"blank year", "", "3", "12", "Inserire un anno valido !!!", {}},
         {"year not a number", "abc", "3", "12", "Inserire un anno valido !!!", {}},
     };
@@ -122,12 +133,15 @@ TEST_F(Ord04Test, RangesDeleteHeadersAndLinesOfTheYearOnly) {
 TEST_F(Ord04Test, LinesOfTheRangeGoAlsoWithoutTheirHeader) {
     exec("DELETE FROM testa WHERE anno = 2026 AND numero = 4");
     confirm(open(), "2026", "3", "5");
-    EXPECT_EQ(count("SELECT count(*) FROM movimenti WHERE bannoc = 2026 AND bnumer BETWEEN 3 AND 5"), 0);
+    EXPECT_EQ(
+        count("SELECT count(*) FROM movimenti WHERE bannoc = 2026 AND bnumer BETWEEN 3 AND 5"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM movimenti WHERE bannoc = 2026"), 24);
 }
 
 TEST_F(Ord04Test, AFailedLineDeletionKeepsTheHeadersToo) {
-    exec("CREATE TRIGGER keep_lines BEFORE DELETE ON movimenti BEGIN SELECT RAISE(ABORT, 'righe bloccate'); END");
+    exec(
+        "CREATE TRIGGER keep_lines BEFORE DELETE ON movimenti BEGIN SELECT RAISE(ABORT, 'righe "
+        "bloccate'); END");
     ord04* w = open();
     confirm(w, "2026", "3", "12");
     ASSERT_EQ(boxes.shown().size(), 1);

@@ -15,7 +15,8 @@ using testing_go::OrderRowsTest;
 namespace {
 
 const QString kHeading =
-    "Codice           Descrizione                       Codice Ean      Imb.  U.M. Colli Pezzi   Prezzo      Importo "
+    "Codice           Descrizione                       Codice Ean      Imb.  U.M. Colli Pezzi   "
+    "Prezzo      Importo "
     "   Iva  ";
 
 class OrderPrintTest : public OrderRowsTest {
@@ -39,27 +40,45 @@ protected:
     // `n` plain lines of 2 packs of 6 pieces at 1.5, VAT 10.
     void plainLines(int n) const {
         for (int i = 1; i <= n; ++i)
-            line(2026, 7, {.bns = i, .articoli = 100 + i, .descrizione = QString("ARTICOLO %1").arg(i),
-                           .prezzo = 1.5, .quantita = 2, .colli = 12, .totrig = 18});
+            line(2026, 7,
+                 {.bns = i,
+                  .articoli = 100 + i,
+                  .descrizione = QString("ARTICOLO %1").arg(i),
+                  .prezzo = 1.5,
+                  .quantita = 2,
+                  .colli = 12,
+                  .totrig = 18});
     }
     platform::PrintDocument print() {
         platform::PrintJob job("Ordine");
         QString error;
         platform::PrintOutcome outcome;
-        EXPECT_TRUE(orders::printOrder(db(), orders::orderPrintInput(db(), {2026, 7}), job, &outcome, &error))
+        EXPECT_TRUE(orders::printOrder(db(), orders::orderPrintInput(db(), {2026, 7}), job,
+                                       &outcome, &error))
             << error.toStdString();
         EXPECT_EQ(outcome.kind, platform::PrintOutcome::Kind::Captured);
         return platform::PrintJob::lastFinished();
     }
     static QStringList header(int page) {
-        const QString order = "        Ordine numero 7 Anno 2026 del 14/03/2026        Richiesta il 04/05/2026         Pag. " +
-                              QString::number(page);
-        const QString customer = page == 1
-            ? "Cliente:--1--MARKET CENTRALE                     DEPOSITO NORD                      "
-            : "Cliente:  MARKET CENTRALE                      DEPOSITO NORD                      ";
-        return {"                    ***   STAMPA ORDINE   ***", customer, "       ", order, "", kHeading, ""};
+        const QString order =
+            "        Ordine numero 7 Anno 2026 del 14/03/2026        Richiesta il 04/05/2026       "
+            "  Pag. " +
+            QString::number(page);
+        const QString customer = page == 1 ? "Cliente:--1--MARKET CENTRALE                     "
+                                             "DEPOSITO NORD                      "
+                                           : "Cliente:  MARKET CENTRALE                      "
+                                             "DEPOSITO NORD                      ";
+        return {"                    ***   STAMPA ORDINE   ***",
+                customer,
+                "       ",
+                order,
+                "",
+                kHeading,
+                ""};
     }
-    static QStringList lineTexts(const QStringList& texts, int from, int n) { return texts.mid(from, n); }
+    static QStringList lineTexts(const QStringList& texts, int from, int n) {
+        return texts.mid(from, n);
+    }
     using OrderRowsTest::header;
 };
 
@@ -71,7 +90,8 @@ TEST_F(OrderPrintTest, ThreeLinesPrintOnePageWithTotals) {
     EXPECT_EQ(t.mid(0, 7), header(1));
     ASSERT_EQ(t.size(), 7 + 3 + 3);
     EXPECT_EQ(t[7],
-              "      101 ARTICOLO 1                                 8000000000001    6    CT    2   12      1,500         "
+              "      101 ARTICOLO 1                                 8000000000001    6    CT    2  "
+              " 12      1,500         "
               "18,00   10");
     EXPECT_EQ(t[7].size(), 117);
     EXPECT_EQ(t[10], "");
@@ -128,14 +148,41 @@ TEST_F(OrderPrintTest, PagesBreakAfterSixtyFiveLinesWithTheHeaderRepeated) {
 }
 
 TEST_F(OrderPrintTest, MarksFormatsAndWideNumbers) {
-    exec("INSERT INTO variazioni (codart, perc) VALUES (1, 12), (2, 100), (3, -5), (4, 0), (5, 0.3)");
-    line(2026, 7, {.bns = 1, .articoli = 1, .descrizione = "DEARER", .prezzo = 0.5, .iva = 10, .totrig = 0.5});
-    line(2026, 7, {.bns = 2, .articoli = 2, .descrizione = "NEW", .eanrig = QVariant(), .prezzo = 0, .totrig = 0});
-    line(2026, 7, {.bns = 3, .articoli = 3, .descrizione = "CHEAPER", .quantita = 0, .colli = 0, .totrig = 0});
+    exec(
+        "INSERT INTO variazioni (codart, perc) VALUES (1, 12), (2, 100), (3, -5), (4, 0), (5, "
+        "0.3)");
+    line(2026, 7,
+         {.bns = 1,
+          .articoli = 1,
+          .descrizione = "DEARER",
+          .prezzo = 0.5,
+          .iva = 10,
+          .totrig = 0.5});
+    line(2026, 7,
+         {.bns = 2,
+          .articoli = 2,
+          .descrizione = "NEW",
+          .eanrig = QVariant(),
+          .prezzo = 0,
+          .totrig = 0});
+    line(2026, 7,
+         {.bns = 3,
+          .articoli = 3,
+          .descrizione = "CHEAPER",
+          .quantita = 0,
+          .colli = 0,
+          .totrig = 0});
     line(2026, 7, {.bns = 4, .articoli = 4, .descrizione = "SAME", .totrig = 0});
     line(2026, 7, {.bns = 5, .articoli = 5, .descrizione = "SLIGHTLY", .totrig = 0});
-    line(2026, 7, {.bns = 6, .articoli = 6, .descrizione = QString(45, 'D'), .prezzo = 12345.678, .iva = 4,
-                   .quantita = 0, .colli = 1200, .totrig = 0});
+    line(2026, 7,
+         {.bns = 6,
+          .articoli = 6,
+          .descrizione = QString(45, 'D'),
+          .prezzo = 12345.678,
+          .iva = 4,
+          .quantita = 0,
+          .colli = 1200,
+          .totrig = 0});
     const platform::PrintDocument doc = print();
     const QList<platform::PrintItem> items = doc.page(0).textItems();
     QList<platform::PrintItem> rows;
@@ -165,7 +212,8 @@ TEST_F(OrderPrintTest, MarksFormatsAndWideNumbers) {
 TEST_F(OrderPrintTest, EmptyOrderPrintsNothing) {
     platform::PrintJob job("Ordine");
     QString error;
-    EXPECT_FALSE(orders::printOrder(db(), orders::orderPrintInput(db(), {2026, 7}), job, nullptr, &error));
+    EXPECT_FALSE(
+        orders::printOrder(db(), orders::orderPrintInput(db(), {2026, 7}), job, nullptr, &error));
     EXPECT_EQ(error, "L'ordine non ha righe da stampare.");
     EXPECT_TRUE(platform::PrintJob::finished().isEmpty());
 }
@@ -178,7 +226,8 @@ TEST_F(OrderPrintTest, RendersToAPdfThatReadsBack) {
     job.setPdfFile(pdf);
     platform::PrintOutcome outcome;
     QString error;
-    ASSERT_TRUE(orders::printOrder(db(), orders::orderPrintInput(db(), {2026, 7}), job, &outcome, &error))
+    ASSERT_TRUE(
+        orders::printOrder(db(), orders::orderPrintInput(db(), {2026, 7}), job, &outcome, &error))
         << error.toStdString();
     EXPECT_EQ(outcome.kind, platform::PrintOutcome::Kind::PdfFile);
     QProcess p;
@@ -201,7 +250,8 @@ TEST_F(OrderPrintTest, TheEditorsStampaPrintsTheWholeOrderWhateverThePageShown) 
     plainLines(25);
     ord02* editor = ord02::open();
     ASSERT_TRUE(editor);
-    QTest::mouseClick(editor->findChild<QPushButton*>("Command3"), Qt::LeftButton);  // lines 19 to 25 shown
+    QTest::mouseClick(editor->findChild<QPushButton*>("Command3"),
+                      Qt::LeftButton);  // lines 19 to 25 shown
     QPushButton* stampa = editor->findChild<QPushButton*>("Command4");
     ASSERT_TRUE(stampa->isEnabled());
     QTest::mouseClick(stampa, Qt::LeftButton);
@@ -210,7 +260,8 @@ TEST_F(OrderPrintTest, TheEditorsStampaPrintsTheWholeOrderWhateverThePageShown) 
     const QStringList t = doc.page(0).texts();
     ASSERT_EQ(t.size(), 7 + 25 + 3);
     EXPECT_TRUE(t[7].startsWith("      101 ARTICOLO 1 "));
-    EXPECT_EQ(t.last(), "   Totale Imponibile = 450,00   Totale Iva = 45,00   Totale generale = 495,00");
+    EXPECT_EQ(t.last(),
+              "   Totale Imponibile = 450,00   Totale Iva = 45,00   Totale generale = 495,00");
     EXPECT_TRUE(boxes.texts().isEmpty());
     testing_go::settle();
     EXPECT_FALSE(forms::isLoaded<prt01>());
