@@ -9,7 +9,6 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("gestione-ordini");
-    QApplication::setApplicationDisplayName("Gestione Ordini");
     QApplication::setApplicationVersion("3.1.0");
 
     QCommandLineParser parser;

@@ -37,8 +37,8 @@ QList<QPair<QMessageBox::StandardButton, Answer>> buttonsOf(Buttons b) {
 }  // namespace
 
 QString applicationTitle() {
-    const QString t = QApplication::applicationDisplayName();
-    return t.isEmpty() ? QStringLiteral("Gestione Ordini") : t;
+    // not the display name: Qt would append that to every window's caption
+    return QStringLiteral("Gestione Ordini");
 }
 
 Answer box(const Request& r) {
