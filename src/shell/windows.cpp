@@ -3,6 +3,7 @@
 #include "articles/art06.h"
 #include "articles/art06b.h"
 #include "orders/ord01.h"
+#include "orders/ord03.h"
 #include "orders/ord04.h"
 #include "shell/back01.h"
 #include "shell/cli01.h"
@@ -15,6 +16,7 @@ void registerWindows() {
     Main::registerForm<cli01>("cli01");
     Main::registerForm<ord04>("ord04");
     Main::registerForm<Ord01>("Ord01");
+    Main::registerForm<Ord03>("Ord03");
     Main::registerForm<art06>("art06");
     Main::registerForm<art06b>("art06b");
 }

@@ -8,6 +8,8 @@
 #include "orders/ord02.h"
 #include "orders/ord03.h"
 #include "orders_fixture.h"
+#include "shell/main.h"
+#include "shell/windows.h"
 
 using namespace orders;
 using orders_test::column;
@@ -173,4 +175,12 @@ TEST_F(Ord03Test, EditorUscitaComesBackToTheList) {
     EXPECT_TRUE(forms::isLoaded<Ord03>());
     EXPECT_TRUE(headerExists(*db, {2026, 1}));
     EXPECT_EQ(shown(), QStringList{"1"});
+}
+
+TEST_F(Ord03Test, MainWindowGestioneShowsTheList) {
+    shell::registerWindows();
+    ASSERT_TRUE(Main::isRegistered("Ord03"));
+    EXPECT_TRUE(Main::showWindow("Ord03"));
+    EXPECT_TRUE(forms::isLoaded<Ord03>());
+    EXPECT_EQ(forms::instance<Ord03>()->windowTitle(), "Ricerca Ordini");
 }
