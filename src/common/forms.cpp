@@ -60,8 +60,10 @@ Form::~Form() {
 void Form::unloadMe() {
     if (m_unloading) return;
     m_unloading = true;
-    hide();
     forms::detail::remove(this);
+    formUnload();
+    // close(), not hide(): the program ends when its last window closes
+    close();
     deleteLater();
 }
 

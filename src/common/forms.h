@@ -15,6 +15,8 @@ public:
     virtual void formLoad() {}
     // Asked before the window unloads; false keeps it open (QueryUnload with Cancel).
     virtual bool queryUnload() { return true; }
+    // Runs once when the window unloads, whichever way it goes (Form_Unload).
+    virtual void formUnload() {}
     // Closes and destroys the window (Unload Me).
     void unloadMe();
 
