@@ -82,8 +82,6 @@ art07::art07(QWidget* parent) : Form(parent) {
     connect(m_Command1, &QPushButton::clicked, this, &art07::confirm);
 }
 
-art07::~art07() { unloadStep(); }
-
 void art07::formLoad() {
     ModuleContext& c = ctx();
     c.w_tipges = "M";
@@ -101,15 +99,7 @@ void art07::formLoad() {
     if (list) m_deslisw->setText(list->value(0).toString());
 }
 
-bool art07::queryUnload() {
-    unloadStep();
-    return true;
-}
-
-// Whatever closes the window gives the order editor back to the user.
-void art07::unloadStep() {
-    if (m_unloadDone) return;
-    m_unloadDone = true;
+void art07::formUnload() {
     if (ord02* editor = forms::instance<ord02>()) editor->setEnabled(true);
     forms::unload<aggean>();
 }
@@ -205,7 +195,6 @@ void art07::confirm() {
     }
     if (articles.isEmpty()) {
         msg::show(QStringLiteral("Attenzione !!!   Non è stato selezionato alcun prodotto."));
-        unloadStep();
         unloadMe();
         return;
     }
@@ -222,7 +211,6 @@ void art07::confirm() {
         return;
     }
     c.w_ultimariga = *last;
-    unloadStep();
     unloadMe();
     orders::refreshEditorAfterEntry(key, *last);
 }

@@ -15,9 +15,9 @@ class art07 : public Form {
     Q_OBJECT
 public:
     explicit art07(QWidget* parent);
-    ~art07() override;
     void formLoad() override;
-    bool queryUnload() override;
+    // Whatever closes the window gives the order editor back to the user.
+    void formUnload() override;
 
     // The search boxes back to the window colour.
     void chiaro();
@@ -32,10 +32,8 @@ private:
     bool storePacks(int row, const QString& text);
     void proposeOnePack(const QModelIndex& index);
     void confirm();
-    void unloadStep();
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-    bool m_unloadDone = false;
     QLineEdit* m_deslisw = nullptr;
     QLineEdit* m_ricw = nullptr;
     QLineEdit* m_codw = nullptr;
