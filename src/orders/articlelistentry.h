@@ -44,7 +44,7 @@ QString eanSearchText(const QString& typed);
 std::optional<double> typedArticlePacks(const QString& text);
 
 // The check of a row before its packs are saved: the message of the first empty field among
-// description, unit, pieces per pack, price and VAT; `cancel` without a message when the packs
+// description, unit, pieces per pack, price and VAT; refused without a message when the packs
 // cell is empty.
 struct RowCheck {
     bool save = true;
