@@ -34,16 +34,13 @@ double listPrice(const QVariant& v) {
     return num::Currency::fromDouble(v.toDouble()).toDouble();
 }
 
-// Clears the quantities that became lines, in one transaction.
-bool clearQuantities(const platform::Database& db, const QString& sql, const QVariantList& keys, QString* error) {
-    platform::Transaction tr(db);
-    if (!tr.started()) {
-        if (error) *error = db.errorText({}, QStringLiteral("impossibile iniziare la scrittura"));
-        return false;
-    }
-    for (const QVariant& k : keys)
-        if (!db.exec(sql, {k}, error)) return false;
-    return tr.commit(error);
+// Clears the quantities that became lines; runs inside the write of the lines.
+orders::AlsoInWrite clearQuantities(const platform::Database& db, const QString& sql, const QVariantList& keys) {
+    return [&db, sql, keys](QString* error) {
+        for (const QVariant& k : keys)
+            if (!db.exec(sql, {k}, error)) return false;
+        return true;
+    };
 }
 
 Result failed(Result res, const QString& error) {
@@ -123,25 +120,25 @@ Result orderFromPriceList(const platform::Database& db, const Request& r) {
         res.lastCode = row.value("Codice").toInt();
     }
 
+    const orders::AlsoInWrite clearArticles =
+        clearQuantities(db, "UPDATE articolo SET Colli = NULL WHERE codart = ?", codes);
     // lines are never added to an order that has already gone out
     const bool current = r.numero != 0 && !transmitted(db, {year, r.numero});
     if (current) {
         res.key = {year, r.numero};
-        if (!orders::appendLines(db, res.key, lines, &err)) return failed(res, err);
+        if (!orders::appendLines(db, res.key, lines, &err, clearArticles)) return failed(res, err);
     } else {
         if (orders::nextOrderNumber(db, year) <= 0) {
             res.status = Result::Status::NoNumerator;
             return res;
         }
-        const auto key = orders::createOrder(db, newHeader(r, year), lines, &err);
+        const auto key = orders::createOrder(db, newHeader(r, year), lines, &err, clearArticles);
         if (!key) return failed(res, err);
         res.key = *key;
         res.newOrder = true;
     }
     res.lines = lines.size();
     res.lastLine = orders::lastLineNumber(db, res.key);
-    if (!clearQuantities(db, "UPDATE articolo SET Colli = NULL WHERE codart = ?", codes, &err))
-        return failed(res, err);
     res.status = Result::Status::Written;
     return res;
 }
@@ -184,10 +181,11 @@ Result orderFromCopyTable(const platform::Database& db, const Request& r) {
         rowids << row.value("riga");
         res.lastCode = row.value("codart").toInt();
     }
-    if (!orders::appendLines(db, res.key, lines, &err)) return failed(res, err);
+    if (!orders::appendLines(db, res.key, lines, &err,
+                             clearQuantities(db, "UPDATE doppio SET Colli = NULL WHERE rowid = ?", rowids)))
+        return failed(res, err);
     res.lines = lines.size();
     res.lastLine = orders::lastLineNumber(db, res.key);
-    if (!clearQuantities(db, "UPDATE doppio SET Colli = NULL WHERE rowid = ?", rowids, &err)) return failed(res, err);
     res.status = Result::Status::Written;
     return res;
 }

@@ -131,12 +131,12 @@ std::optional<qint16> writeSelectedArticles(const platform::Database& db, const 
         l.desgru = a.desgru;
         lines << l;
     }
-    const std::optional<qint16> last = appendLines(db, key, lines, error);
-    if (!last) return std::nullopt;
-    // Cleared only once the lines are stored, so that a failed write keeps what was typed.
-    for (const SelectedArticle& a : articles)
-        if (!storeArticlePacks(db, a.article.codart, QVariant(), error)) return std::nullopt;
-    return last;
+    // Cleared in the same write as the lines: a failure keeps what was typed and writes no line.
+    return appendLines(db, key, lines, error, [&](QString* err) {
+        for (const SelectedArticle& a : articles)
+            if (!storeArticlePacks(db, a.article.codart, QVariant(), err)) return false;
+        return true;
+    });
 }
 
 }  // namespace orders

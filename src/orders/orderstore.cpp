@@ -181,7 +181,7 @@ bool headerExists(const platform::Database& db, const OrderKey& key) {
 }
 
 std::optional<OrderKey> createOrder(const platform::Database& db, Header h, const QVector<Line>& lines,
-                                    QString* error) {
+                                    QString* error, const AlsoInWrite& also) {
     platform::Transaction tr(db);
     if (!tr.started()) {
         setError(error, db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
@@ -207,6 +207,7 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h, cons
         }
         if (!insertLine(db, h.key(), ++bns, l, error)) return std::nullopt;
     }
+    if (also && !also(error)) return std::nullopt;
     if (!tr.commit(error)) return std::nullopt;
     return h.key();
 }
@@ -271,7 +272,7 @@ int lineCount(const platform::Database& db, const OrderKey& key) {
 }
 
 std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& key, const QVector<Line>& lines,
-                                  QString* error) {
+                                  QString* error, const AlsoInWrite& also) {
     platform::Transaction tr(db);
     if (!tr.started()) {
         setError(error, db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
@@ -287,6 +288,7 @@ std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& 
         }
         if (!insertLine(db, key, qint16(++bns), l, error)) return std::nullopt;
     }
+    if (also && !also(error)) return std::nullopt;
     if (!tr.commit(error)) return std::nullopt;
     return qint16(bns);
 }

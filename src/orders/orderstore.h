@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The order records: headers in `testa`, lines in `movimenti`. Every window that creates, extends,
 // edits or deletes an order goes through here, so the numbering and amount rules live in one place.
 //
@@ -107,8 +108,12 @@ bool headerExists(const platform::Database& db, const OrderKey& key);
 // Creates a new order: its number is the year's highest + 1, taken in the same transaction that
 // adds the header and its lines (numbered 1, 2, ... in the order given; a line's own bns is ignored).
 // `h.numero` is ignored. Returns the order written, or nothing with `error` set (nothing written).
+// Work that must be stored together with the order's rows (a caller clearing the quantities that
+// became lines): it runs inside the same transaction, and a false from it writes nothing.
+using AlsoInWrite = std::function<bool(QString* error)>;
+
 std::optional<OrderKey> createOrder(const platform::Database& db, Header h, const QVector<Line>& lines = {},
-                                    QString* error = nullptr);
+                                    QString* error = nullptr, const AlsoInWrite& also = {});
 
 // The header write of the order editor: adds the header of `h.key()` when missing (with `dataor`
 // and `fl3ts` of `h`), otherwise rewrites customer, customer name, price list and site and keeps
@@ -133,7 +138,7 @@ int lineCount(const platform::Database& db, const OrderKey& key);
 // taken inside the transaction, and `bdator` today when the line has none. Returns the number of
 // the last line written (0 when `lines` is empty), or nothing on failure (nothing written).
 std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& key, const QVector<Line>& lines,
-                                  QString* error = nullptr);
+                                  QString* error = nullptr, const AlsoInWrite& also = {});
 inline std::optional<qint16> appendLine(const platform::Database& db, const OrderKey& key, const Line& line,
                                         QString* error = nullptr) {
     return appendLines(db, key, {line}, error);

@@ -82,6 +82,30 @@ TEST_F(OrderNumbering, NewOrderNumbersItsLinesFromOne) {
     EXPECT_EQ(lines.at(1).bns, 2);
 }
 
+TEST_F(OrderNumbering, WorkInTheSameWriteThatFailsWritesNothing) {
+    const OrderKey k = header(2026, 1);
+    const Line l = makeLine(Writer::PriceList, 7, kNoEan, "NUOVA", "CT", 6, 2, 22, 3);
+    auto refuse = [](QString* err) {
+        *err = "rifiutato";
+        return false;
+    };
+    QString err;
+    EXPECT_FALSE(appendLines(*db, k, {l, l}, &err, refuse));
+    EXPECT_EQ(err, "rifiutato");
+    EXPECT_EQ(lineCount(*db, k), 0);
+    Header h;
+    h.anno = 2026;
+    EXPECT_FALSE(createOrder(*db, h, {l}, &err, refuse));
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM testa").toInt(), 1);
+    // the work sees the lines it is stored with
+    int seen = 0;
+    EXPECT_TRUE(appendLines(*db, k, {l}, &err, [&](QString*) {
+        seen = lineCount(*db, k);
+        return true;
+    }));
+    EXPECT_EQ(seen, 1);
+}
+
 TEST(LineAmounts, EachWriterByItsOwnRule) {
     struct Row {
         const char* name;
