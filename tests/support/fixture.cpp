@@ -10,6 +10,7 @@
 #include "common/forms.h"
 #include "platform/database.h"
 #include "platform/paths.h"
+#include "platform/printer.h"
 
 namespace testing_go {
 
@@ -62,6 +63,9 @@ void RootTest::SetUp() {
     platform::paths::setRoot(m_dir.path());
     resetContext();
     clock_::setFixed(QDateTime());
+    // no test reaches a real printer: prints are recorded unless a test asks for a file
+    platform::PrintJob::setCapture(true);
+    platform::PrintJob::resetPrinter();
 }
 
 void RootTest::TearDown() {
