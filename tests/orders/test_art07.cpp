@@ -9,17 +9,17 @@
 #include "common/forms.h"
 #include "orders/art07.h"
 #include "orders/ord02.h"
-#include "orders/order_rows_fixture.h"
+#include "orders/orders_fixture.h"
 #include "orders/orderstore.h"
 
-using testing_go::OrderRowsTest;
+using orders_test::OrdersTest;
 
 namespace {
 
-class Art07Test : public OrderRowsTest {
+class Art07Test : public OrdersTest {
 protected:
     void SetUp() override {
-        OrderRowsTest::SetUp();
+        OrdersTest::SetUp();
         storeContext(2026, 7);
         exec("INSERT INTO listini (codlis, dsclistino) VALUES ('01', 'LISTINO BASE')");
         header(2026, 7);
@@ -44,12 +44,12 @@ protected:
         return int(shownDescriptions().indexOf(description));
     }
     QVariant packsOf(int codart) const {
-        return scalar("SELECT Colli FROM articolo WHERE codart = ?", {codart});
+        return field("SELECT Colli FROM articolo WHERE codart = ?", {codart});
     }
     void confirm() {
         QTest::mouseClick(m_list->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     }
-    QVector<orders::Line> lines() const { return orders::readLines(db(), {2026, 7}); }
+    QVector<orders::Line> lines() const { return orders::readLines(*db, {2026, 7}); }
 
     ord02* m_editor = nullptr;
     art07* m_list = nullptr;

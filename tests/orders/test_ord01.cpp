@@ -10,17 +10,17 @@
 #include "common/forms.h"
 #include "orders/ord01.h"
 #include "orders/ord02.h"
-#include "orders/order_rows_fixture.h"
+#include "orders/orders_fixture.h"
 #include "orders/orderstore.h"
 
-using testing_go::OrderRowsTest;
+using orders_test::OrdersTest;
 
 namespace {
 
-class Ord01Test : public OrderRowsTest {
+class Ord01Test : public OrdersTest {
 protected:
     void SetUp() override {
-        OrderRowsTest::SetUp();
+        OrdersTest::SetUp();
         storeContext(2026, 7);
         article({.codart = 10,
                  .desart = "OLIO EXTRAVERGINE",
@@ -69,7 +69,7 @@ protected:
     QString editorBox(const char* name) const {
         return m_editor->findChild<QLineEdit*>(name)->text();
     }
-    QVector<orders::Line> lines() const { return orders::readLines(db(), {2026, 7}); }
+    QVector<orders::Line> lines() const { return orders::readLines(*db, {2026, 7}); }
 
     ord02* m_editor = nullptr;
     Ord01* m_quick = nullptr;

@@ -6,18 +6,18 @@
 #include "common/clock.h"
 #include "common/forms.h"
 #include "orders/ord04.h"
-#include "orders/order_rows_fixture.h"
+#include "orders/orders_fixture.h"
 #include "shell/main.h"
 #include "shell/windows.h"
 
-using testing_go::OrderRowsTest;
+using orders_test::OrdersTest;
 
 namespace {
 
-class Ord04Test : public OrderRowsTest {
+class Ord04Test : public OrdersTest {
 protected:
     void SetUp() override {
-        OrderRowsTest::SetUp();
+        OrdersTest::SetUp();
         clock_::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
         fill();
     }
@@ -46,13 +46,13 @@ protected:
     QList<int> numbersLeft(int year) const {
         QList<int> out;
         for (const QSqlRecord& r :
-             db().all("SELECT numero FROM testa WHERE anno = ? ORDER BY numero", {year}))
+             db->all("SELECT numero FROM testa WHERE anno = ? ORDER BY numero", {year}))
             out << r.value(0).toInt();
         return out;
     }
     QList<int> lineOrdersLeft(int year) const {
         QList<int> out;
-        for (const QSqlRecord& r : db().all(
+        for (const QSqlRecord& r : db->all(
                  "SELECT DISTINCT bnumer FROM movimenti WHERE bannoc = ? ORDER BY bnumer", {year}))
             out << r.value(0).toInt();
         return out;

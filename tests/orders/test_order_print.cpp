@@ -6,11 +6,11 @@
 #include "common/context.h"
 #include "common/forms.h"
 #include "orders/ord02.h"
-#include "orders/order_rows_fixture.h"
+#include "orders/orders_fixture.h"
 #include "orders/orderprint.h"
 #include "orders/prt01.h"
 
-using testing_go::OrderRowsTest;
+using orders_test::OrdersTest;
 
 namespace {
 
@@ -19,10 +19,10 @@ const QString kHeading =
     "Prezzo      Importo "
     "   Iva  ";
 
-class OrderPrintTest : public OrderRowsTest {
+class OrderPrintTest : public OrdersTest {
 protected:
     void SetUp() override {
-        OrderRowsTest::SetUp();
+        OrdersTest::SetUp();
         clock_::setFixed(QDateTime(QDate(2026, 5, 4), QTime(9, 0)));
         platform::PrintJob::resetPrinter();
         platform::PrintJob::setCapture(true);
@@ -35,7 +35,7 @@ protected:
     void TearDown() override {
         platform::PrintJob::setCapture(false);
         platform::PrintJob::resetPrinter();
-        OrderRowsTest::TearDown();
+        OrdersTest::TearDown();
     }
     // `n` plain lines of 2 packs of 6 pieces at 1.5, VAT 10.
     void plainLines(int n) const {
@@ -53,7 +53,7 @@ protected:
         platform::PrintJob job("Ordine");
         QString error;
         platform::PrintOutcome outcome;
-        EXPECT_TRUE(orders::printOrder(db(), orders::orderPrintInput(db(), {2026, 7}), job,
+        EXPECT_TRUE(orders::printOrder(*db, orders::orderPrintInput(*db, {2026, 7}), job,
                                        &outcome, &error))
             << error.toStdString();
         EXPECT_EQ(outcome.kind, platform::PrintOutcome::Kind::Captured);
@@ -61,7 +61,7 @@ protected:
     }
     static QStringList header(int page) {
         const QString order =
-            "        Ordine numero 7 Anno 2026 del 14/03/2026        Richiesta il 04/05/2026       "
+            "        Ordine numero 7 Anno 2026 del 01/03/2026        Richiesta il 04/05/2026       "
             "  Pag. " +
             QString::number(page);
         const QString customer = page == 1 ? "Cliente:--1--MARKET CENTRALE                     "
@@ -79,7 +79,7 @@ protected:
     static QStringList lineTexts(const QStringList& texts, int from, int n) {
         return texts.mid(from, n);
     }
-    using OrderRowsTest::header;
+    using OrdersTest::header;
 };
 
 TEST_F(OrderPrintTest, ThreeLinesPrintOnePageWithTotals) {
@@ -213,7 +213,7 @@ TEST_F(OrderPrintTest, EmptyOrderPrintsNothing) {
     platform::PrintJob job("Ordine");
     QString error;
     EXPECT_FALSE(
-        orders::printOrder(db(), orders::orderPrintInput(db(), {2026, 7}), job, nullptr, &error));
+        orders::printOrder(*db, orders::orderPrintInput(*db, {2026, 7}), job, nullptr, &error));
     EXPECT_EQ(error, "L'ordine non ha righe da stampare.");
     EXPECT_TRUE(platform::PrintJob::finished().isEmpty());
 }
@@ -227,7 +227,7 @@ TEST_F(OrderPrintTest, RendersToAPdfThatReadsBack) {
     platform::PrintOutcome outcome;
     QString error;
     ASSERT_TRUE(
-        orders::printOrder(db(), orders::orderPrintInput(db(), {2026, 7}), job, &outcome, &error))
+        orders::printOrder(*db, orders::orderPrintInput(*db, {2026, 7}), job, &outcome, &error))
         << error.toStdString();
     EXPECT_EQ(outcome.kind, platform::PrintOutcome::Kind::PdfFile);
     QProcess p;
