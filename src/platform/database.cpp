@@ -204,11 +204,18 @@ Recordset::Recordset(const Database& db, QString table, QStringList keyFields, Q
 }
 
 bool Recordset::requery(QString* error) {
-    QString sql = "SELECT * FROM [" + m_table + "]";
+    // the row id travels apart from the fields: it names the current row for Edit and Delete even
+    // where the key fields are empty or repeated
+    QString sql = "SELECT rowid, * FROM [" + m_table + "]";
     if (!m_where.isEmpty()) sql += " WHERE " + m_where;
     if (!m_orderBy.isEmpty()) sql += " ORDER BY " + m_orderBy;
     QString err;
     m_rows = m_db.all(sql, m_params, &err);
+    m_rowIds.clear();
+    for (QSqlRecord& r : m_rows) {
+        m_rowIds << r.value(0).toLongLong();
+        r.remove(0);
+    }
     m_pos = 0;
     if (!err.isEmpty()) {
         if (error) *error = err;
@@ -232,6 +239,10 @@ bool Recordset::seek(const QVariantList& key) {
         for (int i = 0; i < m_key.size() && i < key.size(); ++i) {
             const QVariant a = r.value(m_key[i]);
             const QVariant& b = key[i];
+            if (a.isNull() || b.isNull()) {
+                if (a.isNull() != b.isNull()) return false;  // an empty field is not 0 nor ""
+                continue;
+            }
             if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
                 if (a.toString().compare(b.toString(), Qt::CaseInsensitive) != 0) return false;
             } else if (a.toDouble() != b.toDouble()) {
@@ -289,34 +300,32 @@ bool Recordset::update(QString* error) {
             m_editMode = EditMode::None;
             return true;
         }
-        QStringList sets, conds;
+        QStringList sets;
         for (const auto& p : m_pending) {
             sets << "[" + p.first + "] = ?";
             params << p.second;
         }
-        for (const QString& k : m_key) {
-            conds << "[" + k + "] = ?";
-            params << m_rows.at(m_pos).value(k);
-        }
-        sql = "UPDATE [" + m_table + "] SET " + sets.join(',') + " WHERE " + conds.join(" AND ");
+        params << m_rowIds.at(m_pos);
+        sql = "UPDATE [" + m_table + "] SET " + sets.join(',') + " WHERE rowid = ?";
     } else {
         if (error) *error = m_db.errorText(m_table, QObject::tr("Update senza AddNew o Edit"));
         return false;
     }
-    if (!m_db.exec(sql, params, error)) return false;
-    // keep the cursor on the written row
-    QVariantList key;
-    for (const QString& k : m_key) {
-        QVariant v;
-        for (const auto& p : m_pending)
-            if (p.first.compare(k, Qt::CaseInsensitive) == 0) v = p.second;
-        if (!v.isValid() && m_editMode == EditMode::Edit) v = m_rows.at(m_pos).value(k);
-        key << v;
+    const auto q = m_db.query(sql, params, error);
+    if (!q) return false;
+    if (q->numRowsAffected() == 0) {
+        // the row went away since it was read: a write that did not happen is no success
+        if (error) *error = m_db.errorText(m_table, QObject::tr("il record non esiste più"));
+        return false;
     }
+    // keep the cursor on the written row
+    const qint64 written =
+        m_editMode == EditMode::Add ? q->lastInsertId().toLongLong() : m_rowIds.at(m_pos);
     m_editMode = EditMode::None;
     m_pending.clear();
     requery();
-    if (!m_key.isEmpty()) seek(key);
+    const int at = m_rowIds.indexOf(written);
+    m_pos = at < 0 ? m_rows.size() : at;
     return true;
 }
 
@@ -325,14 +334,15 @@ bool Recordset::remove(QString* error) {
         if (error) *error = m_db.errorText(m_table, QObject::tr("nessun record corrente"));
         return false;
     }
-    QStringList conds;
-    QVariantList params;
-    for (const QString& k : m_key) {
-        conds << "[" + k + "] = ?";
-        params << m_rows.at(m_pos).value(k);
+    const auto q =
+        m_db.query("DELETE FROM [" + m_table + "] WHERE rowid = ?", {m_rowIds.at(m_pos)}, error);
+    if (!q) return false;
+    if (q->numRowsAffected() == 0) {
+        if (error) *error = m_db.errorText(m_table, QObject::tr("il record non esiste più"));
+        return false;
     }
-    if (!m_db.exec("DELETE FROM [" + m_table + "] WHERE " + conds.join(" AND "), params, error)) return false;
     m_rows.remove(m_pos);  // cursor now on the next row, as after Delete + MoveNext
+    m_rowIds.remove(m_pos);
     return true;
 }
 

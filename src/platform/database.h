@@ -76,8 +76,9 @@ private:
     bool m_done = false;
 };
 
-// The rows of one table that a WHERE clause selects, walked like a DAO recordset and written back
-// through the table's key fields. Rows are read once, when the recordset is made or requeried.
+// The rows of one table that a WHERE clause selects, walked like a DAO recordset. Edit and Delete
+// act on the current row alone (by its row id); Seek finds a row by the key fields. Rows are read
+// once, when the recordset is made or requeried.
 class Recordset {
 public:
     Recordset(const Database& db, QString table, QStringList keyFields, QString where = {},
@@ -118,6 +119,7 @@ private:
     QVariantList m_params;
     QString m_orderBy;
     QVector<QSqlRecord> m_rows;
+    QVector<qint64> m_rowIds;  // SQLite row id of each row of m_rows
     int m_pos = 0;
     EditMode m_editMode = EditMode::None;
     QList<QPair<QString, QVariant>> m_pending;
