@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 
 #include "platform/paths.h"
+#include "platform/settings.h"
 
 namespace platform {
 namespace {
@@ -372,6 +373,11 @@ PrintOutcome PrintJob::sendOut(const PrintDocument& doc) const {
     if (!m_pdfFile.isEmpty()) return writePdf(doc, m_pdfFile);
     QString folder = qEnvironmentVariable("GESTIONE_ORDINI_PDF_DIR");
     if (folder.isEmpty()) folder = g_pdfFolder;
+    if (folder.isEmpty()) {
+        // the installation's choice; a relative folder lies under the root
+        const QString setting = Settings::text(Key::PrinterPdfFolder).trimmed();
+        if (!setting.isEmpty()) folder = QDir(paths::root()).filePath(setting);
+    }
     if (folder.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (!info.isNull()) return printOn(doc, info);

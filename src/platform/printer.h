@@ -207,8 +207,8 @@ public:
     const QString& documentName() const { return m_name; }
 
     // ---- printer-wide settings
-    // A folder where every print becomes a PDF file; empty = the printer (the default).
-    // GESTIONE_ORDINI_PDF_DIR, when set, wins over it.
+    // A folder where every print becomes a PDF file; empty = the setting printer/pdf_folder, and
+    // when that is empty too, the printer. GESTIONE_ORDINI_PDF_DIR, when set, wins over both.
     static void setPdfFolder(const QString& folder);
     static QString pdfFolder();
     // Capture mode: endDoc records the document and sends nothing (Kind::Captured).

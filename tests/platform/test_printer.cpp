@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "platform/printer.h"
+#include "platform/settings.h"
 #include "support/fixture.h"
 
 using platform::PrintItemKind;
@@ -310,6 +311,14 @@ TEST_F(PrinterTest, PdfTargetsInOrderOfPrecedence) {
     job.printLine("x");
     out = job.endDoc();
     EXPECT_EQ(QFileInfo(out.target).absolutePath(), fromSetting);
+
+    // the installation's setting, when the program set no folder; a relative one is under the root
+    PrintJob::setPdfFolder(QString());
+    platform::Settings::setValue(platform::Key::PrinterPdfFolder, "stampe pdf");
+    job.printLine("x");
+    out = job.endDoc();
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::PdfFile) << out.error.toStdString();
+    EXPECT_EQ(QFileInfo(out.target).absolutePath(), root() + "/stampe pdf");
 
     const QString own = root() + "/ordini/ORD00012300045.pdf";
     job.setPdfFile(own);

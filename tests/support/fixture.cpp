@@ -66,6 +66,7 @@ void RootTest::SetUp() {
     // no test reaches a real printer: prints are recorded unless a test asks for a file
     platform::PrintJob::setCapture(true);
     platform::PrintJob::resetPrinter();
+    platform::PrintJob::setPdfFolder(QString());
 }
 
 void RootTest::TearDown() {
