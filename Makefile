@@ -22,7 +22,9 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-format: configure
+format:
+	bash scripts/install-deps.sh clang-format
+	$(MAKE) configure
 	cmake --build $(BUILD) --target format
 
 clean:

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; only what is missing.
+# Installs the Debian packages the build and the tests need, and any package named on the command
+# line (`make format` asks for clang-format); only what is missing, so it is safe to run again.
 set -euo pipefail
 packages=(
+  "$@"
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
   libcurl4-openssl-dev libarchive-dev libsodium-dev libzip-dev
