@@ -79,14 +79,17 @@ cli01::cli01(QWidget* parent) : Form(parent) {
     QFont f = m_desclw->font();
     f.setPointSize(12);
     m_desclw->setFont(f);
-    QFont bold = m_codfiw->font();
+    QFont bold(QStringLiteral("Times New Roman"));
+    bold.setStyleHint(QFont::Serif);
     bold.setBold(true);
+    bold.setPointSizeF(9.75);
     m_codfiw->setFont(bold);
     bold.setPointSize(12);
     m_pivaw->setFont(bold);
     m_codclw->setAlignment(Qt::AlignCenter);
     m_codclw->setFont(f);
-    m_codclw->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFC0C0; }"));
+    // pink until the first reset of the colours, which gives it the window colour like the others
+    ui::paint(m_codclw, QColor(0xFF, 0xC0, 0xC0));
     m_Riferw->setToolTip(
         QStringLiteral("Inserire una delle seguenti stringhe: TELXON o METEOR-EACQ o METEOR-RUPA"));
 

@@ -16,6 +16,7 @@
 #include "shell/sed01.h"
 #include "shell/sitemodel.h"
 #include "shell/sites.h"
+#include "shell/store_context.h"
 #include "shell/ui.h"
 
 namespace ui = shell::ui;
@@ -76,7 +77,7 @@ sed02::sed02(QWidget* parent) : Form(parent) {
 
 void sed02::formLoad() {
     requery();
-    m_Label1->setText(ctx().w_dsccliente.str());
+    m_Label1->setText(shell::shownText(ctx().w_dsccliente));
     m_Label3->setText(QString::number(ctx().w_codcliente));
     vedo();
 }
@@ -115,11 +116,7 @@ void sed02::inserisci() {
 }
 
 void sed02::elimina() {
-    ModuleContext& c = ctx();
-    if (c.w_codsede == 0) {
-        msg::show(kSelectFirst, msg::Icon::Critical);
-        return;
-    }
+    const ModuleContext& c = ctx();
     if (!msg::askYesNo(QStringLiteral("Sei sicuro di voler cancellare questa Sede ..."), {},
                        msg::Icon::Question, 1))
         return;
@@ -129,8 +126,7 @@ void sed02::elimina() {
                            : shell::DeleteResult::Failed;
     switch (result) {
         case shell::DeleteResult::Deleted:
-            // the deleted site is no longer current: the editor must not bring it back
-            c.w_codsede = 0;
+            // w_codsede still names the deleted site; the editor offers such a code as a new site
             requery();
             return;
         case shell::DeleteResult::NotFound:

@@ -1,25 +1,17 @@
 #include "shell/trxmanuale.h"
 
-#include <QSettings>
-
 #include "common/msgbox.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 
 namespace {
 const QString kTitle = QStringLiteral("Attenzione");
-
-QString makerName() {
-    return QSettings(platform::Settings::path(), QSettings::IniFormat)
-        .value(QStringLiteral("assistenza/ditta"))
-        .toString();
-}
 }  // namespace
 
 trxManuale::trxManuale(QWidget* parent)
     : DownloadWindow(
           parent, "trxManuale",
-          {QStringLiteral("Scarica Manuale"), makerName(),
+          {QStringLiteral("Scarica Manuale"), platform::Settings::text(platform::Key::SupportMaker),
            QStringLiteral(
                "Questo programma permette di scaricare il Manuale Gestione Ordini: una guida "
                "pratica per imparare ad usare Tuvo"),

@@ -1,6 +1,7 @@
 #include "shell/ui.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPalette>
@@ -26,6 +27,10 @@ void paint(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     const QColor base = c.isValid() ? c : QApplication::palette().color(QPalette::Base);
     p.setColor(QPalette::Base, base);
+    // a closed list box draws its face with the button colour
+    if (qobject_cast<QComboBox*>(w))
+        p.setColor(QPalette::Button,
+                   c.isValid() ? c : QApplication::palette().color(QPalette::Button));
     w->setPalette(p);
     w->setAutoFillBackground(c.isValid());
 }

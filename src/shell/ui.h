@@ -13,7 +13,8 @@ inline int twips(int t) { return (t + 7) / 15; }
 
 inline const QColor kYellow{0xFF, 0xFF, 0x00};
 
-// Paints the background of an input box; an invalid colour restores the system window colour.
+// Paints the background of an input box (a list box's face too); an invalid colour restores the
+// system colours.
 void paint(QWidget* w, const QColor& c = QColor());
 
 // Calls `f` on a mouse press inside `w` (before the widget handles it).

@@ -1,5 +1,8 @@
 #include "shell_fixture.h"
 
+#include <QImage>
+#include <QWidget>
+
 #include "common/schema.h"
 #include "platform/paths.h"
 #include "shell/main.h"
@@ -60,6 +63,13 @@ void ShellTest::addSibling(const QList<QStringList>& rows) {
 
 QSqlRecord ShellTest::storeRow() {
     return mainDb().first("SELECT * FROM clienti WHERE codcliente = 1").value_or(QSqlRecord());
+}
+
+bool looksYellow(QWidget* w) {
+    // a pixel of the grabbed image away from the frame and from text at the left
+    const QImage img = w->grab().toImage();
+    const QColor c = img.pixelColor(img.width() - 8, img.height() / 2);
+    return c.red() > 200 && c.green() > 200 && c.blue() < 100;
 }
 
 QStringList& opened() {

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QWidget;
+
 #include "common/context.h"
 #include "common/db.h"
 #include "platform/database.h"
@@ -26,6 +28,9 @@ protected:
     // The paths of the module context, as the start-up sets them.
     void setPaths();
 };
+
+// True when the inside of a box, as drawn on screen, is yellow (the box the user is in).
+bool looksYellow(QWidget* w);
 
 // Names of the windows the fake registrations showed or unloaded, in order.
 QStringList& opened();

@@ -15,6 +15,7 @@
 #include "shell/sites.h"
 #include "shell_fixture.h"
 
+using shell_test::looksYellow;
 using shell_test::ShellTest;
 
 namespace {
@@ -234,11 +235,35 @@ TEST_F(SitesTest, DeletionOfAnUnusedSiteAndRefusalForAUsedOne) {
     EXPECT_EQ(boxes.shown().first().defaultButton, 1);
     EXPECT_EQ(siteNames(), QStringList{"Usata"});
     EXPECT_EQ(codes(w, "flex1"), QStringList{"1"});
-    EXPECT_EQ(ctx().w_codsede, 0);
+    EXPECT_EQ(ctx().w_codsede, 2);
 
+    // no site chosen: asked all the same, then nothing matches
+    ctx().w_codsede = 0;
     boxes.clear();
+    boxes.answer(msg::Answer::Yes);
     press(w, "Command6");
-    EXPECT_EQ(boxes.texts(), QStringList{"ATTENZIONE ! ! ! . Selezionare prima una Sede !!!"});
+    EXPECT_EQ(boxes.texts(),
+              QStringList({"Sei sicuro di voler cancellare questa Sede ...",
+                           "Questa Sede non può essere eliminata perchè ha dei movimenti in "
+                           "scadenze ..."}));
+    EXPECT_EQ(siteNames(), QStringList{"Usata"});
+}
+
+TEST_F(SitesTest, EditorOnADeletedSiteOffersANewOne) {
+    addSite(1, "Uno");
+    addSite(2, "Due");
+    ctx().w_codsede = 2;
+    sed02* list = forms::show<sed02>();
+    boxes.answer(msg::Answer::Yes);
+    press(list, "Command6");
+    ASSERT_EQ(ctx().w_codsede, 2);
+    press(list, "Command1");
+    testing_go::settle();
+    sed01* w = forms::instance<sed01>();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(box(w, "desedew")->text().isEmpty());
+    EXPECT_EQ(box(w, "codsedw")->text(), "2");
+    EXPECT_EQ(w->siteCode(), 0);
 }
 
 TEST_F(SitesTest, SearchByNameByPartAndByCode) {
@@ -277,5 +302,50 @@ TEST_F(SitesTest, SearchByNameByPartAndByCode) {
     QTest::keyClick(grid, Qt::Key_Return);
     testing_go::settle();
     EXPECT_EQ(ctx().w_codsede, 30);
+    EXPECT_FALSE(forms::isLoaded<sed03>());
+}
+
+TEST_F(SitesTest, EditorPaintsTheEnteredBoxYellow) {
+    ctx().w_codsede = 0;
+    sed01* w = forms::show<sed01>();
+    QApplication::setActiveWindow(w);
+    auto* name = box(w, "desedew");
+    auto* town = box(w, "cittaw");
+    auto* customer = box(w, "desclw");
+    auto* agent = w->findChild<QComboBox*>("DBCombo1");
+    name->setFocus();
+    EXPECT_TRUE(looksYellow(name));
+    town->setFocus();
+    EXPECT_TRUE(looksYellow(town));
+    EXPECT_FALSE(looksYellow(name));
+    customer->clear();
+    QTest::mouseClick(customer, Qt::LeftButton);
+    agent->setFocus();
+    EXPECT_TRUE(looksYellow(agent));
+    EXPECT_FALSE(looksYellow(town));
+    // the reset leaves the customer name and the agent as they are
+    name->setFocus();
+    EXPECT_TRUE(looksYellow(customer));
+    EXPECT_TRUE(looksYellow(agent));
+    EXPECT_FALSE(looksYellow(box(w, "codsedw")));
+}
+
+TEST_F(SitesTest, SearchKeysMoveTheFocusAndClose) {
+    addSite(1, "Uno");
+    sed03* w = forms::show<sed03>();
+    QApplication::setActiveWindow(w);
+    auto* grid = w->findChild<QTableView*>("flex2");
+    auto* code = box(w, "codcw");
+    code->setFocus();
+    EXPECT_TRUE(looksYellow(code));
+    QTest::keyClick(code, Qt::Key_Return);
+    EXPECT_TRUE(box(w, "descli2w")->hasFocus());
+    QTest::keyClick(box(w, "descli2w"), Qt::Key_Return);
+    EXPECT_TRUE(grid->hasFocus());
+    box(w, "ricdesw")->setFocus();
+    QTest::keyClick(box(w, "ricdesw"), Qt::Key_Down);
+    EXPECT_TRUE(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    testing_go::settle();
     EXPECT_FALSE(forms::isLoaded<sed03>());
 }

@@ -227,3 +227,14 @@ TEST_F(StartupTest, AMainDatabaseThatIsNotADatabaseStopsTheStart) {
     EXPECT_FALSE(forms::isLoaded<Main>());
     EXPECT_EQ(readFile(file), junk);
 }
+
+TEST_F(StartupTest, AMainDatabaseWithoutTheStoreTableStopsTheStart) {
+    ASSERT_TRUE(mainDb().exec("DROP TABLE clienti"));
+    const QString file = mainDb().file();
+    EXPECT_NE(shell::start(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().icon, msg::Icon::Critical);
+    EXPECT_TRUE(boxes.last().contains(file)) << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().contains("clienti")) << boxes.last().toStdString();
+    EXPECT_FALSE(forms::isLoaded<Main>());
+}

@@ -1,4 +1,5 @@
 // The store record window: what it shows, the option rules, the save and the main window reload.
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "shell/windows.h"
 #include "shell_fixture.h"
 
+using shell_test::looksYellow;
 using shell_test::ShellTest;
 
 namespace {
@@ -252,4 +254,48 @@ TEST_F(StoreRecordTest, SitesButtonOpensTheSitesList) {
     cli01* w = open();
     child<QPushButton>(w, "Command5")->click();
     EXPECT_TRUE(forms::isLoaded<sed02>());
+}
+
+TEST_F(StoreRecordTest, AClickPaintsTheBoxYellowAfterResettingTheOthers) {
+    addStore({{"dsccliente", "Negozio"}});
+    cli01* w = open();
+    QLineEdit* code = box(w, "codclw");
+    QLineEdit* town = box(w, "cittaw");
+    code->clear();
+    town->clear();
+    QTest::mouseClick(code, Qt::LeftButton);
+    EXPECT_TRUE(looksYellow(code));
+    QTest::mouseClick(town, Qt::LeftButton);
+    EXPECT_TRUE(looksYellow(town));
+    EXPECT_FALSE(looksYellow(code));
+    // moving in with the keyboard colours nothing
+    QTest::mouseClick(town, Qt::LeftButton);
+    box(w, "capw")->setFocus();
+    EXPECT_FALSE(looksYellow(box(w, "capw")));
+
+    // the combo, once chosen, stays yellow: the reset does not touch it
+    auto* combo = child<QComboBox>(w, "DBCombo3");
+    emit combo->activated(0);
+    QTest::mouseClick(town, Qt::LeftButton);
+    EXPECT_TRUE(looksYellow(combo));
+}
+
+TEST_F(StoreRecordTest, TabOrderAndFirstFocus) {
+    addStore({{"dsccliente", "Negozio"}});
+    cli01* w = open();
+    QApplication::setActiveWindow(w);
+    testing_go::settle();
+    // a group of options takes one stop (its chosen option), so the options are left out here
+    QStringList names;
+    QWidget* f = QApplication::focusWidget();
+    for (int i = 0; i < 30 && f; ++i) {
+        if (!qobject_cast<QRadioButton*>(f)) names << f->objectName();
+        QTest::keyClick(f, Qt::Key_Tab);
+        f = QApplication::focusWidget();
+    }
+    EXPECT_EQ(names.mid(0, 22),
+              QStringList({"codfiw",   "pivaw",    "indirw", "capw",    "cittaw",  "provw",
+                           "Distriw",  "DBCombo3", "naziow", "codclw",  "Riferw",  "Command4",
+                           "Command6", "Command5", "desclw", "postadw", "postamw", "serverw",
+                           "passmw",   "tel1w",    "tel2w",  "faxw"}));
 }
