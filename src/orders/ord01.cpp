@@ -250,6 +250,11 @@ void Ord01::carica() {
         orders::quickEntryLine(*d, r.article, m_umw->text(), packs, m_notew->text());
     // the order open in the editor now, which may not be the one open when this window was loaded
     const orders::OrderKey key = orders::entryOrder();
+    // with the editor gone after deleting its order, a line would belong to no order
+    if (!orders::headerExists(*d, key)) {
+        msg::show(QString::fromUtf8(orders::kNoOrderMessage), msg::Icon::Critical);
+        return;
+    }
     const std::optional<qint16> bns = orders::appendLine(*d, key, line, &error);
     if (!bns) {
         msg::show(error, msg::Icon::Critical);

@@ -436,7 +436,8 @@ void ord02::gridClicked(int row, int column) {
 }
 
 void ord02::packsTyped(const QString& text) {
-    if (text.isEmpty() || m_riga == 0) return;
+    // after the bottom row was deleted the row number names no row
+    if (text.isEmpty() || m_riga == 0 || m_riga > m_flex1->rowCount()) return;
     const int r = m_riga - 1;
     m_flex1->item(r, ColColli)->setText(text);
     auto d = database();
@@ -552,13 +553,12 @@ void ord02::deleteOrderClicked() {
 }
 
 void ord02::exitClicked() {
-    const LineQuery all = LineQuery::all(m_key);
-    requery(all);
+    requery(LineQuery::all(m_key));
+    // an order left without lines does not stay
     if (m_data1->rows().isEmpty()) {
-        // an order left without lines does not stay
         if (auto d = database()) {
             QString err;
-            if (!orders::deleteOrder(*d, m_key, &err)) msg::show(err, msg::Icon::Critical);
+            if (!orders::deleteHeaderIfEmpty(*d, m_key, &err)) msg::show(err, msg::Icon::Critical);
         }
     }
     forms::unload<Ord01>();

@@ -337,6 +337,12 @@ bool deleteOrder(const platform::Database& db, const OrderKey& key, QString* err
     return tr.commit(error);
 }
 
+bool deleteHeaderIfEmpty(const platform::Database& db, const OrderKey& key, QString* error) {
+    return db.exec("DELETE FROM testa WHERE [anno] = ? AND [numero] = ? AND NOT EXISTS "
+                   "(SELECT 1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?)",
+                   {key.anno, key.numero, key.anno, key.numero}, error);
+}
+
 // ---- the order list -------------------------------------------------------------------------
 
 QVector<Header> headersOfYear(const platform::Database& db, qint32 year, StateFilter f, QString* error) {

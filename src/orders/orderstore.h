@@ -157,6 +157,9 @@ bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QStr
 bool deleteLine(const platform::Database& db, qint64 id, QString* error = nullptr);
 // Deletes the lines and then the header of an order, in one transaction.
 bool deleteOrder(const platform::Database& db, const OrderKey& key, QString* error = nullptr);
+// Deletes the header of an order that has no line; an order with lines is left whole. The check
+// and the deletion are one statement, so a failed read can never cost an order its lines.
+bool deleteHeaderIfEmpty(const platform::Database& db, const OrderKey& key, QString* error = nullptr);
 
 // ---- the order list -------------------------------------------------------------------------
 

@@ -60,5 +60,6 @@ Line quickEntryLine(const platform::Database& db, const Article& a, const QStrin
 
 inline const char* const kArticleMissingMessage = "ATTENZIONE !!!! Articolo inesistente ...";
 inline const char* const kZeroPacksMessage = "ATTENZIONE !!!! Il Numero Colli è zero ...";
+inline const char* const kNoOrderMessage = "ATTENZIONE !!!! Nessun ordine aperto ...";
 
 }  // namespace orders

@@ -263,6 +263,28 @@ TEST_F(Ord01Test, DoubleClickOnTheUnitSwitchesCartonsAndPieces) {
     EXPECT_EQ(box("umw")->text(), "CT");
 }
 
+TEST_F(Ord01Test, NoLineGoesToTheOrderDeletedInTheEditor) {
+    boxes.answer(msg::Answer::Yes);
+    QTest::mouseClick(m_editor->findChild<QPushButton*>("Command6"), Qt::LeftButton);
+    testing_go::settle();
+    ASSERT_TRUE(forms::isLoaded<Ord01>());
+    boxes.clear();
+    box("codarw")->setText("10");
+    box("colliw")->setText("1");
+    m_quick->carica();
+    EXPECT_EQ(boxes.texts(), QStringList{"ATTENZIONE !!!! Nessun ordine aperto ..."});
+    EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 0);
+    EXPECT_EQ(box("codarw")->text(), "10") << "what was typed stays";
+    // the editor closed by its close box keeps its order, and lines still go to it
+    header(2026, 8);
+    ctx().w_anno = 2026;
+    ctx().w_numero = 8;
+    ord02::open()->close();
+    testing_go::settle();
+    m_quick->carica();
+    EXPECT_EQ(orders::lineCount(*db, {2026, 8}), 1);
+}
+
 TEST_F(Ord01Test, LeavingTheEditorClosesQuickEntry) {
     QTest::mouseClick(m_editor->findChild<QPushButton*>("Command2"), Qt::LeftButton);
     testing_go::settle();

@@ -271,6 +271,17 @@ TEST_F(Ord02Test, DeleteKeyRemovesTheLineAndKeepsTheGap) {
     EXPECT_EQ(lineCount(*db, k), 1) << "the line appended after the load stays";
 }
 
+TEST_F(Ord02Test, TypingAfterTheBottomRowWasDeletedChangesNothing) {
+    const OrderKey k = header(2026, 1);
+    for (int i = 1; i <= 2; ++i) line(k, i, "8001", "A", "PZ", 1, 1, 1);
+    open(k);
+    grid()->setCurrentCell(1, ColDescr);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    QTest::keyClicks(box("quanw"), "5");  // the row it named is gone
+    EXPECT_EQ(stored(k, 1).quantita, 1);
+    EXPECT_EQ(lineCount(*db, k), 1);
+}
+
 TEST_F(Ord02Test, DeletingTheLastLineEmptiesTheTotals) {
     const OrderKey k = header(2026, 1);
     line(k, 1, "8001", "A", "PZ", 1, 1, 1);

@@ -177,6 +177,17 @@ TEST_F(OrderHeaders, DeleteOrderTakesItsLinesOnly) {
     EXPECT_TRUE(headerExists(*db, c));
 }
 
+TEST_F(OrderHeaders, OnlyAnEmptyOrderLosesItsHeader) {
+    const OrderKey empty = header(2026, 1), full = header(2026, 2), otherYear = header(2025, 1);
+    line(full, 1, kNoEan, "X", "CT", 1, 1, 1);
+    ASSERT_TRUE(deleteHeaderIfEmpty(*db, full));
+    EXPECT_TRUE(headerExists(*db, full));
+    EXPECT_EQ(lineCount(*db, full), 1);
+    ASSERT_TRUE(deleteHeaderIfEmpty(*db, empty));
+    EXPECT_FALSE(headerExists(*db, empty));
+    EXPECT_TRUE(headerExists(*db, otherYear));
+}
+
 TEST_F(OrderHeaders, MergesAddToTheMatchingLine) {
     const OrderKey k = header(2026, 1);
     ASSERT_TRUE(appendLine(*db, k, makeLine(Writer::WorkbookImport, 77, "8001234567890", "A", "CT", 6, 0.333, 22, 2)));
