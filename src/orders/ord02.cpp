@@ -509,7 +509,7 @@ void ord02::deleteCurrentLine() {
 
 void ord02::moveRow(int delta, bool clearBox) {
     const int target = m_riga + delta;
-    if (m_riga == 0 || target < 1 || target > m_flex1->rowCount()) return;
+    if (target < 1 || target > m_flex1->rowCount()) return;
     m_riga = target;
     ctx().w_riga = qint16(m_riga);
     m_flex1->setCurrentCell(m_riga - 1, m_flex1->currentColumn() < 0 ? ColColli : m_flex1->currentColumn());

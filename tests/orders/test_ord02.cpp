@@ -296,6 +296,11 @@ TEST_F(Ord02Test, ArrowsInThePacksBoxMoveBetweenRows) {
     const OrderKey k = header(2026, 1);
     for (int i = 1; i <= 3; ++i) line(k, i, "8001", "A", "PZ", 1, 1, 1);
     open(k);
+    QTest::keyClick(grid(), Qt::Key_Up);  // no row chosen yet: Up stays, Down goes to the first row
+    QTest::keyClick(grid(), Qt::Key_Down);
+    EXPECT_EQ(grid()->currentRow(), 0);
+    QTest::keyClicks(box("quanw"), "4");
+    EXPECT_EQ(stored(k, 1).quantita, 4);
     typePacks(0, "5");
     QTest::keyClick(box("quanw"), Qt::Key_Down);
     EXPECT_EQ(box("quanw")->text(), "");
