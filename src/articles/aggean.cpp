@@ -119,6 +119,7 @@ aggean::aggean(QWidget* parent) : Form(parent) {
     code->addWidget(m_codarw);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(code);
+    layout->addWidget(new QLabel(QStringLiteral("PlanorBis"), this));  // the grid's caption
     layout->addWidget(m_DBGrid1, 1);
     layout->addWidget(m_Command1, 0, Qt::AlignRight);
     resize(420, 360);

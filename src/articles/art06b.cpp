@@ -114,10 +114,10 @@ void art06b::quantityTyped(const QString& text) {
     if (!m_picked || !database()) return;
     if (!priceorder::storeQuantity(*database(), *m_picked, ctx().w_tipges.str(), text)) return;
     // show it in the article's row of the list on screen, wherever the last search put it
-    const auto q = priceorder::typedQuantity(text);
+    const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
+    const QVariant shown = q.kind == priceorder::TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant();
     for (int r = 0; r < m_model->rowCount(); ++r)
-        if (m_model->data(m_model->index(r, Codice)).toInt() == *m_picked)
-            m_model->setShown(r, Colli, q ? QVariant(*q) : QVariant());
+        if (m_model->data(m_model->index(r, Codice)).toInt() == *m_picked) m_model->setShown(r, Colli, shown);
 }
 
 void art06b::confirm() {

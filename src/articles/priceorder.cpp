@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 #include "articles/pricelist.h"
 #include "common/clock.h"
@@ -51,17 +52,20 @@ Result failed(Result res, const QString& error) {
 
 }  // namespace
 
-std::optional<double> typedQuantity(const QString& text) {
+TypedQuantity typedQuantity(const QString& text) {
+    if (text.trimmed().isEmpty()) return {TypedQuantity::Kind::Clear};
     const double v = num::val(text);
-    if (!(v > 0)) return std::nullopt;
-    return v;
+    if (v == 0 || !std::isfinite(v)) return {TypedQuantity::Kind::Keep};
+    return {TypedQuantity::Kind::Store, v};
 }
 
 bool storeQuantity(const platform::Database& db, qint32 codart, const QString& tipges, const QString& text,
                    QString* error) {
-    const auto q = typedQuantity(text);
+    const TypedQuantity q = typedQuantity(text);
+    if (q.kind == TypedQuantity::Kind::Keep) return false;
     auto query = db.query("UPDATE articolo SET Colli = ? WHERE codart = ? AND tipges = ?",
-                          {q ? QVariant(*q) : QVariant(), codart, tipges}, error);
+                          {q.kind == TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant(), codart, tipges},
+                          error);
     return query && query->numRowsAffected() > 0;
 }
 

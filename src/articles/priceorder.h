@@ -11,14 +11,24 @@
 
 namespace priceorder {
 
-// The quantity box of the ordering window: a positive number (leading number of the text, "." as
-// decimal point) becomes the article's quantity; any other text (empty, 0, negative) clears it, so
-// that what stays stored is what the box shows. Only articles of management type `tipges` take a
-// quantity. Returns false when no such article exists or the write failed.
+// What a text of the ordering window's quantity box does to the article's stored quantity. The box
+// is read key by key, so each state of the text passes through here.
+struct TypedQuantity {
+    enum class Kind {
+        Keep,   // 0, or a text that starts with no number: the stored quantity stays as it was
+        Clear,  // the box was emptied: the article has no quantity any more
+        Store,  // any other number, negative ones too (only positive quantities are ordered)
+    };
+    Kind kind = Kind::Keep;
+    double value = 0;  // Store: the leading number of the text, "." as decimal point
+};
+TypedQuantity typedQuantity(const QString& text);
+
+// Applies a text of the quantity box to the article `codart` of management type `tipges` (see
+// TypedQuantity). True when the text was written; false for a text that keeps the quantity, for an
+// article that does not exist or is of another type, or when the write failed.
 bool storeQuantity(const platform::Database& db, qint32 codart, const QString& tipges, const QString& text,
                    QString* error = nullptr);
-// The quantity as storeQuantity stores it: nothing for a text that clears it.
-std::optional<double> typedQuantity(const QString& text);
 
 // A cell of the copy table's Colli column: empty text clears it, a number is stored as typed.
 // False for a text that is not a number (nothing written) or when the row is gone.

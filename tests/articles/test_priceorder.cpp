@@ -44,19 +44,23 @@ protected:
     std::optional<platform::Database> db;
 };
 
-TEST_F(PriceOrder, TypedQuantityIsStoredChangedAndCleared) {
+TEST_F(PriceOrder, TypedQuantityIsStoredKeptOrClearedAsTheBoxChanges) {
     addArticle(*db, {.codart = 1, .desart = "A"});
     addArticle(*db, {.codart = 2, .desart = "D", .tipges = "D"});
     struct Step {
-        const char* typed;
+        const char* box;  // the box's text after a key
+        bool written;
         QVariant stored;
     };
-    // what the box shows after each key is what stays stored
-    const Step steps[] = {{"1", 1.0},   {"12", 12.0}, {"1", 1.0},    {"", QVariant()}, {"5", 5.0},
-                          {"0", QVariant()}, {"-3", QVariant()}, {"2.5", 2.5}, {"3 colli", 3.0}, {"abc", QVariant()}};
+    // an emptied box clears; 0 and a text without a leading number leave the quantity; negatives
+    // are stored (the order takes only positive ones)
+    const Step steps[] = {{"1", true, 1.0},       {"12", true, 12.0},       {"1", true, 1.0},
+                          {"", true, QVariant()}, {"5", true, 5.0},         {"0", false, 5.0},
+                          {"abc", false, 5.0},    {"   ", true, QVariant()}, {"-3", true, -3.0},
+                          {"-", false, -3.0},     {"2.5", true, 2.5},       {"3 colli", true, 3.0}};
     for (const Step& s : steps) {
-        EXPECT_TRUE(priceorder::storeQuantity(*db, 1, "M", s.typed)) << s.typed;
-        EXPECT_EQ(quantity(*db, 1), s.stored) << s.typed;
+        EXPECT_EQ(priceorder::storeQuantity(*db, 1, "M", s.box), s.written) << s.box;
+        EXPECT_EQ(quantity(*db, 1), s.stored) << s.box;
     }
     // an article of another management type takes no quantity
     EXPECT_FALSE(priceorder::storeQuantity(*db, 2, "M", "4"));

@@ -132,9 +132,14 @@ TEST_F(PriceWindows, OrderingWindowTakesQuantitiesForThePickedArticle) {
     QTest::keyClicks(quanw, "12");
     EXPECT_EQ(quantity(*db, 2).toDouble(), 12);
     EXPECT_EQ(w->gridModel()->value(rowOf(w, 1, 2), "Colli").toDouble(), 12);
+    // emptying the box clears the quantity; a 0 typed then leaves it as it is
     QTest::keyClick(quanw, Qt::Key_Backspace);
     QTest::keyClick(quanw, Qt::Key_Backspace);
     EXPECT_FALSE(quantity(*db, 2).isValid());
+    EXPECT_FALSE(w->gridModel()->value(rowOf(w, 1, 2), "Colli").isValid());
+    QTest::keyClicks(quanw, "0");
+    EXPECT_FALSE(quantity(*db, 2).isValid());
+    QTest::keyClick(quanw, Qt::Key_Backspace);
     QTest::keyClicks(quanw, "4");
 
     // a search and a click that opens another article's card leave the quantity box on article 2
@@ -152,6 +157,17 @@ TEST_F(PriceWindows, OrderingWindowTakesQuantitiesForThePickedArticle) {
     QTest::keyClicks(quanw, "2");
     EXPECT_EQ(quantity(*db, 4).toDouble(), 2);
     EXPECT_EQ(quantity(*db, 2).toDouble(), 5);
+
+    // picked again: 0 keeps the 2 on screen and stored, an emptied box clears, a negative is stored
+    clickCell(grid, 0, 11);
+    QTest::keyClicks(quanw, "0");
+    EXPECT_EQ(quantity(*db, 4).toDouble(), 2);
+    EXPECT_EQ(w->gridModel()->value(0, "Colli").toDouble(), 2);
+    QTest::keyClick(quanw, Qt::Key_Backspace);
+    EXPECT_FALSE(quantity(*db, 4).isValid());
+    QTest::keyClicks(quanw, "-1");
+    EXPECT_EQ(quantity(*db, 4).toDouble(), -1);
+    EXPECT_EQ(w->gridModel()->value(0, "Colli").toDouble(), -1);
 
     // the EAN search looks the code up exactly
     enter(w, "gruw", "8000000000022");
