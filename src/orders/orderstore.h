@@ -75,7 +75,7 @@ enum class Writer {
     BranchImport,    // packs x price x pieces per pack
     EditorQuantity,  // CT: price x pieces per pack x packs; other units: price x packs
     EditorUnit,      // PZ: price x packs; other units: price x pieces per pack x packs; rounded to cents
-    PriceList,       // price x pieces (the caller passes the list price already rounded to cents)
+    PriceList,       // price x pieces (the list price as stored, so that price x pieces is the total)
     Promotion,       // offer cost x pieces (the caller passes the unrounded cost; `prezzo` stores it rounded)
     TerminalNew,     // packs x price x pieces per pack
 };
