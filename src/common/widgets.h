@@ -1,10 +1,10 @@
 #pragma once
 // Small helpers for building windows in code.
 #include <QColor>
-#include <QLineEdit>
-#include <QPalette>
 #include <QString>
-#include <QStyle>
+#include <QWidget>
+
+#include "common/ui.h"
 
 namespace widgets {
 
@@ -16,11 +16,8 @@ W* named(W* w, const char* name) {
 }
 
 // The box in use turns yellow (&HFFFF); off gives it the window colour back (&H80000005).
-inline void setYellow(QLineEdit* box, bool on) {
-    QPalette p = box->palette();
-    p.setColor(QPalette::Base,
-               on ? QColor(Qt::yellow) : box->style()->standardPalette().color(QPalette::Base));
-    box->setPalette(p);
+inline void setYellow(QWidget* box, bool on) {
+    ui::paint(box, on ? ui::kYellow : QColor());
 }
 
 }  // namespace widgets

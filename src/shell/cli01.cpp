@@ -22,9 +22,8 @@
 #include "shell/sed02.h"
 #include "shell/store_context.h"
 #include "shell/store_record.h"
-#include "shell/ui.h"
+#include "common/ui.h"
 
-namespace ui = shell::ui;
 
 namespace {
 struct TerminalOption {

@@ -25,9 +25,8 @@
 #include "platform/settings.h"
 #include "shell/dispatch.h"
 #include "shell/store_context.h"
-#include "shell/ui.h"
+#include "common/ui.h"
 
-namespace ui = shell::ui;
 
 namespace {
 struct Hooks {

@@ -18,9 +18,8 @@
 #include "shell/sed02.h"
 #include "shell/sites.h"
 #include "shell/store_context.h"
-#include "shell/ui.h"
+#include "common/ui.h"
 
-namespace ui = shell::ui;
 
 sed01::sed01(QWidget* parent) : Form(parent) {
     setObjectName(QStringLiteral("sed01"));

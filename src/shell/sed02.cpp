@@ -17,9 +17,8 @@
 #include "shell/sitemodel.h"
 #include "shell/sites.h"
 #include "shell/store_context.h"
-#include "shell/ui.h"
+#include "common/ui.h"
 
-namespace ui = shell::ui;
 
 namespace {
 const QString kSelectFirst = QStringLiteral("ATTENZIONE ! ! ! . Selezionare prima una Sede !!!");

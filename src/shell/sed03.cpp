@@ -22,9 +22,8 @@
 #include "shell/sitemodel.h"
 #include "shell/sites.h"
 #include "shell/store_context.h"
-#include "shell/ui.h"
+#include "common/ui.h"
 
-namespace ui = shell::ui;
 
 namespace {
 void setQuery(QSqlQueryModel* model, const shell::SiteQuery& q) {

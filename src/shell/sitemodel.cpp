@@ -6,7 +6,7 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 
-#include "shell/ui.h"
+#include "common/ui.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "shell/ui.h"
+#include "common/ui.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -7,7 +7,7 @@
 #include <QPalette>
 #include <QWidget>
 
-namespace shell::ui {
+namespace ui {
 namespace {
 class Hook : public QObject {
 public:
@@ -54,4 +54,4 @@ void onKey(QWidget* w, std::function<bool(int)> f) {
              [f = std::move(f)](QEvent* e) { return f(static_cast<QKeyEvent*>(e)->key()); });
 }
 
-}  // namespace shell::ui
+}  // namespace ui

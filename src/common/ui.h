@@ -1,12 +1,12 @@
 #pragma once
-// Small helpers the shell's windows share: box colours, twip sizes, event hooks.
+// Small helpers windows share: box colours, twip sizes, event hooks.
 #include <QColor>
 #include <QObject>
 #include <functional>
 
 class QWidget;
 
-namespace shell::ui {
+namespace ui {
 
 // Pixels of a twip measure at the usual 96 dpi (15 twips a pixel).
 inline int twips(int t) { return (t + 7) / 15; }
@@ -24,4 +24,4 @@ void onFocusIn(QWidget* w, std::function<void()> f);
 // Calls `f` for a key pressed in `w`; `f` returns true when it used the key.
 void onKey(QWidget* w, std::function<bool(int key)> f);
 
-}  // namespace shell::ui
+}  // namespace ui
