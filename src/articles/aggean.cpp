@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "articles/articlecard.h"
+#include "articles/pricelist.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/msgbox.h"
@@ -67,7 +68,7 @@ bool EanLinksModel::setData(const QModelIndex& index, const QVariant& value, int
     if (role != Qt::EditRole || !index.isValid() || index.column() != 0 || !m_code) return false;
     const bool adding = index.row() >= m_eans.size();
     if (adding && value.toString().trimmed().isEmpty()) return false;
-    const auto ean = articlecard::normalizedEan(value.toString());
+    const auto ean = pricelist::paddedEan(value.toString());
     if (!ean) {
         emit refused(QString::fromUtf8(kInvalidEan));
         return false;

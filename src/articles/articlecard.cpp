@@ -87,14 +87,6 @@ bool saveAlternativeUnit(const platform::Database& db, qint32 codart, const QStr
     return q && q->numRowsAffected() > 0;
 }
 
-std::optional<QString> normalizedEan(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 13) return std::nullopt;
-    for (const QChar ch : t)
-        if (ch < '0' || ch > '9') return std::nullopt;
-    return t.rightJustified(13, '0');
-}
-
 namespace {
 // An EAN finds one article: a code that another row already has is refused.
 bool eanTaken(const platform::Database& db, const QString& ean, QString* error) {

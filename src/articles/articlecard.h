@@ -27,8 +27,6 @@ Card cardOf(const QSqlRecord& article);
 // Writes the alternative unit of `codart` (2 characters). False when the article is not there.
 bool saveAlternativeUnit(const platform::Database& db, qint32 codart, const QString& unit, QString* error = nullptr);
 
-// An EAN typed by hand: digits only, up to 13, zeros added in front; nothing when not such a code.
-std::optional<QString> normalizedEan(const QString& text);
 // Links `ean` to `codart`. An EAN that a row already has is refused (error set): it finds one article.
 bool addEan(const platform::Database& db, qint32 codart, const QString& ean, QString* error = nullptr);
 // Changes the EAN of the link (oldEan, codart) to `newEan`, refused like addEan.

@@ -1,11 +1,9 @@
 #include "articles/pricelist.h"
 
-#include <QSqlDriver>
 #include <algorithm>
 #include <QSqlRecord>
 #include <cmath>
 #include <limits>
-#include <sqlite3.h>
 
 #include "common/db.h"
 #include "common/numbers.h"
@@ -69,38 +67,6 @@ private:
     QStringList m_conditions;
     QVariantList m_params;
 };
-
-// Case-blind search of `part` in `text`, both UTF-8; plain ASCII is compared without conversion.
-bool containsFolded(const unsigned char* text, int tn, const unsigned char* part, int pn) {
-    if (pn == 0) return true;
-    bool ascii = true;
-    for (int i = 0; i < tn && ascii; ++i) ascii = text[i] < 0x80;
-    for (int i = 0; i < pn && ascii; ++i) ascii = part[i] < 0x80;
-    if (!ascii) {
-        const QString t = QString::fromUtf8(reinterpret_cast<const char*>(text), tn);
-        const QString p = QString::fromUtf8(reinterpret_cast<const char*>(part), pn);
-        return t.contains(p, Qt::CaseInsensitive);
-    }
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    for (int i = 0; i + pn <= tn; ++i) {
-        int j = 0;
-        while (j < pn && lower(text[i + j]) == lower(part[j])) ++j;
-        if (j == pn) return true;
-    }
-    return false;
-}
-
-void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
-    if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
-        sqlite3_result_null(c);
-        return;
-    }
-    const unsigned char* text = sqlite3_value_text(v[0]);
-    const int tn = sqlite3_value_bytes(v[0]);
-    const unsigned char* part = sqlite3_value_text(v[1]);
-    const int pn = sqlite3_value_bytes(v[1]);
-    sqlite3_result_int(c, containsFolded(text, tn, part, pn) ? 1 : 0);
-}
 
 }  // namespace
 
@@ -237,8 +203,16 @@ std::optional<QString> eanFromText(const QString& text) {
     return digits.rightJustified(13, '0');
 }
 
+std::optional<QString> paddedEan(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 13) return std::nullopt;
+    for (const QChar ch : t)
+        if (ch < '0' || ch > '9') return std::nullopt;
+    return t.rightJustified(13, '0');
+}
+
 std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean) {
-    const QVariant v = db.scalar("SELECT codare FROM codean WHERE eanare = ? LIMIT 1", {ean});
+    const QVariant v = db.scalar("SELECT codare FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1", {ean});
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toInt();
 }
@@ -267,21 +241,6 @@ QString consultationCaption(const ListInfo& l, const QString& tipges) {
 
 QString copyTableCaption(const ListInfo& l, const QString& tipges) {
     return "Consultazione Listino aggiornato al " + l.validFrom + " " + kindText(l, tipges);
-}
-
-bool registerFunctions(const platform::Database& db) {
-    const QVariant v = db.handle().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
-    if (!handle) return false;
-    return sqlite3_create_function_v2(handle, "contiene", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                      &contieneFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-std::optional<platform::Database> database(QString* error) {
-    auto d = db::main(error);
-    if (d) registerFunctions(*d);
-    return d;
 }
 
 }  // namespace pricelist

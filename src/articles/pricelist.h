@@ -70,7 +70,10 @@ qint32 codeFromText(const QString& text);
 // number keeps its first 13 characters); nothing when the text is not a whole number.
 std::optional<QString> eanFromText(const QString& text);
 
-// The article that owns `ean` in codean; nothing when no row has it.
+// An EAN typed by hand: digits only, up to 13, zeros added in front; nothing when not such a code.
+std::optional<QString> paddedEan(const QString& text);
+
+// The article of the first codean row with `ean`; nothing when no row has it.
 std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean);
 
 // The store's price list for the window captions.
@@ -85,11 +88,5 @@ ListInfo readListInfo(const platform::Database& db, const QString& codlis);
 QString consultationCaption(const ListInfo& l, const QString& tipges);
 // "Consultazione Listino aggiornato al <from> <description> Magazzino ".
 QString copyTableCaption(const ListInfo& l, const QString& tipges);
-
-// The main database with the text-search function the price-list queries call.
-std::optional<platform::Database> database(QString* error = nullptr);
-// Registers contiene(text, part): 1 when text contains part without regard to letter case
-// (accented letters too), NULL when either is NULL. Returns false when the handle is not SQLite.
-bool registerFunctions(const platform::Database& db);
 
 }  // namespace pricelist

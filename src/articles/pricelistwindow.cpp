@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/db.h"
 #include "articles/aggean.h"
 #include "articles/art03.h"
 #include "common/context.h"
@@ -135,7 +136,7 @@ PriceListWindow::PriceListWindow(QWidget* parent, pricelist::Source source, cons
 
 bool PriceListWindow::openDatabase() {
     QString err;
-    m_db = pricelist::database(&err);
+    m_db = db::main(&err);
     if (!m_db) msg::show(err, msg::Icon::Critical);
     return m_db.has_value();
 }
@@ -216,9 +217,6 @@ pricelist::Filter PriceListWindow::filter() const {
 bool PriceListWindow::runQuery(const pricelist::Query& q, qint16 mode) {
     m_last = q;
     bool ok = false;
-    // the connection may have been closed and opened again meanwhile (a backup copy does so),
-    // which drops the search function
-    if (m_db) m_db = pricelist::database();
     if (m_db) ok = m_model->run(*m_db, q);
     else m_model->clear();
     vedo_articoli(mode);

@@ -2,6 +2,7 @@
 
 #include <QSqlRecord>
 
+#include "articles/pricelist.h"
 #include "common/numbers.h"
 
 namespace orders {
@@ -13,17 +14,6 @@ const char* const kArticleListSelect =
     "Fornitore,"
     "[marchio] FROM ";
 
-namespace {
-// A LIKE pattern that finds `text` as it is: its own % and _ (and the escape) are plain characters.
-QString containingPattern(const QString& text) {
-    QString t = text;
-    t.replace('\\', QLatin1String("\\\\"))
-        .replace('%', QLatin1String("\\%"))
-        .replace('_', QLatin1String("\\_"));
-    return '%' + t + '%';
-}
-}  // namespace
-
 QString ArticleListQuery::where() const {
     switch (form) {
         case Form::All:
@@ -31,7 +21,7 @@ QString ArticleListQuery::where() const {
         case Form::Positioning:
             return QStringLiteral(" WHERE tipges= ? and desart >= ? ");
         case Form::Containing:
-            return QStringLiteral(" WHERE tipges= ? and desart LIKE ? ESCAPE '\\' ");
+            return QStringLiteral(" WHERE tipges= ? and contiene(desart, ?) ");
         case Form::Ean:
             return QStringLiteral(" WHERE tipges= ? and ea1art >= ? ");
         case Form::Selected:
@@ -53,7 +43,7 @@ QVariantList ArticleListQuery::params() const {
         case Form::Positioning:
             return {tipges, text};
         case Form::Containing:
-            return {tipges, containingPattern(text)};
+            return {tipges, text};
         case Form::Ean:
             return {tipges, eanSearchText(text)};
         case Form::Selected:
@@ -63,10 +53,7 @@ QVariantList ArticleListQuery::params() const {
 }
 
 QString eanSearchText(const QString& typed) {
-    const QString t = typed.trimmed();
-    bool digits = !t.isEmpty();
-    for (QChar c : t) digits = digits && c >= '0' && c <= '9';
-    return digits ? t.rightJustified(13, '0') : typed;
+    return pricelist::paddedEan(typed).value_or(typed);
 }
 
 std::optional<double> typedArticlePacks(const QString& text) {

@@ -1,5 +1,6 @@
 #include "orders/quickentry.h"
 
+#include "articles/pricelist.h"
 #include "common/numbers.h"
 
 namespace orders {
@@ -43,19 +44,12 @@ TypedCode readTypedCode(const QString& text) {
     return t;
 }
 
-std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean) {
-    const QVariant v =
-        db.scalar("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1", {ean});
-    if (!v.isValid()) return std::nullopt;
-    return v.toInt();
-}
-
 LookupResult lookUpTyped(const platform::Database& db, const QString& text) {
     const TypedCode t = readTypedCode(text);
     qint32 code = t.codart;
     if (t.isEan) {
         const std::optional<qint32> found =
-            t.ean.isEmpty() ? std::nullopt : articleOfEan(db, t.ean);
+            t.ean.isEmpty() ? std::nullopt : pricelist::articleOfEan(db, t.ean);
         if (!found) return {Lookup::EanNotFound, {}};
         code = *found;
     }

@@ -38,9 +38,6 @@ struct TypedCode {
 };
 TypedCode readTypedCode(const QString& text);
 
-// The article code of the first `codean` row with that EAN.
-std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean);
-
 enum class Lookup { Found, EanNotFound, ArticleNotFound };
 struct LookupResult {
     Lookup status = Lookup::ArticleNotFound;

@@ -7,9 +7,53 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
+#include <sqlite3.h>
 
 namespace platform {
 namespace {
+// Case-blind search of `part` in `text`, both UTF-8; plain ASCII is compared without conversion.
+bool containsFolded(const unsigned char* text, int tn, const unsigned char* part, int pn) {
+    if (pn == 0) return true;
+    bool ascii = true;
+    for (int i = 0; i < tn && ascii; ++i) ascii = text[i] < 0x80;
+    for (int i = 0; i < pn && ascii; ++i) ascii = part[i] < 0x80;
+    if (!ascii) {
+        const QString t = QString::fromUtf8(reinterpret_cast<const char*>(text), tn);
+        const QString p = QString::fromUtf8(reinterpret_cast<const char*>(part), pn);
+        return t.contains(p, Qt::CaseInsensitive);
+    }
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    for (int i = 0; i + pn <= tn; ++i) {
+        int j = 0;
+        while (j < pn && lower(text[i + j]) == lower(part[j])) ++j;
+        if (j == pn) return true;
+    }
+    return false;
+}
+
+void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL || sqlite3_value_type(v[1]) == SQLITE_NULL) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const unsigned char* text = sqlite3_value_text(v[0]);
+    const int tn = sqlite3_value_bytes(v[0]);
+    const unsigned char* part = sqlite3_value_text(v[1]);
+    const int pn = sqlite3_value_bytes(v[1]);
+    sqlite3_result_int(c, containsFolded(text, tn, part, pn) ? 1 : 0);
+}
+
+
+// Makes contiene() known to the connection's SQLite handle.
+bool registerFunctions(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    if (!handle) return false;
+    return sqlite3_create_function_v2(handle, "contiene", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      &contieneFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 QString connectionName(const QString& file) {
     return "db:" + QFileInfo(file).absoluteFilePath();
 }
@@ -80,6 +124,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             db = QSqlDatabase();
             return fail(QObject::tr("non è un database valido (%1)").arg(reason));
         }
+        registerFunctions(db);
     }
     return Database(name, abs, mode == Mode::ReadOnly);
 }

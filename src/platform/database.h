@@ -22,6 +22,10 @@ public:
         ReadOnly,         // the file must exist; nothing is ever written
     };
 
+    // Every connection knows the SQL function contiene(text, part): 1 when `text` holds `part`
+    // without regard to letter case (accented letters too), every character of `part` plain
+    // (typed %, _, * and quotes find themselves); NULL when either is NULL.
+
     // Opens the file, or returns the connection already open on it. On failure returns nothing and
     // puts into `error` a text naming the file and the reason (missing, not a database, read-only).
     static std::optional<Database> open(const QString& file, Mode mode, QString* error = nullptr);

@@ -12,15 +12,6 @@ const QString kSearchSelect = QStringLiteral(
     "SELECT [codsede] as Codice, [dscsede] as Descrizione, [indirizzo] as Indirizzo, [citta] as "
     "[Città] FROM sedi "
     "WHERE codcliente = ?");
-
-QString likeEscaped(const QString& text) {
-    QString out;
-    for (QChar ch : text) {
-        if (ch == '\\' || ch == '%' || ch == '_') out += '\\';
-        out += ch;
-    }
-    return out;
-}
 }  // namespace
 
 std::optional<Site> readSite(const platform::Database& db, qint32 customer, qint16 code,
@@ -157,8 +148,7 @@ SiteQuery siteSearchFrom(qint32 customer, const QString& name) {
 }
 
 SiteQuery siteSearchContaining(qint32 customer, const QString& part) {
-    return {kSearchSelect + " AND dscsede LIKE ? ESCAPE '\\' ORDER BY [dscsede]",
-            {customer, "%" + likeEscaped(part) + "%"}};
+    return {kSearchSelect + " AND contiene(dscsede, ?) ORDER BY [dscsede]", {customer, part}};
 }
 
 SiteQuery siteSearchFromCode(qint32 customer, qint16 code) {

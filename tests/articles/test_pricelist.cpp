@@ -5,6 +5,7 @@
 
 #include "articles/articles_data.h"
 #include "articles/pricelist.h"
+#include "common/db.h"
 #include "support/fixture.h"
 
 using namespace articles_test;
@@ -17,7 +18,7 @@ class PriceListQueries : public testing_go::RootTest {
 protected:
     void SetUp() override {
         RootTest::SetUp();
-        db = pricelist::database();
+        db = db::main();
         ASSERT_TRUE(db.has_value());
     }
     // The codes a list returns, in its order.
