@@ -1,7 +1,6 @@
 #include "orders/ord02.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -90,12 +89,6 @@ ord02::ord02(QWidget* parent) : Form(parent) {
     connect(m_data1, &LineSource::refreshed, this, &ord02::fillGrid);
 }
 
-ord02::~ord02() {
-    // an unload from outside (forms::unload) ends here, possibly after a new editor was loaded:
-    // what the context holds then belongs to that one
-    if (!forms::instance<ord02>()) clearSelectionState();
-}
-
 ord02* ord02::open() {
     if (ord02* e = forms::instance<ord02>()) {
         if (e->orderKey() != orders::OrderKey{ctx().w_anno, ctx().w_numero}) {
@@ -104,7 +97,7 @@ ord02* ord02::open() {
             const auto annoSel = c.w_anno_sel;
             const auto numeroSel = c.w_numero_sel;
             const auto dataTesto = c.w_data_testo;
-            e->leaveWindow();
+            e->unloadMe();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             c.w_anno_sel = annoSel;
             c.w_numero_sel = numeroSel;
@@ -548,7 +541,7 @@ void ord02::deleteOrderClicked() {
         msg::show(err, msg::Icon::Critical);
         return;
     }
-    leaveWindow();
+    unloadMe();
     forms::show<Ord03>();
 }
 
@@ -562,7 +555,7 @@ void ord02::exitClicked() {
         }
     }
     forms::unload<Ord01>();
-    leaveWindow();
+    unloadMe();
     forms::show<Ord03>();
 }
 
@@ -588,23 +581,11 @@ void ord02::printClicked() {
     orders::printOrderCommand(m_key);
 }
 
-void ord02::clearSelectionState() {
-    if (m_unloadDone) return;
-    m_unloadDone = true;
+void ord02::formUnload() {
     ModuleContext& c = ctx();
     c.w_numero_sel = 0;
     c.w_anno_sel = 0;
     c.w_data_testo = "";
-}
-
-void ord02::leaveWindow() {
-    clearSelectionState();
-    unloadMe();
-}
-
-void ord02::closeEvent(QCloseEvent* e) {
-    Form::closeEvent(e);
-    if (e->isAccepted()) clearSelectionState();
 }
 
 bool ord02::event(QEvent* e) {

@@ -36,13 +36,14 @@ class ord02 : public Form {
     Q_OBJECT
 public:
     explicit ord02(QWidget* parent);
-    ~ord02() override;
 
     // Shows the editor on the order of w_anno / w_numero: a loaded editor holding another order is
     // unloaded first, so that its load step runs for the new one; on the same order it is brought forward.
     static ord02* open();
 
     void formLoad() override;
+    // The selected order belongs to the list: it is forgotten however the editor goes.
+    void formUnload() override;
 
     // Writes the open order's header from the module context (nothing when w_codcliente is 0).
     void testata();
@@ -59,7 +60,6 @@ public:
     orders::OrderKey orderKey() const { return m_key; }
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool event(QEvent* e) override;
 
@@ -69,8 +69,6 @@ private:
     void fillGrid();
     void layoutGrid();
     void requery(const orders::LineQuery& q);
-    void clearSelectionState();
-    void leaveWindow();
     qint64 lineIdOfRow(int riga) const;
     void moveRow(int delta, bool clearBox);
 
@@ -92,7 +90,6 @@ private:
     orders::OrderKey m_key;
     bool m_transmitted = false;
     int m_riga = 0;  // current grid row, 1-based; 0 = none
-    bool m_unloadDone = false;
 
     LineSource* m_data1 = nullptr;
     QLineEdit* m_numerw = nullptr;
