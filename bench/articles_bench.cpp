@@ -17,14 +17,14 @@
 #include <functional>
 #include <vector>
 
-#include "articles/art06.h"
-#include "articles/art06b.h"
-#include "articles/priceorder.h"
+#include "articles/ui/art06.h"
+#include "articles/ui/art06b.h"
 #include "common/context.h"
 #include "common/db.h"
-#include "common/forms.h"
-#include "common/msgbox.h"
-#include "orders/ord02.h"
+#include "common/ui/forms.h"
+#include "common/ui/msgbox.h"
+#include "orders/priceorder.h"
+#include "orders/ui/ord02.h"
 #include "platform/database.h"
 #include "platform/paths.h"
 
@@ -42,14 +42,17 @@ void settle() {
 }
 
 bool fill(const platform::Database& db) {
-    static const char* const words[] = {"ACQUA", "BIRRA",  "PASTA",  "RISO",   "OLIO",  "CAFFE",  "LATTE",
-                                        "BISCOTTI", "TONNO", "PELATI", "FARINA", "SUCCO", "VINO", "FORMAGGIO",
-                                        "SALSA", "MIELE",  "ACETO",  "CRACKERS", "CIOCCOLATO", "DETERSIVO"};
+    static const char* const words[] = {"ACQUA",  "BIRRA", "PASTA",    "RISO",       "OLIO",
+                                        "CAFFE",  "LATTE", "BISCOTTI", "TONNO",      "PELATI",
+                                        "FARINA", "SUCCO", "VINO",     "FORMAGGIO",  "SALSA",
+                                        "MIELE",  "ACETO", "CRACKERS", "CIOCCOLATO", "DETERSIVO"};
     QRandomGenerator rnd(42);
     QSqlQuery q(db.handle());
     if (!db.handle().transaction()) return false;
-    q.prepare("INSERT INTO articolo (codart, desart, ea1art, desgru, dessot, desfor, umart, imbart, przart, ivart, "
-              "tipges, stato, codrep, fl3art) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    q.prepare(
+        "INSERT INTO articolo (codart, desart, ea1art, desgru, dessot, desfor, umart, imbart, "
+        "przart, ivart, "
+        "tipges, stato, codrep, fl3art) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (int i = 0; i < kArticles; ++i) {
         const int code = 100000 + i;
         const int group = i % 40;
@@ -59,20 +62,23 @@ bool fill(const platform::Database& db) {
                                    .arg(rnd.bounded(1, 2000))
                                    .left(30)
                                    .leftJustified(30, ' ');
-        const QVariantList row{code,
-                               desart,
-                               QString("80%1").arg(code, 11, 10, QChar('0')),
-                               QString("GRUPPO %1").arg(group, 2, 10, QChar('0')).leftJustified(20, ' '),
-                               QString("SOTTOGRUPPO %1").arg(rnd.bounded(12), 2, 10, QChar('0')).leftJustified(20, ' '),
-                               QString("FORNITORE %1").arg(rnd.bounded(300), 3, 10, QChar('0')).leftJustified(35, ' '),
-                               "CT",
-                               rnd.bounded(1, 25),
-                               rnd.bounded(50, 5000) / 1000.0,
-                               rnd.bounded(2) ? 10 : 22,
-                               "M",
-                               "",
-                               0,
-                               "Si"};
+        const QVariantList row{
+            code,
+            desart,
+            QString("80%1").arg(code, 11, 10, QChar('0')),
+            QString("GRUPPO %1").arg(group, 2, 10, QChar('0')).leftJustified(20, ' '),
+            QString("SOTTOGRUPPO %1")
+                .arg(rnd.bounded(12), 2, 10, QChar('0'))
+                .leftJustified(20, ' '),
+            QString("FORNITORE %1").arg(rnd.bounded(300), 3, 10, QChar('0')).leftJustified(35, ' '),
+            "CT",
+            rnd.bounded(1, 25),
+            rnd.bounded(50, 5000) / 1000.0,
+            rnd.bounded(2) ? 10 : 22,
+            "M",
+            "",
+            0,
+            "Si"};
         for (int c = 0; c < row.size(); ++c) q.bindValue(c, row[c]);
         if (!q.exec()) return false;
     }
@@ -85,7 +91,8 @@ bool fill(const platform::Database& db) {
         if (!q.exec()) return false;
     }
     q.prepare("INSERT INTO listini (codlis, dsclistino, note, datafine) VALUES (?, ?, ?, ?)");
-    for (const auto& [code, name] : {std::pair{"01", "LISTINO NORMALE"}, std::pair{"33", "LISTINO AGENTI"}}) {
+    for (const auto& [code, name] :
+         {std::pair{"01", "LISTINO NORMALE"}, std::pair{"33", "LISTINO AGENTI"}}) {
         q.bindValue(0, code);
         q.bindValue(1, name);
         q.bindValue(2, "01/03/2024");
@@ -147,8 +154,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "filling the database failed\n");
         return 1;
     }
-    std::printf("cores: %d; database filled in %.0f ms (%d articles, %d EAN codes, 2 price lists); %d runs\n",
-                QThread::idealThreadCount(), fillTime.nsecsElapsed() / 1e6, kArticles, kEans, runs);
+    std::printf(
+        "cores: %d; database filled in %.0f ms (%d articles, %d EAN codes, 2 price lists); %d "
+        "runs\n",
+        QThread::idealThreadCount(), fillTime.nsecsElapsed() / 1e6, kArticles, kEans, runs);
 
     std::vector<double> open, code, description, supplier, ean, group, order;
     for (int run = 0; run < runs; ++run) {
@@ -165,7 +174,8 @@ int main(int argc, char** argv) {
         auto* tree = w->findChild<QTreeWidget*>("TreeView1");
         QTreeWidgetItem* node = tree->topLevelItem(run % tree->topLevelItemCount());
         group.push_back(timed([&] {
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(node).center());
         }));
         forms::unload<art06>();
         settle();
@@ -174,13 +184,16 @@ int main(int argc, char** argv) {
         ctx().w_numero = 0;
         ctx().w_anno = 0;
         for (int i = 0; i < kOrdered; ++i)
-            priceorder::storeQuantity(*db, 100000 + i * (kArticles / kOrdered), "M", QString::number(1 + i % 5));
+            priceorder::storeQuantity(*db, 100000 + i * (kArticles / kOrdered), "M",
+                                      QString::number(1 + i % 5));
         art06b* b = forms::show<art06b>();
         settle();
-        order.push_back(timed([&] { QTest::mouseClick(b->findChild<QPushButton*>("Command1"), Qt::LeftButton); }));
-        const int written = db->scalar("SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?",
-                                       {ctx().w_anno, ctx().w_numero})
-                                .toInt();
+        order.push_back(timed(
+            [&] { QTest::mouseClick(b->findChild<QPushButton*>("Command1"), Qt::LeftButton); }));
+        const int written =
+            db->scalar("SELECT count(*) FROM movimenti WHERE bannoc = ? AND bnumer = ?",
+                       {ctx().w_anno, ctx().w_numero})
+                .toInt();
         if (written != kOrdered) {
             std::fprintf(stderr, "the order has %d lines, not %d\n", written, kOrdered);
             return 1;
@@ -194,7 +207,8 @@ int main(int argc, char** argv) {
     std::printf("median ms: search by supplier %.1f\n", median(supplier));
     std::printf("median ms: search by EAN %.1f\n", median(ean));
     std::printf("median ms: group chosen in the tree %.1f\n", median(group));
-    std::printf("median ms: order written from %d typed quantities (art06b Conferma) %.1f\n", kOrdered, median(order));
+    std::printf("median ms: order written from %d typed quantities (art06b Conferma) %.1f\n",
+                kOrdered, median(order));
     forms::unloadAll();
     settle();
     msg::setAnswerer(nullptr);

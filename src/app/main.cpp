@@ -2,9 +2,10 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include "app/allwindows.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -31,8 +32,10 @@ int main(int argc, char* argv[]) {
     platform::paths::setRoot(root);
     QString settingsError;
     if (!platform::Settings::ensureFile(&settingsError)) qWarning("%s", qPrintable(settingsError));
-    if (parser.isSet(pdfOpt)) qputenv("GESTIONE_ORDINI_PDF_DIR", parser.value(pdfOpt).toLocal8Bit());
+    if (parser.isSet(pdfOpt))
+        qputenv("GESTIONE_ORDINI_PDF_DIR", parser.value(pdfOpt).toLocal8Bit());
 
+    app::registerAllWindows();
     const int rc = shell::start();
     if (rc != 0) return rc;
     return app.exec();

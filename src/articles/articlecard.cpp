@@ -8,15 +8,14 @@
 namespace articlecard {
 namespace {
 
-bool empty(const QVariant& v) {
-    return v.isNull() || v.toString().isEmpty();
-}
+bool empty(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 // A number of the table as the card shows it: whole numbers without decimals.
 QString plain(const QVariant& v) {
     if (v.isNull()) return {};
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (ok && d == static_cast<double>(static_cast<qint64>(d))) return QString::number(static_cast<qint64>(d));
+    if (ok && d == static_cast<double>(static_cast<qint64>(d)))
+        return QString::number(static_cast<qint64>(d));
     return v.toString();
 }
 bool setError(QString* error, const QString& text) {
@@ -53,7 +52,8 @@ Card cardOf(const QSqlRecord& a) {
             if (!empty(a.value("numoff"))) c.Label19 += plain(a.value("numoff"));
         }
     }
-    if (p.raw() != 0 && o.raw() != 0) c.variaw = num::format((o - p).toDouble() / p.toDouble() * 100, "##0.00");
+    if (p.raw() != 0 && o.raw() != 0)
+        c.variaw = num::format((o - p).toDouble() / p.toDouble() * 100, "##0.00");
     c.przarw = num::format(p.toDouble(), "###,##0.000");
     c.przoffw = num::format(o.toDouble(), "###,##0.000");
 
@@ -80,10 +80,11 @@ Card cardOf(const QSqlRecord& a) {
     return c;
 }
 
-bool saveAlternativeUnit(const platform::Database& db, qint32 codart, const QString& unit, QString* error) {
+bool saveAlternativeUnit(const platform::Database& db, qint32 codart, const QString& unit,
+                         QString* error) {
     const int width = schema::textWidth("articolo", "umalt");
-    auto q = db.query("UPDATE articolo SET umalt = ? WHERE codart = ?", {width > 0 ? unit.left(width) : unit, codart},
-                      error);
+    auto q = db.query("UPDATE articolo SET umalt = ? WHERE codart = ?",
+                      {width > 0 ? unit.left(width) : unit, codart}, error);
     return q && q->numRowsAffected() > 0;
 }
 
@@ -92,8 +93,10 @@ namespace {
 bool eanTaken(const platform::Database& db, const QString& ean, QString* error) {
     const QVariant owner = db.scalar("SELECT codare FROM codean WHERE eanare = ? LIMIT 1", {ean});
     if (!owner.isValid()) return false;
-    setError(error, db.errorText("codean", QStringLiteral("il codice %1 è già dell'articolo %2")
-                                                .arg(ean, owner.toString())));
+    setError(error,
+             db.errorText(
+                 "codean",
+                 QStringLiteral("il codice %1 è già dell'articolo %2").arg(ean, owner.toString())));
     return true;
 }
 }  // namespace
@@ -101,15 +104,18 @@ bool eanTaken(const platform::Database& db, const QString& ean, QString* error) 
 bool addEan(const platform::Database& db, qint32 codart, const QString& ean, QString* error) {
     if (eanTaken(db, ean, error)) return false;
     // a hand-made link has the empty state of the price-list load's rows
-    return db.exec("INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')", {ean, codart}, error);
+    return db.exec("INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')", {ean, codart},
+                   error);
 }
 
-bool changeEan(const platform::Database& db, qint32 codart, const QString& oldEan, const QString& newEan,
-               QString* error) {
+bool changeEan(const platform::Database& db, qint32 codart, const QString& oldEan,
+               const QString& newEan, QString* error) {
     if (oldEan != newEan && eanTaken(db, newEan, error)) return false;
-    auto q = db.query("UPDATE codean SET eanare = ? WHERE eanare = ? AND codare = ?", {newEan, oldEan, codart}, error);
+    auto q = db.query("UPDATE codean SET eanare = ? WHERE eanare = ? AND codare = ?",
+                      {newEan, oldEan, codart}, error);
     if (!q) return false;
-    if (q->numRowsAffected() == 0) return setError(error, db.errorText("codean", QStringLiteral("riga non trovata")));
+    if (q->numRowsAffected() == 0)
+        return setError(error, db.errorText("codean", QStringLiteral("riga non trovata")));
     return true;
 }
 

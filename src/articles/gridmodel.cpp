@@ -6,9 +6,7 @@
 
 namespace pricelist {
 namespace {
-quint64 cellKey(int row, int column) {
-    return (quint64(quint32(row)) << 32) | quint32(column);
-}
+quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 }  // namespace
 
 GridModel::GridModel(QObject* parent) : QSqlQueryModel(parent) {}
@@ -37,9 +35,7 @@ void GridModel::setShown(int row, int column, const QVariant& v) {
     emit dataChanged(i, i);
 }
 
-int GridModel::columnOf(const QString& name) const {
-    return record().indexOf(name);
-}
+int GridModel::columnOf(const QString& name) const { return record().indexOf(name); }
 
 QVariant GridModel::value(int row, const QString& column) const {
     const int c = columnOf(column);
@@ -61,7 +57,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QSqlQueryModel::flags(index);
-    if (index.isValid() && m_write && !m_editableName.isEmpty() && index.column() == columnOf(m_editableName))
+    if (index.isValid() && m_write && !m_editableName.isEmpty() &&
+        index.column() == columnOf(m_editableName))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -1,7 +1,7 @@
 #include "articles/pricelist.h"
 
-#include <algorithm>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,21 +19,26 @@ const char* const kArticleEanColumns =
     // articolo drives the join, so that its indexes give the order without sorting every row
     "FROM articolo a CROSS JOIN codean e ON e.codare = a.codart ";
 const char* const kArticleGroupColumns =
-    "SELECT a.codart AS Codice, a.desart AS Descrizione, a.ea1art AS ean, a.umart AS UnitaM, a.imbart AS Imb, "
-    "a.przart AS Prezzo, a.ivart AS Iva, a.desfor AS Fornitore, a.stato AS Stato, a.codrep AS codrep "
+    "SELECT a.codart AS Codice, a.desart AS Descrizione, a.ea1art AS ean, a.umart AS UnitaM, "
+    "a.imbart AS Imb, "
+    "a.przart AS Prezzo, a.ivart AS Iva, a.desfor AS Fornitore, a.stato AS Stato, a.codrep AS "
+    "codrep "
     "FROM articolo a ";
 // Column 0 is the ordering grid's fixed column, which holds no data.
 const char* const kArticleColumns =
-    "SELECT '' AS [ ], a.codart AS Codice, a.desart AS Descrizione, a.ea1art AS Ean, a.desgru AS Gruppo, "
+    "SELECT '' AS [ ], a.codart AS Codice, a.desart AS Descrizione, a.ea1art AS Ean, a.desgru AS "
+    "Gruppo, "
     "a.dessot AS Sottogruppo, a.umart AS UM, a.imbart AS Imb, a.przart AS Prezzo, a.ivart AS Iva, "
     "a.desfor AS Fornitore, a.Colli AS Colli FROM articolo a ";
 // The copy table's rows are told apart by their rowid (last column, kept hidden by the window).
 const char* const kCopyColumns =
-    "SELECT a.Colli AS Colli, a.codart AS Codice, a.desgru AS Gruppo, a.dessot AS Sottogruppo, a.eanare AS Ean, "
+    "SELECT a.Colli AS Colli, a.codart AS Codice, a.desgru AS Gruppo, a.dessot AS Sottogruppo, "
+    "a.eanare AS Ean, "
     "a.desart AS Descrizione, a.umart AS UM, a.imbart AS Imb, a.przart AS Prezzo, a.ivart AS Iva, "
     "a.desfor AS Fornitore, a.stato AS CEDI, a.rowid AS riga FROM doppio a ";
 const char* const kCopyGroupColumns =
-    "SELECT a.Colli AS Colli, a.codart AS Codice, a.ea1art AS ean, a.desart AS Descrizione, a.umart AS UM, "
+    "SELECT a.Colli AS Colli, a.codart AS Codice, a.ea1art AS ean, a.desart AS Descrizione, "
+    "a.umart AS UM, "
     "a.imbart AS Imb, a.przart AS Prezzo, a.ivart AS Iva, a.desfor AS Fornitore, a.stato AS Stato, "
     "a.rowid AS riga FROM doppio a ";
 
@@ -86,59 +91,60 @@ Query listQuery(Source source, Search search, const Filter& f) {
     };
 
     switch (search) {
-    case Search::All:
-        b.where("a.tipges = ?", {f.tipges});
-        joinCopy();
-        return b.make(columns, copy ? "a.desgru, a.dessot" : "a.desart");
-    case Search::Code:
-        b.where("a.codart >= ?", {f.code});
-        b.where("a.tipges = ?", {f.tipges});
-        joinCopy();
-        return b.make(columns, "a.codart");
-    case Search::Description:
-        b.where("contiene(a.desart, ?)", {f.text});
-        b.where("a.tipges = ?", {f.tipges});
-        joinCopy();
-        if (copy) b.groupFilters(f);
-        supplierPiece();
-        return b.make(columns, "a.desart");
-    case Search::Supplier:
-        b.where("contiene(a.desfor, ?)", {f.text});
-        b.where("a.tipges = ?", {f.tipges});
-        joinCopy();
-        // an EAN row counts only when its state is the article's
-        if (source == Source::ArticleEans) b.where("ifnull(a.stato, '') = ifnull(e.statoe, '')");
-        b.groupFilters(f);
-        if (!f.description.isEmpty()) b.where("contiene(a.desart, ?)", {f.description});
-        return b.make(columns, "a.desgru, a.desfor, a.desart");
-    case Search::Ean:
-        if (source == Source::Articles) {
-            b.where("a.codart = ?", {f.code});
-        } else {
-            b.where("contiene(" + eanColumn + ", ?)", {f.text});
+        case Search::All:
             b.where("a.tipges = ?", {f.tipges});
             joinCopy();
-        }
-        return b.make(columns, "a.desgru, a.desart");
-    case Search::Group:
-    case Search::Subgroup: {
-        if (search == Search::Group) b.where(kSameGroup, {trimmedRight(f.group)});
-        // the copy table's subgroup list spans every group whose subgroup bears the name
-        if (search == Search::Subgroup || (!copy && !trimmedRight(f.subgroup).isEmpty()))
-            b.where(kSameSubgroup, {trimmedRight(f.subgroup)});
-        b.where("a.tipges = ?", {f.tipges});
-        const QString groupColumns = source == Source::ArticleEans ? kArticleGroupColumns
-                                     : copy                        ? kCopyGroupColumns
-                                                                   : kArticleColumns;
-        return b.make(groupColumns, "a.desgru, a.desart");
-    }
-    case Search::Confirm:
-        b.where("a.Colli > 0");
-        if (copy) {
-            b.where("ifnull(a.eanare, '') <> '0000000000000'");
+            return b.make(columns, copy ? "a.desgru, a.dessot" : "a.desart");
+        case Search::Code:
+            b.where("a.codart >= ?", {f.code});
+            b.where("a.tipges = ?", {f.tipges});
+            joinCopy();
             return b.make(columns, "a.codart");
+        case Search::Description:
+            b.where("contiene(a.desart, ?)", {f.text});
+            b.where("a.tipges = ?", {f.tipges});
+            joinCopy();
+            if (copy) b.groupFilters(f);
+            supplierPiece();
+            return b.make(columns, "a.desart");
+        case Search::Supplier:
+            b.where("contiene(a.desfor, ?)", {f.text});
+            b.where("a.tipges = ?", {f.tipges});
+            joinCopy();
+            // an EAN row counts only when its state is the article's
+            if (source == Source::ArticleEans)
+                b.where("ifnull(a.stato, '') = ifnull(e.statoe, '')");
+            b.groupFilters(f);
+            if (!f.description.isEmpty()) b.where("contiene(a.desart, ?)", {f.description});
+            return b.make(columns, "a.desgru, a.desfor, a.desart");
+        case Search::Ean:
+            if (source == Source::Articles) {
+                b.where("a.codart = ?", {f.code});
+            } else {
+                b.where("contiene(" + eanColumn + ", ?)", {f.text});
+                b.where("a.tipges = ?", {f.tipges});
+                joinCopy();
+            }
+            return b.make(columns, "a.desgru, a.desart");
+        case Search::Group:
+        case Search::Subgroup: {
+            if (search == Search::Group) b.where(kSameGroup, {trimmedRight(f.group)});
+            // the copy table's subgroup list spans every group whose subgroup bears the name
+            if (search == Search::Subgroup || (!copy && !trimmedRight(f.subgroup).isEmpty()))
+                b.where(kSameSubgroup, {trimmedRight(f.subgroup)});
+            b.where("a.tipges = ?", {f.tipges});
+            const QString groupColumns = source == Source::ArticleEans ? kArticleGroupColumns
+                                         : copy                        ? kCopyGroupColumns
+                                                                       : kArticleColumns;
+            return b.make(groupColumns, "a.desgru, a.desart");
         }
-        return b.make(columns, "a.desart");
+        case Search::Confirm:
+            b.where("a.Colli > 0");
+            if (copy) {
+                b.where("ifnull(a.eanare, '') <> '0000000000000'");
+                return b.make(columns, "a.codart");
+            }
+            return b.make(columns, "a.desart");
     }
     return {};
 }
@@ -147,11 +153,17 @@ Query treeQuery(Source source, const QString& tipges) {
     // the raw pairs: trimming and ordering the few hundred of them is cheaper outside SQL
     QString sql = "SELECT DISTINCT a.desgru, a.dessot FROM ";
     switch (source) {
-    case Source::ArticleEans:
-        sql += "articolo a WHERE a.tipges = ? AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = a.codart) ";
-        break;
-    case Source::Articles: sql += "articolo a WHERE a.tipges = ? "; break;
-    case Source::CopyTable: sql += "doppio a WHERE a.tipges = ? AND a.codare = a.codart "; break;
+        case Source::ArticleEans:
+            sql +=
+                "articolo a WHERE a.tipges = ? AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = "
+                "a.codart) ";
+            break;
+        case Source::Articles:
+            sql += "articolo a WHERE a.tipges = ? ";
+            break;
+        case Source::CopyTable:
+            sql += "doppio a WHERE a.tipges = ? AND a.codare = a.codart ";
+            break;
     }
     return {sql, "1, 2", {tipges}};
 }
@@ -167,18 +179,21 @@ QVector<GroupNode> buildTree(const QVector<QPair<QString, QString>>& rows) {
             added = true;
         }
         QStringList& subs = nodes.back().subgroups;
-        if (added || subs.isEmpty() || subs.back().compare(subgroup, Qt::CaseInsensitive) != 0) subs << subgroup;
+        if (added || subs.isEmpty() || subs.back().compare(subgroup, Qt::CaseInsensitive) != 0)
+            subs << subgroup;
     }
     return nodes;
 }
 
-QVector<GroupNode> readTree(const platform::Database& db, Source source, const QString& tipges, QString* error) {
+QVector<GroupNode> readTree(const platform::Database& db, Source source, const QString& tipges,
+                            QString* error) {
     const Query q = treeQuery(source, tipges);
     QVector<QPair<QString, QString>> rows;
     auto query = db.query(q.text(), q.params, error);
     if (!query) return {};
     while (query->next())
-        rows.append({trimmedRight(query->value(0).toString()), trimmedRight(query->value(1).toString())});
+        rows.append(
+            {trimmedRight(query->value(0).toString()), trimmedRight(query->value(1).toString())});
     std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) {
         const int g = x.first.compare(y.first, Qt::CaseInsensitive);
         return g != 0 ? g < 0 : x.second.compare(y.second, Qt::CaseInsensitive) < 0;
@@ -212,14 +227,16 @@ std::optional<QString> paddedEan(const QString& text) {
 }
 
 std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean) {
-    const QVariant v = db.scalar("SELECT codare FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1", {ean});
+    const QVariant v =
+        db.scalar("SELECT codare FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1", {ean});
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toInt();
 }
 
 ListInfo readListInfo(const platform::Database& db, const QString& codlis) {
     ListInfo l;
-    if (auto r = db.first("SELECT dsclistino, note, datafine FROM listini WHERE codlis = ? LIMIT 1", {codlis})) {
+    if (auto r = db.first("SELECT dsclistino, note, datafine FROM listini WHERE codlis = ? LIMIT 1",
+                          {codlis})) {
         l.description = r->value(0).toString();
         l.validFrom = r->value(1).toString();
         l.validTo = r->value(2).toString();
@@ -236,7 +253,8 @@ QString kindText(const ListInfo& l, const QString& tipges) {
 }  // namespace
 
 QString consultationCaption(const ListInfo& l, const QString& tipges) {
-    return "Consultazione Listino" + kindText(l, tipges) + " valido  dal " + l.validFrom + " al " + l.validTo;
+    return "Consultazione Listino" + kindText(l, tipges) + " valido  dal " + l.validFrom + " al " +
+           l.validTo;
 }
 
 QString copyTableCaption(const ListInfo& l, const QString& tipges) {

@@ -24,10 +24,11 @@ enum class Search {
     Code,         // codes from Filter::code upward
     Description,  // description contains Filter::text
     Supplier,     // supplier contains Filter::text, within the group filters
-    Ean,          // ArticleEans and CopyTable: EAN contains Filter::text; Articles: the article Filter::code
+    Ean,          // ArticleEans and CopyTable: EAN contains Filter::text; Articles: the article
+                  // Filter::code
     Group,        // the articles of Filter::group (and of Filter::subgroup when not empty)
-    Subgroup,     // CopyTable only: every row whose subgroup is Filter::subgroup, whatever its group
-    Confirm,      // the rows holding a quantity to order
+    Subgroup,  // CopyTable only: every row whose subgroup is Filter::subgroup, whatever its group
+    Confirm,   // the rows holding a quantity to order
 };
 
 struct Filter {
@@ -50,7 +51,8 @@ struct Query {
 // The list of `source` for a search. Column names and positions are those the windows show.
 Query listQuery(Source source, Search search, const Filter& f);
 
-// The distinct (group, subgroup) pairs of the listed rows, as stored (readTree trims and orders them).
+// The distinct (group, subgroup) pairs of the listed rows, as stored (readTree trims and orders
+// them).
 Query treeQuery(Source source, const QString& tipges);
 
 struct GroupNode {

@@ -45,7 +45,8 @@ QByteArray encode(const QString& text) {
         } else {
             out += '?';
             // a character outside the basic plane is one character, not two
-            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
         }
     }
     return out;

@@ -1,5 +1,6 @@
 #pragma once
-// Windows-1252: the one-byte code of every file exchanged with terminals, servers and other programs.
+// Windows-1252: the one-byte code of every file exchanged with terminals, servers and other
+// programs.
 #include <QByteArray>
 #include <QString>
 

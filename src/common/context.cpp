@@ -4,7 +4,6 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/msgbox.h"
 #include "platform/process.h"
 
 ModuleContext& ctx() {
@@ -12,15 +11,11 @@ ModuleContext& ctx() {
     return c;
 }
 
-void resetContext() {
-    ctx() = ModuleContext();
-}
+void resetContext() { ctx() = ModuleContext(); }
 
-bool isDayMonthYear(const QString& text) {
-    return dates::parseDmy(text.trimmed()).isValid();
-}
+bool isDayMonthYear(const QString& text) { return dates::parseDmy(text.trimmed()).isValid(); }
 
-void controllo_data() {
+bool controllo_data() {
     ModuleContext& c = ctx();
     const QString in = c.w_data_in.str();
     const int p1 = in.indexOf('/') + 1;
@@ -28,7 +23,7 @@ void controllo_data() {
     const int p2 = from4 < 0 ? 0 : from4 + 1;
     if (p1 != 0 && p2 != 0 && p1 != p2) {
         c.w_data_out = in;
-        return;
+        return true;
     }
     QString rebuilt = in.mid(0, 2) + "/" + in.mid(2, 2) + "/" + in.mid(4, 4);
     c.w_data_in = rebuilt;
@@ -40,9 +35,9 @@ void controllo_data() {
     if (isDayMonthYear(c.w_data_in.str())) {
         c.w_data_out = c.w_data_in.str();
         c.w_data_in = QString(10, ' ');
-    } else {
-        msg::show(QStringLiteral("La data inserita non è corretta !!!"), msg::Icon::Information);
+        return true;
     }
+    return false;
 }
 
 void chiudi_processo(const QString& name) {

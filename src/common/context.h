@@ -104,7 +104,9 @@ ModuleContext& ctx();
 void resetContext();
 
 // Completes the date text of w_data_in into w_data_out (dd/mm/yyyy), adding the current year.
-void controllo_data();
+// False when the text is no date: the caller shows kDataNonCorretta and w_data_out is unchanged.
+bool controllo_data();
+inline constexpr const char* kDataNonCorretta = "La data inserita non è corretta !!!";
 // Terminates every running program of this user whose executable name ends with `name`.
 void chiudi_processo(const QString& name);
 

@@ -38,7 +38,8 @@ QString format(const QDateTime& t, const QString& pattern) {
         int n = 1;
         while (i + n < pattern.size() && pattern[i + n].toLower() == c) ++n;
         auto two = [&](int value, int count) {
-            return count >= 2 ? QString::number(value).rightJustified(2, '0') : QString::number(value);
+            return count >= 2 ? QString::number(value).rightJustified(2, '0')
+                              : QString::number(value);
         };
         if (c == 'd') {
             out += two(d.day(), n);
@@ -82,9 +83,12 @@ QVariant toDbDateTime(const QDateTime& t) {
 QDateTime fromDbDateTime(const QVariant& v) {
     if (v.isNull() || !v.isValid()) return {};
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    default: break;
+        case QMetaType::QDateTime:
+            return v.toDateTime();
+        case QMetaType::QDate:
+            return QDateTime(v.toDate(), QTime(0, 0));
+        default:
+            break;
     }
     const QString s = v.toString().trimmed();
     if (s.size() == 10 && s[4] == '-') {
@@ -102,8 +106,6 @@ QDateTime fromDbDateTime(const QVariant& v) {
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
-QDate fromDb(const QVariant& v) {
-    return fromDbDateTime(v).date();
-}
+QDate fromDb(const QVariant& v) { return fromDbDateTime(v).date(); }
 
 }  // namespace dates

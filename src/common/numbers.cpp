@@ -8,9 +8,7 @@
 namespace num {
 namespace {
 
-bool isBlank(QChar c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool isBlank(QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 enum class Mode { HalfEven, HalfAway };
 
@@ -100,7 +98,8 @@ std::optional<double> numericValue(const QString& text) {
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) clean += char(t[i++].unicode());
         int expDigits = 0;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++expDigits) clean += char(t[i].unicode());
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++expDigits)
+            clean += char(t[i].unicode());
         if (expDigits == 0) return std::nullopt;
     }
     if (i != t.size()) return std::nullopt;
@@ -146,33 +145,19 @@ double val(const QString& text) {
     return std::isfinite(v) ? v : 0;
 }
 
-double roundHalfEven(double v, int decimals) {
-    return rounded(v, decimals, Mode::HalfEven);
-}
+double roundHalfEven(double v, int decimals) { return rounded(v, decimals, Mode::HalfEven); }
 
-double roundHalfAway(double v, int decimals) {
-    return rounded(v, decimals, Mode::HalfAway);
-}
+double roundHalfAway(double v, int decimals) { return rounded(v, decimals, Mode::HalfAway); }
 
-std::optional<int16_t> toInt16(double v) {
-    return toWhole<int16_t>(v);
-}
+std::optional<int16_t> toInt16(double v) { return toWhole<int16_t>(v); }
 
-std::optional<int32_t> toInt32(double v) {
-    return toWhole<int32_t>(v);
-}
+std::optional<int32_t> toInt32(double v) { return toWhole<int32_t>(v); }
 
-std::optional<int16_t> toInt16(const QString& text) {
-    return toWhole<int16_t>(text);
-}
+std::optional<int16_t> toInt16(const QString& text) { return toWhole<int16_t>(text); }
 
-std::optional<int32_t> toInt32(const QString& text) {
-    return toWhole<int32_t>(text);
-}
+std::optional<int32_t> toInt32(const QString& text) { return toWhole<int32_t>(text); }
 
-bool isNumeric(const QString& text) {
-    return numericValue(text).has_value();
-}
+bool isNumeric(const QString& text) { return numericValue(text).has_value(); }
 
 Currency Currency::fromDouble(double v) {
     if (std::isnan(v)) return {};
@@ -200,15 +185,20 @@ QString str(double v) {
         // VB's scientific form: 1E+20, 1,5E-05
         out += QChar(digits[0]);
         if (digits.size() > 1) out += loc.decimalPoint() + QString::fromLatin1(digits.mid(1));
-        out += QStringLiteral("E%1%2").arg(exp10 < 0 ? '-' : '+').arg(std::abs(exp10), 2, 10, QChar('0'));
+        out += QStringLiteral("E%1%2")
+                   .arg(exp10 < 0 ? '-' : '+')
+                   .arg(std::abs(exp10), 2, 10, QChar('0'));
         return out;
     }
     if (exp10 < 0) {
-        out += QStringLiteral("0") + loc.decimalPoint() + QString(-exp10 - 1, '0') + QString::fromLatin1(digits);
+        out += QStringLiteral("0") + loc.decimalPoint() + QString(-exp10 - 1, '0') +
+               QString::fromLatin1(digits);
         return out;
     }
-    if (digits.size() <= exp10 + 1) return out + QString::fromLatin1(digits) + QString(exp10 + 1 - digits.size(), '0');
-    return out + QString::fromLatin1(digits.left(exp10 + 1)) + loc.decimalPoint() + QString::fromLatin1(digits.mid(exp10 + 1));
+    if (digits.size() <= exp10 + 1)
+        return out + QString::fromLatin1(digits) + QString(exp10 + 1 - digits.size(), '0');
+    return out + QString::fromLatin1(digits.left(exp10 + 1)) + loc.decimalPoint() +
+           QString::fromLatin1(digits.mid(exp10 + 1));
 }
 
 QString format(double v, const QString& pattern) {
@@ -245,7 +235,8 @@ QString format(double v, const QString& pattern) {
     }
 
     const QByteArray digits = scaledDigits(v, maxDec, Mode::HalfAway);
-    QByteArray intDigits = digits.size() > maxDec ? digits.left(digits.size() - maxDec) : QByteArray();
+    QByteArray intDigits =
+        digits.size() > maxDec ? digits.left(digits.size() - maxDec) : QByteArray();
     QByteArray decDigits = digits.right(maxDec).rightJustified(maxDec, '0');
     if (intDigits == "0") intDigits.clear();
     if (intDigits.size() < minInt) intDigits = intDigits.rightJustified(minInt, '0');

@@ -16,7 +16,8 @@ double roundHalfEven(double v, int decimals = 0);
 // Rounds to `decimals` places, halves away from zero (VB Format, Access Round of a display).
 double roundHalfAway(double v, int decimals = 0);
 
-// CInt / CLng: halves to even; nothing when the value does not fit (overflow is reported, not wrapped).
+// CInt / CLng: halves to even; nothing when the value does not fit (overflow is reported, not
+// wrapped).
 std::optional<int16_t> toInt16(double v);
 std::optional<int32_t> toInt32(double v);
 // The same from a text: nothing when it is not numeric (isNumeric) or overflows; as in isNumeric,

@@ -73,7 +73,8 @@ bool readFile(const QString& path, QList<QByteArray>* lines, QString* error) {
 bool writeFile(const QString& path, const QList<QByteArray>& lines, QString* error) {
     QFile f(path);
     const QByteArray content = joinLines(lines);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size() || !f.flush()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size() ||
+        !f.flush()) {
         if (error) *error = f.errorString();
         return false;
     }

@@ -52,9 +52,7 @@ QVariantList ArticleListQuery::params() const {
     return {};
 }
 
-QString eanSearchText(const QString& typed) {
-    return pricelist::paddedEan(typed).value_or(typed);
-}
+QString eanSearchText(const QString& typed) { return pricelist::paddedEan(typed).value_or(typed); }
 
 std::optional<double> typedArticlePacks(const QString& text) {
     QString t = text.trimmed();

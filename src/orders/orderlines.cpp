@@ -7,27 +7,36 @@
 namespace orders {
 
 const char* const kEditorSelect =
-    "SELECT [Articoli],[Quantita]as Colli,[eanrig] as CodiceEan ,[Descrizione],[UnitaM]as UM,[Imballo]as Imb,"
-    "[Prezzo]as Prezzo_C,[Iva],[totrig] as Totale,[Colli]as Pezzi,[bannoc] as anno, [bnumer] as numero,[bns],"
+    "SELECT [Articoli],[Quantita]as Colli,[eanrig] as CodiceEan ,[Descrizione],[UnitaM]as "
+    "UM,[Imballo]as Imb,"
+    "[Prezzo]as Prezzo_C,[Iva],[totrig] as Totale,[Colli]as Pezzi,[bannoc] as anno, [bnumer] as "
+    "numero,[bns],"
     "[desgru],[note] FROM movimenti ";
 
 QString LineQuery::where() const {
     QString w = QString(" WHERE bnumer = %1 and  bannoc = %2").arg(key.numero).arg(key.anno);
     switch (form) {
-    case Form::Page: return w + QString(" and bns >= %1").arg(first);
-    case Form::All: return w;
-    case Form::Ean: return w + " and eanrig >= ? ";
-    case Form::Description: return w + " and descrizione >= ?";
+        case Form::Page:
+            return w + QString(" and bns >= %1").arg(first);
+        case Form::All:
+            return w;
+        case Form::Ean:
+            return w + " and eanrig >= ? ";
+        case Form::Description:
+            return w + " and descrizione >= ?";
     }
     return w;
 }
 
 QString LineQuery::order() const {
     switch (form) {
-    case Form::Ean: return " ORDER BY [bannoc],[bnumer],[eanrig]";
-    case Form::Description: return " ORDER BY [bannoc],[bnumer],[descrizione]";
-    case Form::Page:
-    case Form::All: break;
+        case Form::Ean:
+            return " ORDER BY [bannoc],[bnumer],[eanrig]";
+        case Form::Description:
+            return " ORDER BY [bannoc],[bnumer],[descrizione]";
+        case Form::Page:
+        case Form::All:
+            break;
     }
     return " ORDER BY [bannoc],[bnumer],[bns]";
 }
@@ -38,7 +47,8 @@ QVariantList LineQuery::params() const {
 }
 
 QVector<Line> LineQuery::run(const platform::Database& db, QString* error) const {
-    // rowid keeps rows of equal sort keys (lines without a number, equal descriptions) in a stable order
+    // rowid keeps rows of equal sort keys (lines without a number, equal descriptions) in a stable
+    // order
     return queryLines(db, where() + order() + ", rowid", params(), error);
 }
 
@@ -52,9 +62,7 @@ qint32 pageBack(qint32 first) {
     return p > 0 ? p : 1;
 }
 
-qint32 pageOf(qint32 last) {
-    return (last / kPageLines) * kPageLines;
-}
+qint32 pageOf(qint32 last) { return (last / kPageLines) * kPageLines; }
 
 double typedPacks(const QString& text) {
     QString t = text;
@@ -68,7 +76,8 @@ QString nextUnit(const QString& unit) {
     return i < 0 ? unit : cycle.at((i + 1) % cycle.size());
 }
 
-std::optional<Line> setLinePacks(const platform::Database& db, qint64 id, double packs, QString* error) {
+std::optional<Line> setLinePacks(const platform::Database& db, qint64 id, double packs,
+                                 QString* error) {
     auto l = readLine(db, id, error);
     if (!l) return std::nullopt;
     l->quantita = packs;
@@ -80,13 +89,14 @@ std::optional<Line> setLinePacks(const platform::Database& db, qint64 id, double
     return l;
 }
 
-std::optional<Line> setLineUnit(const platform::Database& db, qint64 id, const QString& unit, QString* error) {
+std::optional<Line> setLineUnit(const platform::Database& db, qint64 id, const QString& unit,
+                                QString* error) {
     auto l = readLine(db, id, error);
     if (!l) return std::nullopt;
     l->unitam = unit;
     if (auto a = unitChangeAmount(unit, l->prezzo, l->imballo, l->quantita)) l->totrig = *a;
-    if (!db.exec("UPDATE movimenti SET [unitam] = ?, [totrig] = ? WHERE rowid = ?", {l->unitam, l->totrig, id},
-                 error))
+    if (!db.exec("UPDATE movimenti SET [unitam] = ?, [totrig] = ? WHERE rowid = ?",
+                 {l->unitam, l->totrig, id}, error))
         return std::nullopt;
     return l;
 }
@@ -111,8 +121,6 @@ TotalsText totalsText(const Totals& t) {
             num::format(t.total(), "#,###,###.00"), num::format(t.packs, "###,###")};
 }
 
-QString gridAmount(double v) {
-    return num::format(v, "#,###,##0.000");
-}
+QString gridAmount(double v) { return num::format(v, "#,###,##0.000"); }
 
 }  // namespace orders

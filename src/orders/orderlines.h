@@ -27,7 +27,9 @@ struct LineQuery {
     static LineQuery page(const OrderKey& k, qint32 first) { return {k, Form::Page, first, {}}; }
     static LineQuery all(const OrderKey& k) { return {k, Form::All, 0, {}}; }
     static LineQuery ean(const OrderKey& k, const QString& t) { return {k, Form::Ean, 0, t}; }
-    static LineQuery description(const OrderKey& k, const QString& t) { return {k, Form::Description, 0, t}; }
+    static LineQuery description(const OrderKey& k, const QString& t) {
+        return {k, Form::Description, 0, t};
+    }
 
     // The WHERE and ORDER BY pieces, with "?" where `params()` are bound.
     QString where() const;
@@ -51,7 +53,8 @@ QString nextUnit(const QString& unit);
 
 // Sets the packs of line `id` to `packs` (not 0): the amount follows the editor's quantity rule and
 // the pieces become packs x pieces per pack. Returns the line as stored, nothing when it is gone.
-std::optional<Line> setLinePacks(const platform::Database& db, qint64 id, double packs, QString* error = nullptr);
+std::optional<Line> setLinePacks(const platform::Database& db, qint64 id, double packs,
+                                 QString* error = nullptr);
 // Sets the unit of line `id`; the amount follows the editor's unit rule (kept when pieces per pack
 // is 0 or less). Returns the line as stored, nothing when it is gone.
 std::optional<Line> setLineUnit(const platform::Database& db, qint64 id, const QString& unit,

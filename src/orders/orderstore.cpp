@@ -14,8 +14,10 @@ namespace orders {
 namespace {
 
 const char* const kLineColumns =
-    "rowid AS [id], [bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], [descrizione], [unitam], "
-    "[imballo], [prezzo], [iva], [quantita], [Colli], [totrig], [desgru], [note], [desfor], [bflag1], [bflag2], "
+    "rowid AS [id], [bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], [descrizione], "
+    "[unitam], "
+    "[imballo], [prezzo], [iva], [quantita], [Colli], [totrig], [desgru], [note], [desfor], "
+    "[bflag1], [bflag2], "
     "[bflag3]";
 const char* const kHeaderColumns =
     "[anno], [numero], [dataor], [cliente], [dsccliente], [codsede], [dscsede], [codlis], [fl3ts]";
@@ -32,9 +34,7 @@ template <class T>
 QVariant opt(const std::optional<T>& v) {
     return v ? QVariant(*v) : QVariant();
 }
-QString padded35(const QString& s) {
-    return s.left(35).leftJustified(35, ' ');
-}
+QString padded35(const QString& s) { return s.left(35).leftJustified(35, ' '); }
 std::optional<QString> optText(const QVariant& v) {
     return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
 }
@@ -82,16 +82,35 @@ Line lineFrom(const QSqlRecord& r) {
     return l;
 }
 
-bool insertLine(const platform::Database& db, const OrderKey& key, qint16 bns, const Line& l, QString* error) {
+bool insertLine(const platform::Database& db, const OrderKey& key, qint16 bns, const Line& l,
+                QString* error) {
     const QString t = QStringLiteral("movimenti");
     return db.exec(
-        "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], [descrizione], [unitam], "
-        "[imballo], [prezzo], [iva], [quantita], [Colli], [totrig], [desgru], [note], [desfor], [bflag1], [bflag2], "
+        "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], "
+        "[descrizione], [unitam], "
+        "[imballo], [prezzo], [iva], [quantita], [Colli], [totrig], [desgru], [note], [desfor], "
+        "[bflag1], [bflag2], "
         "[bflag3]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {key.anno, key.numero, bns, dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()), l.articoli,
-         fit(t, "eanrig", l.eanrig), fit(t, "descrizione", l.descrizione), fit(t, "unitam", l.unitam), l.imballo,
-         l.prezzo, l.iva, l.quantita, l.colli, l.totrig, text(t, "desgru", l.desgru), text(t, "note", l.note),
-         text(t, "desfor", l.desfor), opt(l.bflag1), opt(l.bflag2), opt(l.bflag3)},
+        {key.anno,
+         key.numero,
+         bns,
+         dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()),
+         l.articoli,
+         fit(t, "eanrig", l.eanrig),
+         fit(t, "descrizione", l.descrizione),
+         fit(t, "unitam", l.unitam),
+         l.imballo,
+         l.prezzo,
+         l.iva,
+         l.quantita,
+         l.colli,
+         l.totrig,
+         text(t, "desgru", l.desgru),
+         text(t, "note", l.note),
+         text(t, "desfor", l.desfor),
+         opt(l.bflag1),
+         opt(l.bflag2),
+         opt(l.bflag3)},
         error);
 }
 
@@ -104,34 +123,40 @@ bool setError(QString* error, const QString& text) {
 
 // ---- line amounts ---------------------------------------------------------------------------
 
-double pieces(double packs, double perPack) {
-    return packs * perPack;
-}
+double pieces(double packs, double perPack) { return packs * perPack; }
 
 double lineAmount(Writer w, const QString& unit, double price, double perPack, double packs) {
     const double pcs = pieces(packs, perPack);
     switch (w) {
-    case Writer::QuickEntry: return unit == "CT" ? pcs * price : packs * price;
-    case Writer::ArticleList: return pcs * price;
-    case Writer::WorkbookImport: return num::roundHalfEven(price * pcs, 2);
-    case Writer::BranchImport:
-    case Writer::TerminalNew: return packs * price * perPack;
-    case Writer::EditorQuantity: return unit == "CT" ? price * perPack * packs : price * packs;
-    case Writer::EditorUnit:
-        return unit == "PZ" ? num::roundHalfEven(price * packs, 2) : num::roundHalfEven(price * perPack * packs, 2);
-    case Writer::PriceList:
-    case Writer::Promotion: return price * pcs;
+        case Writer::QuickEntry:
+            return unit == "CT" ? pcs * price : packs * price;
+        case Writer::ArticleList:
+            return pcs * price;
+        case Writer::WorkbookImport:
+            return num::roundHalfEven(price * pcs, 2);
+        case Writer::BranchImport:
+        case Writer::TerminalNew:
+            return packs * price * perPack;
+        case Writer::EditorQuantity:
+            return unit == "CT" ? price * perPack * packs : price * packs;
+        case Writer::EditorUnit:
+            return unit == "PZ" ? num::roundHalfEven(price * packs, 2)
+                                : num::roundHalfEven(price * perPack * packs, 2);
+        case Writer::PriceList:
+        case Writer::Promotion:
+            return price * pcs;
     }
     return 0;
 }
 
-std::optional<double> unitChangeAmount(const QString& unit, double price, double perPack, double packs) {
+std::optional<double> unitChangeAmount(const QString& unit, double price, double perPack,
+                                       double packs) {
     if (perPack <= 0) return std::nullopt;
     return lineAmount(Writer::EditorUnit, unit, price, perPack, packs);
 }
 
-Line makeLine(Writer w, qint32 articoli, const QString& eanrig, const QString& descrizione, const QString& unitam,
-              double imballo, double prezzo, double iva, double quantita) {
+Line makeLine(Writer w, qint32 articoli, const QString& eanrig, const QString& descrizione,
+              const QString& unitam, double imballo, double prezzo, double iva, double quantita) {
     Line l;
     l.articoli = articoli;
     l.eanrig = eanrig;
@@ -164,10 +189,12 @@ qint16 lastLineNumber(const platform::Database& db, const OrderKey& key) {
 
 // ---- headers --------------------------------------------------------------------------------
 
-std::optional<Header> readHeader(const platform::Database& db, const OrderKey& key, QString* error) {
+std::optional<Header> readHeader(const platform::Database& db, const OrderKey& key,
+                                 QString* error) {
     QString err;
-    const auto r = db.first(QString("SELECT %1 FROM testa WHERE [anno] = ? AND [numero] = ?").arg(kHeaderColumns),
-                            {key.anno, key.numero}, &err);
+    const auto r = db.first(
+        QString("SELECT %1 FROM testa WHERE [anno] = ? AND [numero] = ?").arg(kHeaderColumns),
+        {key.anno, key.numero}, &err);
     if (!r) {
         if (error) *error = err;
         return std::nullopt;
@@ -176,26 +203,30 @@ std::optional<Header> readHeader(const platform::Database& db, const OrderKey& k
 }
 
 bool headerExists(const platform::Database& db, const OrderKey& key) {
-    return db.scalar("SELECT count(*) FROM testa WHERE [anno] = ? AND [numero] = ?", {key.anno, key.numero}).toInt() >
-           0;
+    return db.scalar("SELECT count(*) FROM testa WHERE [anno] = ? AND [numero] = ?",
+                     {key.anno, key.numero})
+               .toInt() > 0;
 }
 
-std::optional<OrderKey> createOrder(const platform::Database& db, Header h, const QVector<Line>& lines,
-                                    QString* error, const AlsoInWrite& also) {
+std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
+                                    const QVector<Line>& lines, QString* error,
+                                    const AlsoInWrite& also) {
     platform::Transaction tr(db);
     if (!tr.started()) {
         setError(error, db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
         return std::nullopt;
     }
-    const qint64 last = db.scalar("SELECT MAX([numero]) FROM testa WHERE [anno] = ?", {h.anno}).toLongLong();
+    const qint64 last =
+        db.scalar("SELECT MAX([numero]) FROM testa WHERE [anno] = ?", {h.anno}).toLongLong();
     if (last >= std::numeric_limits<qint32>::max()) {
         setError(error, db.errorText("testa", QObject::tr("numero d'ordine oltre il massimo")));
         return std::nullopt;
     }
     h.numero = qint32(last + 1);
     if (!db.exec(QString("INSERT INTO testa (%1) VALUES (?,?,?,?,?,?,?,?,?)").arg(kHeaderColumns),
-                 {h.anno, h.numero, dates::toDb(h.dataor), h.cliente, fit("testa", "dsccliente", h.dsccliente),
-                  h.codsede, fit("testa", "dscsede", h.dscsede), fit("testa", "codlis", h.codlis),
+                 {h.anno, h.numero, dates::toDb(h.dataor), h.cliente,
+                  fit("testa", "dsccliente", h.dsccliente), h.codsede,
+                  fit("testa", "dscsede", h.dscsede), fit("testa", "codlis", h.codlis),
                   text("testa", "fl3ts", h.fl3ts)},
                  error))
         return std::nullopt;
@@ -214,43 +245,49 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h, cons
 
 bool writeHeader(const platform::Database& db, const Header& h, QString* error) {
     platform::Transaction tr(db);
-    if (!tr.started()) return setError(error, db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
+    if (!tr.started())
+        return setError(error,
+                        db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
     if (!headerExists(db, h.key())) {
         if (!db.exec("INSERT INTO testa ([anno], [numero], [dataor], [fl3ts]) VALUES (?,?,?,?)",
-                     {h.anno, h.numero, dates::toDb(h.dataor), text("testa", "fl3ts", h.fl3ts)}, error))
+                     {h.anno, h.numero, dates::toDb(h.dataor), text("testa", "fl3ts", h.fl3ts)},
+                     error))
             return false;
     }
-    if (!db.exec("UPDATE testa SET [dsccliente] = ?, [dscsede] = ?, [cliente] = ?, [codlis] = ?, [codsede] = ? "
+    if (!db.exec("UPDATE testa SET [dsccliente] = ?, [dscsede] = ?, [cliente] = ?, [codlis] = ?, "
+                 "[codsede] = ? "
                  "WHERE [anno] = ? AND [numero] = ?",
-                 {padded35(h.dsccliente), padded35(h.dscsede), h.cliente, fit("testa", "codlis", h.codlis), h.codsede,
-                  h.anno, h.numero},
+                 {padded35(h.dsccliente), padded35(h.dscsede), h.cliente,
+                  fit("testa", "codlis", h.codlis), h.codsede, h.anno, h.numero},
                  error))
         return false;
     return tr.commit(error);
 }
 
-bool setHeaderSite(const platform::Database& db, const OrderKey& key, qint16 codsede, const QString& dscsede,
-                   QString* error) {
+bool setHeaderSite(const platform::Database& db, const OrderKey& key, qint16 codsede,
+                   const QString& dscsede, QString* error) {
     if (!headerExists(db, key)) return false;
-    return db.exec("UPDATE testa SET [dscsede] = ?, [codsede] = ? WHERE [anno] = ? AND [numero] = ?",
-                   {padded35(dscsede), codsede, key.anno, key.numero}, error);
+    return db.exec(
+        "UPDATE testa SET [dscsede] = ?, [codsede] = ? WHERE [anno] = ? AND [numero] = ?",
+        {padded35(dscsede), codsede, key.anno, key.numero}, error);
 }
 
 // ---- lines ----------------------------------------------------------------------------------
 
 QVector<Line> readLines(const platform::Database& db, const OrderKey& key, QString* error) {
     QVector<Line> out;
-    for (const QSqlRecord& r :
-         db.all(QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? ORDER BY [bns], rowid")
-                    .arg(kLineColumns),
-                {key.anno, key.numero}, error))
+    for (const QSqlRecord& r : db.all(QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND "
+                                              "[bnumer] = ? ORDER BY [bns], rowid")
+                                          .arg(kLineColumns),
+                                      {key.anno, key.numero}, error))
         out << lineFrom(r);
     return out;
 }
 
 std::optional<Line> readLine(const platform::Database& db, qint64 id, QString* error) {
     QString err;
-    const auto r = db.first(QString("SELECT %1 FROM movimenti WHERE rowid = ?").arg(kLineColumns), {id}, &err);
+    const auto r =
+        db.first(QString("SELECT %1 FROM movimenti WHERE rowid = ?").arg(kLineColumns), {id}, &err);
     if (!r) {
         if (error) *error = err;
         return std::nullopt;
@@ -258,24 +295,29 @@ std::optional<Line> readLine(const platform::Database& db, qint64 id, QString* e
     return lineFrom(*r);
 }
 
-QVector<Line> queryLines(const platform::Database& db, const QString& whereAndOrder, const QVariantList& params,
-                         QString* error) {
+QVector<Line> queryLines(const platform::Database& db, const QString& whereAndOrder,
+                         const QVariantList& params, QString* error) {
     QVector<Line> out;
-    for (const QSqlRecord& r : db.all(QString("SELECT %1 FROM movimenti").arg(kLineColumns) + whereAndOrder, params, error))
+    for (const QSqlRecord& r : db.all(
+             QString("SELECT %1 FROM movimenti").arg(kLineColumns) + whereAndOrder, params, error))
         out << lineFrom(r);
     return out;
 }
 
 int lineCount(const platform::Database& db, const OrderKey& key) {
-    return db.scalar("SELECT count(*) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?", {key.anno, key.numero})
+    return db
+        .scalar("SELECT count(*) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
+                {key.anno, key.numero})
         .toInt();
 }
 
-std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& key, const QVector<Line>& lines,
-                                  QString* error, const AlsoInWrite& also) {
+std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& key,
+                                  const QVector<Line>& lines, QString* error,
+                                  const AlsoInWrite& also) {
     platform::Transaction tr(db);
     if (!tr.started()) {
-        setError(error, db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
+        setError(error,
+                 db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
         return std::nullopt;
     }
     qint32 bns = db.scalar("SELECT MAX([bns]) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
@@ -295,29 +337,30 @@ std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& 
 
 namespace {
 // The first line of an order whose `field` equals `value`, in line order.
-std::optional<Line> firstLineWith(const platform::Database& db, const OrderKey& key, const char* field,
-                                  const QVariant& value, QString* error) {
-    const auto r = db.first(QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? AND [%2] = ? "
-                                    "ORDER BY [bns], rowid")
-                                .arg(kLineColumns, field),
-                            {key.anno, key.numero, value}, error);
+std::optional<Line> firstLineWith(const platform::Database& db, const OrderKey& key,
+                                  const char* field, const QVariant& value, QString* error) {
+    const auto r = db.first(
+        QString("SELECT %1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? AND [%2] = ? "
+                "ORDER BY [bns], rowid")
+            .arg(kLineColumns, field),
+        {key.anno, key.numero, value}, error);
     return r ? std::optional<Line>(lineFrom(*r)) : std::nullopt;
 }
 }  // namespace
 
-bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32 articoli, double packs,
-                       QString* error) {
+bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32 articoli,
+                       double packs, QString* error) {
     const auto l = firstLineWith(db, key, "articoli", articoli, error);
     if (!l) return false;
     const double q = l->quantita + packs;
     return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?",
-                   {q, pieces(q, l->imballo), lineAmount(Writer::WorkbookImport, l->unitam, l->prezzo, l->imballo, q),
-                    l->id},
+                   {q, pieces(q, l->imballo),
+                    lineAmount(Writer::WorkbookImport, l->unitam, l->prezzo, l->imballo, q), l->id},
                    error);
 }
 
-bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig, double packs,
-                   double pcs, QString* error) {
+bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig,
+                   double packs, double pcs, QString* error) {
     const auto l = firstLineWith(db, key, "eanrig", eanrig, error);
     if (!l) return false;
     return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ? WHERE rowid = ?",
@@ -330,22 +373,29 @@ bool deleteLine(const platform::Database& db, qint64 id, QString* error) {
 
 bool deleteOrder(const platform::Database& db, const OrderKey& key, QString* error) {
     platform::Transaction tr(db);
-    if (!tr.started()) return setError(error, db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
-    if (!db.exec("DELETE FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?", {key.anno, key.numero}, error))
+    if (!tr.started())
+        return setError(error,
+                        db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
+    if (!db.exec("DELETE FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
+                 {key.anno, key.numero}, error))
         return false;
-    if (!db.exec("DELETE FROM testa WHERE [anno] = ? AND [numero] = ?", {key.anno, key.numero}, error)) return false;
+    if (!db.exec("DELETE FROM testa WHERE [anno] = ? AND [numero] = ?", {key.anno, key.numero},
+                 error))
+        return false;
     return tr.commit(error);
 }
 
 bool deleteHeaderIfEmpty(const platform::Database& db, const OrderKey& key, QString* error) {
-    return db.exec("DELETE FROM testa WHERE [anno] = ? AND [numero] = ? AND NOT EXISTS "
-                   "(SELECT 1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?)",
-                   {key.anno, key.numero, key.anno, key.numero}, error);
+    return db.exec(
+        "DELETE FROM testa WHERE [anno] = ? AND [numero] = ? AND NOT EXISTS "
+        "(SELECT 1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?)",
+        {key.anno, key.numero, key.anno, key.numero}, error);
 }
 
 // ---- the order list -------------------------------------------------------------------------
 
-QVector<Header> headersOfYear(const platform::Database& db, qint32 year, StateFilter f, QString* error) {
+QVector<Header> headersOfYear(const platform::Database& db, qint32 year, StateFilter f,
+                              QString* error) {
     QString sql = QString("SELECT %1 FROM testa WHERE [anno] = ?").arg(kHeaderColumns);
     QVariantList params{year};
     if (f != StateFilter::Any) {
@@ -353,16 +403,18 @@ QVector<Header> headersOfYear(const platform::Database& db, qint32 year, StateFi
         params << (f == StateFilter::Entered ? "I" : "T");
     }
     QVector<Header> out;
-    for (const QSqlRecord& r : db.all(sql + " ORDER BY [numero]", params, error)) out << headerFrom(r);
+    for (const QSqlRecord& r : db.all(sql + " ORDER BY [numero]", params, error))
+        out << headerFrom(r);
     return out;
 }
 
 QVector<Header> headersOfDate(const platform::Database& db, const QDate& day, QString* error) {
     QVector<Header> out;
     // A date may have been stored with a time of day; the day alone decides.
-    for (const QSqlRecord& r : db.all(QString("SELECT %1 FROM testa WHERE substr([dataor], 1, 10) = ? ORDER BY [numero]")
-                                          .arg(kHeaderColumns),
-                                      {dates::toDb(day)}, error))
+    for (const QSqlRecord& r :
+         db.all(QString("SELECT %1 FROM testa WHERE substr([dataor], 1, 10) = ? ORDER BY [numero]")
+                    .arg(kHeaderColumns),
+                {dates::toDb(day)}, error))
         out << headerFrom(r);
     return out;
 }

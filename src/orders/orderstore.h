@@ -3,10 +3,10 @@
 // The order records: headers in `testa`, lines in `movimenti`. Every window that creates, extends,
 // edits or deletes an order goes through here, so the numbering and amount rules live in one place.
 //
-// Numbers are never reserved ahead: a window may propose nextOrderNumber() to show it, but the number
-// an order really gets is taken inside the transaction that writes its header (createOrder), and a
-// line's number inside the transaction that writes the line (appendLines). Two windows that proposed
-// the same number therefore write two different orders.
+// Numbers are never reserved ahead: a window may propose nextOrderNumber() to show it, but the
+// number an order really gets is taken inside the transaction that writes its header (createOrder),
+// and a line's number inside the transaction that writes the line (appendLines). Two windows that
+// proposed the same number therefore write two different orders.
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -27,11 +27,11 @@ struct OrderKey {
 struct Header {
     qint32 anno = 0;
     qint32 numero = 0;
-    QDate dataor;                    // invalid: stored as NULL
+    QDate dataor;  // invalid: stored as NULL
     qint32 cliente = 1;
-    QString dsccliente;              // stored blank-padded to 35 characters
+    QString dsccliente;  // stored blank-padded to 35 characters
     qint16 codsede = 0;
-    QString dscsede;                 // stored blank-padded to 35 characters
+    QString dscsede;  // stored blank-padded to 35 characters
     QString codlis;
     std::optional<QString> fl3ts = QStringLiteral("I");  // nullopt: no state written
     OrderKey key() const { return {anno, numero}; }
@@ -39,21 +39,21 @@ struct Header {
 
 // One row of `movimenti`. Optional fields left empty are written as NULL.
 struct Line {
-    qint64 id = 0;    // the row's id in the table (read only; what the editor edits by)
+    qint64 id = 0;  // the row's id in the table (read only; what the editor edits by)
     qint32 bannoc = 0;
     qint32 bnumer = 0;
-    std::optional<qint16> bns;   // appendLines numbers the line; nullopt when read without a number
-    QDate bdator;                // invalid: NULL
+    std::optional<qint16> bns;  // appendLines numbers the line; nullopt when read without a number
+    QDate bdator;               // invalid: NULL
     qint32 articoli = 0;
     QString eanrig;
     QString descrizione;
     QString unitam;
-    double imballo = 0;          // pieces per pack
-    double prezzo = 0;           // price of one piece
-    double iva = 0;              // VAT rate in percent
-    double quantita = 0;         // packs
-    double colli = 0;            // pieces (field `Colli`)
-    double totrig = 0;           // amount before VAT
+    double imballo = 0;   // pieces per pack
+    double prezzo = 0;    // price of one piece
+    double iva = 0;       // VAT rate in percent
+    double quantita = 0;  // packs
+    double colli = 0;     // pieces (field `Colli`)
+    double totrig = 0;    // amount before VAT
     std::optional<QString> desgru;
     std::optional<QString> note;
     std::optional<QString> desfor;
@@ -74,10 +74,12 @@ enum class Writer {
     WorkbookImport,  // price x pieces, rounded to cents
     BranchImport,    // packs x price x pieces per pack
     EditorQuantity,  // CT: price x pieces per pack x packs; other units: price x packs
-    EditorUnit,      // PZ: price x packs; other units: price x pieces per pack x packs; rounded to cents
-    PriceList,       // price x pieces (the list price as stored, so that price x pieces is the total)
-    Promotion,       // offer cost x pieces (the caller passes the unrounded cost; `prezzo` stores it rounded)
-    TerminalNew,     // packs x price x pieces per pack
+    EditorUnit,      // PZ: price x packs; other units: price x pieces per pack x packs; rounded to
+                     // cents
+    PriceList,    // price x pieces (the list price as stored, so that price x pieces is the total)
+    Promotion,    // offer cost x pieces (the caller passes the unrounded cost; `prezzo` stores it
+                  // rounded)
+    TerminalNew,  // packs x price x pieces per pack
 };
 
 // Pieces of a line as written: packs x pieces per pack.
@@ -86,10 +88,11 @@ double pieces(double packs, double perPack);
 // keeps the old amount when pieces per pack is 0 or less: see unitChangeAmount.
 double lineAmount(Writer w, const QString& unit, double price, double perPack, double packs);
 // The amount after the editor's unit change: nothing (keep the old one) when pieces per pack <= 0.
-std::optional<double> unitChangeAmount(const QString& unit, double price, double perPack, double packs);
+std::optional<double> unitChangeAmount(const QString& unit, double price, double perPack,
+                                       double packs);
 // A complete line of article data, with `colli` and `totrig` computed by the rule of `w`.
-Line makeLine(Writer w, qint32 articoli, const QString& eanrig, const QString& descrizione, const QString& unitam,
-              double imballo, double prezzo, double iva, double quantita);
+Line makeLine(Writer w, qint32 articoli, const QString& eanrig, const QString& descrizione,
+              const QString& unitam, double imballo, double prezzo, double iva, double quantita);
 
 // ---- numbering ------------------------------------------------------------------------------
 
@@ -102,71 +105,79 @@ qint16 lastLineNumber(const platform::Database& db, const OrderKey& key);
 
 // ---- headers --------------------------------------------------------------------------------
 
-std::optional<Header> readHeader(const platform::Database& db, const OrderKey& key, QString* error = nullptr);
+std::optional<Header> readHeader(const platform::Database& db, const OrderKey& key,
+                                 QString* error = nullptr);
 bool headerExists(const platform::Database& db, const OrderKey& key);
 
 // Creates a new order: its number is the year's highest + 1, taken in the same transaction that
-// adds the header and its lines (numbered 1, 2, ... in the order given; a line's own bns is ignored).
-// `h.numero` is ignored. Returns the order written, or nothing with `error` set (nothing written).
-// Work that must be stored together with the order's rows (a caller clearing the quantities that
-// became lines): it runs inside the same transaction, and a false from it writes nothing.
+// adds the header and its lines (numbered 1, 2, ... in the order given; a line's own bns is
+// ignored). `h.numero` is ignored. Returns the order written, or nothing with `error` set (nothing
+// written). Work that must be stored together with the order's rows (a caller clearing the
+// quantities that became lines): it runs inside the same transaction, and a false from it writes
+// nothing.
 using AlsoInWrite = std::function<bool(QString* error)>;
 
-std::optional<OrderKey> createOrder(const platform::Database& db, Header h, const QVector<Line>& lines = {},
-                                    QString* error = nullptr, const AlsoInWrite& also = {});
+std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
+                                    const QVector<Line>& lines = {}, QString* error = nullptr,
+                                    const AlsoInWrite& also = {});
 
 // The header write of the order editor: adds the header of `h.key()` when missing (with `dataor`
 // and `fl3ts` of `h`), otherwise rewrites customer, customer name, price list and site and keeps
 // the stored date and state.
 bool writeHeader(const platform::Database& db, const Header& h, QString* error = nullptr);
 // Sets the delivery site of an existing header; false when there is none.
-bool setHeaderSite(const platform::Database& db, const OrderKey& key, qint16 codsede, const QString& dscsede,
-                   QString* error = nullptr);
+bool setHeaderSite(const platform::Database& db, const OrderKey& key, qint16 codsede,
+                   const QString& dscsede, QString* error = nullptr);
 
 // ---- lines ----------------------------------------------------------------------------------
 
 // Every line of an order in line order (lines without a number first).
-QVector<Line> readLines(const platform::Database& db, const OrderKey& key, QString* error = nullptr);
+QVector<Line> readLines(const platform::Database& db, const OrderKey& key,
+                        QString* error = nullptr);
 std::optional<Line> readLine(const platform::Database& db, qint64 id, QString* error = nullptr);
 // The lines that a WHERE and ORDER BY of the program select (" WHERE ... ORDER BY ..."); outside
 // values go in `params`, bound to the "?" of the pieces.
-QVector<Line> queryLines(const platform::Database& db, const QString& whereAndOrder, const QVariantList& params,
-                         QString* error = nullptr);
+QVector<Line> queryLines(const platform::Database& db, const QString& whereAndOrder,
+                         const QVariantList& params, QString* error = nullptr);
 int lineCount(const platform::Database& db, const OrderKey& key);
 
 // Appends lines to an order in one transaction; each gets the order's highest line number + 1,
 // taken inside the transaction, and `bdator` today when the line has none. Returns the number of
 // the last line written (0 when `lines` is empty), or nothing on failure (nothing written).
-std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& key, const QVector<Line>& lines,
-                                  QString* error = nullptr, const AlsoInWrite& also = {});
-inline std::optional<qint16> appendLine(const platform::Database& db, const OrderKey& key, const Line& line,
-                                        QString* error = nullptr) {
+std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& key,
+                                  const QVector<Line>& lines, QString* error = nullptr,
+                                  const AlsoInWrite& also = {});
+inline std::optional<qint16> appendLine(const platform::Database& db, const OrderKey& key,
+                                        const Line& line, QString* error = nullptr) {
     return appendLines(db, key, {line}, error);
 }
 
 // Adds `packs` to the line of the order that has article `articoli` (workbook import): pieces
 // become packs x pieces per pack and the amount is recomputed by the WorkbookImport rule. False
 // when the order has no such line.
-bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32 articoli, double packs,
-                       QString* error = nullptr);
+bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32 articoli,
+                       double packs, QString* error = nullptr);
 // Adds packs and pieces to the line of the order with EAN `eanrig` (terminal additions). False when
 // the order has no such line.
-bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig, double packs,
-                   double pieces, QString* error = nullptr);
+bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig,
+                   double packs, double pieces, QString* error = nullptr);
 
 bool deleteLine(const platform::Database& db, qint64 id, QString* error = nullptr);
 // Deletes the lines and then the header of an order, in one transaction.
 bool deleteOrder(const platform::Database& db, const OrderKey& key, QString* error = nullptr);
 // Deletes the header of an order that has no line; an order with lines is left whole. The check
 // and the deletion are one statement, so a failed read can never cost an order its lines.
-bool deleteHeaderIfEmpty(const platform::Database& db, const OrderKey& key, QString* error = nullptr);
+bool deleteHeaderIfEmpty(const platform::Database& db, const OrderKey& key,
+                         QString* error = nullptr);
 
 // ---- the order list -------------------------------------------------------------------------
 
 enum class StateFilter { Entered, Transmitted, Any };
 // The headers of `year` (filtered by state) in number order.
-QVector<Header> headersOfYear(const platform::Database& db, qint32 year, StateFilter f, QString* error = nullptr);
+QVector<Header> headersOfYear(const platform::Database& db, qint32 year, StateFilter f,
+                              QString* error = nullptr);
 // The headers dated `day`, in number order.
-QVector<Header> headersOfDate(const platform::Database& db, const QDate& day, QString* error = nullptr);
+QVector<Header> headersOfDate(const platform::Database& db, const QDate& day,
+                              QString* error = nullptr);
 
 }  // namespace orders

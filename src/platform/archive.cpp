@@ -21,13 +21,16 @@ public:
         archive_read_support_format_rar(m_a);
         archive_read_support_format_rar5(m_a);
         archive_read_support_format_tar(m_a);
-        m_open = archive_read_open_filename(m_a, QFile::encodeName(file).constData(), 65536) == ARCHIVE_OK;
+        m_open = archive_read_open_filename(m_a, QFile::encodeName(file).constData(), 65536) ==
+                 ARCHIVE_OK;
     }
     ~Reader() { archive_read_free(m_a); }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     bool open() const { return m_open; }
-    struct archive* get() const { return m_a; }
+    struct archive* get() const {
+        return m_a;
+    }
     QString error() const {
         const char* e = archive_error_string(m_a);
         return e ? QString::fromUtf8(e) : QStringLiteral("unreadable archive");
@@ -55,15 +58,19 @@ QString entryName(archive_entry* e) {
 QString refusal(archive_entry* e, const QString& name) {
     if (archive_entry_hardlink(e)) return "is a hard link";
     switch (archive_entry_filetype(e)) {
-    case AE_IFREG:
-    case AE_IFDIR: break;
-    case AE_IFLNK: return "is a symbolic link";
-    default: return "is a device or special file";
+        case AE_IFREG:
+        case AE_IFDIR:
+            break;
+        case AE_IFLNK:
+            return "is a symbolic link";
+        default:
+            return "is a device or special file";
     }
     if (archive_entry_is_encrypted(e)) return "is encrypted";
     QString n = name;
     n.replace('\\', '/');  // archives made on Windows may use either separator
-    if (n.startsWith('/') || (n.size() >= 2 && n[1] == ':' && n[0].isLetter())) return "has an absolute path";
+    if (n.startsWith('/') || (n.size() >= 2 && n[1] == ':' && n[0].isLetter()))
+        return "has an absolute path";
     const QStringList parts = n.split('/', Qt::SkipEmptyParts);
     if (parts.contains("..")) return "climbs out of the folder";
     for (const QString& p : parts)
@@ -127,13 +134,15 @@ bool extract(const QString& archiveFile, const QString& folder, Folders folders,
         if (isFolder) continue;
         if (QFileInfo(target).isSymLink()) QFile::remove(target);
         QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly)) return fail("cannot write \"" + rel + "\": " + out.errorString());
+        if (!out.open(QIODevice::WriteOnly))
+            return fail("cannot write \"" + rel + "\": " + out.errorString());
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
         int rc = ARCHIVE_OK;
         while ((rc = archive_read_data_block(r.get(), &block, &size, &offset)) == ARCHIVE_OK) {
-            if (!out.seek(offset) || out.write(static_cast<const char*>(block), qint64(size)) != qint64(size))
+            if (!out.seek(offset) ||
+                out.write(static_cast<const char*>(block), qint64(size)) != qint64(size))
                 return fail("cannot write \"" + rel + "\": " + out.errorString());
         }
         if (rc != ARCHIVE_EOF) return fail("the entry \"" + name + "\": " + r.error());

@@ -14,6 +14,7 @@ enum class Folders {
 // absolute path or a ".." component, or is a symbolic or hard link or a device. Nothing is ever
 // written outside `folder`, and a file appears only once it has been read whole. On failure
 // returns false with the reason in `error` (files extracted before a late read error stay).
-bool extract(const QString& archiveFile, const QString& folder, Folders folders, QString* error = nullptr);
+bool extract(const QString& archiveFile, const QString& folder, Folders folders,
+             QString* error = nullptr);
 
 }  // namespace platform::archive

@@ -1,5 +1,7 @@
 #include "platform/database.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
-#include <sqlite3.h>
 
 namespace platform {
 namespace {
@@ -43,20 +44,18 @@ void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
     sqlite3_result_int(c, containsFolded(text, tn, part, pn) ? 1 : 0);
 }
 
-
 // Makes contiene() known to the connection's SQLite handle.
 bool registerFunctions(const QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
     sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
     if (!handle) return false;
-    return sqlite3_create_function_v2(handle, "contiene", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                      &contieneFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_create_function_v2(handle, "contiene", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                      nullptr, &contieneFunction, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
 }
 
-QString connectionName(const QString& file) {
-    return "db:" + QFileInfo(file).absoluteFilePath();
-}
+QString connectionName(const QString& file) { return "db:" + QFileInfo(file).absoluteFilePath(); }
 
 void bindAll(QSqlQuery& q, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
@@ -96,12 +95,14 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     const QFileInfo fi(abs);
     if (!fi.exists()) {
         if (mode != Mode::CreateIfMissing) return fail(QObject::tr("il file non esiste"));
-        if (!QDir().mkpath(fi.absolutePath())) return fail(QObject::tr("impossibile creare la cartella"));
+        if (!QDir().mkpath(fi.absolutePath()))
+            return fail(QObject::tr("impossibile creare la cartella"));
     } else {
         // SQLite would fail on a folder only at the first statement, with a vague reason
         if (fi.isDir()) return fail(QObject::tr("è una cartella, non un file di database"));
         if (!fi.isReadable()) return fail(QObject::tr("il file non è leggibile (permessi)"));
-        if (mode != Mode::ReadOnly && !fi.isWritable()) return fail(QObject::tr("il file è in sola lettura"));
+        if (mode != Mode::ReadOnly && !fi.isWritable())
+            return fail(QObject::tr("il file è in sola lettura"));
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
@@ -114,11 +115,13 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             db = QSqlDatabase();
             return fail(reason);
         }
-        // SQLite opens lazily: read the header now so that a file that is not a database fails here.
+        // SQLite opens lazily: read the header now so that a file that is not a database fails
+        // here.
         QSqlQuery q(db);
         if (!q.exec("SELECT count(*) FROM sqlite_master")) {
-            const QString reason = q.lastError().databaseText().isEmpty() ? q.lastError().text()
-                                                                         : q.lastError().databaseText();
+            const QString reason = q.lastError().databaseText().isEmpty()
+                                       ? q.lastError().text()
+                                       : q.lastError().databaseText();
             q = QSqlQuery();
             db.close();
             db = QSqlDatabase();
@@ -154,7 +157,8 @@ QString Database::errorText(const QString& table, const QString& reason) const {
     return table.isEmpty() ? m_file + ": " + reason : m_file + ": " + table + ": " + reason;
 }
 
-std::optional<QSqlQuery> Database::query(const QString& sql, const QVariantList& params, QString* error) const {
+std::optional<QSqlQuery> Database::query(const QString& sql, const QVariantList& params,
+                                         QString* error) const {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!q.prepare(sql)) {
@@ -173,13 +177,15 @@ bool Database::exec(const QString& sql, const QVariantList& params, QString* err
     return query(sql, params, error).has_value();
 }
 
-std::optional<QSqlRecord> Database::first(const QString& sql, const QVariantList& params, QString* error) const {
+std::optional<QSqlRecord> Database::first(const QString& sql, const QVariantList& params,
+                                          QString* error) const {
     auto q = query(sql, params, error);
     if (q && q->next()) return q->record();
     return std::nullopt;
 }
 
-QVector<QSqlRecord> Database::all(const QString& sql, const QVariantList& params, QString* error) const {
+QVector<QSqlRecord> Database::all(const QString& sql, const QVariantList& params,
+                                  QString* error) const {
     QVector<QSqlRecord> rows;
     auto q = query(sql, params, error);
     if (q)
@@ -192,9 +198,7 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params, QStrin
     return r ? r->value(0) : QVariant();
 }
 
-QStringList Database::tables() const {
-    return handle().tables(QSql::Tables);
-}
+QStringList Database::tables() const { return handle().tables(QSql::Tables); }
 
 bool Database::tableExists(const QString& table) const {
     for (const QString& t : tables())
@@ -209,9 +213,7 @@ QStringList Database::columns(const QString& table) const {
     return out;
 }
 
-Transaction::Transaction(const Database& db) : m_db(db) {
-    m_started = m_db.handle().transaction();
-}
+Transaction::Transaction(const Database& db) : m_db(db) { m_started = m_db.handle().transaction(); }
 
 Transaction::~Transaction() {
     if (m_started && !m_done) m_db.handle().rollback();
@@ -335,7 +337,8 @@ bool Recordset::update(QString* error) {
             params << p.second;
         }
         sql = cols.isEmpty() ? "INSERT INTO [" + m_table + "] DEFAULT VALUES"
-                             : "INSERT INTO [" + m_table + "] (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")";
+                             : "INSERT INTO [" + m_table + "] (" + cols.join(',') + ") VALUES (" +
+                                   marks.join(',') + ")";
     } else if (m_editMode == EditMode::Edit) {
         if (eof() || bof()) {
             if (error) *error = m_db.errorText(m_table, QObject::tr("nessun record corrente"));

@@ -44,9 +44,11 @@ public:
                                    QString* error = nullptr) const;
     std::optional<QSqlRecord> first(const QString& sql, const QVariantList& params = {},
                                     QString* error = nullptr) const;
-    QVector<QSqlRecord> all(const QString& sql, const QVariantList& params = {}, QString* error = nullptr) const;
+    QVector<QSqlRecord> all(const QString& sql, const QVariantList& params = {},
+                            QString* error = nullptr) const;
     // The first column of the first row; invalid QVariant when there is no row.
-    QVariant scalar(const QString& sql, const QVariantList& params = {}, QString* error = nullptr) const;
+    QVariant scalar(const QString& sql, const QVariantList& params = {},
+                    QString* error = nullptr) const;
 
     QStringList tables() const;
     bool tableExists(const QString& table) const;
@@ -112,7 +114,10 @@ public:
     void setValue(const QString& field, const QVariant& v);
     bool update(QString* error = nullptr);
     bool remove(QString* error = nullptr);
-    void cancelUpdate() { m_editMode = EditMode::None; m_pending.clear(); }
+    void cancelUpdate() {
+        m_editMode = EditMode::None;
+        m_pending.clear();
+    }
 
 private:
     enum class EditMode { None, Add, Edit };

@@ -68,7 +68,8 @@ bool hasControlChar(const QString& s) {
 
 // A host name, an IPv4 address or an IPv6 address, and nothing that could change the URL.
 bool validHost(const QString& host) {
-    static const QRegularExpression re(R"(^(\[[0-9A-Fa-f:.]+\]|[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*|[A-Za-z0-9._-]+)$)");
+    static const QRegularExpression re(
+        R"(^(\[[0-9A-Fa-f:.]+\]|[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*|[A-Za-z0-9._-]+)$)");
     return re.match(host).hasMatch();
 }
 
@@ -96,9 +97,12 @@ std::optional<FtpEntry> parseMlsd(const QString& line) {
         if (eq < 0) continue;
         const QString key = fact.left(eq).toLower();
         const QString value = fact.mid(eq + 1);
-        if (key == "type") type = value.toLower();
-        else if (key == "size") e.size = value.toLongLong();
-        else if (key == "modify") e.modified = parseMlsdTime(value);
+        if (key == "type")
+            type = value.toLower();
+        else if (key == "size")
+            e.size = value.toLongLong();
+        else if (key == "modify")
+            e.modified = parseMlsdTime(value);
     }
     if (type == "cdir" || type == "pdir") return std::nullopt;
     e.folder = type == "dir";
@@ -198,8 +202,10 @@ QString Ftp::absolute(const QString& path) const {
     for (const QString& c : (base + '/' + path).split('/', Qt::SkipEmptyParts)) {
         if (c == ".") continue;
         if (c == "..") {
-            if (!parts.isEmpty() && parts.last() != "..") parts.removeLast();
-            else if (!rooted) parts << c;  // above the login folder of a server that hides its paths
+            if (!parts.isEmpty() && parts.last() != "..")
+                parts.removeLast();
+            else if (!rooted)
+                parts << c;  // above the login folder of a server that hides its paths
             continue;
         }
         parts << c;
@@ -214,9 +220,12 @@ QString Ftp::url(const QString& absolutePath, bool folder) const {
     for (const QString& c : absolutePath.split('/', Qt::SkipEmptyParts))
         encoded << QString::fromLatin1(QUrl::toPercentEncoding(c, QByteArray(), "."));
     QString path = encoded.join('/');
-    if (absolutePath.startsWith('/')) path = "%2F" + path + (folder ? "/" : "");
-    else if (folder && !path.isEmpty()) path += '/';  // "" is the login folder itself
-    const QString host = m_host.contains(':') && !m_host.startsWith('[') ? '[' + m_host + ']' : m_host;
+    if (absolutePath.startsWith('/'))
+        path = "%2F" + path + (folder ? "/" : "");
+    else if (folder && !path.isEmpty())
+        path += '/';  // "" is the login folder itself
+    const QString host =
+        m_host.contains(':') && !m_host.startsWith('[') ? '[' + m_host + ']' : m_host;
     return QString("ftp://%1:%2/%3").arg(host).arg(m_port).arg(path);
 }
 
@@ -248,7 +257,8 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToSink);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
     if (t.nobody) curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    if (!t.customRequest.isEmpty()) curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, t.customRequest.constData());
+    if (!t.customRequest.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, t.customRequest.constData());
     curl_slist* quote = nullptr;
     if (!t.quote.isEmpty()) {
         quote = curl_slist_append(nullptr, t.quote.constData());
@@ -282,8 +292,10 @@ int Ftp::connect() {
     disconnect();
     m_lastError.clear();
     if (m_host.isEmpty()) return fail("No FTP server host is set");
-    if (!validHost(m_host)) return fail("The FTP server host \"" + m_host + "\" is not a valid host name");
-    if (m_port < 1 || m_port > 65535) return fail(QString("The FTP server port %1 is not valid").arg(m_port));
+    if (!validHost(m_host))
+        return fail("The FTP server host \"" + m_host + "\" is not a valid host name");
+    if (m_port < 1 || m_port > 65535)
+        return fail(QString("The FTP server port %1 is not valid").arg(m_port));
     // A line break in a credential would smuggle a command onto the control connection.
     if (hasControlChar(m_user) || hasControlChar(m_password))
         return fail("The FTP user or password holds a control character");
@@ -342,23 +354,28 @@ int Ftp::download(const QString& remoteName, const QString& localPath) {
 
 int Ftp::downloadMatching(const QString& pattern, const QString& localFolder) {
     if (!checkConnected()) return 0;
-    if (!QFileInfo(localFolder).isDir()) return fail("The local folder \"" + localFolder + "\" does not exist");
+    if (!QFileInfo(localFolder).isDir())
+        return fail("The local folder \"" + localFolder + "\" does not exist");
     QList<FtpEntry> found;
     if (!listWith(m_mlsd, found)) return 0;
     QStringList names, skipped;
     for (const FtpEntry& e : found) {
         if (e.folder || !paths::wildcardMatch(pattern, e.name)) continue;
         const QString local = QDir(localFolder).filePath(e.name);
-        if (safeLocalName(e.name) && paths::isInside(localFolder, local)) names << e.name;
-        else skipped << e.name;
+        if (safeLocalName(e.name) && paths::isInside(localFolder, local))
+            names << e.name;
+        else
+            skipped << e.name;
     }
     int fetched = 0;
     for (const QString& name : names) {
         if (!download(name, QDir(localFolder).filePath(name))) return 0;
         ++fetched;
     }
-    if (!skipped.isEmpty()) m_lastError = scrub("Skipped unsafe remote names: " + skipped.join(", "));
-    else if (fetched == 0) m_lastError = "No remote file matches \"" + pattern + '"';
+    if (!skipped.isEmpty())
+        m_lastError = scrub("Skipped unsafe remote names: " + skipped.join(", "));
+    else if (fetched == 0)
+        m_lastError = "No remote file matches \"" + pattern + '"';
     return fetched;
 }
 

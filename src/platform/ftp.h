@@ -56,12 +56,14 @@ public:
     void disconnect();
 
     // Makes `folder` the current remote folder: "/x" from the server's top, anything else from the
-    // current folder ("a/b", ".."). 0 when the folder does not exist; the current folder then stays.
+    // current folder ("a/b", ".."). 0 when the folder does not exist; the current folder then
+    // stays.
     int changeFolder(const QString& folder);
     QString currentFolder() const { return m_folder; }
 
     // Fetches `remoteName` (in the current folder) into the native `localPath`. The file appears
-    // only when it has arrived whole; a failed transfer leaves an earlier file of that name as it was.
+    // only when it has arrived whole; a failed transfer leaves an earlier file of that name as it
+    // was.
     int download(const QString& remoteName, const QString& localPath);
     // Fetches every file of the current folder whose name matches the wildcard `pattern` (no case
     // distinction) into `localFolder`, each under its remote name. Names that would not stay inside

@@ -25,20 +25,17 @@ QString matchEntry(const QString& dir, const QString& name) {
     QDir d(dir);
     if (!d.exists()) return name;
     if (QFileInfo::exists(d.filePath(name))) return name;
-    const QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
     return name;
 }
 }  // namespace
 
-QString defaultRoot() {
-    return QDir::homePath() + "/.local/share/gestione-ordini";
-}
+QString defaultRoot() { return QDir::homePath() + "/.local/share/gestione-ordini"; }
 
-void setRoot(const QString& dir) {
-    g_root = QDir::cleanPath(QDir(dir).absolutePath());
-}
+void setRoot(const QString& dir) { g_root = QDir::cleanPath(QDir(dir).absolutePath()); }
 
 QString root() {
     if (g_root.isEmpty()) setRoot(defaultRoot());
@@ -58,8 +55,10 @@ bool wildcardMatch(const QString& pattern, const QString& name) {
         const QString head = pat.left(pat.size() - 2);
         if (wildcardMatch(head, name)) return true;
     }
-    const QString rx = QRegularExpression::wildcardToRegularExpression(pat, QRegularExpression::UnanchoredWildcardConversion);
-    QRegularExpression re(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption);
+    const QString rx = QRegularExpression::wildcardToRegularExpression(
+        pat, QRegularExpression::UnanchoredWildcardConversion);
+    QRegularExpression re(QRegularExpression::anchoredPattern(rx),
+                          QRegularExpression::CaseInsensitiveOption);
     return re.match(name).hasMatch();
 }
 
@@ -69,7 +68,8 @@ QStringList matching(const QString& windowsPattern) {
     const QString pattern = parts.takeLast();
     const QString dir = native(parts.join('\\'));
     QStringList out;
-    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System,
+                                                    QDir::Name | QDir::IgnoreCase);
     for (const QString& e : entries)
         if (wildcardMatch(pattern, e)) out << dir + '/' + e;
     return out;

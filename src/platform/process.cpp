@@ -1,13 +1,13 @@
 #include "platform/process.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::process {
 
@@ -25,7 +25,8 @@ bool startDetached(const QString& program, const QStringList& args, const QStrin
 }
 
 namespace {
-// The executable's file name: the target of /proc/PID/exe, else the first word of cmdline, else comm.
+// The executable's file name: the target of /proc/PID/exe, else the first word of cmdline, else
+// comm.
 QString exeName(const QString& pidDir) {
     const QString target = QFileInfo(pidDir + "/exe").symLinkTarget();
     QFile cmd(pidDir + "/cmdline");

@@ -30,7 +30,9 @@ std::vector<Row> table() {
 
 Row row(Key key) { return table().at(size_t(key)); }
 
-bool ownerOnly(const QString& file) { return ::chmod(QFile::encodeName(file).constData(), 0600) == 0; }
+bool ownerOnly(const QString& file) {
+    return ::chmod(QFile::encodeName(file).constData(), 0600) == 0;
+}
 
 }  // namespace
 
@@ -93,17 +95,21 @@ QString configureFtp(Ftp& ftp, Server server) {
     struct Role {
         Key host, port, user, password, tls;
     };
-    Role role{Key::SoftwareHost, Key::SoftwarePort, Key::SoftwareUser, Key::SoftwarePassword, Key::SoftwareTls};
+    Role role{Key::SoftwareHost, Key::SoftwarePort, Key::SoftwareUser, Key::SoftwarePassword,
+              Key::SoftwareTls};
     switch (server) {
-    case Server::Software: break;
-    case Server::Order:
-        role = {Key::OrderHost, Key::OrderPort, Key::OrderUser, Key::OrderPassword, Key::OrderTls};
-        break;
-    case Server::Distribution:
-        role = {Key::DistributionHost, Key::DistributionPort, Key::DistributionUser, Key::DistributionPassword,
-                Key::DistributionTls};
-        break;
-    case Server::PriceList: break;
+        case Server::Software:
+            break;
+        case Server::Order:
+            role = {Key::OrderHost, Key::OrderPort, Key::OrderUser, Key::OrderPassword,
+                    Key::OrderTls};
+            break;
+        case Server::Distribution:
+            role = {Key::DistributionHost, Key::DistributionPort, Key::DistributionUser,
+                    Key::DistributionPassword, Key::DistributionTls};
+            break;
+        case Server::PriceList:
+            break;
     }
     ftp.setConnectTimeout(Settings::number(Key::FtpConnectTimeout));
     ftp.setStallTimeout(Settings::number(Key::FtpStallTimeout));

@@ -32,7 +32,7 @@ class Ftp;
     X(PriceListFolder, "pricelist/folder", QString())                  \
     X(PriceListTls, "pricelist/tls", false)                            \
     X(FtpConnectTimeout, "ftp/connect_timeout", 15)                    \
-    X(FtpStallTimeout, "ftp/stall_timeout", 60)                       \
+    X(FtpStallTimeout, "ftp/stall_timeout", 60)                        \
     X(PrinterPdfFolder, "printer/pdf_folder", QString())               \
     X(SupportName, "assistenza/nome", QString())                       \
     X(SupportAddress, "assistenza/indirizzo", QString())               \

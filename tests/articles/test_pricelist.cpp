@@ -3,9 +3,9 @@
 
 #include <QSqlRecord>
 
-#include "articles/articles_data.h"
 #include "articles/pricelist.h"
 #include "common/db.h"
+#include "support/articles_data.h"
 #include "support/fixture.h"
 
 using namespace articles_test;
@@ -26,7 +26,8 @@ protected:
         const pricelist::Query q = pricelist::listQuery(s, search, f);
         QString err;
         QList<qint32> out;
-        for (const QSqlRecord& r : db->all(q.text(), q.params, &err)) out << r.value("Codice").toInt();
+        for (const QSqlRecord& r : db->all(q.text(), q.params, &err))
+            out << r.value("Codice").toInt();
         EXPECT_TRUE(err.isEmpty()) << err.toStdString();
         return out;
     }
@@ -41,11 +42,21 @@ protected:
 
 TEST_F(PriceListQueries, TreeFromPaddedGroupsHasEachGroupAndSubgroupOnce) {
     // the load pads to 20 characters; a hand-made article may not be padded, nor cased alike
-    addArticle(*db, {.codart = 1, .desart = "A", .desgru = "PASTA               ", .dessot = "SECCA               "});
+    addArticle(*db, {.codart = 1,
+                     .desart = "A",
+                     .desgru = "PASTA               ",
+                     .dessot = "SECCA               "});
     addArticle(*db, {.codart = 2, .desart = "B", .desgru = "PASTA", .dessot = "SECCA"});
-    addArticle(*db, {.codart = 3, .desart = "C", .desgru = "Pasta               ", .dessot = "FRESCA              "});
-    addArticle(*db, {.codart = 4, .desart = "D", .desgru = "BEVANDE             ", .dessot = "SECCA               "});
-    addArticle(*db, {.codart = 5, .desart = "E", .desgru = "DELIVERY", .dessot = "X", .tipges = "D"});
+    addArticle(*db, {.codart = 3,
+                     .desart = "C",
+                     .desgru = "Pasta               ",
+                     .dessot = "FRESCA              "});
+    addArticle(*db, {.codart = 4,
+                     .desart = "D",
+                     .desgru = "BEVANDE             ",
+                     .dessot = "SECCA               "});
+    addArticle(*db,
+               {.codart = 5, .desart = "E", .desgru = "DELIVERY", .dessot = "X", .tipges = "D"});
     addArticle(*db, {.codart = 6, .desart = "F", .desgru = "SENZA EAN", .dessot = "Y"});
     for (int c = 1; c <= 5; ++c) addEan(*db, QString("80000000000%1").arg(c, 2, 10, QChar('0')), c);
 
@@ -113,12 +124,9 @@ TEST_F(PriceListQueries, CodeSearchStartsFromTheLeadingNumber) {
         const char* text;
         QList<qint32> expected;
     };
-    const Case cases[] = {{"123abc", {123, 124, 900}},
-                          {"abc", {50, 123, 124, 900}},
-                          {"", {50, 123, 124, 900}},
-                          {"  124", {124, 900}},
-                          {"123.5", {124, 900}},
-                          {"99999999999", {}}};
+    const Case cases[] = {{"123abc", {123, 124, 900}}, {"abc", {50, 123, 124, 900}},
+                          {"", {50, 123, 124, 900}},   {"  124", {124, 900}},
+                          {"123.5", {124, 900}},       {"99999999999", {}}};
     for (const Case& c : cases) {
         pricelist::Filter f = typed({});
         f.code = pricelist::codeFromText(c.text);
@@ -127,9 +135,18 @@ TEST_F(PriceListQueries, CodeSearchStartsFromTheLeadingNumber) {
 }
 
 TEST_F(PriceListQueries, SupplierSearchKeepsToTheChosenGroupAndMatchingEanState) {
-    addArticle(*db, {.codart = 1, .desart = "A", .desgru = "PASTA               ", .desfor = "MOLINO", .stato = ""});
-    addArticle(*db, {.codart = 2, .desart = "B", .desgru = "BEVANDE             ", .desfor = "MOLINO"});
-    addArticle(*db, {.codart = 3, .desart = "C", .desgru = "PASTA               ", .desfor = "MOLINO", .stato = "S"});
+    addArticle(*db, {.codart = 1,
+                     .desart = "A",
+                     .desgru = "PASTA               ",
+                     .desfor = "MOLINO",
+                     .stato = ""});
+    addArticle(*db,
+               {.codart = 2, .desart = "B", .desgru = "BEVANDE             ", .desfor = "MOLINO"});
+    addArticle(*db, {.codart = 3,
+                     .desart = "C",
+                     .desgru = "PASTA               ",
+                     .desfor = "MOLINO",
+                     .stato = "S"});
     addEan(*db, "0000000000001", 1);
     addEan(*db, "0000000000002", 2);
     addEan(*db, "0000000000003", 3, "X");  // another state: not listed by supplier
@@ -167,10 +184,12 @@ TEST(PriceListText, Captions) {
     const pricelist::ListInfo l{"LISTINO 01", "01/03/2024", "31/03/2024"};
     EXPECT_EQ(pricelist::consultationCaption(l, "M"),
               "Consultazione ListinoLISTINO 01 Magazzino  valido  dal 01/03/2024 al 31/03/2024");
-    EXPECT_EQ(pricelist::consultationCaption({}, "M"), "Consultazione Listino Magazzino  valido  dal  al ");
+    EXPECT_EQ(pricelist::consultationCaption({}, "M"),
+              "Consultazione Listino Magazzino  valido  dal  al ");
     EXPECT_EQ(pricelist::copyTableCaption(l, "M"),
               "Consultazione Listino aggiornato al 01/03/2024 LISTINO 01 Magazzino ");
-    EXPECT_EQ(pricelist::copyTableCaption(l, "D"), "Consultazione Listino aggiornato al 01/03/2024 LISTINO 01 Delivery ");
+    EXPECT_EQ(pricelist::copyTableCaption(l, "D"),
+              "Consultazione Listino aggiornato al 01/03/2024 LISTINO 01 Delivery ");
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ TEST_F(ControlloData, CompletesOrRefusesAsTheTableSays) {
     struct Row {
         const char* name;
         QString in;
-        QString out;       // expected w_data_out ("" = kept old value)
-        QString inAfter;   // expected w_data_in after the call
-        bool message;
+        QString out;      // expected w_data_out ("" = kept old value)
+        QString inAfter;  // expected w_data_in after the call
+        bool message;     // the date is refused
     };
     const QString blank10(10, ' ');
     const Row rows[] = {
@@ -43,15 +43,10 @@ TEST_F(ControlloData, CompletesOrRefusesAsTheTableSays) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        boxes.clear();
         ctx().w_data_out = "old";
         ctx().w_data_in = r.in;
-        controllo_data();
+        EXPECT_EQ(controllo_data(), !r.message);
         EXPECT_EQ(ctx().w_data_out.str(), r.out.isEmpty() ? QString("old       ") : r.out);
         EXPECT_EQ(ctx().w_data_in.str(), r.inAfter);
-        EXPECT_EQ(boxes.shown().size(), r.message ? 1 : 0);
-        if (r.message) {
-            EXPECT_EQ(boxes.last(), QString::fromUtf8("La data inserita non è corretta !!!"));
-        }
     }
 }

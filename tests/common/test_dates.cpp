@@ -37,10 +37,17 @@ TEST(Dates, FormatPatterns) {
         const char* text;
     };
     const Row rows[] = {
-        {"dd/mm/yyyy", "05/02/2024"}, {"DD/MM/YYYY", "05/02/2024"}, {"yyyymmdd", "20240205"},
-        {"ddmmyy", "050224"},         {"d/m/yy", "5/2/24"},         {"hh:mm:ss", "07:08:09"},
-        {"hh.mm", "07.08"},           {"hh:nn", "07:08"},           {"yyyy", "2024"},
-        {"mm", "02"},                 {"h:m", "7:8"},
+        {"dd/mm/yyyy", "05/02/2024"},
+        {"DD/MM/YYYY", "05/02/2024"},
+        {"yyyymmdd", "20240205"},
+        {"ddmmyy", "050224"},
+        {"d/m/yy", "5/2/24"},
+        {"hh:mm:ss", "07:08:09"},
+        {"hh.mm", "07.08"},
+        {"hh:nn", "07:08"},
+        {"yyyy", "2024"},
+        {"mm", "02"},
+        {"h:m", "7:8"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.pattern);
@@ -62,8 +69,10 @@ TEST(Dates, StoredAsIsoTextAndNull) {
     EXPECT_EQ(dates::fromDb(QVariant("05/02/2024")), QDate(2024, 2, 5));
     EXPECT_EQ(dates::fromDb(QVariant(QDate(2024, 2, 5))), QDate(2024, 2, 5));
     EXPECT_EQ(dates::fromDbDateTime(QVariant("2024-02-05 07:08:09")), t);
-    EXPECT_EQ(dates::fromDbDateTime(QVariant("2024-02-05")), QDateTime(QDate(2024, 2, 5), QTime(0, 0)));
-    for (const QVariant& bad : {QVariant(), QVariant("garbage"), QVariant("2024-02-30"), QVariant("")}) {
+    EXPECT_EQ(dates::fromDbDateTime(QVariant("2024-02-05")),
+              QDateTime(QDate(2024, 2, 5), QTime(0, 0)));
+    for (const QVariant& bad :
+         {QVariant(), QVariant("garbage"), QVariant("2024-02-30"), QVariant("")}) {
         SCOPED_TRACE(bad.toString().toStdString());
         EXPECT_FALSE(dates::fromDb(bad).isValid());
         EXPECT_FALSE(dates::fromDbDateTime(bad).isValid());

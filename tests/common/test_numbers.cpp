@@ -4,7 +4,8 @@
 
 #include "common/numbers.h"
 
-// The test program pins the default locale to it_IT: "." groups thousands, "," is the decimal point.
+// The test program pins the default locale to it_IT: "." groups thousands, "," is the decimal
+// point.
 
 TEST(NumFormat, PatternsWithItalianSeparators) {
     struct Row {
@@ -52,10 +53,26 @@ TEST(NumVal, LeadingNumberWithPointOnly) {
         double v;
     };
     const Row rows[] = {
-        {"12abc", 12},       {" 1 2", 12},      {"1.5", 1.5},      {"1,5", 1},        {"abc", 0},
-        {"-3", -3},          {"- 3", -3},       {"+7", 7},         {"--3", 0},        {"1e3", 1000},
-        {"1e", 1},           {"2.5E-1x", 0.25}, {".5", 0.5},       {"1.2.3", 1.2},    {"", 0},
-        {"000012345", 12345}, {" 12\t34 kg", 1234}, {"\xE2\x82\xAC" "5", 0},
+        {"12abc", 12},
+        {" 1 2", 12},
+        {"1.5", 1.5},
+        {"1,5", 1},
+        {"abc", 0},
+        {"-3", -3},
+        {"- 3", -3},
+        {"+7", 7},
+        {"--3", 0},
+        {"1e3", 1000},
+        {"1e", 1},
+        {"2.5E-1x", 0.25},
+        {".5", 0.5},
+        {"1.2.3", 1.2},
+        {"", 0},
+        {"000012345", 12345},
+        {" 12\t34 kg", 1234},
+        {"\xE2\x82\xAC"
+         "5",
+         0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
@@ -103,7 +120,8 @@ TEST(NumWhole, OverflowIsReportedNotWrapped) {
     EXPECT_EQ(num::toInt16(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
     EXPECT_EQ(num::toInt32(2147483647.4), std::optional<int32_t>(2147483647));
     EXPECT_EQ(num::toInt32(2147483648.0), std::nullopt);
-    EXPECT_EQ(num::toInt32(-2147483648.0), std::optional<int32_t>(std::numeric_limits<int32_t>::min()));
+    EXPECT_EQ(num::toInt32(-2147483648.0),
+              std::optional<int32_t>(std::numeric_limits<int32_t>::min()));
 }
 
 TEST(NumWhole, FromTextAndIsNumeric) {
@@ -170,9 +188,16 @@ TEST(NumStr, PlainTextOfANumber) {
         const char* text;
     };
     const Row rows[] = {
-        {12.7, "12,7"},   {-3, "-3"},          {0, "0"},          {0.1 + 0.2, "0,3"},
-        {0.0001, "0,0001"}, {0.00001, "1E-05"}, {1e20, "1E+20"},   {1234567.5, "1234567,5"},
-        {1.0 / 3, "0,333333333333333"},        {100, "100"},
+        {12.7, "12,7"},
+        {-3, "-3"},
+        {0, "0"},
+        {0.1 + 0.2, "0,3"},
+        {0.0001, "0,0001"},
+        {0.00001, "1E-05"},
+        {1e20, "1E+20"},
+        {1234567.5, "1234567,5"},
+        {1.0 / 3, "0,333333333333333"},
+        {100, "100"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);

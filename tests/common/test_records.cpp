@@ -58,7 +58,8 @@ TEST(Records, WritesAndReadsALayoutByteForByte) {
     // through a file: CR LF after each record, the bytes back unchanged
     QTemporaryDir dir;
     const QString path = dir.filePath("articoli.dat");
-    const QByteArray second = records::write(kLayout, {{"code", "7"}, {"desc", QString::fromUtf8("Perché")}});
+    const QByteArray second =
+        records::write(kLayout, {{"code", "7"}, {"desc", QString::fromUtf8("Perché")}});
     ASSERT_TRUE(records::writeFile(path, {rec, second}));
     EXPECT_EQ(readAll(path), rec + "\r\n" + second + "\r\n");
     QList<QByteArray> lines;
@@ -69,7 +70,8 @@ TEST(Records, WritesAndReadsALayoutByteForByte) {
 }
 
 TEST(Records, LongValuesKeepTheirFirstBytesShortLinesGiveWhatTheyHold) {
-    const QByteArray rec = records::write(kLayout, {{"code", "1234567"}, {"desc", QString(25, 'x')}});
+    const QByteArray rec =
+        records::write(kLayout, {{"code", "1234567"}, {"desc", QString(25, 'x')}});
     EXPECT_EQ(rec.left(6), "123456");  // a right-aligned number too keeps its first bytes
     EXPECT_EQ(rec.mid(6, 20), QByteArray(20, 'x'));
     EXPECT_EQ(rec.mid(26, 7), "0000000");  // a missing value is all padding

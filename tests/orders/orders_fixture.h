@@ -24,9 +24,15 @@ protected:
         auto d = db::main(&err);
         ASSERT_TRUE(d) << err.toStdString();
         db = *d;
-        ASSERT_TRUE(db->exec("INSERT INTO clienti ([codcliente], [dsccliente], [listino]) VALUES (1, 'MARKET ROSSI', '01')"));
-        ASSERT_TRUE(db->exec("INSERT INTO sedi ([codcliente], [codsede], [dscsede]) VALUES (1, 1, 'MAGAZZINO NORD')"));
-        ASSERT_TRUE(db->exec("INSERT INTO sedi ([codcliente], [codsede], [dscsede]) VALUES (1, 2, 'NEGOZIO CENTRO')"));
+        ASSERT_TRUE(
+            db->exec("INSERT INTO clienti ([codcliente], [dsccliente], [listino]) VALUES (1, "
+                     "'MARKET ROSSI', '01')"));
+        ASSERT_TRUE(
+            db->exec("INSERT INTO sedi ([codcliente], [codsede], [dscsede]) VALUES (1, 1, "
+                     "'MAGAZZINO NORD')"));
+        ASSERT_TRUE(
+            db->exec("INSERT INTO sedi ([codcliente], [codsede], [dscsede]) VALUES (1, 2, 'NEGOZIO "
+                     "CENTRO')"));
         ModuleContext& c = ctx();
         c.w_codcliente = 1;
         c.w_dsccliente = "MARKET ROSSI";
@@ -51,15 +57,21 @@ protected:
         QString error;
         ASSERT_TRUE(db->exec(sql, params, &error)) << error.toStdString();
     }
-    QVariant field(const QString& sql, const QVariantList& params = {}) const { return db->scalar(sql, params); }
-    int count(const QString& sql, const QVariantList& params = {}) const { return field(sql, params).toInt(); }
+    QVariant field(const QString& sql, const QVariantList& params = {}) const {
+        return db->scalar(sql, params);
+    }
+    int count(const QString& sql, const QVariantList& params = {}) const {
+        return field(sql, params).toInt();
+    }
 
     // Adds a header with the number given (not through the numbering) and returns its key.
     orders::OrderKey header(qint32 anno, qint32 numero, const QVariant& state = "I",
                             const QString& codlis = "01") const {
-        EXPECT_TRUE(db->exec("INSERT INTO testa ([anno], [numero], [dataor], [cliente], [dsccliente], [codsede], "
-                             "[dscsede], [codlis], [fl3ts]) VALUES (?, ?, '2026-03-01', 1, 'MARKET ROSSI', 0, ' ', ?, ?)",
-                             {anno, numero, codlis, state}));
+        EXPECT_TRUE(db->exec(
+            "INSERT INTO testa ([anno], [numero], [dataor], [cliente], [dsccliente], [codsede], "
+            "[dscsede], [codlis], [fl3ts]) VALUES (?, ?, '2026-03-01', 1, 'MARKET ROSSI', 0, ' ', "
+            "?, ?)",
+            {anno, numero, codlis, state}));
         return {anno, numero};
     }
 
@@ -78,15 +90,18 @@ protected:
         double totrig = 6;
     };
     void line(int anno, int numero, const LineRow& r) const {
-        exec("INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], [descrizione], "
-             "[unitam], [imballo], [prezzo], [iva], [quantita], [Colli], [totrig]) "
-             "VALUES (?, ?, ?, '2026-03-01', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-             {anno, numero, r.bns, r.articoli, r.eanrig, r.descrizione, r.unitam, r.imballo, r.prezzo, r.iva,
-              r.quantita, r.colli, r.totrig});
+        exec(
+            "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], "
+            "[descrizione], "
+            "[unitam], [imballo], [prezzo], [iva], [quantita], [Colli], [totrig]) "
+            "VALUES (?, ?, ?, '2026-03-01', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {anno, numero, r.bns, r.articoli, r.eanrig, r.descrizione, r.unitam, r.imballo,
+             r.prezzo, r.iva, r.quantita, r.colli, r.totrig});
     }
     // A line of article 100; pieces = packs x per pack, amount = price x pieces.
-    void line(const orders::OrderKey& k, const QVariant& bns, const QString& ean, const QString& descr,
-              const QString& unit, double perPack, double price, double packs, double iva = 22) const {
+    void line(const orders::OrderKey& k, const QVariant& bns, const QString& ean,
+              const QString& descr, const QString& unit, double perPack, double price, double packs,
+              double iva = 22) const {
         line(k.anno, k.numero,
              {.bns = bns,
               .articoli = 100,
@@ -115,10 +130,12 @@ protected:
         QString desgru = QStringLiteral("DROGHERIA");
     };
     void article(const ArticleRow& a) const {
-        exec("INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart, ea1art, tipges, Colli, marchio, "
-             "desgru, stato, desfor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'A', 'FORNITORE')",
-             {a.codart, a.desart, a.umart, a.imbart, a.przart, a.ivart, a.ea1art, a.tipges, a.colli, a.marchio,
-              a.desgru});
+        exec(
+            "INSERT INTO articolo (codart, desart, umart, imbart, przart, ivart, ea1art, tipges, "
+            "Colli, marchio, "
+            "desgru, stato, desfor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'A', 'FORNITORE')",
+            {a.codart, a.desart, a.umart, a.imbart, a.przart, a.ivart, a.ea1art, a.tipges, a.colli,
+             a.marchio, a.desgru});
     }
     void ean(const QString& eanare, int codare) const {
         exec("INSERT INTO codean (eanare, codare) VALUES (?, ?)", {eanare, codare});
@@ -130,7 +147,8 @@ protected:
 // Texts of one column of a grid, top to bottom.
 inline QStringList column(const QTableWidget* t, int col) {
     QStringList out;
-    for (int r = 0; r < t->rowCount(); ++r) out << (t->item(r, col) ? t->item(r, col)->text() : QString());
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << (t->item(r, col) ? t->item(r, col)->text() : QString());
     return out;
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "orders/orderlines.h"
+#include "orders/orders_fixture.h"
 #include "orders/orderstore.h"
-#include "orders_fixture.h"
 
 using namespace orders;
 using orders_test::OrdersTest;
@@ -43,8 +43,10 @@ TEST_F(OrderNumbering, TwoProposalsAtOnceWriteTwoOrders) {
     b.numero = proposedB;
     a.dsccliente = "A";
     b.dsccliente = "B";
-    const auto ka = createOrder(*db, a, {makeLine(Writer::PriceList, 1, kNoEan, "UNO", "CT", 6, 1, 22, 1)});
-    const auto kb = createOrder(*db, b, {makeLine(Writer::Promotion, 2, kNoEan, "DUE", "PZ", 1, 1, 22, 1)});
+    const auto ka =
+        createOrder(*db, a, {makeLine(Writer::PriceList, 1, kNoEan, "UNO", "CT", 6, 1, 22, 1)});
+    const auto kb =
+        createOrder(*db, b, {makeLine(Writer::Promotion, 2, kNoEan, "DUE", "PZ", 1, 1, 22, 1)});
     ASSERT_TRUE(ka && kb);
     EXPECT_EQ(ka->numero, 8);
     EXPECT_EQ(kb->numero, 9);
@@ -132,7 +134,8 @@ TEST(LineAmounts, EachWriterByItsOwnRule) {
     };
     for (const Row& r : rows)
         EXPECT_NEAR(lineAmount(r.w, r.unit, r.price, r.perPack, r.packs), r.amount, 1e-9) << r.name;
-    EXPECT_FALSE(unitChangeAmount("BS", 2.5, 0, 4).has_value()) << "no pieces per pack: amount stays";
+    EXPECT_FALSE(unitChangeAmount("BS", 2.5, 0, 4).has_value())
+        << "no pieces per pack: amount stays";
     const Line l = makeLine(Writer::QuickEntry, 5, kNoEan, "D", "CT", 6, 1.5, 22, 3);
     EXPECT_EQ(l.colli, 18);
     EXPECT_EQ(l.totrig, 27);
@@ -190,7 +193,8 @@ TEST_F(OrderHeaders, OnlyAnEmptyOrderLosesItsHeader) {
 
 TEST_F(OrderHeaders, MergesAddToTheMatchingLine) {
     const OrderKey k = header(2026, 1);
-    ASSERT_TRUE(appendLine(*db, k, makeLine(Writer::WorkbookImport, 77, "8001234567890", "A", "CT", 6, 0.333, 22, 2)));
+    ASSERT_TRUE(appendLine(
+        *db, k, makeLine(Writer::WorkbookImport, 77, "8001234567890", "A", "CT", 6, 0.333, 22, 2)));
     ASSERT_TRUE(addPacksByArticle(*db, k, 77, 1));
     Line l = readLines(*db, k).at(0);
     EXPECT_EQ(l.quantita, 3);

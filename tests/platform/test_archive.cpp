@@ -32,34 +32,39 @@ struct Item {
 
 void makeArchive(const QString& path, Format format, const QList<Item>& items) {
     struct archive* a = archive_write_new();
-    if (format == Format::Zip) archive_write_set_format_zip(a);
-    else archive_write_set_format_pax_restricted(a);
+    if (format == Format::Zip)
+        archive_write_set_format_zip(a);
+    else
+        archive_write_set_format_pax_restricted(a);
     ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
     for (const Item& it : items) {
         archive_entry* e = archive_entry_new();
         archive_entry_set_pathname(e, it.name.toUtf8().constData());
         archive_entry_set_perm(e, 0644);
         switch (it.kind) {
-        case Item::File:
-            archive_entry_set_filetype(e, AE_IFREG);
-            archive_entry_set_size(e, it.data.size());
-            break;
-        case Item::Folder: archive_entry_set_filetype(e, AE_IFDIR); break;
-        case Item::Symlink:
-            archive_entry_set_filetype(e, AE_IFLNK);
-            archive_entry_set_symlink(e, it.link.toUtf8().constData());
-            break;
-        case Item::Hardlink:
-            archive_entry_set_filetype(e, AE_IFREG);
-            archive_entry_set_hardlink(e, it.link.toUtf8().constData());
-            break;
-        case Item::Device:
-            archive_entry_set_filetype(e, AE_IFCHR);
-            archive_entry_set_rdev(e, makedev(1, 3));
-            break;
+            case Item::File:
+                archive_entry_set_filetype(e, AE_IFREG);
+                archive_entry_set_size(e, it.data.size());
+                break;
+            case Item::Folder:
+                archive_entry_set_filetype(e, AE_IFDIR);
+                break;
+            case Item::Symlink:
+                archive_entry_set_filetype(e, AE_IFLNK);
+                archive_entry_set_symlink(e, it.link.toUtf8().constData());
+                break;
+            case Item::Hardlink:
+                archive_entry_set_filetype(e, AE_IFREG);
+                archive_entry_set_hardlink(e, it.link.toUtf8().constData());
+                break;
+            case Item::Device:
+                archive_entry_set_filetype(e, AE_IFCHR);
+                archive_entry_set_rdev(e, makedev(1, 3));
+                break;
         }
         ASSERT_EQ(archive_write_header(a, e), ARCHIVE_OK) << archive_error_string(a);
-        if (it.kind == Item::File) archive_write_data(a, it.data.constData(), size_t(it.data.size()));
+        if (it.kind == Item::File)
+            archive_write_data(a, it.data.constData(), size_t(it.data.size()));
         archive_entry_free(e);
     }
     archive_write_close(a);
@@ -90,7 +95,9 @@ protected:
     }
     QString dest() const { return tmp.filePath("dest"); }
     QString outside() const { return tmp.filePath("outside"); }
-    QString archivePath(Format f) const { return tmp.filePath(f == Format::Zip ? "in.zip" : "in.tar"); }
+    QString archivePath(Format f) const {
+        return tmp.filePath(f == Format::Zip ? "in.zip" : "in.tar");
+    }
     QTemporaryDir tmp;
 };
 
@@ -110,7 +117,9 @@ TEST_F(ArchiveTest, ExtractsFilesWithOrWithoutTheirFolders) {
     };
     const Row rows[] = {
         {"zip, folders dropped", Format::Zip, Folders::Drop, {"a.txt", "b.txt", "c.txt", "d.txt"}},
-        {"zip, folders kept", Format::Zip, Folders::Keep,
+        {"zip, folders kept",
+         Format::Zip,
+         Folders::Keep,
          {"a.txt", "d.txt", "docs", "docs/b.txt", "docs/win", "docs/win/c.txt"}},
         {"tar, folders dropped", Format::Tar, Folders::Drop, {"a.txt", "b.txt", "c.txt", "d.txt"}},
     };
@@ -156,8 +165,10 @@ TEST_F(ArchiveTest, RefusesUnsafeEntriesAndWritesNothing) {
         makeArchive(archivePath(r.format), r.format, {{"good.txt", "fine"}, r.bad});
         for (Folders folders : {Folders::Keep, Folders::Drop}) {
             QString error;
-            EXPECT_FALSE(platform::archive::extract(archivePath(r.format), dest(), folders, &error));
-            EXPECT_TRUE(error.contains(QString(r.bad.name).replace('\\', '/'))) << error.toStdString();
+            EXPECT_FALSE(
+                platform::archive::extract(archivePath(r.format), dest(), folders, &error));
+            EXPECT_TRUE(error.contains(QString(r.bad.name).replace('\\', '/')))
+                << error.toStdString();
             EXPECT_EQ(tree(dest()), QStringList());
             EXPECT_EQ(tree(outside()), QStringList());
         }
@@ -168,7 +179,8 @@ TEST_F(ArchiveTest, ALinkAlreadyInTheFolderCarriesNothingOutside) {
     ASSERT_TRUE(QFile::link(outside(), dest() + "/sub"));
     makeArchive(archivePath(Format::Zip), Format::Zip, {{"sub/x.txt", "evil"}});
     QString error;
-    EXPECT_FALSE(platform::archive::extract(archivePath(Format::Zip), dest(), Folders::Keep, &error));
+    EXPECT_FALSE(
+        platform::archive::extract(archivePath(Format::Zip), dest(), Folders::Keep, &error));
     EXPECT_EQ(tree(outside()), QStringList());
 
     // A file named like an existing link replaces the link, not the file it points at.
@@ -187,7 +199,8 @@ TEST_F(ArchiveTest, ALinkAlreadyInTheFolderCarriesNothingOutside) {
 
 TEST_F(ArchiveTest, ReportsMissingAndDamagedArchives) {
     QString error;
-    EXPECT_FALSE(platform::archive::extract(tmp.filePath("none.zip"), dest(), Folders::Drop, &error));
+    EXPECT_FALSE(
+        platform::archive::extract(tmp.filePath("none.zip"), dest(), Folders::Drop, &error));
     EXPECT_TRUE(error.contains("none.zip"));
 
     QFile junk(tmp.filePath("junk.zip"));

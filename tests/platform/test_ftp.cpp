@@ -151,7 +151,8 @@ TEST_F(FtpTest, DownloadsWholeFilesOnly) {
     ASSERT_EQ(ftp.connect(), 1);
     ASSERT_EQ(ftp.changeFolder("in"), 1);
 
-    EXPECT_EQ(ftp.download("dati 1.txt", localPath("copy 1.txt")), 1) << ftp.lastError().toStdString();
+    EXPECT_EQ(ftp.download("dati 1.txt", localPath("copy 1.txt")), 1)
+        << ftp.lastError().toStdString();
     EXPECT_EQ(readFile(localPath("copy 1.txt")), "uno");
     EXPECT_EQ(ftp.download("/a.txt", localPath("a.txt")), 1);
     EXPECT_EQ(readFile(localPath("a.txt")), "alpha\r\n");
@@ -187,7 +188,8 @@ TEST_F(FtpTest, UploadsIntoTheCurrentFolder) {
     configure(ftp);
     ASSERT_EQ(ftp.connect(), 1);
     writeFile(localPath("ordini.dat"), QByteArray("0001 row\r\n").repeated(1000));
-    EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 1) << ftp.lastError().toStdString();
+    EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 1)
+        << ftp.lastError().toStdString();
     EXPECT_EQ(readFile(remote("ordini.dat")), readFile(localPath("ordini.dat")));
 
     ASSERT_EQ(ftp.changeFolder("in/000123 dir"), 1);
@@ -223,7 +225,8 @@ TEST_F(FtpTest, ListsNamesSizesAndDates) {
         QDateTime oldShown;     // LIST gives only the day of an old file
         QDateTime recentShown;  // and only the minute of a recent one
     };
-    const QDateTime recentMinute(recent.date(), QTime(recent.time().hour(), recent.time().minute()), Qt::UTC);
+    const QDateTime recentMinute(recent.date(), QTime(recent.time().hour(), recent.time().minute()),
+                                 Qt::UTC);
     const Row rows[] = {
         {"MLSD", {}, old, recent.addMSecs(-recent.time().msec())},
         {"LIST only", {"--no-mlsd"}, QDateTime(old.date(), QTime(0, 0), Qt::UTC), recentMinute},
@@ -249,8 +252,9 @@ TEST_F(FtpTest, ListsNamesSizesAndDates) {
         ASSERT_EQ(ftp.list(), 1);
         byName.clear();
         for (const FtpEntry& e : ftp.entries()) byName.insert(e.name, e);
-        EXPECT_EQ(byName.keys(), (QStringList{"000123 dir", "000123\\..\\..\\evil.zip", "000123_1.zip",
-                                              "000123_2.ZIP", "000999_1.zip", "dati 1.txt"}));
+        EXPECT_EQ(byName.keys(),
+                  (QStringList{"000123 dir", "000123\\..\\..\\evil.zip", "000123_1.zip",
+                               "000123_2.ZIP", "000999_1.zip", "dati 1.txt"}));
         EXPECT_EQ(byName["dati 1.txt"].size, 3);
         EXPECT_EQ(byName["dati 1.txt"].modified, r.recentShown);
 

@@ -19,7 +19,7 @@ using platform::Settings;
 namespace {
 
 mode_t modeOf(const QString& file) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(QFile::encodeName(file).constData(), &st) != 0) return 0;
     return st.st_mode & 0777;
 }
@@ -74,7 +74,8 @@ TEST_F(SettingsTest, AChangedValueIsReadBackAndTheFileStaysPrivate) {
     EXPECT_EQ(Settings::text(Key::OrderPassword), "123456");
     EXPECT_TRUE(Settings::flag(Key::OrderTls));
     EXPECT_EQ(Settings::text(Key::DistributionPassword), "pa ss;w=rd#1");
-    EXPECT_EQ(QSettings(Settings::path(), QSettings::IniFormat).value("order/password").toString(), "123456");
+    EXPECT_EQ(QSettings(Settings::path(), QSettings::IniFormat).value("order/password").toString(),
+              "123456");
     EXPECT_EQ(modeOf(Settings::path()), 0600u);
 }
 

@@ -1,11 +1,11 @@
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include "common/schema.h"
 #include "platform/paths.h"
-#include "shell/main.h"
+#include "shell/ui/main.h"
 
 namespace shell_test {
 
@@ -78,8 +78,13 @@ QStringList& opened() {
 }
 
 void registerFake(const QString& name) {
-    Main::registerWindow(
-        name, [name] { opened() << name; }, [name] { opened() << "unload " + name; });
+    forms::registerWindow(name, forms::Entry{[name] {
+                                                 opened() << name;
+                                                 return static_cast<Form*>(forms::instance<Main>());
+                                             },
+                                             [name] { opened() << "unload " + name; },
+                                             [] { return static_cast<Form*>(nullptr); },
+                                             [] { return static_cast<Form*>(nullptr); }});
 }
 
 }  // namespace shell_test

@@ -1,14 +1,14 @@
-#include "software_server.h"
+#include "shell/software_server.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
 
-#include "common/forms.h"
+#include "app/allwindows.h"
+#include "common/ui/forms.h"
 #include "platform/settings.h"
-#include "shell/main.h"
-#include "shell/windows.h"
+#include "shell/ui/main.h"
 
 namespace shell_test {
 
@@ -38,7 +38,7 @@ void SoftwareServerTest::pointAt(quint16 port) {
 }
 
 Main* SoftwareServerTest::showMain() {
-    shell::registerWindows();
+    app::registerAllWindows();
     Main* m = forms::show<Main>();
     EXPECT_TRUE(m && m->loadOk());
     return m;

@@ -5,7 +5,7 @@
 #include <QPair>
 #include <QTemporaryDir>
 
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 #include "support/ftpserver.h"
 
 class Main;

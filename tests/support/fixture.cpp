@@ -5,9 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/allwindows.h"
 #include "common/clock.h"
 #include "common/context.h"
-#include "common/forms.h"
+#include "common/ui/forms.h"
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
@@ -23,12 +24,17 @@ ScriptedBoxes::ScriptedBoxes() {
             return a;
         }
         switch (r.buttons) {
-        case msg::Buttons::YesNo:
-        case msg::Buttons::YesNoCancel: return r.defaultButton == 1 ? msg::Answer::Yes : msg::Answer::No;
-        case msg::Buttons::OkCancel: return r.defaultButton == 1 ? msg::Answer::Ok : msg::Answer::Cancel;
-        case msg::Buttons::RetryCancel: return msg::Answer::Cancel;
-        case msg::Buttons::AbortRetryIgnore: return msg::Answer::Abort;
-        case msg::Buttons::Ok: break;
+            case msg::Buttons::YesNo:
+            case msg::Buttons::YesNoCancel:
+                return r.defaultButton == 1 ? msg::Answer::Yes : msg::Answer::No;
+            case msg::Buttons::OkCancel:
+                return r.defaultButton == 1 ? msg::Answer::Ok : msg::Answer::Cancel;
+            case msg::Buttons::RetryCancel:
+                return msg::Answer::Cancel;
+            case msg::Buttons::AbortRetryIgnore:
+                return msg::Answer::Abort;
+            case msg::Buttons::Ok:
+                break;
         }
         return msg::Answer::Ok;
     });
@@ -63,6 +69,8 @@ void RootTest::SetUp() {
     platform::paths::setRoot(m_dir.path());
     resetContext();
     clock_::setFixed(QDateTime());
+    // every window reachable by name, as in the program (a test may register a stand-in over one)
+    app::registerAllWindows();
     // no test reaches a real printer: prints are recorded unless a test asks for a file
     platform::PrintJob::setCapture(true);
     platform::PrintJob::resetPrinter();

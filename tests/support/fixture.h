@@ -7,18 +7,22 @@
 #include <QTemporaryDir>
 #include <deque>
 
-#include "common/msgbox.h"
+#include "common/ui/msgbox.h"
 
 namespace testing_go {
 
-// Records every message box shown and answers them from a queue (default: the box's default button).
+// Records every message box shown and answers them from a queue (default: the box's default
+// button).
 class ScriptedBoxes {
 public:
     ScriptedBoxes();
     ~ScriptedBoxes();
     void answer(msg::Answer a) { m_answers.push_back(a); }
     void answerInput(const QString& text) { m_inputs.push_back(text); }
-    void cancelInput() { m_inputs.push_back(QString()); m_inputCancels.push_back(m_inputs.size() - 1); }
+    void cancelInput() {
+        m_inputs.push_back(QString());
+        m_inputCancels.push_back(m_inputs.size() - 1);
+    }
     const QList<msg::Request>& shown() const { return m_shown; }
     QStringList texts() const;
     QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }

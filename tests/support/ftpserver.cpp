@@ -8,7 +8,8 @@ namespace testing_go {
 
 quint16 FtpServer::start(const QString& rootDir, const QString& user, const QString& password,
                          const QStringList& extraArgs) {
-    return launch(QStringList{"--root", rootDir, "--user", user, "--password", password} + extraArgs);
+    return launch(QStringList{"--root", rootDir, "--user", user, "--password", password} +
+                  extraArgs);
 }
 
 quint16 FtpServer::startSilent() { return launch({"--silent"}); }
@@ -25,7 +26,8 @@ quint16 FtpServer::launch(const QStringList& args) {
     }
     QByteArray out;
     const QDeadlineTimer deadline(15000);
-    while (!out.contains('\n') && !deadline.hasExpired() && m_process->state() == QProcess::Running) {
+    while (!out.contains('\n') && !deadline.hasExpired() &&
+           m_process->state() == QProcess::Running) {
         m_process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         out += m_process->readAllStandardOutput();
     }

@@ -1,0 +1,26 @@
+#pragma once
+// "Ricerca articoli": picks an article by code or description and opens its card.
+#include "common/ui/forms.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSqlQueryModel;
+
+class art01 : public Form {
+    Q_OBJECT
+public:
+    explicit art01(QWidget* parent);
+    void formLoad() override;
+
+private:
+    void descriptionChosen(int index);
+    void ok();
+    void cancel();
+
+    QSqlQueryModel* m_Dat1art = nullptr;
+    QComboBox* m_DBCombo1 = nullptr;
+    QLineEdit* m_Text1 = nullptr;
+    QPushButton* m_Command1 = nullptr;
+    QPushButton* m_Command2 = nullptr;
+};

@@ -1,0 +1,32 @@
+#include "articles/ui/art06.h"
+
+#include <QTableView>
+
+#include "common/context.h"
+
+art06::art06(QWidget* parent)
+    : PriceListWindow(parent, pricelist::Source::ArticleEans, QStringLiteral("DBGrid1")) {
+    connect(m_grid, &QTableView::clicked, this, &art06::gridClicked);
+}
+
+art06::~art06() { pricelist::closeEanWindow(); }
+
+void art06::formLoad() { loadConsultation(QStringLiteral("articolo,codean")); }
+
+void art06::vedo_articoli(qint16 mode) {
+    static const double general[] = {2.5, 6, 3, 5, 3, 0.7, 0.7, 2, 1};
+    static const double group[] = {1.5, 7, 4, 1, 1, 2, 1, 3.4, 1.3};
+    for (int c = 0; c < m_model->columnCount(); ++c) m_grid->setColumnHidden(c, false);
+    for (int c = 0; c < 9; ++c) setWidthTwips(c, (mode == 2 ? group[c] : general[c]) * 453);
+    if (mode == 1 || mode == 3) m_grid->setColumnHidden(9, true);
+    if (mode == 3) {
+        m_grid->setColumnHidden(1, true);
+        m_grid->setColumnHidden(2, false);
+        m_grid->setColumnHidden(9, false);
+    }
+}
+
+void art06::gridClicked(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    pricelist::showCard(m_model->data(m_model->index(index.row(), 0)).toInt());
+}

@@ -1,0 +1,150 @@
+#include "articles/ui/art06b.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+
+#include "common/clock.h"
+#include "common/context.h"
+#include "common/ui/msgbox.h"
+#include "orders/priceorder.h"
+
+namespace {
+enum Column { Codice = 1, Iva = 9, Colli = 11 };
+}  // namespace
+
+art06b::art06b(QWidget* parent)
+    : PriceListWindow(parent, pricelist::Source::Articles, QStringLiteral("flex1")) {
+    m_Frame1 = new QGroupBox(this);
+    m_Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_quanw = new QLineEdit(m_Frame1);
+    m_quanw->setObjectName(QStringLiteral("quanw"));
+    auto* frame = new QHBoxLayout(m_Frame1);
+    frame->addWidget(m_quanw);
+
+    m_Command1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton),
+                                 QStringLiteral("Conferma"), this);
+    m_Command1->setObjectName(QStringLiteral("Command1"));
+    m_Command1->setIconSize(QSize(32, 32));
+    m_Cmdesc->setText(QStringLiteral("Uscita"));
+    m_buttons->insertWidget(0, m_Frame1);
+    m_buttons->insertWidget(m_buttons->count() - 1, m_Command1);
+
+    connect(m_grid, &QTableView::clicked, this, &art06b::gridClicked);
+    // typing only: the box is also emptied by a click, which must not touch the stored quantity
+    connect(m_quanw, &QLineEdit::textEdited, this, &art06b::quantityTyped);
+    connect(m_Command1, &QPushButton::clicked, this, &art06b::confirm);
+}
+
+art06b::~art06b() {
+    // the editor restyles its "Listino" button when it is enabled again
+    if (Form* editor = forms::loadedWindow(QStringLiteral("ord02"))) editor->setEnabled(true);
+    pricelist::closeEanWindow();
+}
+
+void art06b::formLoad() { loadConsultation(QStringLiteral("articolo")); }
+
+void art06b::vedo_articoli(qint16 mode) {
+    // widths in twips; -1 is the grid's default width
+    static const double lists[] = {0, 950, 3500, 1500, 2500, 0, 350, 350, 900, 400, 0, 450};
+    static const double suppliers[] = {0, 0, -1, 1500, 2500, 0, 350, 350, 900, -1, 0, 450};
+    const double* widths = mode == 3 ? suppliers : lists;
+    for (int c = 0; c < 12; ++c) {
+        if (widths[c] < 0) {
+            m_grid->setColumnHidden(c, false);
+            m_grid->setColumnWidth(c, m_grid->horizontalHeader()->defaultSectionSize());
+        } else {
+            setWidthTwips(c, widths[c]);
+        }
+    }
+}
+
+void art06b::searchEan(const QString& text) {
+    const auto ean = pricelist::eanFromText(text);
+    const auto code = ean && database() ? pricelist::articleOfEan(*database(), *ean) : std::nullopt;
+    if (!code) {
+        msg::show(QStringLiteral("ATTENZIONE !!! Codice Ean non esiste !!!"),
+                  msg::Icon::Information);
+        return;
+    }
+    ctx().w_ean = *ean;
+    ctx().w_codart = *code;
+    pricelist::Filter f = filter();
+    f.code = *code;
+    runList(pricelist::Search::Ean, f, 1);
+}
+
+void art06b::gridClicked(const QModelIndex& index) {
+    if (index.isValid()) {
+        const qint32 code = m_model->data(m_model->index(index.row(), Codice)).toInt();
+        if (index.column() <= 3) {
+            pricelist::showCard(code);
+        } else if (index.column() == Iva || index.column() == Colli) {
+            m_quanw->clear();
+            ctx().w_articolo = code;
+            ctx().w_riga = qint16(qMin(index.row() + 1, 32767));
+            m_picked = code;
+            m_quanw->setFocus();
+        }
+    }
+}
+
+void art06b::quantityTyped(const QString& text) {
+    if (!m_picked || !database()) return;
+    if (!priceorder::storeQuantity(*database(), *m_picked, ctx().w_tipges.str(), text)) return;
+    // show it in the article's row of the list on screen, wherever the last search put it
+    const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
+    const QVariant shown =
+        q.kind == priceorder::TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant();
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->data(m_model->index(r, Codice)).toInt() == *m_picked)
+            m_model->setShown(r, Colli, shown);
+}
+
+void art06b::confirm() {
+    if (!msg::askYesNo(
+            QStringLiteral("Attenzione  !!  Sei sicuro di voler confermare questo Ordine ?"),
+            QStringLiteral("Conferma articoli "), msg::Icon::Critical, 2))
+        return;
+    if (database() && priceorder::hasQuantities(*database())) {
+        runList(pricelist::Search::Confirm, filter(), 1);
+        creo_off();
+    } else {
+        msg::show(QStringLiteral("ATTENZIONE !!! Non è stata inserita  nessuna quantità !!!"),
+                  msg::Icon::Information);
+    }
+}
+
+void art06b::creo_off() {
+    if (!database()) return;
+    ModuleContext& c = ctx();
+    const priceorder::Request r = priceorder::requestFromContext();
+    const priceorder::Result res = priceorder::orderFromPriceList(*database(), r);
+    using Status = priceorder::Result::Status;
+    if (res.status == Status::NoNumerator) {
+        pricelist::showNoNumerator(QStringLiteral("della promozione"));
+        return;
+    }
+    if (res.status == Status::Failed) {
+        msg::show(res.error, msg::Icon::Critical);
+        if (res.lines == 0) return;  // nothing was written: the quantities wait for another try
+    }
+
+    c.w_anno = res.key.anno;
+    c.w_numero = res.key.numero;
+    if (!c.w_data.isValid() || res.newOrder) c.w_data = QDateTime(r.today, QTime(0, 0));
+    c.w_ultimariga = res.lastLine;
+    c.w_codart = res.lastCode;
+
+    // the editor's load step opens the order again, with its new lines
+    forms::unloadWindow(QStringLiteral("ord02"));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (Form* editor = forms::showWindow(QStringLiteral("ord02"))) editor->setEnabled(true);
+    unloadMe();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The price list for ordering: pack quantities typed per article wait in articolo.Colli until
+// "Conferma" turns them into an order shown in the order editor.
+#include <optional>
+
+#include "articles/ui/pricelistwindow.h"
+
+class QGroupBox;
+
+class art06b : public PriceListWindow {
+    Q_OBJECT
+public:
+    explicit art06b(QWidget* parent);
+    ~art06b() override;
+    void formLoad() override;
+    void vedo_articoli(qint16 mode) override;
+    // Writes the typed quantities as lines of the current order (or a new one), clears them,
+    // closes this window and shows the order editor on the order.
+    void creo_off();
+
+protected:
+    void searchEan(const QString& text) override;
+
+private:
+    void gridClicked(const QModelIndex& index);
+    void quantityTyped(const QString& text);
+    void confirm();
+
+    QGroupBox* m_Frame1 = nullptr;
+    QLineEdit* m_quanw = nullptr;
+    QPushButton* m_Command1 = nullptr;
+    // The article whose quantity the box holds: chosen by a click in its row, kept across searches.
+    std::optional<qint32> m_picked;
+};

@@ -1,0 +1,110 @@
+#include "common/ui/forms.h"
+
+#include <QCloseEvent>
+
+namespace forms::detail {
+namespace {
+QHash<std::type_index, Form*>& registry() {
+    static QHash<std::type_index, Form*> r;
+    return r;
+}
+}  // namespace
+
+Form* find(std::type_index t) { return registry().value(t, nullptr); }
+void add(std::type_index t, Form* f) { registry().insert(t, f); }
+void remove(Form* f) {
+    auto& r = registry();
+    for (auto it = r.begin(); it != r.end();) {
+        if (it.value() == f)
+            it = r.erase(it);
+        else
+            ++it;
+    }
+}
+void unload(std::type_index t) {
+    if (Form* f = find(t)) f->unloadMe();
+}
+}  // namespace forms::detail
+
+namespace forms {
+void unloadAll() {
+    // windows may unload others while closing: take one at a time
+    for (int guard = 0; guard < 1000; ++guard) {
+        Form* f = nullptr;
+        for (Form* g : detail::registry()) {
+            f = g;
+            break;
+        }
+        if (!f) return;
+        detail::remove(f);
+        delete f;
+    }
+}
+int count() { return detail::registry().size(); }
+
+namespace {
+QHash<QString, Entry>& names() {
+    static QHash<QString, Entry> n;
+    return n;
+}
+}  // namespace
+
+void registerWindow(const QString& name, Entry entry) {
+    names().insert(name, std::move(entry));
+    emit Registry::instance().registered(name);
+}
+bool isRegistered(const QString& name) { return names().contains(name); }
+Form* showWindow(const QString& name) {
+    const auto it = names().constFind(name);
+    if (it == names().constEnd() || !it->show) return nullptr;
+    const auto show = it->show;  // the window may register others while it loads
+    return show();
+}
+void unloadWindow(const QString& name) {
+    const auto it = names().constFind(name);
+    if (it == names().constEnd() || !it->unload) return;
+    const auto unload = it->unload;
+    unload();
+}
+Form* loadedWindow(const QString& name) {
+    const auto it = names().constFind(name);
+    return it == names().constEnd() || !it->instance ? nullptr : it->instance();
+}
+Form* loadWindow(const QString& name) {
+    const auto it = names().constFind(name);
+    if (it == names().constEnd() || !it->load) return nullptr;
+    const auto load = it->load;
+    return load();
+}
+Registry& Registry::instance() {
+    static Registry r;
+    return r;
+}
+}  // namespace forms
+
+Form::Form(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose, false); }
+
+Form::~Form() { forms::detail::remove(this); }
+
+void Form::unloadMe() {
+    if (m_unloading) return;
+    m_unloading = true;
+    forms::detail::remove(this);
+    formUnload();
+    // close(), not hide(): the program ends when its last window closes
+    close();
+    deleteLater();
+}
+
+void Form::closeEvent(QCloseEvent* e) {
+    if (m_unloading) {
+        e->accept();
+        return;
+    }
+    if (!queryUnload()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    unloadMe();
+}

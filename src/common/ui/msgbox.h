@@ -1,0 +1,41 @@
+#pragma once
+// Every message box of the program goes through here, so that tests can answer them.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace msg {
+
+enum class Icon { None, Critical, Question, Warning, Information };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct Request {
+    QString text;
+    QString title;  // empty: the application's title
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    int defaultButton = 1;  // 1-based, as vbDefaultButton1..3
+};
+
+// Shows the box and returns the answer. Without a scripted answerer it is modal and waits.
+Answer box(const Request& r);
+// The common plain box with an OK button.
+void show(const QString& text, Icon icon = Icon::None, const QString& title = {});
+// Yes/No with the second button (No) as default unless said otherwise; true on Yes.
+bool askYesNo(const QString& text, const QString& title = {}, Icon icon = Icon::Question,
+              int defaultButton = 2);
+
+// A text input box (InputBox). Returns false when cancelled.
+bool input(const QString& prompt, const QString& title, QString* value);
+
+QString applicationTitle();
+
+// Replaces the interactive boxes (tests). Pass nullptr to restore them.
+using Answerer = std::function<Answer(const Request&)>;
+using InputAnswerer = std::function<bool(const QString& prompt, QString* value)>;
+void setAnswerer(Answerer a);
+void setInputAnswerer(InputAnswerer a);
+
+}  // namespace msg

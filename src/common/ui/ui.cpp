@@ -1,0 +1,57 @@
+#include "common/ui/ui.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QWidget>
+
+namespace ui {
+namespace {
+class Hook : public QObject {
+public:
+    Hook(QWidget* w, QEvent::Type type, std::function<bool(QEvent*)> f)
+        : QObject(w), m_type(type), m_f(std::move(f)) {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() == m_type && m_f(e); }
+
+private:
+    QEvent::Type m_type;
+    std::function<bool(QEvent*)> m_f;
+};
+}  // namespace
+
+void paint(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    const QColor base = c.isValid() ? c : QApplication::palette().color(QPalette::Base);
+    p.setColor(QPalette::Base, base);
+    // a closed list box draws its face with the button colour
+    if (qobject_cast<QComboBox*>(w))
+        p.setColor(QPalette::Button,
+                   c.isValid() ? c : QApplication::palette().color(QPalette::Button));
+    w->setPalette(p);
+    w->setAutoFillBackground(c.isValid());
+}
+
+void onMousePress(QWidget* w, std::function<void()> f) {
+    new Hook(w, QEvent::MouseButtonPress, [f = std::move(f)](QEvent*) {
+        f();
+        return false;
+    });
+}
+
+void onFocusIn(QWidget* w, std::function<void()> f) {
+    new Hook(w, QEvent::FocusIn, [f = std::move(f)](QEvent*) {
+        f();
+        return false;
+    });
+}
+
+void onKey(QWidget* w, std::function<bool(int)> f) {
+    new Hook(w, QEvent::KeyPress,
+             [f = std::move(f)](QEvent* e) { return f(static_cast<QKeyEvent*>(e)->key()); });
+}
+
+}  // namespace ui

@@ -1,0 +1,38 @@
+#include "orders/ui/orderprintcommand.h"
+
+#include <QApplication>
+
+#include "common/db.h"
+#include "common/ui/msgbox.h"
+#include "orders/orderprint.h"
+#include "orders/ui/prt01.h"
+
+namespace orders {
+
+void printOrderCommand(const OrderKey& key) {
+    QString error;
+    std::optional<platform::Database> db = db::main(&error);
+    if (!db) {
+        msg::show(error, msg::Icon::Critical);
+        return;
+    }
+    const OrderPrintInput in = orderPrintInput(*db, key);
+    const bool hasLines = lineCount(*db, key) > 0;
+    if (hasLines) {
+        forms::show<prt01>();
+        QApplication::processEvents();  // let the notice paint before the print holds the thread
+    }
+    platform::PrintJob job(QStringLiteral("Ordine"));
+    platform::PrintOutcome outcome;
+    const bool ok = printOrder(*db, in, job, &outcome, &error);
+    forms::unload<prt01>();
+    if (!ok) {
+        msg::show(error, hasLines ? msg::Icon::Critical : msg::Icon::Information);
+        return;
+    }
+    if (outcome.kind == platform::PrintOutcome::Kind::PdfFile)
+        msg::show(QStringLiteral("Stampa salvata nel file %1").arg(outcome.target),
+                  msg::Icon::Information);
+}
+
+}  // namespace orders

@@ -1,0 +1,28 @@
+#pragma once
+// "Sedi di Consegna": the delivery sites of the current customer, the way to the site editor.
+#include "common/ui/forms.h"
+
+class QLabel;
+class QSqlQueryModel;
+class QTableView;
+class QModelIndex;
+
+class sed02 : public Form {
+    Q_OBJECT
+public:
+    explicit sed02(QWidget* parent);
+    void formLoad() override;
+    void vedo();  // column widths
+
+    void visualizza();  // Command1
+    void inserisci();   // Command3
+    void elimina();     // Command6
+
+private:
+    void requery();
+    bool chooseRow(const QModelIndex& index);
+
+    QSqlQueryModel* m_Data1;
+    QTableView* m_flex1;
+    QLabel *m_Label1, *m_Label3;
+};

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/ui/forms.h"
+#include "orders/orders_fixture.h"
+#include "orders/ui/ord02.h"
+#include "orders/ui/ord03.h"
+
+using namespace orders;
+using orders_test::column;
+using orders_test::OrdersTest;
+
+namespace {
+enum {
+    ColColli = 2,
+    ColEan = 3,
+    ColDescr = 4,
+    ColUM = 5,
+    ColTotale = 9,
+    ColPezzi = 10,
+    ColBns = 13
+};
+}
+
+class Ord02Test : public OrdersTest {
+protected:
+    ord02* open(const OrderKey& k) {
+        ctx().w_anno = k.anno;
+        ctx().w_numero = k.numero;
+        ctx().w_data = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+        ord02* e = ord02::open();
+        EXPECT_NE(e, nullptr);
+        return e;
+    }
+    template <class T>
+    T* child(const char* name) {
+        T* w = forms::instance<ord02>()->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QTableWidget* grid() { return child<QTableWidget>("flex1"); }
+    QLineEdit* box(const char* name) { return child<QLineEdit>(name); }
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    // Picks a row and types into the packs box, keystroke by keystroke.
+    void typePacks(int row, const QString& text) {
+        orders_test::clickCell(grid(), row, ColColli);
+        QTest::keyClicks(box("quanw"), text);
+    }
+    Line stored(const OrderKey& k, int bns) {
+        for (const Line& l : readLines(*db, k))
+            if (l.bns == bns) return l;
+        ADD_FAILURE() << "no line " << bns;
+        return {};
+    }
+    QStringList bnsShown() { return column(grid(), ColBns); }
+    static QStringList numbers(int from, int to) {
+        QStringList n;
+        for (int i = from; i <= to; ++i) n << QString::number(i);
+        return n;
+    }
+};
+
+TEST_F(Ord02Test, NewOrderGetsItsHeaderAtOnceAndUscitaRemovesItWhenEmpty) {
+    ctx().w_codsede = 2;
+    ctx().w_dscsede = "NEGOZIO CENTRO";
+    open({2026, 12});
+    auto h = readHeader(*db, {2026, 12});
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->fl3ts, "I");
+    EXPECT_EQ(h->dataor, QDate(2026, 3, 10));
+    EXPECT_EQ(h->codsede, 2);
+    EXPECT_EQ(h->dscsede.trimmed(), "NEGOZIO CENTRO");
+    EXPECT_EQ(ctx().w_nuovo, "N");
+    EXPECT_EQ(box("numerw")->text(), "12");
+    EXPECT_EQ(box("dataw")->text(), "01/03/2026");
+    click("Command2");
+    testing_go::settle();
+    EXPECT_FALSE(headerExists(*db, {2026, 12}));
+    EXPECT_FALSE(forms::isLoaded<ord02>());
+    EXPECT_TRUE(forms::isLoaded<Ord03>());
+}
+
+TEST_F(Ord02Test, CloseBoxKeepsTheEmptyHeaderAndClearsTheChoice) {
+    ctx().w_numero_sel = 5;
+    ctx().w_data_testo = "01/03/2026";
+    open({2026, 12});
+    forms::instance<ord02>()->close();
+    testing_go::settle();
+    EXPECT_TRUE(headerExists(*db, {2026, 12}));
+    EXPECT_EQ(ctx().w_numero_sel, 0);
+    EXPECT_EQ(ctx().w_data_testo.str(), QString(10, ' '));
+    EXPECT_FALSE(forms::isLoaded<Ord03>());
+}
+
+TEST_F(Ord02Test, ExistingHeaderFeedsTheContextAndABlankListBecomes01) {
+    const OrderKey k = header(2026, 3, "I", "00");
+    ASSERT_TRUE(
+        db->exec("UPDATE testa SET codsede = 1, dscsede = 'MAGAZZINO NORD', dataor = '2026-02-01' "
+                 "WHERE numero = 3"));
+    line(k, 1, "8001", "PASTA", "CT", 6, 1, 2);
+    ctx().w_codcliente = 9;
+    open(k);
+    EXPECT_EQ(ctx().w_codcliente, 1);
+    EXPECT_EQ(ctx().w_codsede, 1);
+    EXPECT_EQ(ctx().w_listino, "01");
+    EXPECT_EQ(child<QComboBox>("DBCombo2")->currentText(), "MAGAZZINO NORD");
+    EXPECT_EQ(box("codsedw")->text(), "1");
+    const auto h = readHeader(*db, k);
+    EXPECT_EQ(h->codlis, "01");
+    EXPECT_EQ(h->dataor, QDate(2026, 2, 1)) << "an existing header keeps its date";
+}
+
+TEST_F(Ord02Test, HeaderWithoutSiteNameKeepsTheCallersSite) {
+    const OrderKey blank =
+        header(2026, 1);  // site 0 and a blank name, as the price-list order writes
+    const OrderKey none = header(2026, 2);
+    ASSERT_TRUE(db->exec("UPDATE testa SET codsede = NULL, dscsede = NULL WHERE numero = 2"));
+    ctx().w_codsede = 2;
+    ctx().w_dscsede = "NEGOZIO CENTRO";
+    open(blank);
+    EXPECT_EQ(readHeader(*db, blank)->codsede, 0);
+    EXPECT_EQ(ctx().w_codsede, 0);
+    ctx().w_codsede = 2;
+    ctx().w_dscsede = "NEGOZIO CENTRO";
+    open(none);
+    EXPECT_EQ(readHeader(*db, none)->codsede, 2);
+    EXPECT_EQ(readHeader(*db, none)->dscsede.trimmed(), "NEGOZIO CENTRO");
+}
+
+TEST_F(Ord02Test, PagesBy19LineNumbers) {
+    const OrderKey k = header(2026, 1);
+    for (int i = 1; i <= 25; ++i)
+        line(k, i, QString("80%1").arg(i, 2, 10, QChar('0')), "ART", "CT", 1, 1, 1);
+    ord02* e = open(k);
+    EXPECT_EQ(bnsShown(), numbers(1, 25));
+    EXPECT_EQ(e->Data1()->rows().size(), 25);
+    click("Command3");
+    EXPECT_EQ(bnsShown(), numbers(19, 25));
+    click("Command3");  // nothing from 38: back to the last page
+    EXPECT_EQ(bnsShown(), numbers(19, 25));
+    EXPECT_EQ(ctx().w_primariga, 19);
+    click("Command8");
+    EXPECT_EQ(bnsShown(), numbers(1, 25));
+    EXPECT_EQ(ctx().w_primariga, 1);
+    click("Command3");
+    EXPECT_EQ(bnsShown(), numbers(20, 25));
+    EXPECT_EQ(column(grid(), ColTotale).first(), "1,000") << "vedo formats the amounts";
+}
+
+TEST_F(Ord02Test, SearchesPositionAndTakeTypedTextAsPlainCharacters) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001000000001", "ZUCCHERO", "CT", 1, 1, 1);
+    line(k, 2, "7001000000001", "L'OLIO", "CT", 1, 1, 1);
+    line(k, 3, "9001000000001", "SCONTO 50% A", "CT", 1, 1, 1);
+    line(k, 4, "8000900000001", "SCONTO 50*B", "CT", 1, 1, 1);
+    line(k, 5, "8101000000001", "latte", "CT", 1, 1, 1);
+    open(k);
+    QTest::keyClicks(box("codw"), "8001");
+    EXPECT_EQ(column(grid(), ColEan),
+              (QStringList{"8001000000001", "8101000000001", "9001000000001"}));
+    box("codw")->clear();
+    EXPECT_EQ(bnsShown(), numbers(1, 5)) << "an emptied EAN box lists every line in line order";
+    QTest::keyClicks(box("ricw"), "L'");
+    EXPECT_EQ(column(grid(), ColDescr),
+              (QStringList{"L'OLIO", "latte", "SCONTO 50% A", "SCONTO 50*B", "ZUCCHERO"}));
+    box("ricw")->clear();
+    QTest::keyClicks(box("ricw"), "SCONTO 50*");
+    EXPECT_EQ(column(grid(), ColDescr), (QStringList{"SCONTO 50*B", "ZUCCHERO"}));
+    box("ricw")->clear();
+    QTest::keyClicks(box("ricw"), "SCONTO 50%");
+    EXPECT_EQ(column(grid(), ColDescr), (QStringList{"SCONTO 50% A", "SCONTO 50*B", "ZUCCHERO"}));
+    box("codw")->setText("'; DELETE FROM movimenti; --");
+    EXPECT_EQ(lineCount(*db, k), 5);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(Ord02Test, TypedPacksPerUnit) {
+    struct Row {
+        const char* unit;
+        double amount;  // price 2.50, 6 pieces a pack, 4 packs typed
+    };
+    const Row rows[] = {{"CT", 60}, {"PZ", 10}, {"BS", 10}, {"FR", 10}, {"PD", 10}};
+    const OrderKey k = header(2026, 1);
+    int bns = 0;
+    for (const Row& r : rows)
+        line(k, ++bns, "8001", QString("ART ") + r.unit, r.unit, 6, 2.5, 1, 10);
+    open(k);
+    for (int i = 0; i < 5; ++i) {
+        typePacks(i, "4");
+        const Line l = stored(k, i + 1);
+        EXPECT_EQ(l.quantita, 4) << rows[i].unit;
+        EXPECT_DOUBLE_EQ(l.totrig, rows[i].amount) << rows[i].unit;
+        EXPECT_EQ(l.colli, 24) << rows[i].unit << ": pieces follow the packs";
+        EXPECT_EQ(grid()->item(i, ColPezzi)->text(), "24");
+    }
+    EXPECT_EQ(box("txtimp")->text(), "100,00");
+    EXPECT_EQ(box("txttiva")->text(), "10,00");
+    EXPECT_EQ(box("txttot")->text(), "110,00");
+    EXPECT_EQ(box("totcow")->text(), "20");
+}
+
+TEST_F(Ord02Test, EachKeystrokeIsSavedAndNonNumbersStoreNothing) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "A", "PZ", 6, 2.5, 3);
+    open(k);
+    orders_test::clickCell(grid(), 0, ColColli);
+    QTest::keyClick(box("quanw"), '1');
+    EXPECT_EQ(stored(k, 1).quantita, 1);
+    EXPECT_EQ(box("txtimp")->text(), "2,50");
+    QTest::keyClick(box("quanw"), '2');
+    EXPECT_EQ(stored(k, 1).quantita, 12);
+    EXPECT_EQ(box("txtimp")->text(), "30,00");
+    struct Row {
+        const char* typed;
+        double packs;
+    };
+    for (const Row& r : {Row{"2.5", 2.5}, Row{"2,5", 2.5}, Row{"0", 2.5}, Row{"x", 2.5}}) {
+        box("quanw")->clear();
+        QTest::keyClicks(box("quanw"), r.typed);
+        EXPECT_EQ(stored(k, 1).quantita, r.packs) << r.typed;
+    }
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "2,5")
+        << "the cell shows what is stored, not the x";
+}
+
+TEST_F(Ord02Test, DoubleClickCyclesTheUnitAndRewritesTheAmount) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "A", "CT", 6, 0.333, 4);
+    line(k, 2, "8002", "B", "CT", 0, 2, 4);
+    ASSERT_TRUE(db->exec("UPDATE movimenti SET totrig = 8 WHERE bns = 2"));
+    line(k, 3, "8003", "C", "00", 6, 0.333, 4);
+    open(k);
+    struct Step {
+        const char* unit;
+        double amount;
+    };
+    for (const Step& s : {Step{"PZ", 1.33}, Step{"BS", 7.99}, Step{"FR", 7.99}, Step{"PD", 7.99},
+                          Step{"CT", 7.99}}) {
+        orders_test::clickCell(grid(), 0, ColUM, true);
+        EXPECT_EQ(stored(k, 1).unitam, s.unit);
+        EXPECT_DOUBLE_EQ(stored(k, 1).totrig, s.amount) << s.unit;
+        EXPECT_EQ(grid()->item(0, ColUM)->text(), s.unit);
+    }
+    orders_test::clickCell(grid(), 1, ColUM, true);
+    EXPECT_EQ(stored(k, 2).unitam, "PZ");
+    EXPECT_DOUBLE_EQ(stored(k, 2).totrig, 8) << "no pieces per pack: the amount stays";
+    orders_test::clickCell(grid(), 2, ColUM, true);
+    EXPECT_EQ(stored(k, 3).unitam, "00");
+    EXPECT_DOUBLE_EQ(stored(k, 3).totrig, 7.99);
+    EXPECT_EQ(stored(k, 1).colli, 24) << "a unit change leaves the pieces";
+}
+
+TEST_F(Ord02Test, VatTotalsOverMixedRates) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "PANE", "PZ", 1, 10, 1, 4);
+    line(k, 2, "8002", "OLIO", "PZ", 1, 20, 1, 10);
+    line(k, 3, "8003", "DETERSIVO", "PZ", 1, 1000, 1, 22);
+    line(k, 4, "8004", "SALE", "PZ", 1, 0.5, 0, 22);
+    open(k);
+    const Totals t = orderTotals(*db, k);
+    EXPECT_DOUBLE_EQ(t.vat, 0.4 + 2 + 220);
+    EXPECT_EQ(box("txtimp")->text(), "1.030,00");
+    EXPECT_EQ(box("txttiva")->text(), "222,40");
+    EXPECT_EQ(box("txttot")->text(), "1.252,40");
+    EXPECT_EQ(box("totcow")->text(), "3");
+    EXPECT_EQ(totalsText({false, 0.5, 0, 0}).imponibile, ",50");
+    EXPECT_EQ(totalsText({false, 0.5, 0, 0}).colli, "");
+}
+
+TEST_F(Ord02Test, DeleteKeyRemovesTheLineAndKeepsTheGap) {
+    const OrderKey k = header(2026, 1);
+    for (int i = 1; i <= 3; ++i) line(k, i, "8001", "A", "PZ", 1, 1, i);
+    open(k);
+    grid()->setCurrentCell(1, ColDescr);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    EXPECT_EQ(bnsShown(), (QStringList{"1", "3"}));
+    EXPECT_EQ(lineCount(*db, k), 2);
+    EXPECT_EQ(box("txtimp")->text(), "4,00");
+    EXPECT_EQ(appendLine(*db, k, makeLine(Writer::QuickEntry, 1, kNoEan, "N", "PZ", 1, 1, 22, 1)),
+              4);
+    grid()->setCurrentCell(0, ColDescr);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    grid()->setCurrentCell(0, ColDescr);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    EXPECT_EQ(lineCount(*db, k), 1) << "the line appended after the load stays";
+}
+
+TEST_F(Ord02Test, TypingAfterTheBottomRowWasDeletedChangesNothing) {
+    const OrderKey k = header(2026, 1);
+    for (int i = 1; i <= 2; ++i) line(k, i, "8001", "A", "PZ", 1, 1, 1);
+    open(k);
+    grid()->setCurrentCell(1, ColDescr);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    QTest::keyClicks(box("quanw"), "5");  // the row it named is gone
+    EXPECT_EQ(stored(k, 1).quantita, 1);
+    EXPECT_EQ(lineCount(*db, k), 1);
+}
+
+TEST_F(Ord02Test, DeletingTheLastLineEmptiesTheTotals) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "A", "PZ", 1, 1, 1);
+    open(k);
+    EXPECT_EQ(box("txtimp")->text(), "1,00");
+    grid()->setCurrentCell(0, ColDescr);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    for (const char* name : {"txtimp", "txttiva", "txttot", "totcow"})
+        EXPECT_EQ(box(name)->text(), "") << name;
+}
+
+TEST_F(Ord02Test, ArrowsInThePacksBoxMoveBetweenRows) {
+    const OrderKey k = header(2026, 1);
+    for (int i = 1; i <= 3; ++i) line(k, i, "8001", "A", "PZ", 1, 1, 1);
+    open(k);
+    QTest::keyClick(grid(), Qt::Key_Up);  // no row chosen yet: Up stays, Down goes to the first row
+    QTest::keyClick(grid(), Qt::Key_Down);
+    EXPECT_EQ(grid()->currentRow(), 0);
+    QTest::keyClicks(box("quanw"), "4");
+    EXPECT_EQ(stored(k, 1).quantita, 4);
+    typePacks(0, "5");
+    QTest::keyClick(box("quanw"), Qt::Key_Down);
+    EXPECT_EQ(box("quanw")->text(), "");
+    QTest::keyClicks(box("quanw"), "7");
+    QTest::keyClick(box("quanw"), Qt::Key_Down);
+    QTest::keyClick(box("quanw"), Qt::Key_Down);  // already on the last row
+    QTest::keyClicks(box("quanw"), "9");
+    EXPECT_EQ(stored(k, 1).quantita, 5);
+    EXPECT_EQ(stored(k, 2).quantita, 7);
+    EXPECT_EQ(stored(k, 3).quantita, 9);
+}
+
+TEST_F(Ord02Test, ARequeryForgetsTheRowBeingEdited) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "A", "PZ", 1, 1, 1);
+    line(k, 2, "8002", "B", "PZ", 1, 1, 1);
+    open(k);
+    orders_test::clickCell(grid(), 0, ColColli);
+    QTest::keyClicks(box("ricw"), "B");  // line B is now the first row
+    QTest::keyClicks(box("quanw"), "6");
+    EXPECT_EQ(stored(k, 1).quantita, 1);
+    EXPECT_EQ(stored(k, 2).quantita, 1);
+}
+
+TEST_F(Ord02Test, TransmittedOrderCannotGrowBeDeletedOrSentButCanBeEdited) {
+    const OrderKey k = header(2026, 1, "T");
+    line(k, 1, "8001", "A", "CT", 6, 1, 1);
+    open(k);
+    for (const char* name : {"Command1", "Command5", "Command6", "Command7"})
+        EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
+    for (const char* name : {"Command2", "Command3", "Command8"})
+        EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
+    typePacks(0, "3");
+    EXPECT_EQ(stored(k, 1).quantita, 3);
+    EXPECT_EQ(readHeader(*db, k)->fl3ts, "T");
+}
+
+TEST_F(Ord02Test, OpenOrdersStillWaitForTheirWindows) {
+    open(header(2026, 1));
+    for (const char* name : {"Command7", "Command9"})
+        EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
+    for (const char* name : {"Command1", "Command5", "Command4", "Command6"})
+        EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
+}
+
+TEST_F(Ord02Test, EliminaOrdineAsksThenDeletesEveryLineWhateverThePage) {
+    const OrderKey k = header(2026, 1);
+    const OrderKey other = header(2026, 2);
+    for (int i = 1; i <= 25; ++i) line(k, i, "8001", "A", "PZ", 1, 1, 1);
+    line(other, 1, "8001", "A", "PZ", 1, 1, 1);
+    open(k);
+    click("Command3");
+    boxes.answer(msg::Answer::No);
+    click("Command6");
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.last(), "Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?");
+    EXPECT_EQ(boxes.shown().last().title, "Cancellazione Ordine");
+    EXPECT_EQ(boxes.shown().last().defaultButton, 2);
+    EXPECT_EQ(lineCount(*db, k), 25);
+    boxes.answer(msg::Answer::Yes);
+    click("Command6");
+    testing_go::settle();
+    EXPECT_EQ(lineCount(*db, k), 0);
+    EXPECT_FALSE(headerExists(*db, k));
+    EXPECT_EQ(lineCount(*db, other), 1);
+    EXPECT_TRUE(forms::isLoaded<Ord03>());
+}
+
+TEST_F(Ord02Test, SiteChoiceWritesTheHeaderOnlyWithAName) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "A", "PZ", 1, 1, 1);
+    open(k);
+    auto* combo = child<QComboBox>("DBCombo2");
+    ASSERT_EQ(combo->count(), 2);
+    const int negozio = combo->findText("NEGOZIO CENTRO");
+    combo->setCurrentIndex(negozio);
+    emit combo->activated(negozio);
+    EXPECT_EQ(readHeader(*db, k)->codsede, 2);
+    EXPECT_EQ(readHeader(*db, k)->dscsede, QString("NEGOZIO CENTRO").leftJustified(35));
+    EXPECT_EQ(box("codsedw")->text(), "2");
+    EXPECT_EQ(ctx().w_codsede, 2);
+}
+
+TEST_F(Ord02Test, OpeningAnotherOrderReloadsTheEditor) {
+    const OrderKey a = header(2026, 1), b = header(2026, 2);
+    line(a, 1, "8001", "A", "PZ", 1, 1, 1);
+    line(b, 1, "8002", "B", "PZ", 1, 1, 1);
+    line(b, 2, "8003", "C", "PZ", 1, 1, 1);
+    open(a);
+    ctx().w_data_testo = "01/03/2026";  // set by the window that hands order b over
+    ord02* e = open(b);
+    EXPECT_EQ(e->orderKey(), b);
+    EXPECT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(box("numerw")->text(), "2");
+    EXPECT_EQ(ctx().w_data_testo, "01/03/2026");
+    EXPECT_EQ(open(b), e) << "the same order is only brought forward";
+}
+
+TEST_F(Ord02Test, EntryWindowsRefreshThroughThePublicProcedures) {
+    const OrderKey k = header(2026, 1);
+    for (int i = 1; i <= 20; ++i) line(k, i, "8001", "A", "PZ", 1, 1, 1);
+    ord02* e = open(k);
+    const auto last =
+        appendLine(*db, k, makeLine(Writer::QuickEntry, 5, kNoEan, "NUOVA", "CT", 6, 1.5, 22, 3));
+    ASSERT_EQ(last, 21);
+    ctx().w_primariga = qint16(pageOf(*last));
+    e->Data1()->refresh();
+    e->caltot();
+    e->vedo();
+    EXPECT_EQ(bnsShown(), numbers(19, 21));
+    EXPECT_EQ(box("txtimp")->text(), "47,00");
+    e->restyleListino();
+    EXPECT_EQ(child<QPushButton>("Command1")->text(), "Listino");
+}
