@@ -21,15 +21,42 @@ Slice slice(const records::Layout& layout, const char* name) {
     return {};
 }
 
-QByteArray bytesOf(const QByteArray& record, Slice s) {
-    return s.width > 0 ? record.mid(s.from, s.width) : QByteArray();
-}
+// A line taken as a record of kArticleRecordLength bytes: what lies past its end reads as blanks.
+class Record {
+public:
+    explicit Record(QByteArrayView line)
+        : m_line(line.first(qMin<qsizetype>(line.size(), kArticleRecordLength))) {}
+    // The bytes of the field that the line holds (fewer than its width when the line is short).
+    QByteArrayView bytes(Slice s) const {
+        if (s.width <= 0 || s.from >= m_line.size()) return {};
+        return m_line.sliced(s.from, qMin<qsizetype>(s.width, m_line.size() - s.from));
+    }
+    // The field as it stands, blank-padded to its width.
+    QString text(Slice s) const {
+        QString t = cp1252::decode(bytes(s));
+        if (t.size() < s.width) t.append(QString(s.width - t.size(), ' '));
+        return t;
+    }
+    // The leading number of the field.
+    double number(Slice s) const {
+        const QByteArrayView b = bytes(s);
+        // digits and blanks alone (the usual field) need no text: the same value as num::val
+        double v = 0;
+        int digits = 0;
+        for (char c : b) {
+            if (c >= '0' && c <= '9') {
+                v = v * 10 + (c - '0');
+                ++digits;
+            } else if (c != ' ') {
+                return num::val(QString::fromLatin1(b));
+            }
+        }
+        return digits <= 15 ? v : num::val(QString::fromLatin1(b));
+    }
 
-QString textOf(const QByteArray& record, Slice s) { return cp1252::decode(bytesOf(record, s)); }
-
-double valueOf(const QByteArray& record, Slice s) {
-    return num::val(QString::fromLatin1(bytesOf(record, s)));
-}
+private:
+    QByteArrayView m_line;
+};
 
 // Halves to even; a whole value (the usual case) needs no rounding.
 double whole(double v) { return std::floor(v) == v ? v : num::roundHalfEven(v); }
@@ -37,16 +64,16 @@ double whole(double v) { return std::floor(v) == v ? v : num::roundHalfEven(v); 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The value of a column that must hold a whole number, blanks around it allowed.
-std::optional<qint64> wholeNumber(const QByteArray& bytes) {
-    int from = 0;
-    int to = bytes.size();
+std::optional<qint64> wholeNumber(QByteArrayView bytes) {
+    qsizetype from = 0;
+    qsizetype to = bytes.size();
     while (from < to && isBlank(bytes[from])) ++from;
     while (to > from && isBlank(bytes[to - 1])) --to;
     bool negative = false;
     if (from < to && (bytes[from] == '+' || bytes[from] == '-')) negative = bytes[from++] == '-';
     if (from == to || to - from > 18) return std::nullopt;
     qint64 v = 0;
-    for (int i = from; i < to; ++i) {
+    for (qsizetype i = from; i < to; ++i) {
         if (bytes[i] < '0' || bytes[i] > '9') return std::nullopt;
         v = v * 10 + (bytes[i] - '0');
     }
@@ -78,38 +105,35 @@ ArticleFile readArticleFile(const QByteArray& content, const ArticleLayout& layo
 
     ArticleFile file;
     const QList<QByteArray> lines = records::splitLines(content);
-    file.lines = lines.size();
+    file.lines = int(lines.size());
     file.records.reserve(lines.size());
-    QByteArray last;
+    std::optional<Record> last;
     for (const QByteArray& line : lines) {
-        QByteArray record = line.left(kArticleRecordLength);
-        if (record.size() < kArticleRecordLength)
-            record.append(QByteArray(kArticleRecordLength - record.size(), ' '));
-        const std::optional<qint64> codart = wholeNumber(bytesOf(record, code));
+        const Record record(line);
+        const std::optional<qint64> codart = wholeNumber(record.bytes(code));
         if (!codart || *codart < INT32_MIN || *codart > INT32_MAX) continue;
 
         ArticleRecord r;
         r.codart = qint32(*codart);
-        r.desart = textOf(record, desart);
-        r.imbart = valueOf(record, imbart);
-        r.ivart = qint16(qBound(-32768.0, whole(valueOf(record, ivart)), 32767.0));
+        r.desart = record.text(desart);
+        r.imbart = record.number(imbart);
+        r.ivart = qint16(qBound(-32768.0, whole(record.number(ivart)), 32767.0));
         if (przart.width > 0 && layout.priceScale > 0) {
             // thousandths (or hundredths) become ten-thousandths exactly, with no binary detour
-            const double units = whole(valueOf(record, przart));
+            const double units = whole(record.number(przart));
             r.przart = num::Currency::fromRaw(qint64(units) * (10000 / layout.priceScale));
         }
-        const QByteArray eanBytes = bytesOf(record, ean);
         const std::optional<qint64> eanNumber =
-            layout.padNumericEan ? wholeNumber(eanBytes) : std::nullopt;
+            layout.padNumericEan ? wholeNumber(record.bytes(ean)) : std::nullopt;
         r.ean = eanNumber && *eanNumber >= 0 ? QString::number(*eanNumber).rightJustified(13, '0')
-                                             : cp1252::decode(eanBytes);
-        r.desgru = textOf(record, desgru);
+                                             : record.text(ean);
+        r.desgru = record.text(desgru);
         file.records.push_back(std::move(r));
         last = record;
     }
-    if (!last.isEmpty()) {
-        file.note = textOf(last, note);
-        file.datafine = textOf(last, datafine);
+    if (last) {
+        file.note = last->text(note);
+        file.datafine = last->text(datafine);
     }
     return file;
 }

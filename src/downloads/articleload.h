@@ -38,27 +38,36 @@ inline const QString rolledBack =
 }  // namespace status
 
 // The table work of one load, for a caller that holds the transaction (the wholesaler's run goes
-// on with its EAN and price files in the same transaction). apply() marks every article, empties
-// `variazioni` and `codean`, writes each record, dates the `listini` row of `listino` and deletes
-// the articles still marked. False, with the reason in `error`, when a statement fails: the
-// caller then rolls back.
+// on with its EAN and price files in the same transaction). apply() empties `variazioni` and
+// `codean`, writes each record, dates the `listini` row of `listino` and deletes the articles the
+// file does not list. False, with the reason in `error`, when a statement fails: the caller then
+// rolls back.
 class ArticleLoad {
 public:
     ArticleLoad(const platform::Database& db, LoadObserver observer);
     bool apply(const ArticleFile& file, const QString& listino, QString* error);
     // The price of every article before the load (0 for a Null price).
-    const QHash<qint32, num::Currency>& pricesBefore() const { return m_before; }
+    QHash<qint32, num::Currency> pricesBefore() const;
 
 private:
+    // A row of `articolo` before the load.
+    struct Row {
+        qint64 rowid = 0;
+        num::Currency price;
+        bool managed = false;  // tipges "M"
+        bool kept = false;     // the file lists it
+    };
     bool prepare(QString* error);
     bool writeRecords(const ArticleFile& file, QString* error);
-    bool cleanUp(int lines, QString* error);
+    bool cleanUp(int lines, int added, QString* error);
     void show(const QString& text) const;
     void advance(num::Currency& position, num::Currency step) const;
 
     platform::Database m_db;
     LoadObserver m_observer;
-    QHash<qint32, num::Currency> m_before;
+    QHash<qint32, Row> m_before;
+    QVector<qint64> m_uncoded;  // rows without a code: no file lists them
+    int m_added = 0;
 };
 
 enum class LoadResult {
