@@ -20,6 +20,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 #include "orders/ui/art07.h"
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord03.h"
@@ -51,7 +52,6 @@ enum Col {
     ColCount
 };
 const int kWidthsTwips[] = {250, 1050, 600, 1500, 4500, 400, 400, 1000, 400, 1300};
-constexpr int kTwipsPerPixel = 15;
 
 std::optional<platform::Database> database() {
     QString err;
@@ -333,8 +333,7 @@ void ord02::vedo() {
 }
 
 void ord02::layoutGrid() {
-    for (int col = 0; col <= ColTotale; ++col)
-        m_flex1->setColumnWidth(col, kWidthsTwips[col] / kTwipsPerPixel);
+    for (int col = 0; col <= ColTotale; ++col) ui::setColumnTwips(m_flex1, col, kWidthsTwips[col]);
     const auto& rows = m_data1->rows();
     for (int r = 0; r < m_flex1->rowCount() && r < rows.size(); ++r)
         m_flex1->item(r, ColTotale)->setText(orders::gridAmount(rows.at(r).totrig));
