@@ -104,7 +104,9 @@ trxord::trxord(QWidget* parent) : Form(parent) {
         widgets::named(new QGroupBox(QStringLiteral("Percorso/Nome File"), this), "Frame2");
     m_nomefile = widgets::named(new QLineEdit(frame2), "nomefile");
     m_nomefile->setReadOnly(true);
-    m_nomefile->setBackgroundRole(QPalette::Button);
+    QPalette face = m_nomefile->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Button));
+    m_nomefile->setPalette(face);
     auto* f2 = new QVBoxLayout(frame2);
     f2->addWidget(m_nomefile);
 
