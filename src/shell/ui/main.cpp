@@ -319,6 +319,11 @@ void Main::formLoad() {
                   msg::Icon::Critical);
 }
 
+void Main::reloadData() {
+    m_File1->clear();
+    m_File1->addItems(shell::pendingOrderFiles(ctx().drive));
+}
+
 void Main::ricezione() {
     // the download tool writes new acquisition files: old ones must not be read again
     platform::paths::removeMatching(ctx().drive + "\\meteor\\eacq*.*");
