@@ -6,7 +6,7 @@
 
 #include "orders/orderstore.h"
 #include "promotions/promoorder.h"
-#include "promotions_fixture.h"
+#include "promotions/promotions_fixture.h"
 
 using namespace promotions_test;
 using Status = promotions::OrderResult::Status;
