@@ -128,7 +128,8 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     if (index.row() >= m_rows.size()) return {};
-    return display(m_rows[index.row()].shown.value(index.column()));
+    const QVariant v = m_rows[index.row()].shown.value(index.column());
+    return v.isNull() ? QVariant() : QVariant(display(v));
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {

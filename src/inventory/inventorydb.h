@@ -44,7 +44,7 @@ struct MonthQuery {
     int anno = 0;
     int mese = 0;
     Search search = Search::None;
-    QString text;
+    QString text = QString();
 };
 
 // The number in a cell: a number, or a text that is one ("1,5" and "1.5" alike); nothing for an
