@@ -126,7 +126,13 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::TextAlignmentRole) {
+        const int c = index.column();
+        const bool text = c == ColEan || c == ColDescrizione || c == ColUnitaM;
+        return QVariant::fromValue(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (index.row() >= m_rows.size()) return {};
     const QVariant v = m_rows[index.row()].shown.value(index.column());
     return v.isNull() ? QVariant() : QVariant(display(v));
