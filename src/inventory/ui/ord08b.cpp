@@ -127,6 +127,7 @@ void ord08b::formLoad() {
 }
 
 void ord08b::requery(inventory::Search search, const QString& text) {
+    storePendingRow();  // a row being typed is stored before the grid lists anew, or dropped
     QString error;
     std::optional<platform::Database> db = db::inventory(&error);
     if (!db || !m_model->load(*db, {m_anno, m_mese, search, text}, &error))
