@@ -34,6 +34,7 @@ class Ftp;
     X(FtpConnectTimeout, "ftp/connect_timeout", 15)                    \
     X(FtpStallTimeout, "ftp/stall_timeout", 60)                        \
     X(PrinterPdfFolder, "printer/pdf_folder", QString())               \
+    X(InventoryArticlesDb, "inventory/articles_db", QString())         \
     X(SupportName, "assistenza/nome", QString())                       \
     X(SupportAddress, "assistenza/indirizzo", QString())               \
     X(SupportTown, "assistenza/localita", QString())                   \
