@@ -61,8 +61,8 @@ void prt02::print() {
     m_Label3->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const articleprints::PriceListHeader header{
-        m_Text1->text(), m_Text2->text(), platform::Settings::text(platform::Key::CooperativeName),
-        platform::Settings::text(platform::Key::CooperativeTown), clock_::today()};
+        m_Text1->text(), m_Text2->text(), platform::Settings::text(platform::Key::CoopName),
+        platform::Settings::text(platform::Key::CoopTown), clock_::today()};
     platform::PrintJob job(QStringLiteral("Listino"));
     platform::PrintOutcome outcome;
     if (!articleprints::printPriceList(*db, header, job, &outcome, &error)) {

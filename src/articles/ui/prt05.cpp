@@ -41,7 +41,7 @@ void Prt05::formLoad() { m_Label3->hide(); }
 
 void Prt05::print() {
     // the dialog opens where the cooperative's article file lies
-    const QString articles = cooperative::filePath(platform::Key::CooperativeArticlesFile);
+    const QString articles = cooperative::filePath(platform::Key::CoopArticlesFile);
     const QString folder =
         articles.isEmpty() ? platform::paths::root() : QFileInfo(articles).absolutePath();
     const QString file =

@@ -66,11 +66,11 @@ void TrxArt::formLoad() {
 }
 
 void TrxArt::receive() {
-    const QString file = cooperative::filePath(platform::Key::CooperativeArticlesFile);
+    const QString file = cooperative::filePath(platform::Key::CoopArticlesFile);
     if (file.isEmpty()) {
         msg::show(QStringLiteral(
                       "Manca il file articoli della cooperativa: impostare %1 in settings.ini.")
-                      .arg(platform::Settings::name(platform::Key::CooperativeArticlesFile)),
+                      .arg(platform::Settings::name(platform::Key::CoopArticlesFile)),
                   msg::Icon::Information);
         return;
     }

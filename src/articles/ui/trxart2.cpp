@@ -5,7 +5,7 @@ TrxArt2::TrxArt2(QWidget* parent)
           parent,
           QStringLiteral(
               "Programma per acquisizione articoli dal Gruppo Zeze R.u.p.a. non carica EAN"),
-          platform::Key::CooperativeArticlesNoEanFile) {}
+          platform::Key::CoopNoEanFile) {}
 
 cooperative::Result TrxArt2::load(const platform::Database& db, const QString& file) {
     return cooperative::loadArticlesNoEan(db, file);

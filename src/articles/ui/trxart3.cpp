@@ -4,7 +4,7 @@ TrxArt3::TrxArt3(QWidget* parent)
     : ReceptionWindow(
           parent,
           QStringLiteral("Programma per acquisizione variazioni articoli dal Gruppo Zeze R.u.p.a."),
-          platform::Key::CooperativeEanFile) {}
+          platform::Key::CoopEanFile) {}
 
 cooperative::Result TrxArt3::load(const platform::Database& db, const QString& file) {
     return cooperative::loadEans(db, file);
