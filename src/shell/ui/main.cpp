@@ -332,7 +332,12 @@ void Main::acquisizione() {
         msg::show(QStringLiteral("File Dati Terminalino non esiste ..."), msg::Icon::Critical);
         return;
     }
-    showWindow(target->window);
+    if (!isRegistered(target->window))
+        msg::show(QStringLiteral("La finestra di acquisizione \"%1\" non è disponibile.")
+                      .arg(target->window),
+                  msg::Icon::Information);
+    else
+        showWindow(target->window);
 }
 
 void Main::gestione() {
