@@ -147,7 +147,9 @@ TEST_F(Reception, AFailureHalfWayLeavesTablesAndTerminalFileAsTheyWere) {
     const QStringList eans = dump(*db, "codean", "eanare");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.trigger) ASSERT_TRUE(db->exec(c.trigger));
+        if (c.trigger) {
+            ASSERT_TRUE(db->exec(c.trigger));
+        }
         writeFile(file, join(c.lines));
         const cooperative::Result r = cooperative::loadArticles(*db, file, varart);
         EXPECT_FALSE(r.ok);
@@ -155,7 +157,9 @@ TEST_F(Reception, AFailureHalfWayLeavesTablesAndTerminalFileAsTheyWere) {
         EXPECT_EQ(dump(*db, "articolo", "codart"), articles);
         EXPECT_EQ(dump(*db, "codean", "eanare"), eans);
         EXPECT_EQ(readFile(varart), "VECCHIO FILE\r\n");
-        if (c.trigger) ASSERT_TRUE(db->exec("DROP TRIGGER fail"));
+        if (c.trigger) {
+            ASSERT_TRUE(db->exec("DROP TRIGGER fail"));
+        }
     }
 }
 
