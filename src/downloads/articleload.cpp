@@ -106,20 +106,21 @@ void ArticleLoad::advance(num::Currency& position, num::Currency step) const {
 
 bool ArticleLoad::apply(const ArticleFile& file, const QString& listino, QString* error) {
     const BigCache cache(m_db);
-    // Indexes the load rewrites wholesale are built again once, after the rows are in.
-    const QList<std::pair<const char*, const char*>> rebuilt{{"codean", "keyean"},
-                                                             {"codean", "codare"},
-                                                             {"variazioni", "primary"},
-                                                             {"articolo", "desart"}};
+    // The indexes of the rewritten tables are built again once, after the rows are in; only
+    // the article key stays, as new articles are checked against it.
+    QList<std::pair<QString, const schema::Index*>> rebuilt;
+    for (const char* table : {"codean", "variazioni", "articolo"})
+        for (const schema::Index& index : schema::mainTable(table)->indexes)
+            if (!(index.primary && QLatin1String(table) == QLatin1String("articolo")))
+                rebuilt.push_back({QString::fromLatin1(table), &index});
     for (const auto& [table, index] : rebuilt)
-        if (!m_db.exec(QString("DROP INDEX IF EXISTS [%1]").arg(schema::indexSqlName(table, index)),
-                       {}, error))
+        if (!m_db.exec(
+                QString("DROP INDEX IF EXISTS [%1]").arg(schema::indexSqlName(table, index->name)),
+                {}, error))
             return false;
     if (!prepare(error) || !writeRecords(file, error)) return false;
     for (const auto& [table, index] : rebuilt)
-        if (!m_db.exec(schema::createIndexSql(table, *schema::mainTable(table)->index(index)), {},
-                       error))
-            return false;
+        if (!m_db.exec(schema::createIndexSql(table, *index), {}, error)) return false;
     if (!m_db.exec("UPDATE listini SET note = ?, datafine = ? WHERE codlis = ?",
                    {file.note, file.datafine, listino}, error))
         return false;

@@ -121,7 +121,13 @@ TEST_F(TrxLis2Test, LoadStepShowsTheChoices) {
 }
 
 TEST_F(TrxLis2Test, FullRunFetchesAndLoads) {
+    // the promotion windows close before any table changes
+    ASSERT_TRUE(forms::showWindow("art16t"));
+    ASSERT_TRUE(forms::showWindow("art19"));
+    boxes.clear();
     TrxLis2* w = run();
+    EXPECT_FALSE(forms::loadedWindow("art16t"));
+    EXPECT_FALSE(forms::loadedWindow("art19"));
     EXPECT_EQ(label3(w), st::done);
     EXPECT_EQ(ctx().w_ftp_esito, 1);
     EXPECT_TRUE(boxes.shown().isEmpty());
