@@ -360,11 +360,40 @@ bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32
 }
 
 bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig,
-                   double packs, double pcs, QString* error) {
+                   double packs, QString* error) {
     const auto l = firstLineWith(db, key, "eanrig", eanrig, error);
     if (!l) return false;
-    return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ? WHERE rowid = ?",
-                   {l->quantita + packs, l->colli + pcs, l->id}, error);
+    const double q = l->quantita + packs;
+    return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?",
+                   {q, pieces(q, l->imballo),
+                    lineAmount(Writer::TerminalNew, l->unitam, l->prezzo, l->imballo, q), l->id},
+                   error);
+}
+
+std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderKey& key,
+                                      const QVector<Line>& lines, QString* error) {
+    platform::Transaction tr(db);
+    if (!tr.started()) {
+        setError(error,
+                 db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
+        return std::nullopt;
+    }
+    qint32 bns = lastLineNumber(db, key);
+    for (const Line& l : lines) {
+        QString err;
+        if (addPacksByEan(db, key, l.eanrig, l.quantita, &err)) continue;
+        if (!err.isEmpty()) {
+            setError(error, err);
+            return std::nullopt;
+        }
+        if (bns >= std::numeric_limits<qint16>::max()) {
+            setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
+            return std::nullopt;
+        }
+        if (!insertLine(db, key, qint16(++bns), l, error)) return std::nullopt;
+    }
+    if (!tr.commit(error)) return std::nullopt;
+    return qint16(bns);
 }
 
 bool deleteLine(const platform::Database& db, qint64 id, QString* error) {
