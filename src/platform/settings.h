@@ -38,7 +38,13 @@ class Ftp;
     X(SupportAddress, "assistenza/indirizzo", QString())               \
     X(SupportTown, "assistenza/localita", QString())                   \
     X(SupportPhone, "assistenza/telefono", QString())                  \
-    X(SupportMaker, "assistenza/ditta", QString())
+    X(SupportMaker, "assistenza/ditta", QString())                     \
+    X(ToolTcos, "tools/tcos", QString())                               \
+    X(ToolAggt, "tools/aggt", QString())                               \
+    X(ToolTcom, "tools/tcom", QString())                               \
+    X(ToolRsfter, "tools/rsfter", QString())                           \
+    X(ToolAggo, "tools/aggo", QString())                               \
+    X(MeteorArticleList, "terminals/meteor_article_list", QString())
 
 enum class Key {
 #define GO_SETTING_ENUM(id, key, def) id,
@@ -59,6 +65,9 @@ public:
     static int number(Key key) { return value(key).toInt(); }
     static bool flag(Key key) { return value(key).toBool(); }
     static void setValue(Key key, const QVariant& value);
+    // A setting that names a file or folder: a relative path lies under the root; empty when the
+    // setting is.
+    static QString location(Key key);
 
     // The key as written in the file ("order/host"): what a message names when a setting is empty.
     static QString name(Key key);

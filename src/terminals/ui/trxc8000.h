@@ -1,0 +1,35 @@
+#pragma once
+// "Trasferimento Dati da DATALOGIC WCE" for the CIPHERLAB 8000 terminal: its data file becomes a
+// new order ("Crea nuovo Ordine") or is added to the last order ("Aggiunge a Ordine").
+#include "terminals/ui/acquisitionwindow.h"
+
+class QCheckBox;
+
+class trxc8000 : public terminals::AcquisitionWindow {
+    Q_OBJECT
+public:
+    explicit trxc8000(QWidget* parent);
+    void formLoad() override;
+
+private:
+    void primoLiberoClicked();
+    void ultimoOrdineClicked();
+    void creaNuovoOrdine();
+    void aggiungeAOrdine();
+    void modificaOrdine();
+    // Reads the data file after the boxes were checked; false (message shown) when it cannot.
+    bool readBoxesAndFile(QDate* day, QList<QByteArray>* lines);
+    // The end of a run: the data file deleted, the codes printed, the editor on the order.
+    void finish(qint32 anno, qint32 numero, const QDate& dataor, int lines,
+                const QStringList& printed);
+
+    QString m_dataFile;
+
+    QPushButton* m_Annulla = nullptr;
+    QCheckBox* m_Check1 = nullptr;
+    QLineEdit* m_numulw = nullptr;
+    QCheckBox* m_Check2 = nullptr;
+    QPushButton* m_Command2 = nullptr;
+    QPushButton* m_Command5 = nullptr;
+    QPushButton* m_Command1 = nullptr;
+};
