@@ -69,8 +69,8 @@ QString c8000NewOrderCode(const QString& code) {
 
 QString c8000PaddedCode(const QString& code) {
     const QString first = code.left(13).leftJustified(13, ' ');
-    const qsizetype blank = first.indexOf(' ', 1);
-    if (blank < 0) return first;
+    const qsizetype blank = first.indexOf(' ');
+    if (blank <= 0) return first;
     return first.left(blank).rightJustified(13, '0');
 }
 
