@@ -1,27 +1,55 @@
 #include "orders/orderimport.h"
 
 #include <QObject>
+#include <QSqlRecord>
 
-#include "articles/pricelist.h"
 #include "common/numbers.h"
 
 namespace orders::import {
 
 bool isNoEan(const QString& ean) { return ean.trimmed().isEmpty() || ean == QLatin1String(kNoEan); }
 
-std::optional<qint32> eanArticleCode(const platform::Database& db, const QString& ean) {
+Lookup::Lookup(const platform::Database& db) : m_ean(db.handle()), m_article(db.handle()) {
+    m_ean.setForwardOnly(true);
+    m_article.setForwardOnly(true);
+    m_ean.prepare("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1");
+    m_article.prepare(
+        QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
+            .arg(kArticleFields));
+}
+
+std::optional<qint32> Lookup::eanArticleCode(const QString& ean) {
     if (isNoEan(ean)) return std::nullopt;
-    return pricelist::articleOfEan(db, ean);
+    m_ean.bindValue(0, ean);
+    if (!m_ean.exec() || !m_ean.next() || m_ean.value(0).isNull()) return std::nullopt;
+    const qint32 code = m_ean.value(0).toInt();
+    m_ean.finish();
+    return code;
+}
+
+std::optional<Article> Lookup::articleByCode(qint32 codart) {
+    m_article.bindValue(0, codart);
+    if (!m_article.exec() || !m_article.next()) return std::nullopt;
+    const Article a = articleFrom(m_article.record());
+    m_article.finish();
+    return a;
+}
+
+std::optional<Article> Lookup::articleByEan(const QString& ean) {
+    const std::optional<qint32> code = eanArticleCode(ean);
+    return code ? articleByCode(*code) : std::nullopt;
+}
+
+std::optional<qint32> eanArticleCode(const platform::Database& db, const QString& ean) {
+    return Lookup(db).eanArticleCode(ean);
 }
 
 std::optional<Article> articleByEan(const platform::Database& db, const QString& ean) {
-    const std::optional<qint32> code = eanArticleCode(db, ean);
-    if (!code) return std::nullopt;
-    return findArticle(db, *code);
+    return Lookup(db).articleByEan(ean);
 }
 
 std::optional<Article> articleByCode(const platform::Database& db, qint32 codart) {
-    return findArticle(db, codart);
+    return Lookup(db).articleByCode(codart);
 }
 
 std::optional<QString> soleEanContaining(const platform::Database& db, const QString& part) {

@@ -13,6 +13,7 @@
 //              highest one; an order that is missing or already transmitted ("T") is refused
 //   progress   progressStep / progressShown: the 0..1200 bar of the import windows
 #include <QDate>
+#include <QSqlQuery>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -28,6 +29,20 @@ namespace orders::import {
 
 // An empty code, 13 blanks and "0000000000000" alike mean "no EAN": such a code is never looked up.
 bool isNoEan(const QString& ean);
+
+// The lookups of one import, each statement prepared once (a file may hold thousands of codes).
+// The free functions below do the same for a single code.
+class Lookup {
+public:
+    explicit Lookup(const platform::Database& db);
+    std::optional<qint32> eanArticleCode(const QString& ean);
+    std::optional<Article> articleByCode(qint32 codart);
+    std::optional<Article> articleByEan(const QString& ean);
+
+private:
+    QSqlQuery m_ean;
+    QSqlQuery m_article;
+};
 
 // The article code (`codare`) of the first `codean` row whose `eanare` is exactly `ean`; nothing
 // when no row has it or `ean` is no EAN.

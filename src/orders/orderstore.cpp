@@ -1,6 +1,7 @@
 #include "orders/orderstore.h"
 
 #include <QObject>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <limits>
@@ -82,37 +83,49 @@ Line lineFrom(const QSqlRecord& r) {
     return l;
 }
 
-bool insertLine(const platform::Database& db, const OrderKey& key, qint16 bns, const Line& l,
-                QString* error) {
-    const QString t = QStringLiteral("movimenti");
-    return db.exec(
-        "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], "
-        "[descrizione], [unitam], "
-        "[imballo], [prezzo], [iva], [quantita], [Colli], [totrig], [desgru], [note], [desfor], "
-        "[bflag1], [bflag2], "
-        "[bflag3]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {key.anno,
-         key.numero,
-         bns,
-         dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()),
-         l.articoli,
-         fit(t, "eanrig", l.eanrig),
-         fit(t, "descrizione", l.descrizione),
-         fit(t, "unitam", l.unitam),
-         l.imballo,
-         l.prezzo,
-         l.iva,
-         l.quantita,
-         l.colli,
-         l.totrig,
-         text(t, "desgru", l.desgru),
-         text(t, "note", l.note),
-         text(t, "desfor", l.desfor),
-         opt(l.bflag1),
-         opt(l.bflag2),
-         opt(l.bflag3)},
-        error);
-}
+// Adds order lines through one statement prepared once: an import writes thousands of them.
+class LineInserter {
+public:
+    explicit LineInserter(const platform::Database& db) : m_db(db), m_q(db.handle()) {
+        m_prepared = m_q.prepare(
+            "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], "
+            "[descrizione], [unitam], [imballo], [prezzo], [iva], [quantita], [Colli], [totrig], "
+            "[desgru], [note], [desfor], [bflag1], [bflag2], [bflag3]) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    }
+    bool insert(const OrderKey& key, qint16 bns, const Line& l, QString* error) {
+        static const QString t = QStringLiteral("movimenti");
+        const QVariantList values{key.anno,
+                                  key.numero,
+                                  bns,
+                                  dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()),
+                                  l.articoli,
+                                  fit(t, "eanrig", l.eanrig),
+                                  fit(t, "descrizione", l.descrizione),
+                                  fit(t, "unitam", l.unitam),
+                                  l.imballo,
+                                  l.prezzo,
+                                  l.iva,
+                                  l.quantita,
+                                  l.colli,
+                                  l.totrig,
+                                  text(t, "desgru", l.desgru),
+                                  text(t, "note", l.note),
+                                  text(t, "desfor", l.desfor),
+                                  opt(l.bflag1),
+                                  opt(l.bflag2),
+                                  opt(l.bflag3)};
+        for (int i = 0; i < values.size(); ++i) m_q.bindValue(i, values.at(i));
+        if (m_prepared && m_q.exec()) return true;
+        if (error) *error = m_db.errorText(t, m_q.lastError().text());
+        return false;
+    }
+
+private:
+    platform::Database m_db;
+    QSqlQuery m_q;
+    bool m_prepared = false;
+};
 
 bool setError(QString* error, const QString& text) {
     if (error) *error = text;
@@ -231,12 +244,13 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
                  error))
         return std::nullopt;
     qint16 bns = 0;
+    LineInserter inserter(db);
     for (const Line& l : lines) {
         if (bns == std::numeric_limits<qint16>::max()) {
             setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
             return std::nullopt;
         }
-        if (!insertLine(db, h.key(), ++bns, l, error)) return std::nullopt;
+        if (!inserter.insert(h.key(), ++bns, l, error)) return std::nullopt;
     }
     if (also && !also(error)) return std::nullopt;
     if (!tr.commit(error)) return std::nullopt;
@@ -323,12 +337,13 @@ std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& 
     qint32 bns = db.scalar("SELECT MAX([bns]) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
                            {key.anno, key.numero})
                      .toInt();
+    LineInserter inserter(db);
     for (const Line& l : lines) {
         if (bns >= std::numeric_limits<qint16>::max()) {
             setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
             return std::nullopt;
         }
-        if (!insertLine(db, key, qint16(++bns), l, error)) return std::nullopt;
+        if (!inserter.insert(key, qint16(++bns), l, error)) return std::nullopt;
     }
     if (also && !also(error)) return std::nullopt;
     if (!tr.commit(error)) return std::nullopt;
@@ -379,6 +394,7 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
         return std::nullopt;
     }
     qint32 bns = lastLineNumber(db, key);
+    LineInserter inserter(db);
     for (const Line& l : lines) {
         QString err;
         if (addPacksByEan(db, key, l.eanrig, l.quantita, &err)) continue;
@@ -390,7 +406,7 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
             setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
             return std::nullopt;
         }
-        if (!insertLine(db, key, qint16(++bns), l, error)) return std::nullopt;
+        if (!inserter.insert(key, qint16(++bns), l, error)) return std::nullopt;
     }
     if (!tr.commit(error)) return std::nullopt;
     return qint16(bns);

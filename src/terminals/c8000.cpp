@@ -37,19 +37,20 @@ Acquired walk(const QList<QByteArray>& fileLines, const std::function<void(int)>
 
 Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
-    return walk(fileLines, progress, [&db](const C8000Scan& s, Acquired& out) {
+    imp::Lookup look(db);
+    return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
         const QString code = c8000NewOrderCode(s.code);
         // a code scanned in part names an article only when one EAN alone holds it
         QString ean = code;
-        std::optional<qint32> codare = imp::eanArticleCode(db, ean);
+        std::optional<qint32> codare = look.eanArticleCode(ean);
         if (!codare) {
             if (const std::optional<QString> sole = imp::soleEanContaining(db, code)) {
                 ean = *sole;
-                codare = imp::eanArticleCode(db, ean);
+                codare = look.eanArticleCode(ean);
             }
         }
         const std::optional<orders::Article> a =
-            codare ? imp::articleByCode(db, *codare) : std::nullopt;
+            codare ? look.articleByCode(*codare) : std::nullopt;
         if (!a) {
             out.printed << code;
             return;
@@ -60,9 +61,10 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
 
 Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
-    return walk(fileLines, progress, [&db](const C8000Scan& s, Acquired& out) {
+    imp::Lookup look(db);
+    return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
         const QString code = c8000PaddedCode(s.code);
-        if (const std::optional<orders::Article> a = imp::articleByEan(db, code)) {
+        if (const std::optional<orders::Article> a = look.articleByEan(code)) {
             out.lines << imp::importLine(*a, code, s.quantity);
             return;
         }

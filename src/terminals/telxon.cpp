@@ -33,6 +33,7 @@ Acquired acquire(const platform::Database& db, const QList<QByteArray>& records,
     namespace imp = orders::import;
     Acquired out;
     out.lines.reserve(records.size());
+    imp::Lookup look(db);
     imp::Progress bar(records.size(), progress);
     for (const QByteArray& raw : records) {
         const TelxonCount rec = readTelxonCount(raw);
@@ -41,10 +42,10 @@ Acquired acquire(const platform::Database& db, const QList<QByteArray>& records,
         std::optional<orders::Article> a;
         QString lineEan = rec.code;
         bool byCode = false;
-        if (const auto code = imp::eanArticleCode(db, rec.code)) {
-            a = imp::articleByCode(db, *code);
+        if (const auto code = look.eanArticleCode(rec.code)) {
+            a = look.articleByCode(*code);
         } else if (rec.front == 0 && rec.tail > 0) {
-            a = imp::articleByCode(db, rec.tail);
+            a = look.articleByCode(rec.tail);
             byCode = true;
         }
         if (!a) {
