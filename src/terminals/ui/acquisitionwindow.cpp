@@ -10,10 +10,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
 #include "common/context.h"
+#include "common/dates.h"
 #include "common/ui/widgets.h"
 #include "orders/orderimport.h"
 #include "terminals/acquisition.h"
+#include "terminals/ui/windowparts.h"
 
 namespace terminals {
 
@@ -66,6 +69,33 @@ QPushButton* AcquisitionWindow::pictureButton(const char* name, const QString& c
         name);
     b->setIconSize(QSize(32, 32));
     return b;
+}
+
+std::optional<platform::Database> AcquisitionWindow::loadStore(Store* store) {
+    m_datorw->setText(dates::formatDmy(clock_::today()));
+    m_desclw->setText(customerBoxText());
+    auto db = openMainOrSay();
+    if (!db) {
+        unloadMe();
+        return db;
+    }
+    *store = readStore(*db);
+    if (store->found) ctx().w_dsccliente = store->dsccliente;
+    return db;
+}
+
+void AcquisitionWindow::proposeOrder(const platform::Database& db) {
+    ModuleContext& c = ctx();
+    m_annow->setText(QString::number(clock_::today().year()));
+    c.w_anno = m_annow->text().toInt();
+    m_numerow->setText(QString::number(orders::nextOrderNumber(db, c.w_anno)));
+    c.w_numero = m_numerow->text().toInt();
+}
+
+void AcquisitionWindow::startRun(QWidget* button) {
+    m_ProgressBar1->setValue(0);
+    m_ProgressBar1->show();
+    button->hide();
 }
 
 void AcquisitionWindow::showProgress(int shown) {

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include "common/ui/forms.h"
+#include "platform/database.h"
+#include "terminals/acquisition.h"
 
 class QBoxLayout;
 class QLabel;
@@ -24,6 +26,14 @@ protected:
     QLineEdit* box(const char* name, int maxLength);
     // A button with a picture and a caption.
     QPushButton* pictureButton(const char* name, const QString& caption, int icon);
+    // The first steps of the load: today in the date box, the customer box, the store's record
+    // read and its name put into the context. Nothing (the reason shown, the window unloaded) when
+    // the database cannot be opened.
+    std::optional<platform::Database> loadStore(Store* store);
+    // The year box and `w_anno` take this year, the number box and `w_numero` its next number.
+    void proposeOrder(const platform::Database& db);
+    // A run starts: the bar shown from 0, `button` hidden.
+    void startRun(QWidget* button);
     // Shows the bar at `shown` and keeps the window painted while a long run goes on.
     void showProgress(int shown);
     // Empties the work boxes a new record clears.

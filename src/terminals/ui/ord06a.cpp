@@ -15,21 +15,9 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "terminals/telxon.h"
+#include "terminals/ui/windowparts.h"
 
 Ord06a::Ord06a(QWidget* parent) : Form(parent) {
-    m_Label1 = widgets::named(new QLabel(QStringLiteral("Attenzione !!!"), this), "Label1");
-    QFont big = m_Label1->font();
-    big.setPointSize(14);
-    big.setBold(true);
-    m_Label1->setFont(big);
-    m_Label2 = widgets::named(
-        new QLabel(QStringLiteral("Questa procedura crea il file ARTICOLI.DAT per essere "
-                                  "trasmesso al Terminalino tramite il PCTCOS."),
-                   this),
-        "Label2");
-    m_Label2->setWordWrap(true);
-    m_Image1 = widgets::named(new QLabel(this), "Image1");
-    m_Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
     m_Label3 = widgets::named(new QLabel(QStringLiteral("Nr.articoli"), this), "Label3");
     m_Label4 = widgets::named(new QLabel(this), "Label4");
     m_ProgressBar1 = widgets::named(new QProgressBar(this), "ProgressBar1");
@@ -37,22 +25,15 @@ Ord06a::Ord06a(QWidget* parent) : Form(parent) {
     m_Command1 = widgets::named(new QPushButton(QStringLiteral("OK"), this), "Command1");
     m_Command2 = widgets::named(new QPushButton(QStringLiteral("Esci"), this), "Command2");
 
-    auto* layout = new QVBoxLayout(this);
-    auto* head = new QHBoxLayout;
-    head->addWidget(m_Image1);
-    head->addWidget(m_Label1, 1);
-    layout->addLayout(head);
-    layout->addWidget(m_Label2);
+    QBoxLayout* layout = terminals::warningLayout(
+        this, QStringLiteral("Questa procedura crea il file ARTICOLI.DAT per essere trasmesso al "
+                             "Terminalino tramite il PCTCOS."));
     auto* count = new QHBoxLayout;
     count->addWidget(m_Label3);
     count->addWidget(m_Label4, 1);
     layout->addLayout(count);
     layout->addWidget(m_ProgressBar1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_Command1);
-    buttons->addWidget(m_Command2);
-    layout->addLayout(buttons);
+    terminals::addButtonRow(layout, m_Command1, m_Command2);
 
     connect(m_Command1, &QPushButton::clicked, this, &Ord06a::ok);
     connect(m_Command2, &QPushButton::clicked, this, &Form::unloadMe);
@@ -65,12 +46,9 @@ void Ord06a::formLoad() {
 }
 
 void Ord06a::ok() {
+    const auto db = terminals::openMainOrSay();
+    if (!db) return;
     QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
     m_ProgressBar1->setValue(0);
     m_ProgressBar1->show();
     m_Label3->show();

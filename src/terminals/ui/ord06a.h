@@ -15,9 +15,6 @@ public:
 private:
     void ok();
 
-    QLabel* m_Label1 = nullptr;  // "Attenzione !!!"
-    QLabel* m_Label2 = nullptr;  // the text naming the transfer program
-    QLabel* m_Image1 = nullptr;
     QLabel* m_Label3 = nullptr;  // "Nr.articoli"
     QLabel* m_Label4 = nullptr;  // the count
     QProgressBar* m_ProgressBar1 = nullptr;

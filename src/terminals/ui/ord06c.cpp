@@ -20,21 +20,9 @@
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "terminals/meteor.h"
+#include "terminals/ui/windowparts.h"
 
 Ord06c::Ord06c(QWidget* parent) : Form(parent) {
-    m_Label1 = widgets::named(new QLabel(QStringLiteral("Attenzione !!!"), this), "Label1");
-    QFont big = m_Label1->font();
-    big.setPointSize(14);
-    big.setBold(true);
-    m_Label1->setFont(big);
-    m_Label2 = widgets::named(
-        new QLabel(QStringLiteral("Questa procedura crea il file ARTICOLI.DAT per essere "
-                                  "trasmesso al Terminalino METEOR."),
-                   this),
-        "Label2");
-    m_Label2->setWordWrap(true);
-    m_Image1 = widgets::named(new QLabel(this), "Image1");
-    m_Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
     m_Label3 = widgets::named(new QLabel(QStringLiteral("Totale Articoli"), this), "Label3");
     m_Totaw = widgets::named(new QLineEdit(this), "Totaw");
     m_Label4 = widgets::named(new QLabel(QStringLiteral("Elaborati"), this), "Label4");
@@ -47,12 +35,9 @@ Ord06c::Ord06c(QWidget* parent) : Form(parent) {
     m_Command1->setIconSize(QSize(32, 32));
     m_Command2 = widgets::named(new QPushButton(QStringLiteral("Esci"), this), "Command2");
 
-    auto* layout = new QVBoxLayout(this);
-    auto* head = new QHBoxLayout;
-    head->addWidget(m_Image1);
-    head->addWidget(m_Label1, 1);
-    layout->addLayout(head);
-    layout->addWidget(m_Label2);
+    QBoxLayout* layout = terminals::warningLayout(
+        this, QStringLiteral("Questa procedura crea il file ARTICOLI.DAT per essere trasmesso al "
+                             "Terminalino METEOR."));
     auto* counts = new QGridLayout;
     counts->addWidget(m_Label3, 0, 0);
     counts->addWidget(m_Totaw, 0, 1);
@@ -60,11 +45,7 @@ Ord06c::Ord06c(QWidget* parent) : Form(parent) {
     counts->addWidget(m_elabw, 1, 1);
     layout->addLayout(counts);
     layout->addWidget(m_ProgressBar1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_Command1);
-    buttons->addWidget(m_Command2);
-    layout->addLayout(buttons);
+    terminals::addButtonRow(layout, m_Command1, m_Command2);
 
     connect(m_Command1, &QPushButton::clicked, this, &Ord06c::run);
     connect(m_Command2, &QPushButton::clicked, this, &Form::unloadMe);

@@ -17,9 +17,6 @@ public:
 private:
     void run();
 
-    QLabel* m_Label1 = nullptr;  // "Attenzione !!!"
-    QLabel* m_Label2 = nullptr;
-    QLabel* m_Image1 = nullptr;
     QLabel* m_Label3 = nullptr;  // "Totale Articoli"
     QLineEdit* m_Totaw = nullptr;
     QLabel* m_Label4 = nullptr;  // "Elaborati"

@@ -11,6 +11,7 @@
 #include "common/ui/widgets.h"
 #include "platform/process.h"
 #include "terminals/tools.h"
+#include "terminals/ui/windowparts.h"
 
 Ord07::Ord07(QWidget* parent) : Form(parent) {
     setWindowTitle(QStringLiteral("Ricezione Inventario"));
@@ -46,11 +47,7 @@ Ord07::Ord07(QWidget* parent) : Form(parent) {
     texts->addWidget(press);
     middle->addLayout(texts, 1);
     layout->addLayout(middle);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_Command1);
-    buttons->addWidget(m_Command2);
-    layout->addLayout(buttons);
+    terminals::addButtonRow(layout, m_Command1, m_Command2);
 
     connect(m_Command1, &QPushButton::clicked, this, &Ord07::ok);
     connect(m_Command2, &QPushButton::clicked, this, &Form::unloadMe);

@@ -21,6 +21,7 @@
 #include "platform/paths.h"
 #include "terminals/acquisition.h"
 #include "terminals/c8000.h"
+#include "terminals/ui/windowparts.h"
 
 namespace imp = orders::import;
 
@@ -85,17 +86,9 @@ void trxc8000::formLoad() {
     ModuleContext& c = ctx();
     m_Command5->hide();
     const QString name = c.drive + terminals::c8000::kDataFile;
-    m_datorw->setText(dates::formatDmy(clock_::today()));
-    m_desclw->setText(terminals::customerBoxText());
-    QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        unloadMe();
-        return;
-    }
-    const terminals::Store store = terminals::readStore(*db);
-    if (store.found) c.w_dsccliente = store.dsccliente;
+    terminals::Store store;
+    const auto db = loadStore(&store);
+    if (!db) return;
     c.w_file_term = name;
     m_dataFile = platform::paths::native(name);
     QFile probe(m_dataFile);
@@ -109,10 +102,7 @@ void trxc8000::formLoad() {
         unloadMe();
         return;
     }
-    m_annow->setText(QString::number(clock_::today().year()));
-    c.w_anno = m_annow->text().toInt();
-    m_numerow->setText(QString::number(orders::nextOrderNumber(*db, c.w_anno)));
-    c.w_numero = m_numerow->text().toInt();
+    proposeOrder(*db);
     m_numulw->setText(QString::number(c.w_numero - 1));
     m_ProgressBar1->hide();
     m_Check2->setChecked(true);
@@ -135,72 +125,61 @@ void trxc8000::ultimoOrdineClicked() {
     m_Command2->show();
 }
 
-bool trxc8000::readBoxesAndFile(QDate* day, QList<QByteArray>* lines) {
-    if (const auto problem = terminals::checkOrderBoxes(m_datorw->text(), m_numerow->text(), day)) {
+std::optional<trxc8000::Run> trxc8000::beginRun() {
+    Run run;
+    if (const auto problem =
+            terminals::checkOrderBoxes(m_datorw->text(), m_numerow->text(), &run.day)) {
         msg::show(*problem);
-        return false;
+        return std::nullopt;
     }
     QString message;
-    if (!terminals::readDataFile(m_dataFile, lines, &message)) {
+    if (!terminals::readDataFile(m_dataFile, &run.lines, &message)) {
         msg::show(message, msg::Icon::Critical);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    auto db = terminals::openMainOrSay();
+    if (!db) return std::nullopt;
+    run.db = *db;
+    startRun(m_Command1);
+    return run;
+}
+
+std::function<void(int)> trxc8000::progress() {
+    return [this](int shown) {
+        clearWorkBoxes();
+        showProgress(shown);
+    };
 }
 
 void trxc8000::creaNuovoOrdine() {
     ModuleContext& c = ctx();
-    QDate day;
-    QList<QByteArray> lines;
-    if (!readBoxesAndFile(&day, &lines)) return;
-    QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const std::optional<Run> run = beginRun();
+    if (!run) return;
     c.w_ultimariga = 0;
-    m_ProgressBar1->setValue(0);
-    m_ProgressBar1->show();
-    m_Command1->hide();
     const terminals::c8000::Acquired got =
-        terminals::c8000::acquireNew(*db, lines, [this](int shown) {
-            clearWorkBoxes();
-            showProgress(shown);
-        });
+        terminals::c8000::acquireNew(*run->db, run->lines, progress());
     // the order is new whether or not "Primo Libero" is ticked: it always gets its header
+    QString error;
     const auto key = imp::writeNewOrder(
-        *db, imp::storeHeader(c.w_anno, day, c.w_dsccliente, c.w_listino), got.lines, &error);
+        *run->db, imp::storeHeader(c.w_anno, run->day, c.w_dsccliente, c.w_listino), got.lines,
+        &error);
     if (!key) {
         msg::show(error, msg::Icon::Critical);
         m_ProgressBar1->hide();
         m_Command1->show();
         return;
     }
-    finish(key->anno, key->numero, day, int(got.lines.size()), got.printed);
+    finish(key->anno, key->numero, run->day, int(got.lines.size()), got.printed);
 }
 
 void trxc8000::aggiungeAOrdine() {
-    ModuleContext& c = ctx();
-    QDate day;
-    QList<QByteArray> lines;
-    if (!readBoxesAndFile(&day, &lines)) return;
-    QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
-    m_ProgressBar1->setValue(0);
-    m_ProgressBar1->show();
-    m_Command1->hide();
+    const ModuleContext& c = ctx();
+    const std::optional<Run> run = beginRun();
+    if (!run) return;
     const terminals::c8000::Acquired got =
-        terminals::c8000::acquireAdd(*db, lines, [this](int shown) {
-            clearWorkBoxes();
-            showProgress(shown);
-        });
+        terminals::c8000::acquireAdd(*run->db, run->lines, progress());
     const orders::OrderKey key{c.w_anno, c.w_numero};
-    const imp::AddResult r = imp::addToOrder(*db, key, got.lines);
+    const imp::AddResult r = imp::addToOrder(*run->db, key, got.lines);
     if (!r.ok()) {
         msg::show(r.error,
                   r.outcome == imp::AddOutcome::Failed ? msg::Icon::Critical : msg::Icon::Warning);

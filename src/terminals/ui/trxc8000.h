@@ -1,6 +1,9 @@
 #pragma once
 // "Trasferimento Dati da DATALOGIC WCE" for the CIPHERLAB 8000 terminal: its data file becomes a
 // new order ("Crea nuovo Ordine") or is added to the last order ("Aggiunge a Ordine").
+#include <functional>
+#include <optional>
+
 #include "terminals/ui/acquisitionwindow.h"
 
 class QCheckBox;
@@ -17,8 +20,15 @@ private:
     void creaNuovoOrdine();
     void aggiungeAOrdine();
     void modificaOrdine();
-    // Reads the data file after the boxes were checked; false (message shown) when it cannot.
-    bool readBoxesAndFile(QDate* day, QList<QByteArray>* lines);
+    // What a run starts from: the boxes checked, the data file read, the database open; nothing
+    // (the reason shown) when one of them fails. The bar is then shown.
+    struct Run {
+        QDate day;
+        QList<QByteArray> lines;
+        std::optional<platform::Database> db;
+    };
+    std::optional<Run> beginRun();
+    std::function<void(int)> progress();
     // The end of a run: the data file deleted, the codes printed, the editor on the order.
     void finish(qint32 anno, qint32 numero, const QDate& dataor, int lines,
                 const QStringList& printed);

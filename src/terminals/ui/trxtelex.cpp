@@ -22,6 +22,7 @@
 #include "terminals/acquisition.h"
 #include "terminals/layouts.h"
 #include "terminals/telxon.h"
+#include "terminals/ui/windowparts.h"
 
 namespace imp = orders::import;
 
@@ -72,17 +73,9 @@ Trxtelex::Trxtelex(QWidget* parent)
 void Trxtelex::formLoad() {
     ModuleContext& c = ctx();
     m_Command5->hide();
-    m_datorw->setText(dates::formatDmy(clock_::today()));
-    m_desclw->setText(terminals::customerBoxText());
-    QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        unloadMe();
-        return;
-    }
-    const terminals::Store store = terminals::readStore(*db);
-    if (store.found) c.w_dsccliente = store.dsccliente;
+    terminals::Store store;
+    const auto db = loadStore(&store);
+    if (!db) return;
     const QString name = terminals::telxon::orderFileName(c.path_telxon_ord, store.codfat);
     c.w_file_term = name;
     m_orderFile = platform::paths::native(name);
@@ -95,11 +88,7 @@ void Trxtelex::formLoad() {
     m_report.setFileName(platform::paths::native(c.drive + terminals::telxon::kNotFoundReport));
     QDir().mkpath(QFileInfo(m_report.fileName()).absolutePath());
     m_report.open(QIODevice::WriteOnly | QIODevice::Truncate);
-
-    m_annow->setText(QString::number(clock_::today().year()));
-    c.w_anno = m_annow->text().toInt();
-    m_numerow->setText(QString::number(orders::nextOrderNumber(*db, c.w_anno)));
-    c.w_numero = m_numerow->text().toInt();
+    proposeOrder(*db);
     m_ProgressBar1->hide();
 }
 
@@ -128,12 +117,9 @@ void Trxtelex::creaOrdine() {
         msg::show(QString::fromUtf8(terminals::kYearMessage));
         return;
     }
+    const auto db = terminals::openMainOrSay();
+    if (!db) return;
     QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
     QList<QByteArray> records;
     if (!terminals::readDataFile(m_orderFile, &records, &error)) {
         msg::show(error, msg::Icon::Critical);
@@ -143,9 +129,7 @@ void Trxtelex::creaOrdine() {
         msg::show(QString::fromUtf8(terminals::kEmptyDataFileMessage), msg::Icon::Information);
         return;
     }
-    m_ProgressBar1->setValue(0);
-    m_ProgressBar1->show();
-    m_Command1->hide();
+    startRun(m_Command1);
     int index = 0;
     const terminals::telxon::Acquired got =
         terminals::telxon::acquire(*db, records, day, [&](int shown) {
