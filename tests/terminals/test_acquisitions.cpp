@@ -89,7 +89,9 @@ TEST_F(TelxonAcquisition, PromotionValidOnTheOrderDateGivesThePrice) {
     for (const auto& r : rows) {
         const auto p = telxon::promotionPrice(*db, acqua, r.day);
         EXPECT_EQ(p.has_value(), r.price.has_value()) << r.day.toString().toStdString();
-        if (p && r.price) EXPECT_DOUBLE_EQ(*p, *r.price);
+        if (p && r.price) {
+            EXPECT_DOUBLE_EQ(*p, *r.price);
+        }
     }
     promo("8000000004321", "2026-03-10", "2026-03-10", 0);  // a one-day promotion at price 0
     const telxon::Acquired got =
