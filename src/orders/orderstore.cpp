@@ -1,5 +1,6 @@
 #include "orders/orderstore.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -93,7 +94,9 @@ public:
             "[desgru], [note], [desfor], [bflag1], [bflag2], [bflag3]) "
             "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     }
-    bool insert(const OrderKey& key, qint16 bns, const Line& l, QString* error) {
+    // `id` gets the row id of the line added.
+    bool insert(const OrderKey& key, qint16 bns, const Line& l, QString* error,
+                qint64* id = nullptr) {
         static const QString t = QStringLiteral("movimenti");
         const QVariantList values{key.anno,
                                   key.numero,
@@ -116,7 +119,10 @@ public:
                                   opt(l.bflag2),
                                   opt(l.bflag3)};
         for (int i = 0; i < values.size(); ++i) m_q.bindValue(i, values.at(i));
-        if (m_prepared && m_q.exec()) return true;
+        if (m_prepared && m_q.exec()) {
+            if (id) *id = m_q.lastInsertId().toLongLong();
+            return true;
+        }
         if (error) *error = m_db.errorText(t, m_q.lastError().text());
         return false;
     }
@@ -374,15 +380,24 @@ bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32
                    error);
 }
 
+namespace {
+// A terminal line after `packs` more packs: its own price and pieces per pack decide its pieces
+// and amount.
+void grow(Line& l, double packs) {
+    l.quantita += packs;
+    l.colli = pieces(l.quantita, l.imballo);
+    l.totrig = lineAmount(Writer::TerminalNew, l.unitam, l.prezzo, l.imballo, l.quantita);
+}
+const char* const kGrowLine =
+    "UPDATE movimenti SET [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?";
+}  // namespace
+
 bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig,
                    double packs, QString* error) {
-    const auto l = firstLineWith(db, key, "eanrig", eanrig, error);
+    auto l = firstLineWith(db, key, "eanrig", eanrig, error);
     if (!l) return false;
-    const double q = l->quantita + packs;
-    return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?",
-                   {q, pieces(q, l->imballo),
-                    lineAmount(Writer::TerminalNew, l->unitam, l->prezzo, l->imballo, q), l->id},
-                   error);
+    grow(*l, packs);
+    return db.exec(kGrowLine, {l->quantita, l->colli, l->totrig, l->id}, error);
 }
 
 std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderKey& key,
@@ -393,20 +408,42 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
                  db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
         return std::nullopt;
     }
+    // the first line of each EAN in line order, read once: a file may scan thousands of codes
+    // (EANs compare without regard to case, as the field does)
+    QHash<QString, Line> byEan;
+    QString readError;
+    for (const Line& l : readLines(db, key, &readError)) {
+        const QString k = l.eanrig.toUpper();
+        if (!byEan.contains(k)) byEan.insert(k, l);
+    }
+    if (!readError.isEmpty()) {
+        setError(error, readError);
+        return std::nullopt;
+    }
     qint32 bns = lastLineNumber(db, key);
     LineInserter inserter(db);
+    QSqlQuery update(db.handle());
+    update.prepare(kGrowLine);
     for (const Line& l : lines) {
-        QString err;
-        if (addPacksByEan(db, key, l.eanrig, l.quantita, &err)) continue;
-        if (!err.isEmpty()) {
-            setError(error, err);
-            return std::nullopt;
+        const QString k = l.eanrig.toUpper();
+        if (auto it = byEan.find(k); it != byEan.end()) {
+            grow(*it, l.quantita);
+            const QVariantList values{it->quantita, it->colli, it->totrig, it->id};
+            for (int i = 0; i < values.size(); ++i) update.bindValue(i, values.at(i));
+            if (!update.exec()) {
+                setError(error, db.errorText("movimenti", update.lastError().text()));
+                return std::nullopt;
+            }
+            continue;
         }
         if (bns >= std::numeric_limits<qint16>::max()) {
             setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
             return std::nullopt;
         }
-        if (!inserter.insert(key, qint16(++bns), l, error)) return std::nullopt;
+        Line added = l;
+        added.bns = qint16(++bns);
+        if (!inserter.insert(key, *added.bns, l, error, &added.id)) return std::nullopt;
+        byEan.insert(k, added);
     }
     if (!tr.commit(error)) return std::nullopt;
     return qint16(bns);
