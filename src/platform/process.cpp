@@ -24,6 +24,25 @@ bool startDetached(const QString& program, const QStringList& args, const QStrin
     return p.startDetached();
 }
 
+bool startTool(Key key, QString* error) {
+    const QString line = Settings::text(key).trimmed();
+    const QStringList words = QProcess::splitCommand(line);
+    if (words.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Manca l'impostazione %1 nel file %2")
+                         .arg(Settings::name(key), Settings::path());
+        return false;
+    }
+    QProcess p;
+    p.setProgram(words.first());
+    p.setArguments(words.mid(1));
+    if (p.startDetached()) return true;
+    if (error)
+        *error = QStringLiteral("Impossibile avviare il programma dell'impostazione %1: %2")
+                     .arg(Settings::name(key), words.first());
+    return false;
+}
+
 namespace {
 // The executable's file name: the target of /proc/PID/exe, else the first word of cmdline, else
 // comm.

@@ -48,7 +48,13 @@ inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
     X(CoopNoEanFile, "cooperative/noean_file", kCoopNoEanFile)         \
     X(CoopEanFile, "cooperative/ean_file", kCoopEanFile)               \
     X(CoopName, "cooperative/name", QString())                         \
-    X(CoopTown, "cooperative/town", QString())
+    X(CoopTown, "cooperative/town", QString())                         \
+    X(ToolTcos, "tools/tcos", QString())                               \
+    X(ToolAggt, "tools/aggt", QString())                               \
+    X(ToolTcom, "tools/tcom", QString())                               \
+    X(ToolRsfter, "tools/rsfter", QString())                           \
+    X(ToolAggo, "tools/aggo", QString())                               \
+    X(MeteorArticleList, "terminals/meteor_article_list", QString())
 
 enum class Key {
 #define GO_SETTING_ENUM(id, key, def) id,
@@ -69,6 +75,9 @@ public:
     static int number(Key key) { return value(key).toInt(); }
     static bool flag(Key key) { return value(key).toBool(); }
     static void setValue(Key key, const QVariant& value);
+    // A setting that names a file or folder: a relative path lies under the root; empty when the
+    // setting is.
+    static QString location(Key key);
 
     // The key as written in the file ("order/host"): what a message names when a setting is empty.
     static QString name(Key key);
