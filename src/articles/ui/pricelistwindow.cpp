@@ -21,6 +21,7 @@
 #include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
+#include "orders/orderstore.h"
 
 namespace pricelist {
 void closeEanWindow() { forms::unload<aggean>(); }
@@ -30,13 +31,7 @@ void showCard(qint32 codart) {
     if (codart != 0) forms::show<art03>();
 }
 void showNoNumerator(const QString& what) {
-    msg::show(
-        "ATTENZIONE !!! i dati " + what +
-            " non possono essere registrati perchè manca l'attivazione del numeratore.Cliccare su "
-            "Tabelle/Numeratori/Crea Numeratori/OK .Il programma deve dare il seguente messaggio: "
-            "I NUMERATORI "
-            "PER IL NUOVO ANNO SONO STATI CREATI",
-        msg::Icon::Critical);
+    msg::show(orders::noNumeratorText(what), msg::Icon::Critical);
 }
 }  // namespace pricelist
 
