@@ -210,9 +210,13 @@ TEST_F(TrxordDocumentTest, TheManualFormGoesToThePrintersOwnFolderAndClosesTheWi
     ASSERT_EQ(made.size(), 1);
     EXPECT_TRUE(readFile(QDir(native("\\stampe")).filePath(made[0])).startsWith("%PDF"));
     EXPECT_FALSE(QFile::exists(native("\\altrove\\nome.pdf")));
-    const auto& page = PrintJob::lastFinished().page(0);
-    for (const auto& t : page.textItems())
-        if (t.text.startsWith("Pagina")) EXPECT_EQ(t.font.size, 10);
+    int pageLines = 0;
+    for (const auto& t : PrintJob::lastFinished().page(0).textItems()) {
+        if (!t.text.startsWith("Pagina")) continue;
+        ++pageLines;
+        EXPECT_EQ(t.font.size, 10);
+    }
+    EXPECT_EQ(pageLines, 1);
 }
 
 TEST_F(TrxordDocumentTest, ThePdfTravelsByMailThroughTheLoopbackSink) {
