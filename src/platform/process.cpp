@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace platform::process {
 
@@ -80,6 +81,21 @@ int terminateByName(const QString& name) {
         if (kill(pid, SIGTERM) == 0) ++n;
     }
     return n;
+}
+
+}  // namespace platform::process
+
+namespace platform::process {
+
+QStringList commandOf(Key key) { return QProcess::splitCommand(Settings::text(key)); }
+
+QString findProgram(const QString& program) {
+    if (program.isEmpty()) return {};
+    if (program.contains('/')) {
+        const QFileInfo fi(program);
+        return fi.isFile() && fi.isExecutable() ? fi.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
 }
 
 }  // namespace platform::process

@@ -23,3 +23,17 @@ bool startTool(Key key, QString* error = nullptr);
 int terminateByName(const QString& name);
 
 }  // namespace platform::process
+
+#include "platform/settings.h"
+
+namespace platform::process {
+
+// The command line kept in the settings key `key`, split into program and arguments as a shell
+// would split words (quotes group, no expansion). Empty when the key is empty.
+QStringList commandOf(Key key);
+
+// The program a command names, as it would run: a path with a folder as it is, a bare name found
+// on the PATH. Empty when there is no such executable file.
+QString findProgram(const QString& program);
+
+}  // namespace platform::process
