@@ -120,7 +120,7 @@ bool setError(QString* error, const QString& text) {
     return false;
 }
 
-// The checks every writer of lines makes inside its transaction.
+// The refusals every writer of lines shares.
 bool refuseTransmitted(const platform::Database& db, const OrderKey& key, QString* error) {
     if (!isTransmitted(db, key)) return false;
     setError(error, transmittedMessage(key));
