@@ -184,7 +184,7 @@ Main::Main(QWidget* parent) : Form(parent) {
     });
     wire(button("Command10"), {"art08"}, show("art08"));
     wire(action("mnuins"), {"art06"}, show("art06"));
-    wire(action("mnustlis"), {kNever}, [] {});
+    wire(action("mnustlis"), {"prt02"}, show("prt02"));
     wire(action("mnuext"), {}, [this] { uscita(); });
     wire(action("mnugestord"), {"Ord03"}, [this] { gestione(); });
     wire(action("mnurot"), {"Ord06"}, show("Ord06"));
