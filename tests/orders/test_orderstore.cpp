@@ -127,12 +127,19 @@ TEST_F(OrderNumbering, TwoInstancesCreatingOrdersAtOnceBothWrite) {
         QString err;
         auto d = platform::Database::open(childDb, platform::Database::Mode::OpenExisting, &err);
         ASSERT_TRUE(d) << err.toStdString();
+        // each write takes a moment, as one that clears typed quantities does: the other
+        // instance's write always comes in the middle of one
+        const AlsoInWrite aMoment = [](QString*) {
+            QThread::msleep(5);
+            return true;
+        };
         for (int i = 0; i < kOrders; ++i) {
             Header h;
             h.anno = 2026;
             h.dsccliente = qEnvironmentVariable("GO_ORDER_WRITER_TAG");
             const auto k = createOrder(
-                *d, h, {makeLine(Writer::QuickEntry, i, kNoEan, "RIGA", "PZ", 1, 1, 22, 1)}, &err);
+                *d, h, {makeLine(Writer::QuickEntry, i, kNoEan, "RIGA", "PZ", 1, 1, 22, 1)}, &err,
+                aMoment);
             ASSERT_TRUE(k) << err.toStdString();
         }
         return;
