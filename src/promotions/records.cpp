@@ -252,7 +252,7 @@ bool setSel(const platform::Database& db, qint64 id, std::optional<double> sel, 
 bool storeTypedSel(const platform::Database& db, qint64 id, const QString& text, QString* error) {
     using Kind = priceorder::TypedQuantity::Kind;
     const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
-    if (q.kind == Kind::Keep) return false;
+    if (q.kind == Kind::Keep || q.kind == Kind::TooMany) return false;
     return setSel(db, id, q.kind == Kind::Store ? std::optional<double>(q.value) : std::nullopt,
                   error);
 }

@@ -112,8 +112,9 @@ std::optional<qint32> addLine(const platform::Database& db, const Line& l,
 bool setSel(const platform::Database& db, qint64 id, std::optional<double> sel,
             QString* error = nullptr);
 // Applies a text typed in the quantity box to the line `id` by the ordering windows' rule
-// (orders/priceorder typedQuantity): a number is stored, an empty text clears, 0 or a text that
-// starts with no number keeps. True when something was written.
+// (orders/priceorder typedQuantity): a number is stored, an empty text clears, 0, a text that
+// starts with no number or more packs than an order line carries keeps. True when something was
+// written.
 bool storeTypedSel(const platform::Database& db, qint64 id, const QString& text,
                    QString* error = nullptr);
 

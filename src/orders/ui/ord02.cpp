@@ -112,8 +112,9 @@ ord02* ord02::open() {
             const auto annoSel = c.w_anno_sel;
             const auto numeroSel = c.w_numero_sel;
             const auto dataTesto = c.w_data_testo;
+            // leaves the registry at once; the widget itself goes when the event loop next runs,
+            // never under a handler that is still running (a double click in the order list)
             e->unloadMe();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             c.w_anno_sel = annoSel;
             c.w_numero_sel = numeroSel;
             c.w_data_testo = dataTesto;
@@ -484,6 +485,15 @@ void ord02::packsTyped(const QString& text) {
     if (stored->bns) ctx().w_ultimariga = *stored->bns;
     const double q = orders::typedPacks(text);
     std::optional<Line> l = stored;
+    if (orders::tooManyPacks(q)) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        // the box and the cell show again what the line holds
+        m_quanw->blockSignals(true);
+        m_quanw->setText(num::str(l->quantita));
+        m_quanw->blockSignals(false);
+        m_flex1->item(r, ColColli)->setText(num::str(l->quantita));
+        return;
+    }
     if (q != 0) {
         QString err;
         l = orders::setLinePacks(*d, id, q, &err);
@@ -599,7 +609,6 @@ void ord02::exitClicked() {
             if (!orders::deleteHeaderIfEmpty(*d, m_key, &err)) msg::show(err, msg::Icon::Critical);
         }
     }
-    forms::unload<Ord01>();
     unloadMe();
     forms::show<Ord03>();
 }
@@ -631,6 +640,9 @@ void ord02::formUnload() {
     c.w_numero_sel = 0;
     c.w_anno_sel = 0;
     c.w_data_testo = "";
+    // the entry windows belong to the order shown here: none writes on once it is gone
+    forms::unload<Ord01>();
+    forms::unload<art07>();
 }
 
 bool ord02::event(QEvent* e) {

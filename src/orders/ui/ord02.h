@@ -44,7 +44,8 @@ public:
     static ord02* open();
 
     void formLoad() override;
-    // The selected order belongs to the list: it is forgotten however the editor goes.
+    // The selected order belongs to the list: it is forgotten however the editor goes. The entry
+    // windows (quick entry, article list) close with it: they add to the order it showed.
     void formUnload() override;
 
     // Writes the open order's header from the module context (nothing when w_codcliente is 0).

@@ -19,6 +19,7 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "orders/orderstore.h"
+#include "orders/priceorder.h"
 #include "promotions/promoorder.h"
 #include "promotions/ui/art16t.h"
 #include "promotions/ui/flexgrid.h"
@@ -272,6 +273,12 @@ void art19::moveRow(int delta, bool emptyBox) {
 
 void art19::quantityTyped(const QString& text) {
     if (m_riga < 1 || m_riga > m_ids.size()) return;
+    if (priceorder::typedQuantity(text).kind == priceorder::TypedQuantity::Kind::TooMany) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        // the box shows again what the line holds
+        m_quanw->setText(m_flex1->cell(m_riga, promotions::Qta));
+        return;
+    }
     m_flex1->setCell(m_riga, promotions::Qta, text);
     m_flex1->repaint();
     QString err;
