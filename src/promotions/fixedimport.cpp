@@ -140,7 +140,7 @@ FixedImport importFixed(const platform::Database& db, const platform::Database& 
         l.unitam = f.unitam;
         l.eanrig = f.ean;
         l.przpub = 0;
-        l.dsccolore = QString();
+        l.dsccolore = QStringLiteral("");
         // what no case gives stays empty: group, supplier and cost; the selling margin 25
         std::optional<double> ric;
         FixedCase kase = FixedCase::A;
