@@ -91,11 +91,13 @@ TEST_F(OfferPrint, HeadingRowsAndCells) {
     EXPECT_EQ(column(p, 352).mid(1), QStringList({"0,13", "0,13"}));  // #0.00: halves away
     EXPECT_EQ(column(p, 372).mid(1), QStringList({"   100,00", "   100,00"}));
     EXPECT_EQ(column(p, 410), QStringList({"0,38", "0,12"}));  // halves to even
-    for (const platform::PrintItem& it : p.textItems())
-        if (it.text == "8001234567897")
+    for (const platform::PrintItem& it : p.textItems()) {
+        if (it.text == "8001234567897") {
             EXPECT_EQ(it.font.size, 8);
-        else if (it.text == "PASTA DI SEMOLA")
+        } else if (it.text == "PASTA DI SEMOLA") {
             EXPECT_EQ(it.font.size, 10);
+        }
+    }
 }
 
 TEST_F(OfferPrint, AligningBlanks) {

@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 #include "articles/ui/pricelistwindow.h"
-#include "common/ui/printnotice.h"
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 
 using widgets::named;

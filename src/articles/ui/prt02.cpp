@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "articles/articleprints.h"
-#include "common/ui/printnotice.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "platform/settings.h"
 

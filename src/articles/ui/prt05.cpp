@@ -9,11 +9,11 @@
 
 #include "articles/articleprints.h"
 #include "articles/cooperative.h"
-#include "common/ui/printnotice.h"
 #include "common/clock.h"
 #include "common/records.h"
 #include "common/ui/filedialog.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "platform/paths.h"
 
