@@ -1,11 +1,9 @@
 #include "inventory/inventorydb.h"
 
-#include <QDir>
 #include <QSqlQuery>
 
+#include "common/db.h"
 #include "common/numbers.h"
-#include "platform/paths.h"
-#include "platform/settings.h"
 
 namespace inventory {
 namespace {
@@ -84,16 +82,8 @@ bool isNotValued(const QString& descrizione) {
 }
 
 std::optional<platform::Database> articlesDb(QString* error) {
-    using platform::Settings;
-    const QString setting = Settings::text(platform::Key::InventoryArticlesDb).trimmed();
-    if (setting.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Manca il percorso del database articoli (impostazione %1).")
-                         .arg(Settings::name(platform::Key::InventoryArticlesDb));
-        return std::nullopt;
-    }
-    const QString file = QDir(platform::paths::root()).filePath(setting);
-    return platform::Database::open(file, platform::Database::Mode::ReadOnly, error);
+    return db::fromSetting(platform::Key::InventoryArticlesDb, QStringLiteral("database articoli"),
+                           error);
 }
 
 bool storeRow(const platform::Database& db, Row& row, QString* error) {

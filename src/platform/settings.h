@@ -39,6 +39,7 @@ inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
     X(FtpStallTimeout, "ftp/stall_timeout", 60)                                   \
     X(PrinterPdfFolder, "printer/pdf_folder", QString())                          \
     X(InventoryArticlesDb, "inventory/articles_db", QString())                    \
+    X(PromotionsArticlesDb, "promotions/articles_db", QString())                  \
     X(SupportName, "assistenza/nome", QString())                                  \
     X(SupportAddress, "assistenza/indirizzo", QString())                          \
     X(SupportTown, "assistenza/localita", QString())                              \

@@ -1,8 +1,8 @@
-#include "articles/ui/printnotice.h"
+#include "common/ui/printnotice.h"
 
 #include "common/ui/msgbox.h"
 
-namespace articles {
+namespace ui {
 
 void tellPrintOutcome(const platform::PrintOutcome& outcome) {
     if (outcome.kind == platform::PrintOutcome::Kind::Failed)
@@ -13,4 +13,4 @@ void tellPrintOutcome(const platform::PrintOutcome& outcome) {
                   msg::Icon::Information);
 }
 
-}  // namespace articles
+}  // namespace ui
