@@ -68,9 +68,15 @@ std::optional<EanMatch> MainArticles::find(const QString& ean, QString* error) {
         return std::nullopt;
     };
     if (!m_prepared) return fail();
+    const auto known = m_found.constFind(ean);
+    if (known != m_found.constEnd()) return *known;
     m_query.bindValue(0, ean);
     if (!m_query.exec()) return fail();
-    if (!m_query.next()) return std::nullopt;
+    if (!m_query.next()) {
+        m_query.finish();
+        m_found.insert(ean, std::nullopt);
+        return std::nullopt;
+    }
     EanMatch m;
     m.codare = m_query.value(0).toInt();
     if (!m_query.value(1).isNull()) {
@@ -84,6 +90,7 @@ std::optional<EanMatch> MainArticles::find(const QString& ean, QString* error) {
         m.article = a;
     }
     m_query.finish();
+    m_found.insert(ean, m);
     return m;
 }
 

@@ -2,6 +2,7 @@
 // The count acquisitions: the lines of a terminal's count file become rows of one month's
 // inventory, each article found through the main database's EAN table and article master or,
 // for the sibling program's variant, through its own article table.
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -42,7 +43,8 @@ struct EanMatch {
 };
 
 // Seeks EANs in codean (equal match on the text as given, the first row in storing order) and
-// their article in articolo, with one statement prepared once.
+// their article in articolo, with one statement prepared once; each EAN is read once for the
+// lifetime of the object.
 class MainArticles {
 public:
     explicit MainArticles(const platform::Database& db);
@@ -53,6 +55,8 @@ private:
     QSqlQuery m_query;
     bool m_prepared = false;
     QString m_file;
+    // what one run has found already: a count file names the same EAN many times
+    QHash<QString, std::optional<EanMatch>> m_found;
 };
 
 // One row an acquisition appends to `inventario`.
