@@ -2,17 +2,17 @@
 
 #include "common/codec.h"
 #include "common/numbers.h"
+#include "terminals/layouts.h"
 
 namespace inventory {
 
 const records::Layout& countLayout(CountLayout layout) {
-    static const records::Layout telxon{{"code", 1, 13}, {"quantity", 14, 4}};
     static const records::Layout inve1{{"code", 1, 13}, {"quantity", 44, 5}};
     static const records::Layout dati1{{"code", 1, 13}, {"quantity", 47, 5}};
     static const records::Layout eacq{{"code", 1, 13}, {"quantity", 36, 5}};
     switch (layout) {
         case CountLayout::Telxon:
-            return telxon;
+            return terminals::telxonCountLayout();  // the order file's record
         case CountLayout::MeteorInve1:
             return inve1;
         case CountLayout::MeteorDati1:

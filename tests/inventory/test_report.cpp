@@ -283,10 +283,12 @@ TEST_F(ReportTest, PrintWindowReport) {
                 EXPECT_FALSE(item.font.bold) << p;
                 EXPECT_EQ(item.font.size, 8);
             }
-        if (c.pages > 1)
-            for (const platform::PrintItem& item : doc.page(1).textItems().mid(0, 2))
+        if (c.pages > 1) {
+            for (const platform::PrintItem& item : doc.page(1).textItems().mid(0, 2)) {
                 EXPECT_FALSE(item.font.bold || item.font.italic || item.font.size != 8)
                     << item.text.toStdString();
+            }
+        }
     }
 }
 
