@@ -33,6 +33,10 @@ class Ftp;
     X(PriceListTls, "pricelist/tls", false)                            \
     X(FtpConnectTimeout, "ftp/connect_timeout", 15)                    \
     X(FtpStallTimeout, "ftp/stall_timeout", 60)                        \
+    X(SoftwareWorkbookFolder, "software/workbook_folder", QString())   \
+    X(WorkbookViewer, "workbook/viewer", QStringLiteral("xdg-open"))   \
+    X(PromotionWorkbookFolder, "promotions/workbook_folder",           \
+      paths::root() + QStringLiteral("/velt/promozioni"))              \
     X(PrinterPdfFolder, "printer/pdf_folder", QString())               \
     X(SupportName, "assistenza/nome", QString())                       \
     X(SupportAddress, "assistenza/indirizzo", QString())               \
