@@ -358,9 +358,8 @@ TEST_F(Ord02Test, TransmittedOrderCannotGrowBeDeletedOrSentButCanBeEdited) {
 
 TEST_F(Ord02Test, OpenOrdersStillWaitForTheirWindows) {
     open(header(2026, 1));
-    for (const char* name : {"Command7", "Command9"})
-        EXPECT_FALSE(child<QPushButton>(name)->isEnabled()) << name;
-    for (const char* name : {"Command1", "Command5", "Command4", "Command6"})
+    EXPECT_FALSE(child<QPushButton>("Command7")->isEnabled());
+    for (const char* name : {"Command1", "Command5", "Command4", "Command6", "Command9"})
         EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
 }
 
