@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/allwindows.h"
+#include "common/ui/italian.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "shell/ui/startup.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("gestione-ordini");
     QApplication::setApplicationVersion("3.1.0");
+    ui::useItalian();
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Gestione Ordini");

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "common/numbers.h"
+
 namespace pricelist {
 namespace {
 quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
@@ -51,6 +53,20 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (index.isValid() && (role == Qt::DisplayRole || role == Qt::EditRole)) {
         auto it = m_shown.constFind(cellKey(index.row(), index.column()));
         if (it != m_shown.constEnd()) return *it;
+    }
+    if (index.isValid() && role == Qt::DisplayRole) {
+        const QVariant v = QSqlQueryModel::data(index, role);
+        // prices as the article card shows them: 1.234,568
+        if (!v.isNull() && record().fieldName(index.column())
+                                   .compare(QLatin1String("Prezzo"), Qt::CaseInsensitive) == 0)
+            return num::format(v.toDouble(), QStringLiteral("###,##0.000"));
+        return v;
+    }
+    if (index.isValid() && role == Qt::TextAlignmentRole) {
+        const QVariant v = QSqlQueryModel::data(index, Qt::DisplayRole);
+        const int type = v.metaType().id();
+        if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
     return QSqlQueryModel::data(index, role);
 }

@@ -1,5 +1,6 @@
 #include "articles/pricelist.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,12 @@ const char* const kArticleEanColumns =
     "a.desfor AS Fornitore, a.stato AS CEDI "
     // articolo drives the join, so that its indexes give the order without sorting every row
     "FROM articolo a CROSS JOIN codean e ON e.codare = a.codart ";
+// The same columns for the EAN search: the typed digits select few codes, so codean drives.
+const char* const kArticleByEanColumns =
+    "SELECT a.codart AS Codice, a.desart AS Descrizione, e.eanare AS Ean, a.desgru AS Gruppo, "
+    "a.dessot AS Sottogruppo, a.umart AS UM, a.imbart AS Imb, a.przart AS Prezzo, a.ivart AS Iva, "
+    "a.desfor AS Fornitore, a.stato AS CEDI "
+    "FROM codean e CROSS JOIN articolo a ON a.codart = e.codare ";
 const char* const kArticleGroupColumns =
     "SELECT a.codart AS Codice, a.desart AS Descrizione, a.ea1art AS ean, a.umart AS UnitaM, "
     "a.imbart AS Imb, "
@@ -125,7 +132,8 @@ Query listQuery(Source source, Search search, const Filter& f) {
                 b.where("a.tipges = ?", {f.tipges});
                 joinCopy();
             }
-            return b.make(columns, "a.desgru, a.desart");
+            return b.make(source == Source::ArticleEans ? QString(kArticleByEanColumns) : columns,
+                          "a.desgru, a.desart");
         case Search::Group:
         case Search::Subgroup: {
             if (search == Search::Group) b.where(kSameGroup, {trimmedRight(f.group)});
@@ -150,22 +158,24 @@ Query listQuery(Source source, Search search, const Filter& f) {
 }
 
 Query treeQuery(Source source, const QString& tipges) {
-    // the raw pairs: trimming and ordering the few hundred of them is cheaper outside SQL
-    QString sql = "SELECT DISTINCT a.desgru, a.dessot FROM ";
+    // articolo's index on the trimmed, case-blind pairs gives them distinct and in order; the copy
+    // table is small and has no such index
     switch (source) {
         case Source::ArticleEans:
-            sql +=
-                "articolo a WHERE a.tipges = ? AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = "
-                "a.codart) ";
-            break;
         case Source::Articles:
-            sql += "articolo a WHERE a.tipges = ? ";
-            break;
+            return {
+                "SELECT DISTINCT rtrim(a.desgru) COLLATE NOCASE, rtrim(a.dessot) COLLATE NOCASE "
+                "FROM articolo a INDEXED BY articolo_gruppi WHERE a.tipges = ? ",
+                "1, 2",
+                {tipges}};
         case Source::CopyTable:
-            sql += "doppio a WHERE a.tipges = ? AND a.codare = a.codart ";
             break;
     }
-    return {sql, "1, 2", {tipges}};
+    return {
+        "SELECT DISTINCT a.desgru, a.dessot FROM doppio a WHERE a.tipges = ? AND a.codare = "
+        "a.codart ",
+        "1, 2",
+        {tipges}};
 }
 
 QVector<GroupNode> buildTree(const QVector<QPair<QString, QString>>& rows) {
@@ -194,6 +204,25 @@ QVector<GroupNode> readTree(const platform::Database& db, Source source, const Q
     while (query->next())
         rows.append(
             {trimmedRight(query->value(0).toString()), trimmedRight(query->value(1).toString())});
+    if (source == Source::ArticleEans) {
+        // a pair counts when one of its articles has an EAN: one indexed check per pair is far
+        // cheaper than joining every article to its codes
+        QSqlQuery has(db.handle());
+        has.prepare(
+            "SELECT 1 FROM articolo a INDEXED BY articolo_gruppi WHERE rtrim(a.desgru) = ? COLLATE "
+            "NOCASE "
+            "AND rtrim(a.dessot) = ? COLLATE NOCASE AND a.tipges = ? "
+            "AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = a.codart) LIMIT 1");
+        QVector<QPair<QString, QString>> kept;
+        for (const auto& r : std::as_const(rows)) {
+            has.bindValue(0, r.first);
+            has.bindValue(1, r.second);
+            has.bindValue(2, tipges);
+            if (has.exec() && has.next()) kept.append(r);
+            has.finish();
+        }
+        rows = kept;
+    }
     std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) {
         const int g = x.first.compare(y.first, Qt::CaseInsensitive);
         return g != 0 ? g < 0 : x.second.compare(y.second, Qt::CaseInsensitive) < 0;

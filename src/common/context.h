@@ -55,6 +55,10 @@ struct ModuleContext {
     qint16 w_riga = 0;
     qint32 w_colli = 0;
     qint16 w_da_trx = 0;
+    // The order handed to the transmission window.
+    qint16 w_trx_anno = 0;
+    qint32 w_trx_numero = 0;
+    FixedText<10> w_trx_data;
     qint16 w_errore = 0;
 
     // Query pieces
@@ -74,6 +78,7 @@ struct ModuleContext {
     FixedText<2> w_iva;
     float w_quantita = 0;
     FixedText<35> w_desart_sel;
+    FixedText<35> w_desart;
     double w_codart_sel = 0;
     FixedText<30> w_file_term;
     FixedText<1> w_tipo_stampa;
@@ -95,7 +100,8 @@ struct ModuleContext {
     QString path_ord;
     qint32 w_codfat_sede = 0;
     qint16 w_tick_trx = 0;
-    qint16 w_mese = 0;
+    // The inventory in work: its month beside the year w_anno_sel (0 when none is chosen).
+    qint16 w_mese_sel = 0;
 };
 
 // The one instance.

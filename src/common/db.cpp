@@ -29,7 +29,11 @@ std::optional<platform::Database> openOrCreate(const QString& windowsPath,
     const bool existed = fi.exists();
     auto d = platform::Database::open(file, platform::Database::Mode::CreateIfMissing, error);
     if (!d) return std::nullopt;
-    if (existed && !hasNoTables(*d)) return d;
+    if (existed && !hasNoTables(*d)) {
+        QString err;
+        if (!schema::addMissingIndexes(*d, tables, &err)) qWarning("%s", qPrintable(err));
+        return d;
+    }
     QString err;
     if (!schema::create(*d, tables, &err)) {
         if (error) *error = err;

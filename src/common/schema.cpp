@@ -63,10 +63,10 @@ QString indexSqlName(const QString& tableName, const QString& index) {
 
 QString createIndexSql(const QString& table, const Index& i) {
     QStringList keys;
-    for (const QString& k : i.fields) keys << "[" + k + "]";
-    return QString("CREATE %1INDEX [%2] ON [%3] (%4)")
+    for (const QString& k : i.fields) keys << (k.contains('(') ? k : "[" + k + "]");
+    return QString("CREATE %1INDEX [%2] ON [%3] (%4)%5")
         .arg(i.unique || i.primary ? "UNIQUE " : "", indexSqlName(table, i.name), table,
-             keys.join(", "));
+             keys.join(", "), i.where.isEmpty() ? QString() : " WHERE " + i.where);
 }
 
 QStringList createStatements(const Table& t) {
@@ -89,6 +89,22 @@ bool create(const platform::Database& db, const QVector<Table>& tables, QString*
             if (!db.exec(sql, {}, error)) return false;
     }
     return tr.commit(error);
+}
+
+bool addMissingIndexes(const platform::Database& db, const QVector<Table>& tables, QString* error) {
+    for (const Table& t : tables) {
+        if (!db.tableExists(t.name)) continue;
+        for (const Index& i : t.indexes) {
+            if (i.unique || i.primary) continue;
+            const QString name = indexSqlName(t.name, i.name);
+            if (db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                          {name})
+                    .toInt() > 0)
+                continue;
+            if (!db.exec(createIndexSql(t.name, i), {}, error)) return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -180,7 +196,12 @@ const QVector<Table>& mainTables() {
           text("data1i"),     text("data2i"),     text("umalt", 2),   date("data1"),
           date("data2"),      dbl("Colli"),       lng("codrep"),      text("marchio"),
           dbl("ricart")},
-         {primary({"codart"}), plain("desart", {"desart"})}},
+         {primary({"codart"}), plain("desart", {"desart"}),
+          // the group tree's distinct pairs and a group's list read this index alone
+          plain("gruppi",
+                {"rtrim(desgru) COLLATE NOCASE", "rtrim(dessot) COLLATE NOCASE", "tipges"}),
+          // the articles given a quantity, in the order they become order lines
+          Index{"ordinati", {"desart"}, false, false, "Colli > 0"}}},
         {"codean",
          {text("eanare", 13), lng("codare"), text("statoe")},
          {plain("keyean", {"eanare"}), plain("codare", {"codare"})}},

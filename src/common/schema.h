@@ -29,9 +29,10 @@ struct Field {
 
 struct Index {
     QString name;        // as the program names it ("primary", "keyean"); SQL name is table_name
-    QStringList fields;  // in key order
+    QStringList fields;  // in key order; a key with "(" is an expression, written as it stands
     bool unique = false;
     bool primary = false;  // the table's primary key
+    QString where;         // a partial index: the rows it holds
 };
 
 struct Table {
@@ -74,5 +75,9 @@ QStringList createStatements(const Table& t);
 
 // Creates every table (and its indexes) of `tables` that the database lacks, in one transaction.
 bool create(const platform::Database& db, const QVector<Table>& tables, QString* error = nullptr);
+// Adds the non-unique indexes that an existing database of an earlier version lacks (they only
+// make searches faster; a unique one could refuse the rows already stored).
+bool addMissingIndexes(const platform::Database& db, const QVector<Table>& tables,
+                       QString* error = nullptr);
 
 }  // namespace schema

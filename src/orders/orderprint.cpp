@@ -1,5 +1,7 @@
 #include "orders/orderprint.h"
 
+#include <cmath>
+
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/dates.h"
@@ -19,6 +21,18 @@ QString right(const QString& s, int width) { return s.left(width).rightJustified
 QString rightNumber(const QString& s, int width) { return s.rightJustified(width, ' '); }
 QString currencyText(double v, const char* pattern) {
     return num::format(num::Currency::fromDouble(v).toDouble(), QString::fromLatin1(pattern));
+}
+
+// The largest size up to `size` at which every text fits across the printable area (a printer
+// would cut what runs past the right margin).
+double fittedSize(platform::PrintJob& job, const QStringList& texts, double size, bool bold) {
+    job.setFontSize(size);
+    job.setFontBold(bold);
+    double widest = 0;
+    for (const QString& t : texts) widest = qMax(widest, job.textWidth(t));
+    const double room = job.scaleWidth();
+    if (widest <= room || widest <= 0) return size;
+    return std::floor(size * room / widest * 10) / 10;
 }
 
 }  // namespace
@@ -90,12 +104,22 @@ bool printOrder(const platform::Database& db, const OrderPrintInput& in, platfor
         return false;
     }
 
+    // the rows and their heading keep one size, so their columns stay aligned
+    job.setFontName(kFont);
+    QVector<PriceChange> changes;
+    QStringList rowTexts{orderPrintHeading()};
+    for (const Line& l : lines) {
+        changes << priceChange(db, l.articoli);
+        rowTexts << orderPrintLine(l, changes.last().percent);
+    }
+    const double rowSize = fittedSize(job, rowTexts, 8, true);
+
     auto rule = [&] {
         const double y = job.currentY() + 1;
         job.line(0, y, kRuleEnd, y);
     };
     auto text = [&](double size, bool bold, const QString& t) {
-        job.setFontSize(size);
+        job.setFontSize(fittedSize(job, {t}, size, bold));
         job.setFontBold(bold);
         job.printLine(t);
     };
@@ -106,7 +130,7 @@ bool printOrder(const platform::Database& db, const OrderPrintInput& in, platfor
         text(10, false, orderPrintOrderLine(in, job.page()));
         rule();
         job.printLine();
-        text(8, true, orderPrintHeading());
+        text(rowSize, true, orderPrintHeading());
         rule();
         job.printLine();
         job.setFontBold(false);
@@ -118,18 +142,19 @@ bool printOrder(const platform::Database& db, const OrderPrintInput& in, platfor
     double packs = 0;
     num::Currency taxable;
     double vat = 0;
-    for (const Line& l : lines) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const Line& l = lines.at(i);
+        const PriceChange& change = changes.at(i);
         ++onPage;
-        const PriceChange change = priceChange(db, l.articoli);
         packs += l.quantita;
         taxable += num::Currency::fromDouble(l.totrig);
         vat += l.iva / 100.0 * l.totrig;
         job.setFontName(kFont);
-        text(8, change.bold, orderPrintLine(l, change.percent));
+        text(rowSize, change.bold, rowTexts.at(i + 1));
         if (onPage == kPrintLinesPerPage) {
             rule();
             job.newPage();
-            job.setFontSize(8);
+            job.setFontSize(rowSize);
             job.setFontBold(false);
             job.printLine();
             pageHeader(false);
@@ -138,16 +163,15 @@ bool printOrder(const platform::Database& db, const OrderPrintInput& in, platfor
     }
     rule();
     job.printLine();
-    job.setFontSize(10);
-    job.setFontBold(true);
-    job.printLine(QStringLiteral("   Totale Colli = ") +
-                  num::format(packs, "###,###,###").leftJustified(11, ' '));
+    text(10, true,
+         QStringLiteral("   Totale Colli = ") +
+             num::format(packs, "###,###,###").leftJustified(11, ' '));
     const num::Currency grand = taxable + num::Currency::fromDouble(vat);
-    job.printLine(QStringLiteral("   Totale Imponibile = ") +
-                  num::format(taxable.toDouble(), "#,###,###.00") +
-                  QStringLiteral("   Totale Iva = ") + num::format(vat, "#,###,##0.00") +
-                  QStringLiteral("   Totale generale = ") +
-                  num::format(grand.toDouble(), "#,###,##0.00"));
+    text(10, true,
+         QStringLiteral("   Totale Imponibile = ") +
+             num::format(taxable.toDouble(), "#,###,###.00") + QStringLiteral("   Totale Iva = ") +
+             num::format(vat, "#,###,##0.00") + QStringLiteral("   Totale generale = ") +
+             num::format(grand.toDouble(), "#,###,##0.00"));
     const platform::PrintOutcome out = job.endDoc();
     if (outcome) *outcome = out;
     if (!out.ok() && error) *error = out.error;

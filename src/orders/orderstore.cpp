@@ -7,11 +7,16 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/dbvalue.h"
 #include "common/numbers.h"
 #include "common/schema.h"
 
 namespace orders {
 namespace {
+
+using dbvalue::opt;
+using dbvalue::optLong;
+using dbvalue::optText;
 
 const char* const kLineColumns =
     "rowid AS [id], [bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], [descrizione], "
@@ -30,18 +35,7 @@ QString fit(const QString& table, const QString& field, const QString& v) {
 QVariant text(const QString& table, const QString& field, const std::optional<QString>& v) {
     return v ? QVariant(fit(table, field, *v)) : QVariant();
 }
-template <class T>
-QVariant opt(const std::optional<T>& v) {
-    return v ? QVariant(*v) : QVariant();
-}
 QString padded35(const QString& s) { return s.left(35).leftJustified(35, ' '); }
-std::optional<QString> optText(const QVariant& v) {
-    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
-}
-std::optional<qint32> optLong(const QVariant& v) {
-    return v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt());
-}
-
 Header headerFrom(const QSqlRecord& r) {
     Header h;
     h.anno = r.value("anno").toInt();
@@ -181,6 +175,13 @@ qint32 nextOrderNumber(const platform::Database& db, qint32 year) {
     return lastOrderNumber(db, year) + 1;
 }
 
+QString noNumeratorText(const QString& what) {
+    return "ATTENZIONE !!! i dati " + what +
+           " non possono essere registrati perchè manca l'attivazione del numeratore.Cliccare su "
+           "Tabelle/Numeratori/Crea Numeratori/OK .Il programma deve dare il seguente messaggio: "
+           "I NUMERATORI PER IL NUOVO ANNO SONO STATI CREATI";
+}
+
 qint16 lastLineNumber(const platform::Database& db, const OrderKey& key) {
     return qint16(db.scalar("SELECT MAX([bns]) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
                             {key.anno, key.numero})
@@ -200,6 +201,20 @@ std::optional<Header> readHeader(const platform::Database& db, const OrderKey& k
         return std::nullopt;
     }
     return headerFrom(*r);
+}
+
+Header newOrderHeader(qint32 anno, const QDate& dataor, const QString& dsccliente, qint32 cliente,
+                      const QString& codlis) {
+    Header h;
+    h.anno = anno;
+    h.dataor = dataor;
+    h.dsccliente = dsccliente;
+    h.cliente = cliente;
+    h.codlis = codlis;
+    h.fl3ts = QStringLiteral("I");
+    h.codsede = 0;
+    h.dscsede = QStringLiteral(" ");
+    return h;
 }
 
 bool headerExists(const platform::Database& db, const OrderKey& key) {

@@ -100,6 +100,8 @@ Line makeLine(Writer w, qint32 articoli, const QString& eanrig, const QString& d
 qint32 lastOrderNumber(const platform::Database& db, qint32 year);
 // What a window proposes: the highest number + 1, 1 for an empty year. Not reserved.
 qint32 nextOrderNumber(const platform::Database& db, qint32 year);
+// What the user is told when no number can be given (`what`: "dell'ordine", "della promozione").
+QString noNumeratorText(const QString& what);
 // The highest line number of an order, 0 when it has no numbered line.
 qint16 lastLineNumber(const platform::Database& db, const OrderKey& key);
 
@@ -108,6 +110,9 @@ qint16 lastLineNumber(const platform::Database& db, const OrderKey& key);
 std::optional<Header> readHeader(const platform::Database& db, const OrderKey& key,
                                  QString* error = nullptr);
 bool headerExists(const platform::Database& db, const OrderKey& key);
+// The header of a new order as the order writers add it: state "I", no delivery site.
+Header newOrderHeader(qint32 anno, const QDate& dataor, const QString& dsccliente, qint32 cliente,
+                      const QString& codlis);
 
 // Creates a new order: its number is the year's highest + 1, taken in the same transaction that
 // adds the header and its lines (numbered 1, 2, ... in the order given; a line's own bns is

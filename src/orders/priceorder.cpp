@@ -18,16 +18,7 @@ bool transmitted(const platform::Database& db, const orders::OrderKey& key) {
 }
 
 orders::Header newHeader(const Request& r, qint32 year) {
-    orders::Header h;
-    h.anno = year;
-    h.dataor = r.today;
-    h.dsccliente = r.dsccliente;
-    h.cliente = r.cliente;
-    h.codlis = r.codlis;
-    h.fl3ts = QStringLiteral("I");
-    h.codsede = 0;
-    h.dscsede = QStringLiteral(" ");
-    return h;
+    return orders::newOrderHeader(year, r.today, r.dsccliente, r.cliente, r.codlis);
 }
 
 // The price per piece as an amount of the order: the list price itself, to a ten-thousandth.

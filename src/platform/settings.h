@@ -7,6 +7,10 @@ namespace platform {
 
 class Ftp;
 
+// The cooperative's files that have a name of their own, under the root.
+inline const QString kCoopNoEanFile = QStringLiteral("\\app\\art_rupa.txt");
+inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
+
 // Every setting, once: enum name, key in the file, default. Adding a setting is adding a line.
 // A default may be an expression (paths::root() + "/x"); it is worked out at each read.
 // Server passwords are kept here and nowhere else; the file is mode 0600.
@@ -38,11 +42,17 @@ class Ftp;
     X(PromotionWorkbookFolder, "promotions/workbook_folder",           \
       paths::root() + QStringLiteral("/velt/promozioni"))              \
     X(PrinterPdfFolder, "printer/pdf_folder", QString())               \
+    X(InventoryArticlesDb, "inventory/articles_db", QString())         \
     X(SupportName, "assistenza/nome", QString())                       \
     X(SupportAddress, "assistenza/indirizzo", QString())               \
     X(SupportTown, "assistenza/localita", QString())                   \
     X(SupportPhone, "assistenza/telefono", QString())                  \
-    X(SupportMaker, "assistenza/ditta", QString())
+    X(SupportMaker, "assistenza/ditta", QString())                     \
+    X(CoopArticlesFile, "cooperative/articles_file", QString())        \
+    X(CoopNoEanFile, "cooperative/noean_file", kCoopNoEanFile)         \
+    X(CoopEanFile, "cooperative/ean_file", kCoopEanFile)               \
+    X(CoopName, "cooperative/name", QString())                         \
+    X(CoopTown, "cooperative/town", QString())
 
 enum class Key {
 #define GO_SETTING_ENUM(id, key, def) id,

@@ -42,6 +42,13 @@ void applyStoreRecord(const QSqlRecord& row, StartupView* view) {
     c.w_tipges = QStringLiteral("M");
 }
 
+QStringList pendingOrderFiles(const QString& drive) {
+    QStringList names;
+    for (const QString& f : platform::paths::matching(drive + "\\omba\\ord*.*"))
+        names << QFileInfo(f).fileName();
+    return names;
+}
+
 bool runStartup(StartupView* view, QString* error) {
     ModuleContext& c = ctx();
     // 1-3: FTP mode, drive and the paths derived from it
@@ -94,9 +101,7 @@ bool runStartup(StartupView* view, QString* error) {
     c.w_codazw = view->codazw;
 
     // 9-10: pending order files, version text
-    view->pendingOrders.clear();
-    for (const QString& f : platform::paths::matching(c.drive + "\\omba\\ord*.*"))
-        view->pendingOrders << QFileInfo(f).fileName();
+    view->pendingOrders = pendingOrderFiles(c.drive);
     view->version = QString::fromLatin1(kVersionText);
 
     // 11: a PDF printer left running would hold the order documents

@@ -22,6 +22,9 @@ struct StartupView {
 inline constexpr const char* kVersionText = "V.3.1.0 del 27/09/2020";
 inline constexpr const char* kDrive = "c:";
 
+// The names of the pending order files: drive\omba\ord*.*, any case.
+QStringList pendingOrderFiles(const QString& drive);
+
 // Runs the load step in its order over ctx(). Returns false, with `error` naming the file and the
 // reason, when the main database cannot be read or upgraded; the context then holds what the steps
 // before the failure wrote. A missing sibling database is no error: the server settings stay empty.

@@ -47,7 +47,9 @@ void expectSchema(const platform::Database& d, const QVector<schema::Table>& tab
             for (const auto& r :
                  d.all("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {name}))
                 keys << r.value(0).toString();
-            EXPECT_EQ(lower(keys), lower(i.fields)) << name.toStdString();
+            QStringList named;  // an expression key has no column name
+            for (const QString& f : i.fields) named << (f.contains('(') ? QString() : f);
+            EXPECT_EQ(lower(keys), lower(named)) << name.toStdString();
         }
         const int indexes =
             d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = ?",

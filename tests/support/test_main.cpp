@@ -3,6 +3,8 @@
 #include <QLocale>
 #ifdef GO_TEST_GUI
 #include <QApplication>
+
+#include "common/ui/italian.h"
 using TestApplication = QApplication;
 #else
 #include <QGuiApplication>
@@ -11,8 +13,14 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // the system speaks no Italian: what the tests read in Italian the program made so itself
+    qputenv("LC_ALL", "C");
+    qputenv("LANG", "C");
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+#ifdef GO_TEST_GUI
+    ui::useItalian();
+#endif
     return RUN_ALL_TESTS();
 }

@@ -109,6 +109,8 @@ aggean::aggean(QWidget* parent) : Form(parent) {
     m_DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     m_DBGrid1->setModel(m_model);
     m_DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // a code shows whole, all 13 digits, so the clerk changes the EAN he reads
+    m_DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_DBGrid1->horizontalHeader()->setStretchLastSection(true);
     m_DBGrid1->installEventFilter(this);
     m_Command1 = new QPushButton(QStringLiteral("Esci"), this);

@@ -37,6 +37,7 @@ art03::art03(QWidget* parent) : Form(parent) {
     };
     m_codarw = box("codarw");
     m_desarw = box("desarw");
+    m_desarw->setMinimumWidth(m_desarw->fontMetrics().horizontalAdvance(QString(36, 'X')));
     m_umarw = box("umarw");
     m_eanw1 = box("eanw1");
     m_imbarw = box("imbarw");
@@ -159,6 +160,8 @@ void art03::formLoad() {
         m_desgrw->setText(c.desgrw);
         m_przpubw->setText(c.przpubw);
         m_Margw->setText(c.Margw);
+        // every box shows its text from the start, not its tail
+        for (QLineEdit* b : findChildren<QLineEdit*>()) b->setCursorPosition(0);
     }
     ctx().w_articolo = 0;
 }

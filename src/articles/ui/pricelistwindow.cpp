@@ -20,6 +20,8 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
+#include "orders/orderstore.h"
 
 namespace pricelist {
 void closeEanWindow() { forms::unload<aggean>(); }
@@ -29,13 +31,7 @@ void showCard(qint32 codart) {
     if (codart != 0) forms::show<art03>();
 }
 void showNoNumerator(const QString& what) {
-    msg::show(
-        "ATTENZIONE !!! i dati " + what +
-            " non possono essere registrati perchè manca l'attivazione del numeratore.Cliccare su "
-            "Tabelle/Numeratori/Crea Numeratori/OK .Il programma deve dare il seguente messaggio: "
-            "I NUMERATORI "
-            "PER IL NUOVO ANNO SONO STATI CREATI",
-        msg::Icon::Critical);
+    msg::show(orders::noNumeratorText(what), msg::Icon::Critical);
 }
 }  // namespace pricelist
 
@@ -45,7 +41,6 @@ W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
-constexpr double kTwipsPerPixel = 15.0;
 }  // namespace
 
 PriceListWindow::PriceListWindow(QWidget* parent, pricelist::Source source, const QString& gridName)
@@ -233,9 +228,7 @@ bool PriceListWindow::runList(pricelist::Search search, pricelist::Filter f, qin
 void PriceListWindow::setWidthTwips(int column, double twips) {
     // the widths were made for a narrower font than the desktop's: widen them in proportion
     const double font = std::max(1.0, m_grid->fontMetrics().averageCharWidth() / 5.5);
-    const int px = int(std::lround(twips / kTwipsPerPixel * font));
-    m_grid->setColumnHidden(column, px <= 0);
-    if (px > 0) m_grid->setColumnWidth(column, px);
+    ui::setColumnTwips(m_grid, column, twips * font);
 }
 
 void PriceListWindow::searchCode() {

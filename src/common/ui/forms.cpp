@@ -1,6 +1,8 @@
 #include "common/ui/forms.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace forms::detail {
 namespace {
@@ -9,6 +11,24 @@ QHash<std::type_index, Form*>& registry() {
     return r;
 }
 }  // namespace
+
+void keepOnScreen(QWidget* w) {
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect avail = screen->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    const QSize extra = frame.size() - w->geometry().size();  // title bar and borders
+    if (frame.width() > avail.width() || frame.height() > avail.height())
+        w->resize(qMin(w->width(), avail.width() - extra.width()),
+                  qMin(w->height(), avail.height() - extra.height()));
+    QRect now = w->frameGeometry();
+    QPoint to = now.topLeft();
+    if (now.right() > avail.right()) to.setX(avail.right() - now.width() + 1);
+    if (now.bottom() > avail.bottom()) to.setY(avail.bottom() - now.height() + 1);
+    to.setX(qMax(to.x(), avail.left()));
+    to.setY(qMax(to.y(), avail.top()));
+    if (to != now.topLeft()) w->move(to);
+}
 
 Form* find(std::type_index t) { return registry().value(t, nullptr); }
 void add(std::type_index t, Form* f) { registry().insert(t, f); }

@@ -34,6 +34,8 @@ private:
 namespace forms {
 
 namespace detail {
+// Moves (and if need be shrinks) a window so that it lies inside the screen it opens on.
+void keepOnScreen(QWidget* w);
 Form* find(std::type_index t);
 void add(std::type_index t, Form* f);
 void remove(Form* f);
@@ -64,6 +66,7 @@ T* show() {
     T* f = load<T>();
     if (!f) return nullptr;
     f->show();
+    detail::keepOnScreen(f);
     f->raise();
     f->activateWindow();
     return f;

@@ -53,14 +53,23 @@ QString applicationTitle() {
     return QStringLiteral("Gestione Ordini");
 }
 
+std::unique_ptr<QMessageBox> makeBox(const Request& r) {
+    // over the window that raised it, so Qt centres it there
+    auto mb = std::make_unique<QMessageBox>(
+        qtIcon(r.icon), r.title.isEmpty() ? applicationTitle() : r.title, r.text,
+        QMessageBox::NoButton, QApplication::activeWindow());
+    const auto buttons = buttonsOf(r.buttons);
+    for (const auto& b : buttons) mb->addButton(b.first);
+    const int def = qBound(1, r.defaultButton, int(buttons.size())) - 1;
+    mb->setDefaultButton(buttons.at(def).first);
+    return mb;
+}
+
 Answer box(const Request& r) {
     if (g_answerer) return g_answerer(r);
-    QMessageBox mb(qtIcon(r.icon), r.title.isEmpty() ? applicationTitle() : r.title, r.text);
     const auto buttons = buttonsOf(r.buttons);
-    for (const auto& b : buttons) mb.addButton(b.first);
-    const int def = qBound(1, r.defaultButton, int(buttons.size())) - 1;
-    mb.setDefaultButton(buttons.at(def).first);
-    const auto clicked = static_cast<QMessageBox::StandardButton>(mb.exec());
+    const std::unique_ptr<QMessageBox> mb = makeBox(r);
+    const auto clicked = static_cast<QMessageBox::StandardButton>(mb->exec());
     for (const auto& b : buttons)
         if (b.first == clicked) return b.second;
     // closed with Esc or the title bar: the cancelling answer of the set
@@ -80,9 +89,9 @@ bool askYesNo(const QString& text, const QString& title, Icon icon, int defaultB
 bool input(const QString& prompt, const QString& title, QString* value) {
     if (g_input) return g_input(prompt, value);
     bool ok = false;
-    const QString v =
-        QInputDialog::getText(nullptr, title.isEmpty() ? applicationTitle() : title, prompt,
-                              QLineEdit::Normal, value ? *value : QString(), &ok);
+    const QString v = QInputDialog::getText(QApplication::activeWindow(),
+                                            title.isEmpty() ? applicationTitle() : title, prompt,
+                                            QLineEdit::Normal, value ? *value : QString(), &ok);
     if (ok && value) *value = v;
     return ok;
 }

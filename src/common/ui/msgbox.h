@@ -2,7 +2,9 @@
 // Every message box of the program goes through here, so that tests can answer them.
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace msg {
@@ -19,6 +21,8 @@ struct Request {
     int defaultButton = 1;  // 1-based, as vbDefaultButton1..3
 };
 
+// The box as it is shown: over the active window, the Part's buttons and default.
+std::unique_ptr<QMessageBox> makeBox(const Request& r);
 // Shows the box and returns the answer. Without a scripted answerer it is modal and waits.
 Answer box(const Request& r);
 // The common plain box with an OK button.

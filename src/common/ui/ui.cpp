@@ -3,11 +3,25 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QTableView>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
+
+void setColumnTwips(QTableView* grid, int column, double twips) {
+    const int px = int(std::lround(twips / 15.0));
+    grid->setColumnHidden(column, px <= 0);
+    if (px <= 0) return;
+    const int heading = grid->horizontalHeader()->sectionSizeHint(column);
+    // public in the base class, where QTableView narrows it
+    const int content = static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column);
+    grid->setColumnWidth(column, std::max({px, heading, content}));
+}
 namespace {
 class Hook : public QObject {
 public:

@@ -4,12 +4,18 @@
 #include <QObject>
 #include <functional>
 
+class QTableView;
 class QWidget;
 
 namespace ui {
 
 // Pixels of a twip measure at the usual 96 dpi (15 twips a pixel).
 inline int twips(int t) { return (t + 7) / 15; }
+
+// Sets a grid column from the width in twips that the window was drawn with, taken as the least
+// width: the column is also as wide as its heading and the rows in view need in the grid's font
+// (a 13-digit EAN shows whole). A width of 0 hides the column.
+void setColumnTwips(QTableView* grid, int column, double twips);
 
 inline const QColor kYellow{0xFF, 0xFF, 0x00};
 

@@ -15,6 +15,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 #include "orders/ui/entrywindows.h"
 #include "orders/ui/ord02.h"
@@ -22,7 +23,6 @@
 namespace {
 using orders::ArticleListQuery;
 
-constexpr int kTwipsPerPixel = 15;
 // Widths of columns 0 to 9 in twips; the others keep the grid's default.
 constexpr int kWidthsTwips[10] = {600, 1100, 3800, 600, 600, 900, 400, 2600, 900, 1350};
 // The query's column names as the SELECT spells them (the database would give the table's
@@ -111,8 +111,7 @@ void art07::chiaro() {
 void art07::vedo() {
     for (int col = 0; col < 12; ++col)
         m_model->setHeaderData(col, Qt::Horizontal, QString::fromLatin1(kHeadings[col]));
-    for (int col = 0; col < 10; ++col)
-        m_DBGrid1->setColumnWidth(col, kWidthsTwips[col] / kTwipsPerPixel);
+    for (int col = 0; col < 10; ++col) ui::setColumnTwips(m_DBGrid1, col, kWidthsTwips[col]);
 }
 
 bool art07::eventFilter(QObject* watched, QEvent* e) {

@@ -20,6 +20,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 #include "orders/ui/art07.h"
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord03.h"
@@ -52,7 +53,6 @@ enum Col {
     ColCount
 };
 const int kWidthsTwips[] = {250, 1050, 600, 1500, 4500, 400, 400, 1000, 400, 1300};
-constexpr int kTwipsPerPixel = 15;
 
 std::optional<platform::Database> database() {
     QString err;
@@ -226,6 +226,7 @@ void ord02::buildUi() {
     connect(m_Command1, &QPushButton::clicked, this, &ord02::listinoClicked);
     connect(m_Command5, &QPushButton::clicked, this, &ord02::quickEntryClicked);
     connect(m_Command4, &QPushButton::clicked, this, &ord02::printClicked);
+    connect(m_Command7, &QPushButton::clicked, this, &ord02::transmitClicked);
     connect(m_Command9, &QPushButton::clicked, this, &ord02::exce);
 }
 
@@ -273,22 +274,30 @@ void ord02::formLoad() {
     requery(LineQuery::page(m_key, 0));
     vedo();
     m_numerw->setText(QString::number(m_key.numero));
-    m_dataw->setText(dates::formatDmy(c.w_data.date()));
+    m_data = c.w_data;
+    m_dataw->setText(dates::formatDmy(m_data.date()));
     m_transmitted = c.w_stato.trimmed() == "T";
     applyState();
     caltot();
     testata();
 }
 
-// Buttons whose windows are not part of this window's folder yet stay disabled until they are
-// wired; a transmitted order can no longer get lines, be deleted or be transmitted again.
+// A transmitted order can no longer get lines, be deleted or be transmitted again.
 void ord02::applyState() {
-    const QList<QPushButton*> unwired{m_Command7};
     const QList<QPushButton*> lockedWhenTransmitted{m_Command1, m_Command5, m_Command6, m_Command7};
     for (QPushButton* b : {m_Command1, m_Command5, m_Command3, m_Command8, m_Command4, m_Command6,
                            m_Command7, m_Command9, m_Command2})
-        b->setEnabled(!unwired.contains(b) &&
-                      !(m_transmitted && lockedWhenTransmitted.contains(b)));
+        b->setEnabled(!(m_transmitted && lockedWhenTransmitted.contains(b)));
+}
+
+// The transmission window takes the order from the context when it is shown.
+void ord02::transmitClicked() {
+    ModuleContext& c = ctx();
+    c.w_anno = m_key.anno;
+    c.w_numero = m_key.numero;
+    c.w_data = m_data;
+    unloadMe();
+    forms::showWindow(QStringLiteral("trxord"));
 }
 
 void ord02::testata() {
@@ -335,8 +344,7 @@ void ord02::vedo() {
 }
 
 void ord02::layoutGrid() {
-    for (int col = 0; col <= ColTotale; ++col)
-        m_flex1->setColumnWidth(col, kWidthsTwips[col] / kTwipsPerPixel);
+    for (int col = 0; col <= ColTotale; ++col) ui::setColumnTwips(m_flex1, col, kWidthsTwips[col]);
     const auto& rows = m_data1->rows();
     for (int r = 0; r < m_flex1->rowCount() && r < rows.size(); ++r)
         m_flex1->item(r, ColTotale)->setText(orders::gridAmount(rows.at(r).totrig));

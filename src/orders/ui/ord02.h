@@ -1,5 +1,6 @@
 #pragma once
 // The order editor: one order's header, its lines a page at a time, line edits and totals.
+#include <QDateTime>
 #include <QObject>
 #include <QVector>
 
@@ -93,8 +94,10 @@ private:
     void listinoClicked();
     void quickEntryClicked();
     void printClicked();
+    void transmitClicked();
 
     orders::OrderKey m_key;
+    QDateTime m_data;  // the order's date as the editor showed it
     bool m_transmitted = false;
     int m_riga = 0;  // current grid row, 1-based; 0 = none
 

@@ -18,6 +18,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 #include "orders/ui/ord02.h"
 
 using orders::Header;
@@ -37,7 +38,6 @@ enum Col {
     ColCount
 };
 const int kWidthsTwips[] = {250, 1200, 800, 3300, 2750, 650, 0, 0};
-constexpr int kTwipsPerPixel = 15;
 
 const char* const kListSelect =
     "SELECT [DataOr] as DataOrdine, [Numero], [dsccliente] as Cliente, [dscsede] as Sede, "
@@ -187,8 +187,7 @@ void Ord03::formLoad() {
 }
 
 void Ord03::vedo() {
-    for (int col = 0; col < ColCount; ++col)
-        m_flex1->setColumnWidth(col, kWidthsTwips[col] / kTwipsPerPixel);
+    for (int col = 0; col < ColCount; ++col) ui::setColumnTwips(m_flex1, col, kWidthsTwips[col]);
     for (int col = ColAnno; col < ColCount; ++col) m_flex1->setColumnHidden(col, true);
 }
 

@@ -184,7 +184,7 @@ Main::Main(QWidget* parent) : Form(parent) {
     });
     wire(button("Command10"), {"art08"}, show("art08"));
     wire(action("mnuins"), {"art06"}, show("art06"));
-    wire(action("mnustlis"), {kNever}, [] {});
+    wire(action("mnustlis"), {"prt02"}, show("prt02"));
     wire(action("mnuext"), {}, [this] { uscita(); });
     wire(action("mnugestord"), {"Ord03"}, [this] { gestione(); });
     wire(action("mnurot"), {"Ord06"}, show("Ord06"));
@@ -319,6 +319,11 @@ void Main::formLoad() {
                   msg::Icon::Critical);
 }
 
+void Main::reloadData() {
+    m_File1->clear();
+    m_File1->addItems(shell::pendingOrderFiles(ctx().drive));
+}
+
 void Main::ricezione() {
     // the download tool writes new acquisition files: old ones must not be read again
     platform::paths::removeMatching(ctx().drive + "\\meteor\\eacq*.*");
@@ -332,7 +337,12 @@ void Main::acquisizione() {
         msg::show(QStringLiteral("File Dati Terminalino non esiste ..."), msg::Icon::Critical);
         return;
     }
-    showWindow(target->window);
+    if (!isRegistered(target->window))
+        msg::show(QStringLiteral("La finestra di acquisizione \"%1\" non è disponibile.")
+                      .arg(target->window),
+                  msg::Icon::Information);
+    else
+        showWindow(target->window);
 }
 
 void Main::gestione() {

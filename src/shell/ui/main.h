@@ -21,6 +21,8 @@ public:
     explicit Main(QWidget* parent);
     // The start-up: store context, site, pending orders, schema upgrade, server settings.
     void formLoad() override;
+    // Lists the pending order files again (after a window wrote or deleted one).
+    void reloadData() override;
     // False when the load step could not read or upgrade the main database (the user was told).
     bool loadOk() const { return m_loadOk; }
 

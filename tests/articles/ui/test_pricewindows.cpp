@@ -361,3 +361,41 @@ TEST_F(PriceWindows, MainWindowOpensThePriceListsAndGetsItsButtonBack) {
 }
 
 }  // namespace
+
+TEST_F(PriceWindows, AClerkReadsWholeEansAndPricesInItalianForm) {
+    addArticle(*db, {.codart = 9,
+                     .desart = "OLIO",
+                     .desgru = "CONDIMENTI",
+                     .dessot = "OLI",
+                     .przart = 1234.568});
+    addEan(*db, "8001234567890", 9);
+    art06* w = forms::show<art06>();
+    auto* grid = w->findChild<QTableView*>("DBGrid1");
+    enter(w, "codw", "9");
+    ASSERT_EQ(listed(w, 0), QList<qint32>{9});
+    const QAbstractItemModel* m = grid->model();
+    int ean = -1, price = -1;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString h = m->headerData(c, Qt::Horizontal).toString();
+        if (h.compare("Ean", Qt::CaseInsensitive) == 0) ean = c;
+        if (h == "Prezzo") price = c;
+    }
+    ASSERT_GE(ean, 0);
+    ASSERT_GE(price, 0);
+    EXPECT_GE(grid->columnWidth(ean), grid->fontMetrics().horizontalAdvance("8001234567890"));
+    struct Row {
+        double stored;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {1234.568, "1.234,568"}, {0.3, "0,300"}, {0, "0,000"}, {1000000, "1.000.000,000"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.shown);
+        db->exec("UPDATE articolo SET przart = ? WHERE codart = 9", {r.stored});
+        enter(w, "codw", "9");
+        const QModelIndex cell = m->index(0, price);
+        EXPECT_EQ(m->data(cell).toString(), QString::fromLatin1(r.shown));
+        EXPECT_TRUE(Qt::Alignment(m->data(cell, Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
+        EXPECT_GE(grid->columnWidth(price), grid->fontMetrics().horizontalAdvance(r.shown));
+    }
+}

@@ -102,7 +102,7 @@ TEST_F(OrderPrintTest, ThreeLinesPrintOnePageWithTotals) {
     ASSERT_EQ(rules.size(), 3);
     EXPECT_EQ(rules[0].posTwips.x(), 0);
     EXPECT_EQ(rules[0].endTwips.x(), 16000);
-    // fonts: title 16, customer 12, order line 10, heading 8 bold, lines 8, totals 10 bold
+    // fonts: title 16, customer 12, order line 10, heading bold, lines, totals 10 bold
     const QList<platform::PrintItem> items = doc.page(0).textItems();
     auto fontOf = [&](const QString& text) {
         for (const auto& i : items)
@@ -114,7 +114,10 @@ TEST_F(OrderPrintTest, ThreeLinesPrintOnePageWithTotals) {
     EXPECT_EQ(fontOf(t[3]).size, 10);
     EXPECT_TRUE(fontOf(kHeading).bold);
     EXPECT_FALSE(fontOf(t[7]).bold);
-    EXPECT_EQ(fontOf(t[7]).size, 8);
+    // lines and heading share the largest size up to 8 that fits the page
+    EXPECT_EQ(fontOf(t[7]).size, fontOf(kHeading).size);
+    EXPECT_GE(fontOf(t[7]).size, 7.5);
+    EXPECT_LE(fontOf(t[7]).size, 8);
     EXPECT_TRUE(fontOf(t[12]).bold);
 }
 
@@ -186,9 +189,17 @@ TEST_F(OrderPrintTest, MarksFormatsAndWideNumbers) {
     const platform::PrintDocument doc = print();
     const QList<platform::PrintItem> items = doc.page(0).textItems();
     QList<platform::PrintItem> rows;
+    double rowSize = 0;
     for (const auto& i : items)
-        if (i.font.size == 8 && !i.text.isEmpty() && i.text != kHeading) rows << i;
+        if (i.text == kHeading) rowSize = i.font.size;
+    ASSERT_GT(rowSize, 0);
+    ASSERT_LE(rowSize, 8);
+    for (const auto& i : items)
+        if (i.font.size == rowSize && !i.text.isEmpty() && i.text != kHeading) rows << i;
     ASSERT_EQ(rows.size(), 6);
+    // every text, the marked rows' last column too, ends inside the printable area
+    const double printable = platform::PrintJob().scaleWidth();
+    for (const auto& i : items) EXPECT_LE(i.endTwips.x(), printable) << i.text.toStdString();
     // 12 and 100 stand between the price and the amount; 0.3 is bold without a digit
     EXPECT_TRUE(rows[0].font.bold);
     EXPECT_EQ(rows[0].text.mid(89), "    0,500  12        0,50   10");

@@ -134,7 +134,8 @@ TEST_F(MainWindowTest, CommandsAreEnabledWhenTheirWindowIsRegistered) {
 
     // no operation: never enabled
     EXPECT_FALSE(m->button("Command6")->isEnabled());
-    EXPECT_FALSE(m->action("mnustlis")->isEnabled());
+    // the price-list print, when its window is built
+    EXPECT_EQ(m->action("mnustlis")->isEnabled(), Main::isRegistered("prt02"));
     // the inventory menu stays disabled whatever is registered
     EXPECT_FALSE(m->findChild<QMenu*>("mnuinv")->menuAction()->isEnabled());
     // built here

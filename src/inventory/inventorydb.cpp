@@ -1,0 +1,162 @@
+#include "inventory/inventorydb.h"
+
+#include <QDir>
+#include <QSqlQuery>
+
+#include "common/numbers.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+
+namespace inventory {
+namespace {
+
+const char* const kFields[ColumnCount] = {"quantita", "ean",    "descrizione", "unitam",
+                                          "imballo",  "prezzo", "iva",         "totrig",
+                                          "Colli",    "anno",   "mese",        "ns"};
+
+QString selectList() {
+    QStringList parts;
+    for (int c = 0; c < ColumnCount; ++c) parts << QStringLiteral("[%1]").arg(kFields[c]);
+    return parts.join(',');
+}
+
+}  // namespace
+
+QString fieldOf(int column) {
+    return column >= 0 && column < ColumnCount ? QString::fromLatin1(kFields[column]) : QString();
+}
+
+std::optional<double> cellNumber(const QVariant& cell) {
+    if (!cell.isValid() || cell.isNull()) return std::nullopt;
+    if (cell.typeId() != QMetaType::QString) {
+        bool ok = false;
+        const double d = cell.toDouble(&ok);
+        return ok ? std::optional<double>(d) : std::nullopt;
+    }
+    const QString text = cell.toString().trimmed();
+    if (!num::isNumeric(text)) return std::nullopt;
+    bool ok = false;
+    const double d = QString(text).replace(',', '.').toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::optional<double>(num::val(text));
+}
+
+std::optional<Month> checkMonth(const QString& anno, const QString& mese) {
+    const std::optional<double> a = cellNumber(anno);
+    const std::optional<double> m = cellNumber(mese);
+    if (!a || !m || !(*a > 1999 && *a < 2050 && *m > 0 && *m < 13)) return std::nullopt;
+    return Month{int(num::roundHalfEven(*a)), int(num::roundHalfEven(*m))};
+}
+
+QVector<Row> readRows(const platform::Database& db, const MonthQuery& q, QString* error) {
+    QString sql = QStringLiteral("SELECT rowid, %1 FROM inventario WHERE anno = ? AND mese = ?")
+                      .arg(selectList());
+    QVariantList params{q.anno, q.mese};
+    switch (q.search) {
+        case Search::None:
+            sql += QStringLiteral(" ORDER BY [ns], rowid");
+            break;
+        case Search::Ean:
+            sql += QStringLiteral(" AND ean >= ? ORDER BY [ean], rowid");
+            params << q.text;
+            break;
+        case Search::Descrizione:
+            sql += QStringLiteral(" AND descrizione >= ? ORDER BY [descrizione], rowid");
+            params << q.text;
+            break;
+    }
+    QVector<Row> rows;
+    std::optional<QSqlQuery> query = db.query(sql, params, error);
+    if (!query) return rows;
+    while (query->next()) {
+        Row r;
+        r.id = query->value(0).toLongLong();
+        for (int c = 0; c < ColumnCount; ++c) {
+            const QVariant v = query->value(c + 1);
+            r.values << (v.isNull() ? QVariant() : v);
+        }
+        rows << r;
+    }
+    return rows;
+}
+
+bool isNotValued(const QString& descrizione) {
+    return descrizione.left(3).leftJustified(3, ' ') == QLatin1String("AAA");
+}
+
+std::optional<platform::Database> articlesDb(QString* error) {
+    using platform::Settings;
+    const QString setting = Settings::text(platform::Key::InventoryArticlesDb).trimmed();
+    if (setting.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Manca il percorso del database articoli (impostazione %1).")
+                         .arg(Settings::name(platform::Key::InventoryArticlesDb));
+        return std::nullopt;
+    }
+    const QString file = QDir(platform::paths::root()).filePath(setting);
+    return platform::Database::open(file, platform::Database::Mode::ReadOnly, error);
+}
+
+bool storeRow(const platform::Database& db, Row& row, QString* error) {
+    platform::Transaction t(db);
+    if (!t.started()) {
+        if (error)
+            *error = db.errorText(QStringLiteral("inventario"), QStringLiteral("transazione"));
+        return false;
+    }
+    QVariantList values = row.values;
+    values.resize(ColumnCount);
+    if (!values[ColNs].isValid() || values[ColNs].isNull()) {
+        // numbered where it is written, so that two windows on one month never share a number
+        const QVariant top =
+            db.scalar(QStringLiteral("SELECT max(ns) FROM inventario WHERE anno = ? AND mese = ?"),
+                      {values[ColAnno], values[ColMese]}, error);
+        values[ColNs] = (top.isNull() ? 0 : top.toInt()) + 1;
+    }
+    QVariantList params;
+    for (const QVariant& v : values) params << (v.isValid() ? v : QVariant());
+    bool ok;
+    if (row.id == 0) {
+        QStringList names, marks;
+        for (int c = 0; c < ColumnCount; ++c) {
+            names << QStringLiteral("[%1]").arg(kFields[c]);
+            marks << QStringLiteral("?");
+        }
+        ok = db.exec(QStringLiteral("INSERT INTO inventario (%1) VALUES (%2)")
+                         .arg(names.join(','), marks.join(',')),
+                     params, error);
+    } else {
+        QStringList sets;
+        for (int c = 0; c < ColumnCount; ++c) sets << QStringLiteral("[%1] = ?").arg(kFields[c]);
+        params << row.id;
+        ok = db.exec(QStringLiteral("UPDATE inventario SET %1 WHERE rowid = ?").arg(sets.join(',')),
+                     params, error);
+        if (ok && db.scalar(QStringLiteral("SELECT changes()")).toInt() != 1) {
+            if (error)
+                *error = db.errorText(QStringLiteral("inventario"),
+                                      QStringLiteral("la riga non c'è più"));
+            ok = false;
+        }
+    }
+    if (!ok) return false;
+    const qint64 id =
+        row.id != 0 ? row.id : db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    if (!t.commit(error)) return false;
+    row.id = id;
+    row.values = values;
+    return true;
+}
+
+bool deleteRows(const platform::Database& db, const QVector<qint64>& ids, QString* error) {
+    platform::Transaction t(db);
+    if (!t.started()) {
+        if (error)
+            *error = db.errorText(QStringLiteral("inventario"), QStringLiteral("transazione"));
+        return false;
+    }
+    for (qint64 id : ids)
+        if (!db.exec(QStringLiteral("DELETE FROM inventario WHERE rowid = ?"), {id}, error))
+            return false;
+    return t.commit(error);
+}
+
+}  // namespace inventory

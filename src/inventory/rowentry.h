@@ -1,0 +1,48 @@
+#pragma once
+// A row typed into the inventory editor's grid, completed from the sibling program's article and
+// checked before it is stored; and the Enter preview of its total and pieces.
+#include <QSet>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+#include "inventory/inventorydb.h"
+#include "platform/database.h"
+
+namespace inventory {
+
+// The article's cost less its five discounts, applied in turn to what the previous ones left, in
+// double without rounding; an empty cost counts as 0, an empty discount is skipped.
+double netCost(const QSqlRecord& article);
+
+// The article whose `codice` equals `ean`, trailing blanks ignored on both sides.
+std::optional<QSqlRecord> findArticle(const platform::Database& articles, const QString& ean,
+                                      QString* error = nullptr);
+
+// Why a row is refused: the editor shows `message` (critical or plain) and keeps the row in
+// editing.
+struct Refusal {
+    QString message;
+    bool critical = false;
+};
+
+// Completes the row being stored (`row.values` hold the cells as shown, typed text in the cells
+// of `changed`) for the inventory (anno, mese): description, unit, pack 1, VAT and EAN from the
+// article, price (the typed one when it is a number other than 0, else the net cost), pieces and
+// total. Cells the user changed among EAN, description, VAT, month and row number keep what was
+// typed. The row number is left empty unless typed: the store gives it. Nothing on success.
+std::optional<Refusal> completeRow(const platform::Database& articles, Row& row,
+                                   const QSet<int>& changed, int anno, int mese);
+
+// The message shown when the articles database cannot be opened is the error itself.
+
+// Enter in the grid: the total cell shows quantity × price and the pieces cell the quantity
+// (cells that are not numbers count as 0).
+struct Preview {
+    double total = 0;
+    QVariant pieces;
+};
+Preview enterPreview(const QVariant& quantity, const QVariant& price);
+
+}  // namespace inventory

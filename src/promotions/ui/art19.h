@@ -1,0 +1,69 @@
+#pragma once
+// The lines of one promotion: searches by code, EAN and description, the quantity the store wants
+// of a line, and the order made from those quantities (creo_off).
+#include <QDate>
+#include <QVector>
+
+#include "common/ui/forms.h"
+#include "promotions/promolines.h"
+#include "promotions/records.h"
+
+class FlexGrid;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+class art19 : public Form {
+    Q_OBJECT
+public:
+    explicit art19(QWidget* parent);
+    // Takes the promotion of the context (w_anno_promo, w_numero, w_data1, w_data2) once.
+    void formLoad() override;
+
+    // The three search boxes back to the window colour.
+    void chiaro();
+    // The grid's column widths.
+    void vedo();
+    // Writes the order from the promotion's quantities and opens it in the order editor; both
+    // promotion windows close. False when nothing was written and this window stays open.
+    bool creo_off();
+
+    // The promotion the window loaded.
+    promotions::PromotionKey key() const { return m_key; }
+    FlexGrid* flex1() const { return m_flex1; }
+    // The row a typed quantity belongs to, from 1; 0 when none is chosen.
+    int chosenRow() const { return m_riga; }
+
+private:
+    void run(const promotions::LineQuery& q);
+    void search(promotions::LineSearch s, const QString& text);
+    void searchBoxClicked(QLineEdit* box);
+    void rowClicked(int r);
+    // Moves the chosen row by one; the quantity box is emptied when asked and the row moved.
+    void moveRow(int delta, bool emptyBox);
+    void quantityTyped(const QString& text);
+    void confirm();
+
+    promotions::PromotionKey m_key;
+    QDate m_data1, m_data2;
+    int m_riga = 0;
+    QVector<qint64> m_ids;  // the promotion line of each grid row
+
+    QLabel* m_Label1 = nullptr;
+    QLineEdit* m_deslisw = nullptr;
+    QLineEdit* m_nrartw = nullptr;
+    QLineEdit* m_ricw = nullptr;
+    QLineEdit* m_Eanw = nullptr;
+    QLineEdit* m_codw = nullptr;
+    FlexGrid* m_flex1 = nullptr;
+    QPushButton* m_Cmdok = nullptr;
+    QPushButton* m_Command10 = nullptr;
+    QPushButton* m_Cmdesc1 = nullptr;
+    QPushButton* m_Cmdesc0 = nullptr;
+    QGroupBox* m_Frame4 = nullptr;
+    QLineEdit* m_quanw = nullptr;
+    QGroupBox* m_Frame1 = nullptr;
+    QProgressBar* m_ProgressBar1 = nullptr;
+};

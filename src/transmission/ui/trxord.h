@@ -1,0 +1,69 @@
+#pragma once
+// "Trasferimento ordine ": hands the open order to the distribution centre as the order file,
+// uploaded to the order server, reporting each stage in a status log.
+#include <QDateTime>
+
+#include "common/ui/forms.h"
+#include "orders/orderstore.h"
+#include "platform/ftp.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+class trxord : public Form {
+    Q_OBJECT
+public:
+    explicit trxord(QWidget* parent);
+
+    // The one way to show the window for an order: it takes w_anno, w_numero and w_data of the
+    // module context now and keeps them, whatever other windows put there later.
+    static trxord* showForOpenOrder();
+
+    void formLoad() override;
+    void formUnload() override;
+
+    // Appends a line to the status log: the time, ": " and the message.
+    void scrivi_stato(const QString& message);
+    // Uploads the order file to the order server.
+    void trxftp_ordine();
+    // "Invia ordine": writes the order file and uploads it.
+    void inviaOrdine();
+
+    orders::OrderKey orderKey() const { return m_key; }
+    // The status log as written: lines joined by CR LF.
+    QString statusLog() const;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void activation();
+    void showLog();
+
+    orders::OrderKey m_key;
+    QDateTime m_data;
+    QString m_log;
+    platform::Ftp m_ftp;
+
+    QLabel* m_Label5 = nullptr;
+    QLineEdit* m_annow = nullptr;
+    QLineEdit* m_numerw = nullptr;
+    QLineEdit* m_dataw = nullptr;
+    QLineEdit* m_datcow = nullptr;
+    QGroupBox* m_Frame1 = nullptr;
+    QRadioButton* m_uni = nullptr;
+    QRadioButton* m_divi = nullptr;
+    QPlainTextEdit* m_txtStatus = nullptr;
+    QLineEdit* m_rigaw = nullptr;
+    QLineEdit* m_riga2w = nullptr;
+    QLineEdit* m_nomefile = nullptr;
+    QPushButton* m_Command1 = nullptr;
+    QPushButton* m_Command2 = nullptr;
+    QPushButton* m_Command3 = nullptr;
+    QTimer* m_Timer1 = nullptr;
+};

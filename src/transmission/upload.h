@@ -1,0 +1,34 @@
+#pragma once
+// The upload of the order file to the order server and the status log of the transmission window.
+#include <QString>
+#include <QTime>
+#include <functional>
+
+namespace platform {
+class Ftp;
+}
+
+namespace transmission {
+
+// The log with one more line: the time (hh:mm:ss), ": " and the message; CR LF before every line
+// but the first.
+QString appendStatus(const QString& log, const QTime& time, const QString& message);
+
+// What replaces the whole log after a successful upload.
+inline const char* const kSent = "Files Trasmessi.....";
+
+enum class UploadOutcome { NotConnected, NotSent, Sent };
+
+struct UploadResult {
+    UploadOutcome outcome = UploadOutcome::NotConnected;
+    qint32 esito = 0;   // the result of the last FTP operation (0 failure)
+    QString errorText;  // the client's error text when the upload failed
+};
+
+// Connects `ftp` (already given the order server's settings), deletes the remote "ordini.dat"
+// (the result does not matter: a first upload finds none), uploads the native `localPath` under
+// that name and disconnects, whatever happened. Each stage is reported to `log`.
+UploadResult uploadOrderFile(platform::Ftp& ftp, const QString& localPath,
+                             const std::function<void(const QString&)>& log);
+
+}  // namespace transmission

@@ -1,0 +1,186 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "common/context.h"
+#include "inventory/report.h"
+#include "inventory/vat.h"
+#include "support/fixture.h"
+
+using namespace inventory;
+
+namespace {
+
+Row invRow(const QString& descrizione, double quantita, double pezzi, double prezzo, double totrig,
+           int iva, const QString& ean = "8000000000001") {
+    Row r;
+    r.values = QVariantList(ColumnCount);
+    r.values[ColQuantita] = quantita;
+    r.values[ColEan] = ean;
+    r.values[ColDescrizione] = descrizione;
+    r.values[ColUnitaM] = "PZ";
+    r.values[ColImballo] = 1;
+    r.values[ColPrezzo] = prezzo;
+    r.values[ColIva] = iva;
+    r.values[ColTotrig] = totrig;
+    r.values[ColPezzi] = pezzi;
+    return r;
+}
+
+QVector<Row> plainRows(int n) {
+    QVector<Row> rows;
+    for (int i = 1; i <= n; ++i) rows << invRow(QString("ARTICOLO %1").arg(i), 1, 1, 1, 1, 22);
+    return rows;
+}
+
+class ReportTest : public testing_go::RootTest {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        resetState();
+        in.codfat = 809;
+        in.dsccliente = "MARKET ROSSI";
+        in.anno = 2024;
+        in.mese = 3;
+        QByteArray rec = "12 " + QByteArray("SUPERMERCATO").leftJustified(35, ' ') +
+                         QByteArray("VIA ROMA 1").leftJustified(35, ' ');
+        in.datiazi = parseStoreRecord(rec.leftJustified(kStoreRecordLength, ' '));
+    }
+    platform::PrintDocument print(const QVector<Row>& rows, ReportResult* result = nullptr) {
+        platform::PrintJob job("Inventario");
+        const ReportResult r = printInventory(job, rows, in);
+        if (result) *result = r;
+        return platform::PrintJob::lastFinished();
+    }
+    static QStringList header(const QString& customer, int page) {
+        return {QString(18, ' ') + "***   STAMPA INVENTARIO   ***",
+                customer,
+                "       ",
+                "                Inventario     mese  3  Anno  2024                  Pag. " +
+                    QString::number(page),
+                "",
+                reportTitleLine(),
+                ""};
+    }
+    static QString firstCustomer() {
+        return "Cliente:809 " + QString("MARKET ROSSI").leftJustified(35);
+    }
+    static QString laterCustomer() {
+        return "Cliente:12  " + QString("SUPERMERCATO").leftJustified(35) + " " +
+               QString("VIA ROMA 1").leftJustified(35);
+    }
+    ReportInput in;
+};
+
+TEST_F(ReportTest, TitleLineColumns) {
+    const QString t = reportTitleLine();
+    EXPECT_EQ(t.size(), 121);
+    const std::pair<const char*, int> at[] = {
+        {"Codice", 1}, {"Descrizione", 18}, {"Codice Ean", 44}, {"Imb.", 60},     {"U.M.", 66},
+        {"Colli", 73}, {"Pezzi", 83},       {"Prezzo", 94},     {"Importo", 106}, {"Iva", 117}};
+    for (const auto& [text, column] : at) EXPECT_EQ(t.indexOf(text) + 1, column) << text;
+}
+
+TEST_F(ReportTest, EmptyReport) {
+    ReportResult r;
+    const platform::PrintDocument doc = print({}, &r);
+    ASSERT_EQ(doc.pageCount(), 1);
+    QStringList expected = header(firstCustomer(), 1);
+    expected << ""
+             << "   Totale Pezzi =              Totale Pezzi non valorizzati  = 0"
+             << "   Totale Imponibile = 0,00   Totale Iva = 0,00   Totale generale = 0";
+    EXPECT_EQ(doc.page(0).texts(), expected);
+    EXPECT_EQ(r.amount, num::Currency());
+    // three rules: under the month line, under the title, after the rows
+    EXPECT_EQ(doc.page(0).shapes().size(), 3);
+}
+
+TEST_F(ReportTest, RowsRatesAndTotals) {
+    const QVector<Row> rows{
+        invRow("PASTA", 2, 2, 5, 10, 22),
+        invRow("AAA Articolo non Trovato !!!!", 3, 0, 0, 0, 0, "8000000000002"),
+        invRow("aaa zero", 0, 0, 0, 0, 4, "8000000000003"),
+        invRow("OLIO", 1, 1, 1.004, 1.004, 10, "8000000000004"),
+    };
+    ReportResult r;
+    const platform::PrintDocument doc = print(rows, &r);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList texts = doc.page(0).texts();
+    // code "0" in 5, description in 30, EAN, pack, unit, packs, pieces, price, amount, VAT
+    EXPECT_EQ(texts[7], "    0 " + QString("PASTA").leftJustified(30) + QString(7, ' ') +
+                            "8000000000001" + "    1    PZ         2         2      5,000" +
+                            "         10,00    22");
+    EXPECT_EQ(texts[7].size(), 118);
+    // zero quantities and pieces leave their columns blank; a price of 0 prints 0,000
+    EXPECT_EQ(texts[9].mid(68, 19), QString(19, ' '));
+    EXPECT_EQ(texts[9].mid(89, 9), "    0,000");
+    EXPECT_EQ(texts[9].mid(101, 11), "       0,00");
+    const QStringList closing = texts.mid(11);
+    EXPECT_EQ(closing, QStringList({
+                           "",
+                           "   Totale Pezzi = 3            Totale Pezzi non valorizzati  = 3",
+                           " Aliquota 22%   Imponibile 10   Imposta    2,2 ",
+                           " Aliquota 10%   Imponibile 1,004   Imposta    0,1004 ",
+                           "   Totale Imponibile = 11,00   Totale Iva = 2,3004   Totale generale = "
+                           "13,3004",
+                       }));
+    EXPECT_EQ(r.amount, num::Currency::fromDouble(11.004));
+    // the buckets stay filled after the report, the 0 and 4 rates without a line
+    EXPECT_EQ(state().buckets.size(), 4);
+}
+
+TEST_F(ReportTest, NegativeTaxIsListed) {
+    const platform::PrintDocument doc = print({invRow("RESO", -1, -1, 10, -10, 22)});
+    EXPECT_TRUE(doc.texts().contains(" Aliquota 22%   Imponibile -10   Imposta   -2,2 "));
+}
+
+TEST_F(ReportTest, SixtyFiveRowsAPage) {
+    struct Case {
+        int rows;
+        int pages;
+        int rowsOnLastPage;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{65, 2, 0}, Case{66, 2, 1}, Case{131, 3, 1}}) {
+        platform::PrintJob::resetPrinter();
+        const platform::PrintDocument doc = print(plainRows(c.rows));
+        ASSERT_EQ(doc.pageCount(), c.pages) << c.rows;
+        EXPECT_EQ(doc.page(0).texts().mid(0, 7), header(firstCustomer(), 1)) << c.rows;
+        const platform::PrintPage& last = doc.page(c.pages - 1);
+        QStringList lastTexts = last.texts();
+        if (c.pages > 1) {
+            EXPECT_EQ(lastTexts.mid(0, 8), QStringList{""} + header(laterCustomer(), c.pages))
+                << c.rows;
+            EXPECT_EQ(lastTexts.size(), 8 + c.rowsOnLastPage + 4)
+                << c.rows;  // closing with one rate
+        }
+        // row lines print bold on the later pages only
+        for (int p = 0; p < c.pages; ++p)
+            for (const platform::PrintItem& item : doc.page(p).textItems())
+                if (item.text.startsWith("    0 ARTICOLO")) {
+                    EXPECT_EQ(item.font.bold, p > 0) << c.rows << " page " << p;
+                    EXPECT_EQ(item.font.size, 8);
+                    EXPECT_EQ(item.font.name, "courier new");
+                }
+    }
+}
+
+TEST_F(ReportTest, PdfReadsBack) {
+    platform::PrintJob::setCapture(false);
+    const QString pdf = QDir(root()).filePath("inventario.pdf");
+    platform::PrintJob job("Inventario");
+    job.setPdfFile(pdf);
+    const ReportResult r = printInventory(job, {invRow("PASTA", 2, 2, 5, 10, 22)}, in);
+    ASSERT_EQ(r.outcome.kind, platform::PrintOutcome::Kind::PdfFile)
+        << r.outcome.error.toStdString();
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("STAMPA INVENTARIO")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Cliente:809 MARKET ROSSI")) << text.toStdString();
+    EXPECT_TRUE(text.contains("PASTA")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Totale Imponibile = 10,00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Aliquota 22%")) << text.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,302 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "common/clock.h"
+#include "common/context.h"
+#include "common/ui/forms.h"
+#include "common/ui/ui.h"
+#include "inventory/inventory_fixture.h"
+#include "inventory/ui/ord01a.h"
+#include "inventory/ui/ord08b.h"
+#include "inventory/ui/ord09.h"
+#include "inventory/vat.h"
+#include "platform/printer.h"
+
+using inventory_test::InventoryTest;
+using namespace inventory;
+
+namespace {
+
+template <class W>
+W* child(QWidget* w, const char* name) {
+    W* c = w->findChild<W*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+void click(QWidget* w, const char* name) {
+    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
+}
+
+class EditorTest : public InventoryTest {
+protected:
+    void SetUp() override {
+        InventoryTest::SetUp();
+        clock_::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        ctx().w_codfat = 809;
+        ctx().w_dsccliente = "MARKET ROSSI";
+        article({.codice = "8000000000001",
+                 .descrizione = "ACQUA MINERALE",
+                 .costo = 10.0,
+                 .sconti = discounts({10, 5})});
+        article({.codice = "8000000000003", .descrizione = "ZUCCHERO", .costo = 2.0});
+    }
+    // March 2024 with two acquired rows and three numbered ones; March 2023 too.
+    void month() {
+        row({.ns = QVariant(),
+             .ean = "8000000000009",
+             .descrizione = "AAA Articolo non Trovato !!!!",
+             .prezzo = 0,
+             .iva = 0,
+             .totrig = 0});
+        row({.ns = QVariant(),
+             .ean = "8000000000008",
+             .descrizione = "AAA Articolo non Trovato !!!!",
+             .prezzo = 0,
+             .iva = 0,
+             .totrig = 0});
+        row({.ns = 1, .ean = "8000000000001", .descrizione = "L'ACQUA", .totrig = 10.0});
+        row({.ns = 2, .ean = "8000000000003", .descrizione = "Zucchero", .totrig = 2.5});
+        row({.ns = 5, .ean = "8000000000004", .descrizione = "biscotti", .totrig = 4.0});
+        row({.anno = 2023, .ns = 1, .descrizione = "ANNO PRIMA"});
+    }
+    ord08b* open(int anno = 2024, int mese = 3) {
+        ctx().w_anno_sel = qint16(anno);
+        ctx().w_mese_sel = qint16(mese);
+        ord08b* e = forms::show<ord08b>();
+        EXPECT_NE(e, nullptr);
+        grid = child<QTableView>(e, "DBGrid1");
+        return e;
+    }
+    QStringList gridColumn(ord08b* e, int column) const {
+        QStringList out;
+        for (int r = 0; r < e->model()->storedCount(); ++r)
+            out << e->model()->index(r, column).data().toString();
+        return out;
+    }
+    // Types into cells of `row` the way the grid does, then leaves the row for `next`.
+    void type(ord08b* e, int row, const QList<std::pair<int, QString>>& cells, int next) {
+        grid->setCurrentIndex(e->model()->index(row, ColQuantita));
+        for (const auto& [column, text] : cells)
+            ASSERT_TRUE(e->model()->setData(e->model()->index(row, column), text)) << column;
+        grid->setCurrentIndex(e->model()->index(next, ColQuantita));
+    }
+    QTableView* grid = nullptr;
+};
+
+TEST_F(EditorTest, MonthSelection) {
+    struct Case {
+        const char* anno;
+        const char* mese;
+        bool accepted;
+        const char* shownMonth;
+    };
+    const Case cases[] = {{"1999", "1", false, ""},   {"2000", "1", true, "1"},
+                          {"2049", "12", true, "12"}, {"2050", "1", false, ""},
+                          {"2024", "0", false, ""},   {"2024", "13", false, ""},
+                          {"2024", "03", true, "3"},  {"abc", "3", false, ""}};
+    for (const Case& c : cases) {
+        resetContext();
+        Ord09* w = forms::show<Ord09>();
+        EXPECT_EQ(child<QLineEdit>(w, "annow")->text(), "2024");
+        EXPECT_EQ(child<QLineEdit>(w, "mesew")->text(), "3");
+        child<QLineEdit>(w, "annow")->setText(c.anno);
+        child<QLineEdit>(w, "mesew")->setText(c.mese);
+        click(w, "Command1");
+        testing_go::settle();
+        EXPECT_EQ(forms::isLoaded<Ord09>(), !c.accepted) << c.anno << "/" << c.mese;
+        EXPECT_EQ(forms::isLoaded<ord08b>(), c.accepted) << c.anno << "/" << c.mese;
+        if (c.accepted) {
+            EXPECT_EQ(child<QLineEdit>(forms::instance<ord08b>(), "mesew")->text(), c.shownMonth);
+            EXPECT_EQ(ctx().w_anno_sel, QString(c.anno).toInt());
+        }
+        forms::unloadAll();
+        testing_go::settle();
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    ctx().w_anno_sel = 2024;
+    ctx().w_mese_sel = 3;
+    click(forms::show<Ord09>(), "Command2");
+    EXPECT_EQ(ctx().w_anno_sel, 0);
+    EXPECT_EQ(ctx().w_mese_sel, 0);
+    // the main window's "Modifica " reaches the selection by name
+    EXPECT_TRUE(forms::isRegistered("Ord09"));
+}
+
+TEST_F(EditorTest, LoadsTheMonthAndLaysOutTheGrid) {
+    month();
+    ord08b* e = open();
+    EXPECT_EQ(e->windowTitle(), "Gestione Inventario - Planorbis");
+    EXPECT_EQ(child<QLineEdit>(e, "annow")->text(), "2024");
+    EXPECT_EQ(gridColumn(e, ColNs), QStringList({"", "", "1", "2", "5"}));
+    EXPECT_EQ(grid->model()->headerData(ColPezzi, Qt::Horizontal).toString(), "Pezzi");
+    EXPECT_EQ(grid->columnWidth(ColDescrizione), ui::twips(4100));
+    // closing clears the year but keeps the month
+    click(e, "Command2");
+    testing_go::settle();
+    EXPECT_FALSE(forms::isLoaded<ord08b>());
+    EXPECT_EQ(ctx().w_anno_sel, 0);
+    EXPECT_EQ(ctx().w_mese_sel, 3);
+}
+
+TEST_F(EditorTest, SearchesWithQuoteThenDeleteTheListedRows) {
+    month();
+    ord08b* e = open();
+    QLineEdit* ricw = child<QLineEdit>(e, "ricw");
+    QTest::keyClicks(ricw, "l'a");
+    EXPECT_EQ(gridColumn(e, ColDescrizione), QStringList({"L'ACQUA", "Zucchero"}));
+    EXPECT_EQ(ricw->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_NE(child<QLineEdit>(e, "codw")->palette().color(QPalette::Base), QColor(255, 255, 0));
+    // "Totali" over the listed rows
+    click(e, "Command3");
+    EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), "12,50");
+    EXPECT_EQ(child<QLineEdit>(e, "notrow")->text(), "");
+    // "No" keeps everything; "Yes" deletes the listed rows and closes
+    boxes.answer(msg::Answer::No);
+    click(e, "Command6");
+    EXPECT_EQ(count("SELECT count(*) FROM inventario"), 6);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const msg::Request& ask = boxes.shown().first();
+    EXPECT_EQ(ask.text, "Attenzione  !!  Sei sicuro di voler Cancellare questo Inventario ?");
+    EXPECT_EQ(ask.title, "Cancellazione Ordine");
+    EXPECT_EQ(ask.icon, msg::Icon::Critical);
+    EXPECT_EQ(ask.defaultButton, 2);
+    boxes.answer(msg::Answer::Yes);
+    click(e, "Command6");
+    testing_go::settle();
+    EXPECT_FALSE(forms::isLoaded<ord08b>());
+    EXPECT_EQ(
+        count("SELECT count(*) FROM inventario WHERE descrizione IN ('L''ACQUA', 'Zucchero')"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM inventario"), 4);
+}
+
+TEST_F(EditorTest, TypedRowsLandInTheEditorsMonth) {
+    month();
+    ord08b* e = open();
+    const int empty = e->model()->storedCount();
+    // another window moves the context meanwhile: the editor keeps its own year and month
+    ctx().w_anno_sel = 0;
+    ctx().w_mese_sel = 7;
+    type(e, empty, {{ColQuantita, "3"}, {ColEan, "8000000000001"}}, 0);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
+    auto r = inv->first("SELECT * FROM inventario WHERE anno = 2024 AND mese = 3 AND ns = 6");
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->value("prezzo").toDouble(), 8.55);
+    EXPECT_DOUBLE_EQ(r->value("totrig").toDouble(), 25.65);
+    EXPECT_DOUBLE_EQ(r->value("Colli").toDouble(), 3);
+    EXPECT_EQ(r->value("descrizione").toString(), QString("ACQUA MINERALE").leftJustified(30));
+    EXPECT_TRUE(r->value("articolo").isNull());
+    // a changed quantity renumbers the row
+    type(e, 3, {{ColQuantita, "7"}}, 0);
+    EXPECT_EQ(count("SELECT ns FROM inventario WHERE descrizione LIKE 'ZUCCHERO%' AND anno = 2024"),
+              7);
+}
+
+TEST_F(EditorTest, FirstTypedRowAfterAcquiredRowsIsNumberOne) {
+    row({.mese = 4, .ns = QVariant(), .descrizione = "AAA Articolo non Trovato !!!!"});
+    ord08b* e = open(2024, 4);
+    type(e, 1, {{ColQuantita, "1"}, {ColEan, "8000000000003"}}, 0);
+    EXPECT_EQ(count("SELECT ns FROM inventario WHERE ean = '8000000000003'"), 1);
+}
+
+TEST_F(EditorTest, RefusedRowStaysInEditing) {
+    ord08b* e = open();
+    type(e, 0, {{ColQuantita, "2"}, {ColEan, "123"}}, 1);
+    EXPECT_EQ(boxes.last(), "Attenzione !!    Articolo non trovato !!");
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(e->model()->index(0, ColEan).data().toString(), "123");
+    EXPECT_EQ(count("SELECT count(*) FROM inventario"), 0);
+    // corrected, it is stored when the row is left
+    boxes.clear();
+    ASSERT_TRUE(e->model()->setData(e->model()->index(0, ColEan), "8000000000003"));
+    grid->setCurrentIndex(e->model()->index(1, ColQuantita));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    EXPECT_EQ(count("SELECT count(*) FROM inventario"), 1);
+}
+
+TEST_F(EditorTest, EnterPreviewsTotalAndPieces) {
+    ord08b* e = open();
+    grid->setFocus();
+    grid->setCurrentIndex(e->model()->index(0, ColQuantita));
+    ASSERT_TRUE(e->model()->setData(e->model()->index(0, ColQuantita), "4"));
+    ASSERT_TRUE(e->model()->setData(e->model()->index(0, ColPrezzo), "1,5"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(e->model()->index(0, ColTotrig).data().toString(), "6");
+    EXPECT_EQ(e->model()->index(0, ColPezzi).data().toString(), "4");
+    EXPECT_EQ(count("SELECT count(*) FROM inventario"), 0);
+}
+
+TEST_F(EditorTest, PrintsEveryRowTwiceInARow) {
+    month();
+    writeFile(native("c:\\omba\\datiazi.txt"), QByteArray("12 ").leftJustified(114, ' '));
+    ord08b* e = open();
+    grid->setCurrentIndex(e->model()->index(3, ColQuantita));  // the grid stands mid-way
+    click(e, "Command4");
+    click(e, "Command4");
+    const QList<platform::PrintDocument>& docs = platform::PrintJob::finished();
+    ASSERT_EQ(docs.size(), 2);
+    for (const platform::PrintDocument& d : docs) {
+        EXPECT_TRUE(d.texts().contains(
+            "   Totale Imponibile = 16,50   Totale Iva = 3,63   Totale generale = 20,13"))
+            << d.texts().join('\n').toStdString();
+        EXPECT_TRUE(
+            d.texts().contains("   Totale Pezzi = 3            Totale Pezzi non valorizzati  = 2"));
+    }
+    EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), "16,5");
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    EXPECT_FALSE(forms::loadedWindow("prt01"));
+    EXPECT_EQ(state().w_datiazi.field(1), "12 ");
+}
+
+class StandIn : public Form {
+public:
+    using Form::Form;
+};
+
+TEST_F(EditorTest, HandsTheSelectedOrderToTransmission) {
+    forms::registerForm<StandIn>("trxord");
+    ord08b* e = open();
+    ctx().w_anno_sel = 2024;
+    ctx().w_numero_sel = 12;
+    ctx().w_data_testo = "05/03/2024";
+    e->trasmetti();
+    EXPECT_EQ(ctx().w_trx_anno, 2024);
+    EXPECT_EQ(ctx().w_trx_numero, 12);
+    EXPECT_EQ(ctx().w_trx_data.str(), "05/03/2024");
+    EXPECT_TRUE(forms::isLoaded<StandIn>());
+}
+
+TEST_F(EditorTest, ArticlePicker) {
+    article({.codice = "8012345678901", .descrizione = QString("PANETTONE ") + QString(40, 'X')});
+    ord08b* e = open();
+    ctx().w_codart_sel = 5;
+    click(e, "Command1");
+    EXPECT_EQ(ctx().w_codart_sel, 0);
+    EXPECT_EQ(ctx().w_desart_sel.str(), QString(35, ' '));
+    Ord01A* p = forms::instance<Ord01A>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(forms::isLoaded<ord08b>());
+    auto* combo = child<QComboBox>(p, "DBCombo1");
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), "ACQUA MINERALE");  // by description
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(child<QLineEdit>(p, "Text1")->text(), "8012345678901");
+    click(p, "Command1");
+    testing_go::settle();
+    EXPECT_FALSE(forms::isLoaded<Ord01A>());
+    EXPECT_EQ(ctx().w_codart_sel, 8012345678901.0);
+    EXPECT_EQ(ctx().w_desart_sel.str(), (QString("PANETTONE ") + QString(40, 'X')).left(35));
+    // "Annulla" clears the hand-over
+    click(forms::show<Ord01A>(), "Command2");
+    EXPECT_EQ(ctx().w_codart_sel, 0);
+    EXPECT_EQ(ctx().w_desart_sel.str(), QString(35, ' '));
+    // without the articles database the list stays empty
+    testing_go::settle();
+    platform::Settings::setValue(platform::Key::InventoryArticlesDb, "plano/manca.db");
+    EXPECT_EQ(child<QComboBox>(forms::show<Ord01A>(), "DBCombo1")->count(), 0);
+}
+
+}  // namespace
