@@ -358,7 +358,8 @@ TEST_F(Ord02Test, TransmittedOrderCannotGrowBeDeletedOrSentButCanBeEdited) {
 
 TEST_F(Ord02Test, AnOpenOrderHasEveryButton) {
     open(header(2026, 1));
-    for (const char* name : {"Command1", "Command5", "Command4", "Command6", "Command7", "Command9"})
+    for (const char* name :
+         {"Command1", "Command5", "Command4", "Command6", "Command7", "Command9"})
         EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
 }
 
