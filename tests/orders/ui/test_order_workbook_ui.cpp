@@ -13,8 +13,10 @@
 #include "common/ui/forms.h"
 #include "orders/orders_fixture.h"
 #include "orders/orderworkbook.h"
+#include "orders/promotionprint.h"
 #include "orders/ui/lis06b.h"
 #include "orders/ui/ord02.h"
+#include "platform/printer.h"
 #include "platform/settings.h"
 #include "support/ftpserver.h"
 #include "support/xlsx.h"
@@ -324,6 +326,51 @@ TEST_F(WorkbookWindowsTest, TypedNamesStayInsideOmbaForImportAndDeletion) {
     EXPECT_FALSE(QFileInfo::exists(native("\\omba\\dati.xlsx")));
     EXPECT_TRUE(name->text().isEmpty());
     EXPECT_EQ(child<QListWidget>(w, "File1")->count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class PromotionPrintWindowTest : public OrdersTest {};
+
+TEST_F(PromotionPrintWindowTest, For3PrintsTheNamedWorkbookOfThePromotionFolder) {
+    const QString folder = orders::promotionWorkbookFolder();
+    EXPECT_EQ(folder, root() + "/velt/promozioni");
+    QDir().mkpath(folder);
+    testing_go::makeXlsx(
+        folder + "/marzo.xlsx",
+        {{"sheets", QJsonArray{QJsonObject{
+                        {"name", "Promozione"},
+                        {"cells", QJsonArray{QJsonArray{1, 1, "Volantino"}, QJsonArray{2, 2, 1234},
+                                             QJsonArray{2, 3, "CAFFE"}, QJsonArray{2, 5, 4},
+                                             QJsonArray{2, 10, "8001234567890"}}}}}}});
+    forms::show<lis06b>();
+    lis06b* w = forms::instance<lis06b>();
+    ASSERT_TRUE(w);
+    QLineEdit* name = w->findChild<QLineEdit*>("numfatw");
+    name->setText("../marzo.xlsx");
+    w->for3();
+    EXPECT_EQ(
+        boxes.last(),
+        QString("ATTENZIONE !!!! \"../marzo.xlsx\" non è il nome di un file della cartella %1 ...")
+            .arg(folder));
+
+    name->setText("marzo.xlsx");
+    w->findChild<QLineEdit*>("finew")->setText("3");
+    w->for3();
+    const platform::PrintDocument& doc = platform::PrintJob::lastFinished();
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(doc.texts().first(), "Volantino");
+    EXPECT_TRUE(doc.texts().contains(" 1234 "));
+    EXPECT_TRUE(doc.texts().contains("8001234567890"));
+    EXPECT_EQ(w->findChild<QLineEdit*>("c1w")->text(), "0");  // row 3 is empty: shown, not printed
+    EXPECT_EQ(ctx().w_codart, 0);
+    EXPECT_EQ(ctx().w_ean, "2000000000000");
+
+    QString code = "9638507";
+    EXPECT_EQ(w->ean8(code), ":JGDI*fahe+");
+    EXPECT_EQ(w->ean13(code), "");
 }
 
 }  // namespace
