@@ -364,9 +364,11 @@ TEST_F(PromotionPrintWindowTest, For3PrintsTheNamedWorkbookOfThePromotionFolder)
     EXPECT_EQ(doc.texts().first(), "Volantino");
     EXPECT_TRUE(doc.texts().contains(" 1234 "));
     EXPECT_TRUE(doc.texts().contains("8001234567890"));
-    EXPECT_EQ(w->findChild<QLineEdit*>("c1w")->text(), "0");  // row 3 is empty: shown, not printed
-    EXPECT_EQ(ctx().w_codart, 0);
-    EXPECT_EQ(ctx().w_ean, "2000000000000");
+    EXPECT_EQ(w->findChild<QLineEdit*>("c1w")->text(), "1234");
+    EXPECT_EQ(w->findChild<QLineEdit*>("c3w")->text(), "CAFFE");
+    EXPECT_EQ(ctx().w_codart, 1234);
+    EXPECT_EQ(ctx().w_iva, "04");
+    EXPECT_EQ(ctx().w_ean, "2001234000000");
 
     QString code = "9638507";
     EXPECT_EQ(w->ean8(code), ":JGDI*fahe+");
