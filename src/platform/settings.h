@@ -37,6 +37,10 @@ inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
     X(PriceListTls, "pricelist/tls", false)                                       \
     X(FtpConnectTimeout, "ftp/connect_timeout", 15)                               \
     X(FtpStallTimeout, "ftp/stall_timeout", 60)                                   \
+    X(SoftwareWorkbookFolder, "software/workbook_folder", QString())              \
+    X(WorkbookViewer, "workbook/viewer", QStringLiteral("xdg-open"))              \
+    X(PromotionWorkbookFolder, "promotions/workbook_folder",                      \
+      paths::root() + QStringLiteral("/velt/promozioni"))                         \
     X(PrinterPdfFolder, "printer/pdf_folder", QString())                          \
     X(InventoryArticlesDb, "inventory/articles_db", QString())                    \
     X(PromotionsArticlesDb, "promotions/articles_db", QString())                  \

@@ -24,6 +24,7 @@
 #include "orders/ui/art07.h"
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord03.h"
+#include "orders/ui/orderexport.h"
 #include "orders/ui/orderprintcommand.h"
 
 using orders::Line;
@@ -227,6 +228,7 @@ void ord02::buildUi() {
     connect(m_Command5, &QPushButton::clicked, this, &ord02::quickEntryClicked);
     connect(m_Command4, &QPushButton::clicked, this, &ord02::printClicked);
     connect(m_Command7, &QPushButton::clicked, this, &ord02::transmitClicked);
+    connect(m_Command9, &QPushButton::clicked, this, &ord02::exce);
 }
 
 void ord02::formLoad() {
@@ -281,15 +283,12 @@ void ord02::formLoad() {
     testata();
 }
 
-// Buttons whose windows are not part of this window's folder yet stay disabled until they are
-// wired; a transmitted order can no longer get lines, be deleted or be transmitted again.
+// A transmitted order can no longer get lines, be deleted or be transmitted again.
 void ord02::applyState() {
-    const QList<QPushButton*> unwired{m_Command9};
     const QList<QPushButton*> lockedWhenTransmitted{m_Command1, m_Command5, m_Command6, m_Command7};
     for (QPushButton* b : {m_Command1, m_Command5, m_Command3, m_Command8, m_Command4, m_Command6,
                            m_Command7, m_Command9, m_Command2})
-        b->setEnabled(!unwired.contains(b) &&
-                      !(m_transmitted && lockedWhenTransmitted.contains(b)));
+        b->setEnabled(!(m_transmitted && lockedWhenTransmitted.contains(b)));
 }
 
 // The transmission window takes the order from the context when it is shown.
@@ -634,6 +633,10 @@ void ord02::quickEntryClicked() {
 }
 
 void ord02::printClicked() { orders::printOrderCommand(m_key); }
+
+void ord02::exce() {
+    if (orders::exportOrderCommand(m_key)) unloadMe();
+}
 
 void ord02::formUnload() {
     ModuleContext& c = ctx();

@@ -54,6 +54,9 @@ public:
     void vedo();
     // Recomputes the four totals of the order.
     void caltot();
+    // "Esporta": every line of the order as the store's workbook, sent on confirmation; the editor
+    // closes once it was sent.
+    void exce();
     // The data control under the grid; its refresh() refills flex1 with the same query.
     LineSource* Data1() const { return m_data1; }
     QTableWidget* flex1() const { return m_flex1; }

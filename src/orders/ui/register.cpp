@@ -1,6 +1,7 @@
 #include "orders/ui/register.h"
 
 #include "orders/ui/art07.h"
+#include "orders/ui/lis06b.h"
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord02.h"
 #include "orders/ui/ord03.h"
@@ -15,6 +16,7 @@ void registerWindows() {
     forms::registerForm<Ord03>("Ord03");
     forms::registerForm<art07>("art07");
     forms::registerForm<prt01>("prt01");
+    forms::registerForm<lis06b>("lis06b");
     // the editor opens on the order of the context (w_anno, w_numero)
     forms::registerWindow("ord02",
                           forms::Entry{[] { return static_cast<Form*>(ord02::open()); },

@@ -397,10 +397,10 @@ TEST_F(Ord02Test, TransmittedOrderCannotGrowBeDeletedOrSentButCanBeEdited) {
     EXPECT_EQ(readHeader(*db, k)->fl3ts, "T");
 }
 
-TEST_F(Ord02Test, OpenOrdersStillWaitForTheirWindows) {
+TEST_F(Ord02Test, AnOpenOrderHasEveryButton) {
     open(header(2026, 1));
-    EXPECT_FALSE(child<QPushButton>("Command9")->isEnabled());
-    for (const char* name : {"Command1", "Command5", "Command4", "Command6", "Command7"})
+    for (const char* name :
+         {"Command1", "Command5", "Command4", "Command6", "Command7", "Command9"})
         EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
 }
 
