@@ -128,8 +128,10 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
 
 // The header write of the order editor: adds the header of `h.key()` when missing (with `dataor`
 // and `fl3ts` of `h`), otherwise rewrites customer, customer name, price list and site and keeps
-// the stored date and state.
-bool writeHeader(const platform::Database& db, const Header& h, QString* error = nullptr);
+// the stored date and state. Without `withSite` the stored site is left as it is (a header added
+// then has none).
+bool writeHeader(const platform::Database& db, const Header& h, QString* error = nullptr,
+                 bool withSite = true);
 // Sets the delivery site of an existing header; false when there is none.
 bool setHeaderSite(const platform::Database& db, const OrderKey& key, qint16 codsede,
                    const QString& dscsede, QString* error = nullptr);
@@ -166,6 +168,11 @@ bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32
 // the order has no such line.
 bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig,
                    double packs, double pieces, QString* error = nullptr);
+
+// Rewrites line `l.id` with the fields of `l` (its year, number and date stay). A line without a
+// number gets the order's highest + 1, taken in the same transaction; `l.bns` returns the number
+// the line holds. False when the line is gone or the write fails.
+bool updateLine(const platform::Database& db, Line& l, QString* error = nullptr);
 
 bool deleteLine(const platform::Database& db, qint64 id, QString* error = nullptr);
 // Deletes the lines and then the header of an order, in one transaction.
