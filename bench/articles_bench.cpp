@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -124,6 +125,15 @@ void enter(QWidget* w, const char* box, const QString& text) {
     QTest::keyClick(b, Qt::Key_Return);
 }
 
+// Empties every search box without searching, so that the next search starts from no filter.
+void clearBoxes(QWidget* w) {
+    for (const char* name : {"codw", "ricw", "forw", "gruw"})
+        if (auto* b = w->findChild<QLineEdit*>(name)) {
+            const QSignalBlocker quiet(b);
+            b->clear();
+        }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,18 +169,28 @@ int main(int argc, char** argv) {
         "runs\n",
         QThread::idealThreadCount(), fillTime.nsecsElapsed() / 1e6, kArticles, kEans, runs);
 
-    std::vector<double> open, code, description, supplier, ean, group, order;
+    std::vector<double> open, code, description, supplier, ean, group, order, typed;
+    double firstOpen = 0;
     for (int run = 0; run < runs; ++run) {
         art06* w = nullptr;
-        open.push_back(timed([&] { w = forms::show<art06>(); }));
+        const double opened = timed([&] { w = forms::show<art06>(); });
+        // the first open meets a cold cache: reported apart from the medians
+        if (run == 0)
+            firstOpen = opened;
+        else
+            open.push_back(opened);
         if (!w || w->gridModel()->rowCount() == 0) {
             std::fprintf(stderr, "art06 shows no rows\n");
             return 1;
         }
         code.push_back(timed([&] { enter(w, "codw", "150000"); }));
+        clearBoxes(w);
         description.push_back(timed([&] { enter(w, "ricw", "acqua"); }));
+        clearBoxes(w);
         supplier.push_back(timed([&] { enter(w, "forw", "fornitore 12"); }));
+        clearBoxes(w);
         ean.push_back(timed([&] { enter(w, "gruw", "8000000150"); }));
+        clearBoxes(w);
         auto* tree = w->findChild<QTreeWidget*>("TreeView1");
         QTreeWidgetItem* node = tree->topLevelItem(run % tree->topLevelItemCount());
         group.push_back(timed([&] {
@@ -184,8 +204,10 @@ int main(int argc, char** argv) {
         ctx().w_numero = 0;
         ctx().w_anno = 0;
         for (int i = 0; i < kOrdered; ++i)
-            priceorder::storeQuantity(*db, 100000 + i * (kArticles / kOrdered), "M",
-                                      QString::number(1 + i % 5));
+            typed.push_back(timed([&] {
+                priceorder::storeQuantity(*db, 100000 + i * (kArticles / kOrdered), "M",
+                                          QString::number(1 + i % 5));
+            }));
         art06b* b = forms::show<art06b>();
         settle();
         order.push_back(timed(
@@ -201,7 +223,9 @@ int main(int argc, char** argv) {
         forms::unload<ord02>();
         settle();
     }
-    std::printf("median ms: open art06 until its first rows are shown %.1f\n", median(open));
+    std::printf("first open ms: art06 until its first rows are shown, cold %.1f\n", firstOpen);
+    if (!open.empty())
+        std::printf("median ms: open art06 until its first rows are shown %.1f\n", median(open));
     std::printf("median ms: search by code %.1f\n", median(code));
     std::printf("median ms: search by description %.1f\n", median(description));
     std::printf("median ms: search by supplier %.1f\n", median(supplier));
@@ -209,6 +233,7 @@ int main(int argc, char** argv) {
     std::printf("median ms: group chosen in the tree %.1f\n", median(group));
     std::printf("median ms: order written from %d typed quantities (art06b Conferma) %.1f\n",
                 kOrdered, median(order));
+    std::printf("median ms: one typed quantity written %.3f\n", median(typed));
     forms::unloadAll();
     settle();
     msg::setAnswerer(nullptr);

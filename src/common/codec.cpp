@@ -23,12 +23,12 @@ const QHash<char16_t, char>& reverseHigh() {
 }
 }  // namespace
 
-QString decode(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
+QString decode(QByteArrayView bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* to = out.data();
     for (char b : bytes) {
         const unsigned char u = static_cast<unsigned char>(b);
-        out += (u >= 0x80 && u < 0xA0) ? QChar(kHigh[u - 0x80]) : QChar(char16_t(u));
+        *to++ = (u >= 0x80 && u < 0xA0) ? QChar(kHigh[u - 0x80]) : QChar(char16_t(u));
     }
     return out;
 }

@@ -118,9 +118,9 @@ Field currency(const char* n) { return {n, Type::Currency, 0}; }
 Field yesNo(const char* n) { return {n, Type::YesNo, 0}; }
 Field date(const char* n) { return {n, Type::Date, 0}; }
 
-Index primary(QStringList fields) { return {"primary", std::move(fields), true, true}; }
+Index primary(QStringList fields) { return {"primary", std::move(fields), true, true, {}}; }
 Index plain(const char* name, QStringList fields) {
-    return {name, std::move(fields), false, false};
+    return {name, std::move(fields), false, false, {}};
 }
 }  // namespace
 
@@ -297,7 +297,7 @@ const QVector<Table>& articlesTables() {
         {"articoli",
          {text("codice", 13), text("descrizione"), text("unità_misura"), lng("Iva"), dbl("costo"),
           dbl("scontoa"), dbl("sconto1"), dbl("sconto2"), dbl("sconto3"), dbl("sconto4")},
-         {{"IDArticolo", {"codice"}, true, true}}},
+         {{"IDArticolo", {"codice"}, true, true, {}}}},
     };
     return tables;
 }

@@ -1,6 +1,8 @@
 #include "orders/orderstore.h"
 
+#include <QHash>
 #include <QObject>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <limits>
@@ -76,37 +78,54 @@ Line lineFrom(const QSqlRecord& r) {
     return l;
 }
 
-bool insertLine(const platform::Database& db, const OrderKey& key, qint16 bns, const Line& l,
-                QString* error) {
-    const QString t = QStringLiteral("movimenti");
-    return db.exec(
-        "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], "
-        "[descrizione], [unitam], "
-        "[imballo], [prezzo], [iva], [quantita], [Colli], [totrig], [desgru], [note], [desfor], "
-        "[bflag1], [bflag2], "
-        "[bflag3]) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {key.anno,
-         key.numero,
-         bns,
-         dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()),
-         l.articoli,
-         fit(t, "eanrig", l.eanrig),
-         fit(t, "descrizione", l.descrizione),
-         fit(t, "unitam", l.unitam),
-         l.imballo,
-         l.prezzo,
-         l.iva,
-         l.quantita,
-         l.colli,
-         l.totrig,
-         text(t, "desgru", l.desgru),
-         text(t, "note", l.note),
-         text(t, "desfor", l.desfor),
-         opt(l.bflag1),
-         opt(l.bflag2),
-         opt(l.bflag3)},
-        error);
-}
+// Adds order lines through one statement prepared once: an import writes thousands of them.
+class LineInserter {
+public:
+    explicit LineInserter(const platform::Database& db) : m_db(db), m_q(db.handle()) {
+        m_prepared = m_q.prepare(
+            "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], "
+            "[descrizione], [unitam], [imballo], [prezzo], [iva], [quantita], [Colli], [totrig], "
+            "[desgru], [note], [desfor], [bflag1], [bflag2], [bflag3]) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    }
+    // `id` gets the row id of the line added.
+    bool insert(const OrderKey& key, qint16 bns, const Line& l, QString* error,
+                qint64* id = nullptr) {
+        static const QString t = QStringLiteral("movimenti");
+        const QVariantList values{key.anno,
+                                  key.numero,
+                                  bns,
+                                  dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()),
+                                  l.articoli,
+                                  fit(t, "eanrig", l.eanrig),
+                                  fit(t, "descrizione", l.descrizione),
+                                  fit(t, "unitam", l.unitam),
+                                  l.imballo,
+                                  l.prezzo,
+                                  l.iva,
+                                  l.quantita,
+                                  l.colli,
+                                  l.totrig,
+                                  text(t, "desgru", l.desgru),
+                                  text(t, "note", l.note),
+                                  text(t, "desfor", l.desfor),
+                                  opt(l.bflag1),
+                                  opt(l.bflag2),
+                                  opt(l.bflag3)};
+        for (int i = 0; i < values.size(); ++i) m_q.bindValue(i, values.at(i));
+        if (m_prepared && m_q.exec()) {
+            if (id) *id = m_q.lastInsertId().toLongLong();
+            return true;
+        }
+        if (error) *error = m_db.errorText(t, m_q.lastError().text());
+        return false;
+    }
+
+private:
+    platform::Database m_db;
+    QSqlQuery m_q;
+    bool m_prepared = false;
+};
 
 bool setError(QString* error, const QString& text) {
     if (error) *error = text;
@@ -246,12 +265,13 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
                  error))
         return std::nullopt;
     qint16 bns = 0;
+    LineInserter inserter(db);
     for (const Line& l : lines) {
         if (bns == std::numeric_limits<qint16>::max()) {
             setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
             return std::nullopt;
         }
-        if (!insertLine(db, h.key(), ++bns, l, error)) return std::nullopt;
+        if (!inserter.insert(h.key(), ++bns, l, error)) return std::nullopt;
     }
     if (also && !also(error)) return std::nullopt;
     if (!tr.commit(error)) return std::nullopt;
@@ -341,12 +361,13 @@ std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& 
     qint32 bns = db.scalar("SELECT MAX([bns]) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
                            {key.anno, key.numero})
                      .toInt();
+    LineInserter inserter(db);
     for (const Line& l : lines) {
         if (bns >= std::numeric_limits<qint16>::max()) {
             setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
             return std::nullopt;
         }
-        if (!insertLine(db, key, qint16(++bns), l, error)) return std::nullopt;
+        if (!inserter.insert(key, qint16(++bns), l, error)) return std::nullopt;
     }
     if (also && !also(error)) return std::nullopt;
     if (!tr.commit(error)) return std::nullopt;
@@ -377,12 +398,73 @@ bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32
                    error);
 }
 
+namespace {
+// A terminal line after `packs` more packs: its own price and pieces per pack decide its pieces
+// and amount.
+void grow(Line& l, double packs) {
+    l.quantita += packs;
+    l.colli = pieces(l.quantita, l.imballo);
+    l.totrig = lineAmount(Writer::TerminalNew, l.unitam, l.prezzo, l.imballo, l.quantita);
+}
+const char* const kGrowLine =
+    "UPDATE movimenti SET [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?";
+}  // namespace
+
 bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig,
-                   double packs, double pcs, QString* error) {
-    const auto l = firstLineWith(db, key, "eanrig", eanrig, error);
+                   double packs, QString* error) {
+    auto l = firstLineWith(db, key, "eanrig", eanrig, error);
     if (!l) return false;
-    return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ? WHERE rowid = ?",
-                   {l->quantita + packs, l->colli + pcs, l->id}, error);
+    grow(*l, packs);
+    return db.exec(kGrowLine, {l->quantita, l->colli, l->totrig, l->id}, error);
+}
+
+std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderKey& key,
+                                      const QVector<Line>& lines, QString* error) {
+    platform::Transaction tr(db);
+    if (!tr.started()) {
+        setError(error,
+                 db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
+        return std::nullopt;
+    }
+    // the first line of each EAN in line order, read once: a file may scan thousands of codes
+    // (EANs compare without regard to case, as the field does)
+    QHash<QString, Line> byEan;
+    QString readError;
+    for (const Line& l : readLines(db, key, &readError)) {
+        const QString k = l.eanrig.toUpper();
+        if (!byEan.contains(k)) byEan.insert(k, l);
+    }
+    if (!readError.isEmpty()) {
+        setError(error, readError);
+        return std::nullopt;
+    }
+    qint32 bns = lastLineNumber(db, key);
+    LineInserter inserter(db);
+    QSqlQuery update(db.handle());
+    update.prepare(kGrowLine);
+    for (const Line& l : lines) {
+        const QString k = l.eanrig.toUpper();
+        if (auto it = byEan.find(k); it != byEan.end()) {
+            grow(*it, l.quantita);
+            const QVariantList values{it->quantita, it->colli, it->totrig, it->id};
+            for (int i = 0; i < values.size(); ++i) update.bindValue(i, values.at(i));
+            if (!update.exec()) {
+                setError(error, db.errorText("movimenti", update.lastError().text()));
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (bns >= std::numeric_limits<qint16>::max()) {
+            setError(error, db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
+            return std::nullopt;
+        }
+        Line added = l;
+        added.bns = qint16(++bns);
+        if (!inserter.insert(key, *added.bns, l, error, &added.id)) return std::nullopt;
+        byEan.insert(k, added);
+    }
+    if (!tr.commit(error)) return std::nullopt;
+    return qint16(bns);
 }
 
 bool updateLine(const platform::Database& db, Line& l, QString* error) {

@@ -164,10 +164,18 @@ inline std::optional<qint16> appendLine(const platform::Database& db, const Orde
 // when the order has no such line.
 bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32 articoli,
                        double packs, QString* error = nullptr);
-// Adds packs and pieces to the line of the order with EAN `eanrig` (terminal additions). False when
-// the order has no such line.
+// Adds `packs` to the first line of the order (in line order) with EAN `eanrig` (terminal
+// additions). The line keeps its own price and pieces per pack; its pieces and amount follow them:
+// `Colli` = packs x pieces per pack, `totrig` by the TerminalNew rule. False when the order has no
+// such line, or when the write fails (then `error` is set).
 bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig,
-                   double packs, double pieces, QString* error = nullptr);
+                   double packs, QString* error = nullptr);
+// Adds terminal lines to an order in one transaction: a line whose EAN the order already holds
+// (also a line added earlier in the same call) grows that line by its packs (addPacksByEan);
+// any other becomes a new line after the order's highest line number. Returns the number of the
+// order's last line afterwards, or nothing on failure (nothing written).
+std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderKey& key,
+                                      const QVector<Line>& lines, QString* error = nullptr);
 
 // Rewrites line `l.id` with the fields of `l` (its year, number and date stay). A line without a
 // number gets the order's highest + 1, taken in the same transaction; `l.bns` returns the number

@@ -213,6 +213,77 @@ QStringList Database::columns(const QString& table) const {
     return out;
 }
 
+namespace {
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+}  // namespace
+
+Statement::Statement(const Database& db, const QString& sql) : m_db(db) {
+    sqlite3* handle = sqliteHandle(db.handle());
+    if (!handle) {
+        m_error = db.errorText({}, QObject::tr("connessione non aperta"));
+        return;
+    }
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr) !=
+        SQLITE_OK) {
+        m_error = db.errorText(tableOf(sql), QString::fromUtf8(sqlite3_errmsg(handle)));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+void Statement::bind(int pos, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(m_stmt, pos, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bind(int pos, qint64 value) { sqlite3_bind_int64(m_stmt, pos, value); }
+
+void Statement::bind(int pos, double value) { sqlite3_bind_double(m_stmt, pos, value); }
+
+void Statement::bindNull(int pos) { sqlite3_bind_null(m_stmt, pos); }
+
+bool Statement::failed(QString* error) {
+    m_error = m_db.errorText({}, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt))));
+    sqlite3_reset(m_stmt);
+    if (error) *error = m_error;
+    return false;
+}
+
+bool Statement::exec(QString* error) {
+    if (!m_stmt) {
+        if (error) *error = m_error;
+        return false;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return failed(error);
+    sqlite3_reset(m_stmt);
+    return true;
+}
+
+bool Statement::next() {
+    if (!m_stmt) return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) return failed(nullptr);
+    sqlite3_reset(m_stmt);
+    return false;
+}
+
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+
 Transaction::Transaction(const Database& db) : m_db(db) { m_started = m_db.handle().transaction(); }
 
 Transaction::~Transaction() {

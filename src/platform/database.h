@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3_stmt;
+
 namespace platform {
 
 class Database {
@@ -80,6 +82,42 @@ private:
     Database m_db;
     bool m_started = false;
     bool m_done = false;
+};
+
+// One statement prepared on the connection's own SQLite handle, for loads that write or read
+// many rows: values are bound straight from Qt types, with no QVariant per value, and the
+// statement is reset after each row. It takes part in the connection's open transaction.
+// Finalized on destruction; it must not outlive the Database it was made from.
+class Statement {
+public:
+    Statement(const Database& db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // False when the statement could not be prepared; error() says why.
+    bool ok() const { return m_stmt != nullptr; }
+    QString error() const { return m_error; }
+
+    // Positions count from 1, as SQLite's do. A text is bound as text, a null QString too.
+    void bind(int pos, const QString& text);
+    void bind(int pos, qint64 value);
+    void bind(int pos, int value) { bind(pos, qint64(value)); }
+    void bind(int pos, double value);
+    void bindNull(int pos);
+
+    // Runs a statement that returns no rows, then resets it for the next one.
+    bool exec(QString* error = nullptr);
+    // Steps a query to its next row; false at the end or on an error (error() then says it).
+    bool next();
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+
+private:
+    bool failed(QString* error);
+    Database m_db;
+    ::sqlite3_stmt* m_stmt = nullptr;
+    QString m_error;
 };
 
 // The rows of one table that a WHERE clause selects, walked like a DAO recordset. Edit and Delete

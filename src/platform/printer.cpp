@@ -374,9 +374,7 @@ PrintOutcome PrintJob::sendOut(const PrintDocument& doc) const {
     QString folder = qEnvironmentVariable("GESTIONE_ORDINI_PDF_DIR");
     if (folder.isEmpty()) folder = g_pdfFolder;
     if (folder.isEmpty()) {
-        // the installation's choice; a relative folder lies under the root
-        const QString setting = Settings::text(Key::PrinterPdfFolder).trimmed();
-        if (!setting.isEmpty()) folder = QDir(paths::root()).filePath(setting);
+        folder = Settings::location(Key::PrinterPdfFolder);  // the installation's choice
     }
     if (folder.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();

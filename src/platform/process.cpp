@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace platform::process {
 
@@ -22,6 +23,25 @@ bool startDetached(const QString& program, const QStringList& args, const QStrin
     }
     if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
     return p.startDetached();
+}
+
+bool startTool(Key key, QString* error) {
+    const QString line = Settings::text(key).trimmed();
+    const QStringList words = QProcess::splitCommand(line);
+    if (words.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Manca l'impostazione %1 nel file %2")
+                         .arg(Settings::name(key), Settings::path());
+        return false;
+    }
+    QProcess p;
+    p.setProgram(words.first());
+    p.setArguments(words.mid(1));
+    if (p.startDetached()) return true;
+    if (error)
+        *error = QStringLiteral("Impossibile avviare il programma dell'impostazione %1: %2")
+                     .arg(Settings::name(key), words.first());
+    return false;
 }
 
 namespace {
@@ -61,6 +81,21 @@ int terminateByName(const QString& name) {
         if (kill(pid, SIGTERM) == 0) ++n;
     }
     return n;
+}
+
+}  // namespace platform::process
+
+namespace platform::process {
+
+QStringList commandOf(Key key) { return QProcess::splitCommand(Settings::text(key)); }
+
+QString findProgram(const QString& program) {
+    if (program.isEmpty()) return {};
+    if (program.contains('/')) {
+        const QFileInfo fi(program);
+        return fi.isFile() && fi.isExecutable() ? fi.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(program);
 }
 
 }  // namespace platform::process

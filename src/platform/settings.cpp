@@ -42,6 +42,11 @@ QString Settings::name(Key key) { return row(key).key; }
 
 QVariant Settings::defaultValue(Key key) { return row(key).def; }
 
+QString Settings::location(Key key) {
+    const QString v = text(key).trimmed();
+    return v.isEmpty() ? QString() : QDir(paths::root()).filePath(v);
+}
+
 bool Settings::ensureFile(QString* error) {
     static QString ensured;  // once per run and root: the first start writes the keys
     const QString file = path();

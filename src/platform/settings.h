@@ -14,41 +14,56 @@ inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
 // Every setting, once: enum name, key in the file, default. Adding a setting is adding a line.
 // A default may be an expression (paths::root() + "/x"); it is worked out at each read.
 // Server passwords are kept here and nowhere else; the file is mode 0600.
-#define GO_SETTINGS(X)                                                 \
-    X(SoftwareHost, "software/host", QString())                        \
-    X(SoftwarePort, "software/port", 21)                               \
-    X(SoftwareUser, "software/user", QString())                        \
-    X(SoftwarePassword, "software/password", QString())                \
-    X(SoftwareWebhostFolder, "software/webhost_folder", QString())     \
-    X(SoftwarePassive, "software/passive", true)                       \
-    X(SoftwareTls, "software/tls", false)                              \
-    X(OrderHost, "order/host", QString())                              \
-    X(OrderPort, "order/port", 2121)                                   \
-    X(OrderUser, "order/user", QString())                              \
-    X(OrderPassword, "order/password", QString())                      \
-    X(OrderTls, "order/tls", false)                                    \
-    X(DistributionHost, "distribution/host", QString())                \
-    X(DistributionPort, "distribution/port", 21)                       \
-    X(DistributionUser, "distribution/user", QStringLiteral("ordini")) \
-    X(DistributionPassword, "distribution/password", QString())        \
-    X(DistributionTls, "distribution/tls", false)                      \
-    X(PriceListPort, "pricelist/port", 21)                             \
-    X(PriceListFolder, "pricelist/folder", QString())                  \
-    X(PriceListTls, "pricelist/tls", false)                            \
-    X(FtpConnectTimeout, "ftp/connect_timeout", 15)                    \
-    X(FtpStallTimeout, "ftp/stall_timeout", 60)                        \
-    X(PrinterPdfFolder, "printer/pdf_folder", QString())               \
-    X(InventoryArticlesDb, "inventory/articles_db", QString())         \
-    X(SupportName, "assistenza/nome", QString())                       \
-    X(SupportAddress, "assistenza/indirizzo", QString())               \
-    X(SupportTown, "assistenza/localita", QString())                   \
-    X(SupportPhone, "assistenza/telefono", QString())                  \
-    X(SupportMaker, "assistenza/ditta", QString())                     \
-    X(CoopArticlesFile, "cooperative/articles_file", QString())        \
-    X(CoopNoEanFile, "cooperative/noean_file", kCoopNoEanFile)         \
-    X(CoopEanFile, "cooperative/ean_file", kCoopEanFile)               \
-    X(CoopName, "cooperative/name", QString())                         \
-    X(CoopTown, "cooperative/town", QString())
+#define GO_SETTINGS(X)                                                            \
+    X(SoftwareHost, "software/host", QString())                                   \
+    X(SoftwarePort, "software/port", 21)                                          \
+    X(SoftwareUser, "software/user", QString())                                   \
+    X(SoftwarePassword, "software/password", QString())                           \
+    X(SoftwareWebhostFolder, "software/webhost_folder", QString())                \
+    X(SoftwarePassive, "software/passive", true)                                  \
+    X(SoftwareTls, "software/tls", false)                                         \
+    X(OrderHost, "order/host", QString())                                         \
+    X(OrderPort, "order/port", 2121)                                              \
+    X(OrderUser, "order/user", QString())                                         \
+    X(OrderPassword, "order/password", QString())                                 \
+    X(OrderTls, "order/tls", false)                                               \
+    X(DistributionHost, "distribution/host", QString())                           \
+    X(DistributionPort, "distribution/port", 21)                                  \
+    X(DistributionUser, "distribution/user", QStringLiteral("ordini"))            \
+    X(DistributionPassword, "distribution/password", QString())                   \
+    X(DistributionTls, "distribution/tls", false)                                 \
+    X(PriceListPort, "pricelist/port", 21)                                        \
+    X(PriceListFolder, "pricelist/folder", QString())                             \
+    X(PriceListTls, "pricelist/tls", false)                                       \
+    X(FtpConnectTimeout, "ftp/connect_timeout", 15)                               \
+    X(FtpStallTimeout, "ftp/stall_timeout", 60)                                   \
+    X(PrinterPdfFolder, "printer/pdf_folder", QString())                          \
+    X(InventoryArticlesDb, "inventory/articles_db", QString())                    \
+    X(SupportName, "assistenza/nome", QString())                                  \
+    X(SupportAddress, "assistenza/indirizzo", QString())                          \
+    X(SupportTown, "assistenza/localita", QString())                              \
+    X(SupportPhone, "assistenza/telefono", QString())                             \
+    X(SupportMaker, "assistenza/ditta", QString())                                \
+    X(CoopArticlesFile, "cooperative/articles_file", QString())                   \
+    X(CoopNoEanFile, "cooperative/noean_file", kCoopNoEanFile)                    \
+    X(CoopEanFile, "cooperative/ean_file", kCoopEanFile)                          \
+    X(CoopName, "cooperative/name", QString())                                    \
+    X(CoopTown, "cooperative/town", QString())                                    \
+    X(ToolTcos, "tools/tcos", QString())                                          \
+    X(ToolAggt, "tools/aggt", QString())                                          \
+    X(ToolTcom, "tools/tcom", QString())                                          \
+    X(ToolRsfter, "tools/rsfter", QString())                                      \
+    X(ToolAggo, "tools/aggo", QString())                                          \
+    X(MeteorArticleList, "terminals/meteor_article_list", QString())              \
+    X(DocumentFirmHeading, "document/firm_heading", QStringLiteral("DORVAL SNC")) \
+    X(DocumentFirmStreet, "document/firm_street", QString())                      \
+    X(DocumentFirmTown, "document/firm_town", QString())                          \
+    X(DocumentAgentHeading, "document/agent_heading", QString())                  \
+    X(MailHost, "mail/host", QString())                                           \
+    X(MailPort, "mail/port", 25)                                                  \
+    X(MailUser, "mail/user", QString())                                           \
+    X(MailTls, "mail/tls", QStringLiteral("starttls"))                            \
+    X(ToolMailClient, "tools/mail_client", QStringLiteral("xdg-email --attach"))
 
 enum class Key {
 #define GO_SETTING_ENUM(id, key, def) id,
@@ -69,6 +84,9 @@ public:
     static int number(Key key) { return value(key).toInt(); }
     static bool flag(Key key) { return value(key).toBool(); }
     static void setValue(Key key, const QVariant& value);
+    // A setting that names a file or folder: a relative path lies under the root; empty when the
+    // setting is.
+    static QString location(Key key);
 
     // The key as written in the file ("order/host"): what a message names when a setting is empty.
     static QString name(Key key);

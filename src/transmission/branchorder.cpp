@@ -3,11 +3,10 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
-#include "articles/articlecard.h"
-#include "articles/pricelist.h"
 #include "common/codec.h"
 #include "common/numbers.h"
 #include "common/records.h"
+#include "orders/orderimport.h"
 
 namespace transmission {
 namespace {
@@ -122,43 +121,28 @@ std::optional<BranchOrder> readBranchOrder(const QByteArray& bytes, int year, QS
     return out;
 }
 
-int progressStep(int records) {
-    return records > 0 ? int(num::roundHalfEven(1000.0 / records)) : 0;
-}
+int progressStep(int records) { return orders::import::progressStep(records); }
 
 std::optional<orders::OrderKey> writeBranchOrder(const platform::Database& db,
                                                  const BranchOrder& order, qint32 year,
                                                  const QString& codlis,
                                                  const std::function<void(int)>& progress,
                                                  QString* error) {
-    const int step = progressStep(order.records);
-    int bar = 0;
+    namespace imp = orders::import;
+    imp::Lookup look(db);
+    // the header record counts in the step, though it does not move the bar
+    imp::Progress bar(order.records, progress);
     QVector<orders::Line> lines;
     for (const BranchLine& b : order.lines) {
         std::optional<qint32> codart = 0;
-        if (b.kind == 'B') codart = pricelist::articleOfEan(db, b.code);
+        if (b.kind == 'B') codart = look.eanArticleCode(b.code);
         if (b.kind == 'C') codart = b.codart;
-        const std::optional<QSqlRecord> a =
-            codart ? articlecard::readArticle(db, *codart) : std::nullopt;
-        orders::Line l;
-        if (a) {
-            // a line by EAN keeps its EAN; the others send the article's main EAN to the centre
-            const QString ean = b.kind == 'B' ? b.code : a->value("ea1art").toString();
-            l = orders::makeLine(
-                orders::Writer::BranchImport, *codart, ean,
-                a->value("desart").toString().leftJustified(35, ' ', true),
-                a->value("umart").toString(), a->value("imbart").toDouble(),
-                num::Currency::fromDouble(a->value("przart").toDouble()).toDouble(),
-                a->value("ivart").toInt(), b.packs);
-        } else {
-            l = orders::makeLine(
-                orders::Writer::BranchImport, orders::kArticleNotFound, b.code,
-                QString::fromLatin1(orders::kArticleNotFoundText).leftJustified(35, ' '),
-                QStringLiteral("00"), 0, 0, 0, b.packs);
-        }
-        lines << l;
-        bar = qMin(bar + step, kProgressMax);
-        if (progress) progress(bar);
+        const std::optional<orders::Article> a =
+            codart ? look.articleByCode(*codart) : std::nullopt;
+        // a line by EAN keeps its EAN; the others send the article's main EAN to the centre
+        lines << (a ? imp::importLine(*a, b.kind == 'B' ? b.code : a->ea1art, b.packs)
+                    : imp::unknownLine(b.code, b.packs));
+        bar.advance();
     }
     orders::Header h;
     h.anno = year;
@@ -168,7 +152,7 @@ std::optional<orders::OrderKey> writeBranchOrder(const platform::Database& db,
     h.codsede = order.codsede;
     h.dscsede = QStringLiteral("******");
     h.codlis = codlis;
-    return orders::createOrder(db, h, lines, error);
+    return imp::writeNewOrder(db, h, lines, error);
 }
 
 }  // namespace transmission

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "orders/orderimport.h"
 #include "orders/orderstore.h"
 #include "platform/database.h"
 
@@ -37,8 +38,8 @@ struct BranchOrder {
 // the date is not what the format asks. Blank lines are skipped.
 std::optional<BranchOrder> readBranchOrder(const QByteArray& bytes, int year, QString* error);
 
-// The progress step per line record and the bar's maximum.
-inline constexpr int kProgressMax = 1200;
+// The progress step per line record (the import writer's rule) and the bar's maximum.
+inline constexpr int kProgressMax = orders::import::kProgressMax;
 int progressStep(int records);
 
 // Writes the order as a new order of `year` (its number taken when written) in one transaction:

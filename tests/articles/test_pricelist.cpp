@@ -193,3 +193,49 @@ TEST(PriceListText, Captions) {
 }
 
 }  // namespace
+
+// The plans of the list queries on a table of some size: a later index or query change that
+// sends them back to scanning and sorting every article shows here.
+TEST_F(PriceListQueries, ListQueriesKeepTheirPlans) {
+    for (int i = 1; i <= 300; ++i) {
+        addArticle(*db, {.codart = i,
+                         .desart = QString("ART %1").arg(i),
+                         .desgru = QString("GRUPPO %1").arg(i % 7),
+                         .dessot = QString("SOTTO %1").arg(i % 5),
+                         .desfor = "FORNITORE"});
+        addEan(*db, QString::number(8000000000000LL + i), i);
+    }
+    db->exec("UPDATE articolo SET Colli = 2 WHERE codart % 50 = 0");
+    db->exec("ANALYZE");
+    auto plan = [&](const pricelist::Query& q) {
+        QStringList steps;
+        for (const QSqlRecord& r : db->all("EXPLAIN QUERY PLAN " + q.text(), q.params))
+            steps << r.value("detail").toString();
+        return steps.join(" | ");
+    };
+    pricelist::Filter f = typed("80");
+    f.group = "GRUPPO 3";
+    f.code = 10;
+    struct Row {
+        const char* name;
+        pricelist::Query query;
+        const char* uses;     // must appear in the plan
+        const char* refuses;  // must not
+    };
+    const Row rows[] = {
+        {"tree", pricelist::treeQuery(Source::ArticleEans, "M"), "articolo_gruppi", "TEMP B-TREE"},
+        {"group list", pricelist::listQuery(Source::ArticleEans, Search::Group, f),
+         "articolo_gruppi", "SCAN a"},
+        {"EAN search drives from codean", pricelist::listQuery(Source::ArticleEans, Search::Ean, f),
+         "SEARCH a USING INDEX articolo_primary", "SCAN a"},
+        {"code search", pricelist::listQuery(Source::ArticleEans, Search::Code, f),
+         "articolo_primary", "TEMP B-TREE"},
+        {"quantities to order", pricelist::listQuery(Source::Articles, Search::Confirm, f),
+         "articolo_ordinati", "TEMP B-TREE"},
+    };
+    for (const Row& r : rows) {
+        const QString p = plan(r.query);
+        EXPECT_TRUE(p.contains(r.uses)) << r.name << ": " << p.toStdString();
+        EXPECT_FALSE(p.contains(r.refuses)) << r.name << ": " << p.toStdString();
+    }
+}

@@ -355,7 +355,8 @@ TEST_F(Transactions, AFailureHalfWayLeavesTablesAsTheyWere) {
 
     // schema: the second table of a creation fails, the first one is not left behind
     schema::Table good{"nuova", {{"a", schema::Type::Long, 0}}, {}};
-    schema::Table bad{"rotta", {{"a", schema::Type::Long, 0}}, {{"idx", {"manca"}, false, false}}};
+    schema::Table bad{
+        "rotta", {{"a", schema::Type::Long, 0}}, {{"idx", {"manca"}, false, false, {}}}};
     EXPECT_FALSE(schema::create(*d, {good, bad}, &err));
     EXPECT_TRUE(err.contains(d->file())) << err.toStdString();
     EXPECT_FALSE(d->tableExists("nuova"));

@@ -200,10 +200,13 @@ TEST_F(OrderHeaders, MergesAddToTheMatchingLine) {
     EXPECT_EQ(l.quantita, 3);
     EXPECT_EQ(l.colli, 18);
     EXPECT_DOUBLE_EQ(l.totrig, 5.99);
-    ASSERT_TRUE(addPacksByEan(*db, k, "8001234567890", 2, 5));
+    // the line's own price and pieces per pack decide its pieces and amount
+    ASSERT_TRUE(addPacksByEan(*db, k, "8001234567890", 2));
     l = readLines(*db, k).at(0);
     EXPECT_EQ(l.quantita, 5);
-    EXPECT_EQ(l.colli, 23);
+    EXPECT_EQ(l.colli, 30);
+    EXPECT_DOUBLE_EQ(l.totrig, 5 * 0.333 * 6);
+    EXPECT_FALSE(addPacksByEan(*db, k, "8001234567891", 2));
     EXPECT_FALSE(addPacksByArticle(*db, k, 78, 1));
     EXPECT_EQ(lineCount(*db, k), 1);
 }

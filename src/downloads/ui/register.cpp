@@ -1,9 +1,10 @@
 #include "downloads/ui/register.h"
 
 #include "common/ui/forms.h"
+#include "downloads/ui/trxlis2.h"
 
 namespace downloads {
 
-void registerWindows() {}
+void registerWindows() { forms::registerForm<TrxLis2>("TrxLis2"); }
 
 }  // namespace downloads

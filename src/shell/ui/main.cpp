@@ -176,7 +176,10 @@ Main::Main(QWidget* parent) : Form(parent) {
     wire(button("Command4"), {"art16t"}, show("art16t"));
     wire(button("Command5"), {"agg_software"}, [this] { aggiornaSoftware(); });
     wire(button("Command6"), {kNever}, [] {});
-    wire(button("Command7"), {"TrxLis2", "TrxLis"}, [this] { listinoInternet(); });
+    wireByContext(
+        button("Command7"),
+        [] { return QStringList{shell::priceListDownloadWindow(ctx().w_cedi)}; },
+        [this] { listinoInternet(); });
     wire(button("Command9"), {"art06b"}, [this] {
         // the button gets its plain look back when the price list closes
         if (Form* f = forms::showWindow(QStringLiteral("art06b")))
@@ -284,6 +287,12 @@ QAbstractButton* Main::button(const QString& name) const {
 QAction* Main::action(const QString& name) const { return findChild<QAction*>(name); }
 
 void Main::wire(QObject* control, QStringList windows, std::function<void()> run) {
+    wireByContext(
+        control, [windows] { return windows; }, std::move(run));
+}
+
+void Main::wireByContext(QObject* control, std::function<QStringList()> windows,
+                         std::function<void()> run) {
     Q_ASSERT(control);
     if (auto* b = qobject_cast<QAbstractButton*>(control))
         connect(b, &QAbstractButton::clicked, this, [run] { run(); });
@@ -295,7 +304,7 @@ void Main::wire(QObject* control, QStringList windows, std::function<void()> run
 void Main::refreshEnabled() {
     for (const Wired& w : m_wired) {
         bool on = true;
-        for (const QString& name : w.windows) on = on && isRegistered(name);
+        for (const QString& name : w.windows()) on = on && isRegistered(name);
         if (auto* b = qobject_cast<QAbstractButton*>(w.control)) b->setEnabled(on);
         if (auto* a = qobject_cast<QAction*>(w.control)) a->setEnabled(on);
     }
@@ -314,6 +323,7 @@ void Main::formLoad() {
     m_File1->clear();
     m_File1->addItems(view.pendingOrders);
     m_indirw->setText(view.version);
+    refreshEnabled();  // the price-list source has just been read
     if (!m_loadOk)
         msg::show(QStringLiteral("Impossibile leggere il database del programma:\n") + error,
                   msg::Icon::Critical);

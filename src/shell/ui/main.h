@@ -55,6 +55,10 @@ private:
     // Connects a control to its command; `windows` are the windows it needs to be enabled
     // (none: always enabled; {"-"}: never, the command has no operation).
     void wire(QObject* control, QStringList windows, std::function<void()> run);
+    // The same for a command whose window depends on the store context: `windows` is asked again
+    // at each refresh.
+    void wireByContext(QObject* control, std::function<QStringList()> windows,
+                       std::function<void()> run);
     void refreshEnabled();
     void restyleListino();
 
@@ -70,7 +74,7 @@ private:
     QMenu* m_mnuinv = nullptr;
     struct Wired {
         QObject* control;
-        QStringList windows;
+        std::function<QStringList()> windows;
     };
     QList<Wired> m_wired;
 };

@@ -1,9 +1,20 @@
 #include "terminals/ui/register.h"
 
 #include "common/ui/forms.h"
+#include "terminals/ui/ord06a.h"
+#include "terminals/ui/ord06c.h"
+#include "terminals/ui/ord07.h"
+#include "terminals/ui/trxc8000.h"
+#include "terminals/ui/trxtelex.h"
 
 namespace terminals {
 
-void registerWindows() {}
+void registerWindows() {
+    forms::registerForm<Trxtelex>("Trxtelex");
+    forms::registerForm<trxc8000>("trxc8000");
+    forms::registerForm<Ord06a>("Ord06a");
+    forms::registerForm<Ord06c>("Ord06c");
+    forms::registerForm<Ord07>("Ord07");
+}
 
 }  // namespace terminals

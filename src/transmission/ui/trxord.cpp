@@ -1,9 +1,12 @@
 #include "transmission/ui/trxord.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,16 +16,22 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/dates.h"
 #include "common/db.h"
+#include "common/numbers.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "platform/paths.h"
+#include "platform/printer.h"
+#include "platform/process.h"
 #include "platform/settings.h"
+#include "transmission/orderdocument.h"
 #include "transmission/orderfile.h"
+#include "transmission/ordermail.h"
 #include "transmission/pendingfiles.h"
 #include "transmission/upload.h"
 
@@ -168,6 +177,7 @@ trxord::trxord(QWidget* parent) : Form(parent) {
 
     connect(m_Command2, &QPushButton::clicked, this, &trxord::unloadMe);
     connect(m_Command3, &QPushButton::clicked, this, &trxord::inviaOrdine);
+    connect(m_Command1, &QPushButton::clicked, this, &trxord::creaFilePdf);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, m_Command2, &QPushButton::click);
 }
@@ -281,4 +291,208 @@ void trxord::trxftp_ordine() {
     } else if (r.outcome == transmission::UploadOutcome::NotSent) {
         msg::show(r.errorText);
     }
+}
+
+// ---------------------------------------------------------------- order form
+
+void trxord::creaFilePdf() {
+    if (ctx().w_invio == 2) {
+        unico_2();
+        return;
+    }
+    unico();
+    repaint();
+}
+
+void trxord::unico() { printDocument(false); }
+
+void trxord::unico_2() { printDocument(true); }
+
+QString trxord::pdfFileText() const {
+    const ModuleContext& c = ctx();
+    QString folder = c.drive + QStringLiteral("\\omba");
+    return platform::CompletePath(folder) + transmission::orderPdfName(c.w_codfat, c.w_numero);
+}
+
+void trxord::setto_pdf() {
+    m_nomefile->setText(pdfFileText());
+    m_PDFCreator1.start();
+    scrivi_stato(QStringLiteral("Programma pronto per eseguire le operazioni desiderate"));
+}
+
+QString trxord::fileBoxPath() const {
+    const QString text = m_nomefile->text();
+    if (text.trimmed().isEmpty()) return {};
+    return text.startsWith('/') ? text : platform::paths::native(text);
+}
+
+void trxord::PDFCreator1_notice(const platform::PdfNotice& notice) {
+    scrivi_stato(notice.logLine());
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void trxord::printDocument(bool manual) {
+    ModuleContext& c = ctx();
+    m_Command1->setEnabled(false);
+    auto giveUp = [this] { m_Command2->setEnabled(true); };
+    if (!isDayMonthYear(m_datcow->text())) {
+        msg::show(QString::fromUtf8(kDataNonCorretta), msg::Icon::Information);
+        giveUp();
+        return;
+    }
+    const orders::OrderKey key{m_annow->text().toInt(),
+                               qint32(std::lround(num::val(m_numerw->text())))};
+
+    transmission::DocumentHeader header;
+    header.agent = c.w_distri;
+    header.codfat = c.w_codfat;
+    // the site's name without its leading blanks; a blank name prints the customer's
+    const QString site = QString(c.w_dscsede.str()).replace(QChar(0), ' ').trimmed();
+    header.siteName = site.isEmpty() ? QString() : FixedText<35>(site).str();
+    header.customerName = FixedText<35>(c.w_dsccliente.trimmed()).str();
+    header.numero = key.numero;
+    header.orderDate = m_dataw->text();
+    header.deliveryDate = m_datcow->text();
+    QString error;
+    const auto d = db::main(&error);
+    std::optional<transmission::DocumentData> doc;
+    if (d) doc = transmission::readDocument(*d, key, c.w_codsede, header, &error);
+    if (!doc) {
+        msg::show(error, msg::Icon::Critical);
+        giveUp();
+        return;
+    }
+    // a document without rows would be a form with nothing to order
+    if (doc->rows.isEmpty()) {
+        msg::show(QStringLiteral("L'ordine numero %1 dell'anno %2 non ha righe: non c'è niente da "
+                                 "stampare.")
+                      .arg(key.numero)
+                      .arg(key.anno),
+                  msg::Icon::Information);
+        giveUp();
+        return;
+    }
+
+    if (c.w_cedi == 0) {
+        const QString pattern = c.path_ord + QStringLiteral("*.*");
+        scrivi_stato(QStringLiteral("Controllo cartella Ordini  ") + pattern);
+        if (!transmission::pendingOrderFiles(c.drive).isEmpty()) {
+            scrivi_stato(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
+            transmission::deletePendingOrderFiles(c.drive);
+            if (Form* main = forms::loadedWindow(QStringLiteral("Main"))) main->reloadData();
+        }
+    }
+    c.w_codcliente = 1;
+    c.w_distri = doc->header.agent;
+    if (doc->siteCode) c.w_codfat_sede = *doc->siteCode;
+    if (!header.siteName.isEmpty()) c.w_dscsede = header.siteName;
+    m_Command1->setVisible(false);
+    c.w_numero = key.numero;
+    c.w_anno = key.anno;
+
+    platform::PdfPrinter ownPrinter;
+    if (!manual) {
+        // named afresh for each document: the box may hold the order file by now
+        if (!m_PDFCreator1.started())
+            setto_pdf();
+        else
+            m_nomefile->setText(pdfFileText());
+    }
+    scrivi_stato(QStringLiteral("Start creazione  pdf ..."));
+    if (!manual) {
+        QString drive, folder, filename, file, extension;
+        platform::SplitPath(m_nomefile->text(), drive, folder, filename, file, extension);
+        platform::PdfOptions o;
+        o.autoSaveDirectory = folder;
+        o.autoSaveFilename = filename;
+        o.useAutoSave = 1;
+        o.useAutoSaveDirectory = 1;
+        o.autoSaveFormat = 0;
+        scrivi_stato(QStringLiteral("Imposto il file  "));
+        m_PDFCreator1.setOptions(o);
+    } else {
+        platform::PdfOptions o;
+        o.autoSaveDirectory = platform::PdfPrinter::ownFolder();
+        o.autoSaveFilename = QStringLiteral("Ordine_%1_%2.pdf")
+                                 .arg(key.numero)
+                                 .arg(clock_::now().toString(QStringLiteral("yyyyMMdd_HHmmss")));
+        o.useAutoSave = 1;
+        o.useAutoSaveDirectory = 1;
+        ownPrinter.setOptions(o);
+    }
+    // the PDF printer is this program's own, whatever printer the system lists first
+    platform::cerca_stampante(platform::installedPrinters(), QStringLiteral("PDFCreator"));
+    if (!manual) scrivi_stato(QStringLiteral("sono all'inizio  "));
+
+    // nothing else of the window runs while the form is being made
+    m_Command2->setEnabled(false);
+    m_Command3->setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    platform::PrintJob job(QStringLiteral("Ordine %1").arg(key.numero));
+    transmission::printOrderDocument(
+        job, doc->header, doc->rows, transmission::FirmTexts::fromSettings(),
+        manual ? transmission::DocumentVariant::Manual : transmission::DocumentVariant::Pdf,
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    scrivi_stato(QStringLiteral("ho stampato gli articoli  "));
+    const platform::PdfNotice notice = (manual ? ownPrinter : m_PDFCreator1).print(job);
+    scrivi_stato(manual
+                     ? QStringLiteral("La stampa è stata terminata ... sto chiudendo il pdf  ")
+                     : QStringLiteral("La stampa è stata terminata ... sto chiudendo il pdf ..."));
+    c.w_tick_trx = 0;
+    m_Command2->setEnabled(true);
+    m_Command3->setEnabled(true);
+    if (manual) {
+        QGuiApplication::restoreOverrideCursor();
+        if (!notice.ready) {
+            msg::show(notice.logLine(), msg::Icon::Critical);
+            return;
+        }
+        unloadMe();
+        return;
+    }
+    PDFCreator1_notice(notice);
+    if (notice.ready && QFileInfo(fileBoxPath()).isFile())
+        scrivi_stato(QStringLiteral("File creato  ") +
+                     QStringLiteral(" e pronto per essere inviato ..."));
+    m_Command1->setEnabled(false);
+}
+
+// ---------------------------------------------------------------- order by mail
+
+void trxord::sendmail2() {
+    QString error;
+    const auto d = db::main(&error);
+    if (!d) {
+        scrivi_stato(error);
+        scrivi_stato(QString::fromUtf8(transmission::kMailNotSent) + ' ');
+        return;
+    }
+    transmission::sendOrderMail(
+        *d, m_key, [this] { return fileBoxPath(); },
+        [this](const QString& line) { scrivi_stato(line); });
+}
+
+void trxord::tramite_out() {
+    using platform::Key;
+    const QStringList command = platform::process::commandOf(Key::ToolMailClient);
+    if (command.isEmpty()) {
+        scrivi_stato(
+            QStringLiteral("Manca l'impostazione %1 nel file %2")
+                .arg(platform::Settings::name(Key::ToolMailClient), platform::Settings::path()));
+        return;
+    }
+    const QString program = platform::process::findProgram(command.first());
+    if (program.isEmpty()) {
+        scrivi_stato(QStringLiteral("Il file ") + command.first() +
+                     QStringLiteral(" non esiste !!!"));
+        return;
+    }
+    const QString file = fileBoxPath();
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        scrivi_stato(QStringLiteral("Il file ") + m_nomefile->text() +
+                     QStringLiteral(" non esiste !!!"));
+        return;
+    }
+    if (!platform::process::startDetached(program, command.mid(1) << file))
+        scrivi_stato(QStringLiteral("Impossibile avviare %1").arg(program));
 }

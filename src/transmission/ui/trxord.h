@@ -6,6 +6,7 @@
 #include "common/ui/forms.h"
 #include "orders/orderstore.h"
 #include "platform/ftp.h"
+#include "platform/pdfprinter.h"
 
 class QGroupBox;
 class QLabel;
@@ -34,6 +35,17 @@ public:
     // "Invia ordine": writes the order file and uploads it.
     void inviaOrdine();
 
+    // The order form to PDF, into the file named in the file box, then "Invia ordine" enabled.
+    void unico();
+    // The order form for manual sending: into the PDF printer's own folder, then the window closes.
+    void unico_2();
+    // Starts the PDF printer and names the order's PDF file in the file box.
+    void setto_pdf();
+    // Mails the file of the file box to the store's addresses; marks the order transmitted.
+    void sendmail2();
+    // Opens the desktop mail client (tools/mail_client) with the file of the file box attached.
+    void tramite_out();
+
     orders::OrderKey orderKey() const { return m_key; }
     // The status log as written: lines joined by CR LF.
     QString statusLog() const;
@@ -44,11 +56,20 @@ protected:
 private:
     void activation();
     void showLog();
+    void creaFilePdf();
+    void printDocument(bool manual);
+    // drive\omba\ORD<store code><order number>.pdf, as the file box shows it.
+    QString pdfFileText() const;
+    // The native file that the file box names (it holds a Windows path or a native one).
+    QString fileBoxPath() const;
+    // The ready and error notices of the PDF printer.
+    void PDFCreator1_notice(const platform::PdfNotice& notice);
 
     orders::OrderKey m_key;
     QDateTime m_data;
     QString m_log;
     platform::Ftp m_ftp;
+    platform::PdfPrinter m_PDFCreator1;
 
     QLabel* m_Label5 = nullptr;
     QLineEdit* m_annow = nullptr;

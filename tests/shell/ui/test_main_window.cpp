@@ -123,6 +123,20 @@ TEST_F(MainWindowTest, PriceListDownloadChosenByThePriceListSource) {
     EXPECT_EQ(opened(), QStringList({"TrxLis2", "TrxLis", "TrxLis", "TrxLis", "TrxLis", "TrxLis"}));
 }
 
+TEST_F(MainWindowTest, PriceListButtonNeedsOnlyTheWindowOfTheStoresSource) {
+    EXPECT_TRUE(Main::isRegistered("TrxLis2"));
+    for (int cedi : {0, 1}) {
+        SCOPED_TRACE(cedi);
+        forms::unloadAll();
+        testing_go::settle();
+        ASSERT_TRUE(mainDb().exec("DELETE FROM clienti"));
+        addStore({{"cedi", cedi}});
+        Main* m = showMain();
+        EXPECT_EQ(m->button("Command7")->isEnabled(),
+                  Main::isRegistered(shell::priceListDownloadWindow(qint16(cedi))));
+    }
+}
+
 TEST_F(MainWindowTest, CommandsAreEnabledWhenTheirWindowIsRegistered) {
     Main* m = showMain();
     QAction* manual = m->action("sca_tuvo");

@@ -1,0 +1,163 @@
+// Times the C8000 acquisition on a store-sized article table: 100,000 articles and 150,000 EAN
+// codes (100,000 EAN-13, 50,000 EAN-8) in a fresh database under a temporary root. A file of
+// 2,000 known codes (half EAN-13, half EAN-8) becomes a new order and is then added to it; the
+// floor is the same 2,000 rows inserted raw in one transaction. Also a file with 1% unknown codes
+// (each of them searched inside every EAN). Prints the median of each figure over the runs
+// (first argument, default 5).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "common/context.h"
+#include "common/db.h"
+#include "common/records.h"
+#include "orders/orderimport.h"
+#include "platform/database.h"
+#include "platform/paths.h"
+#include "terminals/c8000.h"
+
+namespace {
+
+constexpr int kArticles = 100000;
+constexpr int kEan8 = 50000;
+constexpr int kFileLines = 2000;
+
+QString ean13(int i) { return QString("80%1").arg(100000 + i, 11, 10, QChar('0')); }
+QString ean8(int i) { return QString("2%1").arg(i, 7, 10, QChar('0')); }
+
+bool fill(const platform::Database& db) {
+    QSqlQuery q(db.handle());
+    if (!db.handle().transaction()) return false;
+    q.prepare(
+        "INSERT INTO articolo (codart, desart, ea1art, umart, imbart, przart, ivart, tipges) "
+        "VALUES (?,?,?,?,?,?,?,?)");
+    for (int i = 0; i < kArticles; ++i) {
+        const QVariantList row{100000 + i, QString("ARTICOLO %1").arg(i), ean13(i),        "CT",
+                               1 + i % 24, (50 + i % 4950) / 1000.0,      i % 2 ? 10 : 22, "M"};
+        for (int c = 0; c < row.size(); ++c) q.bindValue(c, row[c]);
+        if (!q.exec()) return false;
+    }
+    q.prepare("INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')");
+    for (int i = 0; i < kArticles + kEan8; ++i) {
+        q.bindValue(0, i < kArticles ? ean13(i) : "00000" + ean8(i - kArticles));
+        q.bindValue(1, 100000 + i % kArticles);
+        if (!q.exec()) return false;
+    }
+    q = QSqlQuery();
+    return db.handle().commit();
+}
+
+// The data file: known codes spread over the tables; every hundredth one unknown when asked.
+QList<QByteArray> dataFile(bool unknown) {
+    QList<QByteArray> lines;
+    for (int i = 0; i < kFileLines; ++i) {
+        const int k = i * 37 % kEan8;
+        QString code = i % 2 ? ean13(k * 2) : ean8(k);
+        if (unknown && i % 100 == 0) code = QString("7%1").arg(i, 12, 10, QChar('0'));
+        lines << (code + "," + QString::number(1 + i % 9)).toLatin1();
+    }
+    return lines;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double timed(const std::function<bool()>& step) {
+    QElapsedTimer t;
+    t.start();
+    if (!step()) {
+        std::fprintf(stderr, "a timed step failed\n");
+        std::exit(1);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    namespace imp = orders::import;
+
+    QTemporaryDir root;
+    platform::paths::setRoot(root.path());
+    resetContext();
+    QString err;
+    auto db = db::main(&err);
+    if (!db) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
+        return 1;
+    }
+    QElapsedTimer fillTime;
+    fillTime.start();
+    if (!fill(*db)) {
+        std::fprintf(stderr, "filling the database failed\n");
+        return 1;
+    }
+    std::printf(
+        "cores: %d; database filled in %.0f ms (%d articles, %d EAN codes); %d runs of a %d-line "
+        "file\n",
+        QThread::idealThreadCount(), fillTime.nsecsElapsed() / 1e6, kArticles, kArticles + kEan8,
+        runs, kFileLines);
+
+    const QList<QByteArray> known = dataFile(false);
+    const QList<QByteArray> someUnknown = dataFile(true);
+    const orders::Header h = imp::storeHeader(2026, QDate(2026, 3, 10), "NEGOZIO", "01");
+    std::vector<double> fresh, added, raw, unknown;
+    for (int run = 0; run < runs; ++run) {
+        std::optional<orders::OrderKey> key;
+        fresh.push_back(timed([&] {
+            const auto got = terminals::c8000::acquireNew(*db, known);
+            key = imp::writeNewOrder(*db, h, got.lines, &err);
+            return key && got.lines.size() == kFileLines;
+        }));
+        added.push_back(timed([&] {
+            const auto got = terminals::c8000::acquireAdd(*db, known);
+            return imp::addToOrder(*db, *key, got.lines).ok();
+        }));
+        // the floor: the lines of the new order, inserted raw in one transaction
+        const QVector<orders::Line> lines = terminals::c8000::acquireNew(*db, known).lines;
+        raw.push_back(timed([&] {
+            if (!db->handle().transaction()) return false;
+            QSqlQuery q(db->handle());
+            q.prepare(
+                "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, eanrig, descrizione, "
+                "unitam, imballo, prezzo, iva, quantita, Colli, totrig) "
+                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            int bns = 0;
+            for (const orders::Line& l : lines) {
+                const QVariantList row{1900,          run,      ++bns,     l.articoli, l.eanrig,
+                                       l.descrizione, l.unitam, l.imballo, l.prezzo,   l.iva,
+                                       l.quantita,    l.colli,  l.totrig};
+                for (int c = 0; c < row.size(); ++c) q.bindValue(c, row[c]);
+                if (!q.exec()) return false;
+            }
+            q = QSqlQuery();
+            return db->handle().commit();
+        }));
+        unknown.push_back(timed([&] {
+            const auto got = terminals::c8000::acquireNew(*db, someUnknown);
+            return imp::writeNewOrder(*db, h, got.lines, &err).has_value();
+        }));
+    }
+    std::printf("median ms: %d known codes into a new order %.1f\n", kFileLines, median(fresh));
+    std::printf("median ms: the same %d codes added to that order %.1f\n", kFileLines,
+                median(added));
+    std::printf("median ms: %d order lines inserted raw in one transaction %.1f\n", kFileLines,
+                median(raw));
+    std::printf("ratio: new order to raw insert %.1f\n", median(fresh) / median(raw));
+    std::printf("ratio: addition to raw insert %.1f\n", median(added) / median(raw));
+    std::printf("median ms: %d codes, 1%% unknown, into a new order %.1f\n", kFileLines,
+                median(unknown));
+    platform::Database::closeAll();
+    return 0;
+}

@@ -1,0 +1,65 @@
+#include "downloads/pricelistfetch.h"
+
+#include <QDir>
+
+#include "downloads/articlefile.h"
+#include "platform/ftp.h"
+
+namespace downloads {
+
+FetchResult fetchPriceListFiles(platform::Ftp& ftp, const FetchRequest& request,
+                                const std::function<void(const QString&)>& status) {
+    auto tell = [&](const QString& text) {
+        if (status) status(text);
+    };
+    struct Closer {
+        platform::Ftp& ftp;
+        ~Closer() { ftp.disconnect(); }
+    } closer{ftp};
+
+    FetchResult result;
+    tell(fetchStatus::connecting);
+    if (ftp.host().trimmed().isEmpty() || ftp.user().isEmpty()) {
+        tell(fetchStatus::notConfigured);
+        return result;
+    }
+    ftp.setPassive(true);
+    result.esito = ftp.connect();
+    if (result.esito != 1) {
+        tell(fetchStatus::connectFailed);
+        return result;
+    }
+    tell(fetchStatus::connected);
+    // a wrong folder must not fetch a file of the same name from the login folder
+    if (!request.remoteFolder.isEmpty() && ftp.changeFolder(request.remoteFolder) != 1) {
+        result.esito = 0;
+        tell(fetchStatus::listFailed);
+        return result;
+    }
+    QDir().mkpath(request.localFolder);
+    const QDir local(request.localFolder);
+    const QString listName = priceListFileName(request.listino);
+    if (request.list && !listName.isEmpty()) {
+        tell(fetchStatus::list);
+        result.esito = ftp.download(listName, local.filePath(listName));
+        if (result.esito != 1) {
+            tell(fetchStatus::listFailed);
+            return result;
+        }
+    }
+    if (request.promotions) {
+        tell(fetchStatus::promotions);
+        for (const QString& name : kPromotionFiles) {
+            result.esito = ftp.download(name, local.filePath(name));
+            if (result.esito != 1) {
+                result.boxText = ftp.lastError();
+                return result;
+            }
+        }
+    }
+    result.esito = 1;
+    tell(fetchStatus::received);
+    return result;
+}
+
+}  // namespace downloads

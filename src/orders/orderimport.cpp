@@ -1,0 +1,134 @@
+#include "orders/orderimport.h"
+
+#include <QObject>
+#include <QSqlRecord>
+
+#include "common/numbers.h"
+
+namespace orders::import {
+
+bool isNoEan(const QString& ean) { return ean.trimmed().isEmpty() || ean == QLatin1String(kNoEan); }
+
+Lookup::Lookup(const platform::Database& db) : m_ean(db.handle()), m_article(db.handle()) {
+    m_ean.setForwardOnly(true);
+    m_article.setForwardOnly(true);
+    m_ean.prepare("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1");
+    m_article.prepare(
+        QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
+            .arg(kArticleFields));
+}
+
+std::optional<qint32> Lookup::eanArticleCode(const QString& ean) {
+    if (isNoEan(ean)) return std::nullopt;
+    m_ean.bindValue(0, ean);
+    if (!m_ean.exec() || !m_ean.next() || m_ean.value(0).isNull()) return std::nullopt;
+    const qint32 code = m_ean.value(0).toInt();
+    m_ean.finish();
+    return code;
+}
+
+std::optional<Article> Lookup::articleByCode(qint32 codart) {
+    m_article.bindValue(0, codart);
+    if (!m_article.exec() || !m_article.next()) return std::nullopt;
+    const Article a = articleFrom(m_article.record());
+    m_article.finish();
+    return a;
+}
+
+std::optional<Article> Lookup::articleByEan(const QString& ean) {
+    const std::optional<qint32> code = eanArticleCode(ean);
+    return code ? articleByCode(*code) : std::nullopt;
+}
+
+std::optional<qint32> eanArticleCode(const platform::Database& db, const QString& ean) {
+    return Lookup(db).eanArticleCode(ean);
+}
+
+std::optional<Article> articleByEan(const platform::Database& db, const QString& ean) {
+    return Lookup(db).articleByEan(ean);
+}
+
+std::optional<Article> articleByCode(const platform::Database& db, qint32 codart) {
+    return Lookup(db).articleByCode(codart);
+}
+
+std::optional<QString> soleEanContaining(const platform::Database& db, const QString& part) {
+    if (isNoEan(part)) return std::nullopt;
+    const QVector<QSqlRecord> rows =
+        db.all("SELECT DISTINCT [eanare] FROM codean WHERE contiene([eanare], ?) LIMIT 2", {part});
+    if (rows.size() != 1) return std::nullopt;
+    return rows.first().value(0).toString();
+}
+
+Line importLine(const Article& a, const QString& eanrig, double packs, double price) {
+    // `prezzo` is a currency field: the amount is worked from the price as stored
+    const double stored = num::Currency::fromDouble(price).toDouble();
+    return makeLine(Writer::TerminalNew, a.codart, eanrig,
+                    a.desart.left(kDescriptionWidth).leftJustified(kDescriptionWidth, ' '), a.umart,
+                    a.imbart, stored, a.ivart, packs);
+}
+
+Line unknownLine(const QString& eanrig, double packs) {
+    return makeLine(Writer::TerminalNew, kArticleNotFound, eanrig,
+                    QString::fromLatin1(kArticleNotFoundText).leftJustified(kDescriptionWidth, ' '),
+                    QStringLiteral("00"), 0, 0, 0, packs);
+}
+
+Header storeHeader(qint32 anno, const QDate& dataor, const QString& dsccliente,
+                   const QString& codlis) {
+    Header h;
+    h.anno = anno;
+    h.dataor = dataor;
+    h.cliente = 1;
+    h.dsccliente = dsccliente.left(35).leftJustified(35, ' ');
+    h.codlis = codlis;
+    h.fl3ts = QStringLiteral("I");
+    return h;
+}
+
+std::optional<OrderKey> writeNewOrder(const platform::Database& db, const Header& h,
+                                      QVector<Line> lines, QString* error) {
+    for (Line& l : lines)
+        if (!l.bdator.isValid()) l.bdator = h.dataor;
+    return createOrder(db, h, lines, error);
+}
+
+AddResult addToOrder(const platform::Database& db, const OrderKey& key,
+                     const QVector<Line>& lines) {
+    AddResult r;
+    const QString order = QStringLiteral("%1/%2").arg(key.numero).arg(key.anno);
+    const std::optional<Header> h = readHeader(db, key, &r.error);
+    if (!h) {
+        if (r.error.isEmpty()) {
+            r.outcome = AddOutcome::NoOrder;
+            r.error = QStringLiteral(
+                          "ATTENZIONE !!!! L'ordine %1 non esiste: nessuna riga "
+                          "aggiunta ...")
+                          .arg(order);
+        }
+        return r;
+    }
+    if (h->fl3ts && h->fl3ts->trimmed().compare("T", Qt::CaseInsensitive) == 0) {
+        r.outcome = AddOutcome::Transmitted;
+        r.error = QStringLiteral(
+                      "ATTENZIONE !!!! L'ordine %1 è già stato trasmesso: nessuna riga "
+                      "aggiunta ...")
+                      .arg(order);
+        return r;
+    }
+    const std::optional<qint16> last = mergeLinesByEan(db, key, lines, &r.error);
+    if (!last) return r;
+    r.outcome = AddOutcome::Added;
+    r.dataor = h->dataor;
+    r.lastBns = *last;
+    return r;
+}
+
+int progressStep(qint64 lines) {
+    if (lines <= 0) return 0;
+    return int(num::roundHalfEven(1000.0 / double(lines)));
+}
+
+int progressShown(qint64 total) { return int(qBound(qint64(0), total, qint64(kProgressMax))); }
+
+}  // namespace orders::import

@@ -1,0 +1,175 @@
+#include "platform/mail.h"
+
+#include <curl/curl.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+bool hasControlChar(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
+    return false;
+}
+
+bool validHost(const QString& host) {
+    static const QRegularExpression re(
+        R"(^(\[[0-9A-Fa-f:.]+\]|[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*|[A-Za-z0-9._-]+)$)");
+    return re.match(host).hasMatch();
+}
+
+// An address that goes into the SMTP envelope and the headers as it is: nothing that could end
+// a command or a header line, or add a second address.
+bool validAddress(const QString& a) {
+    static const QRegularExpression re(R"(^[^\s<>,;"()\\]+@[^\s<>,;"()\\@]+$)");
+    return !hasControlChar(a) && re.match(a).hasMatch();
+}
+
+// RFC 2047 encoded words: the text reaches the reader exactly, blanks at its ends included.
+QByteArray encodedHeader(const QString& text) {
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); i += 30) {
+        if (!out.isEmpty()) out += ' ';
+        out += "=?UTF-8?B?" + text.mid(i, 30).toUtf8().toBase64() + "?=";
+    }
+    return out;
+}
+
+QByteArray rfc2822Date() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const int off = now.offsetFromUtc() / 60;
+    return QLocale::c().toString(now, QStringLiteral("ddd, dd MMM yyyy HH:mm:ss ")).toLatin1() +
+           QString::asprintf("%c%02d%02d", off < 0 ? '-' : '+', qAbs(off) / 60, qAbs(off) % 60)
+               .toLatin1();
+}
+
+struct Cleanup {
+    CURL* curl = nullptr;
+    curl_mime* mime = nullptr;
+    curl_slist* rcpt = nullptr;
+    curl_slist* headers = nullptr;
+    ~Cleanup() {
+        if (mime) curl_mime_free(mime);
+        if (rcpt) curl_slist_free_all(rcpt);
+        if (headers) curl_slist_free_all(headers);
+        if (curl) curl_easy_cleanup(curl);
+    }
+};
+
+constexpr int kRefused = 1;  // result of a send refused before reaching the server
+
+}  // namespace
+
+MailTls mailTlsFromText(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == QStringLiteral("none")) return MailTls::None;
+    if (t == QStringLiteral("smtps")) return MailTls::Smtps;
+    return MailTls::StartTls;
+}
+
+Mail::Mail() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString Mail::scrub(QString text) const {
+    if (!m_password.isEmpty()) text.replace(m_password, QStringLiteral("****"));
+    return text;
+}
+
+int Mail::send(const MailMessage& m, QString& errorText) const {
+    errorText.clear();
+    if (m_host.isEmpty() || !validHost(m_host)) {
+        errorText = QStringLiteral("Server di posta non valido: \"%1\"").arg(m_host);
+        return kRefused;
+    }
+    if (!validAddress(m.from)) {
+        errorText = QStringLiteral("Indirizzo del mittente non valido: \"%1\"").arg(m.from);
+        return kRefused;
+    }
+    if (!validAddress(m.to)) {
+        errorText = QStringLiteral("Indirizzo del destinatario non valido: \"%1\"").arg(m.to);
+        return kRefused;
+    }
+    if (!QFileInfo(m.attachment).isFile()) {
+        errorText = QStringLiteral("Il file allegato %1 non esiste").arg(m.attachment);
+        return kRefused;
+    }
+
+    Cleanup c;
+    c.curl = curl_easy_init();
+    if (!c.curl) {
+        errorText = QStringLiteral("Impossibile preparare l'invio della posta");
+        return kRefused;
+    }
+    const QString host =
+        m_host.contains(':') && !m_host.startsWith('[') ? '[' + m_host + ']' : m_host;
+    const QByteArray url = QStringLiteral("%1://%2:%3")
+                               .arg(m_tls == MailTls::Smtps ? "smtps" : "smtp", host)
+                               .arg(m_port)
+                               .toUtf8();
+    const QByteArray from = '<' + m.from.toUtf8() + '>';
+    const QByteArray user = m_user.toUtf8();
+    const QByteArray password = m_password.toUtf8();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c.curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c.curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(c.curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c.curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c.curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeout) * 1000L);
+    curl_easy_setopt(c.curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeout));
+    curl_easy_setopt(c.curl, CURLOPT_TIMEOUT_MS, long(m_timeout) * 1000L);
+    if (m_tls == MailTls::StartTls) curl_easy_setopt(c.curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (!m_user.isEmpty()) {
+        curl_easy_setopt(c.curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c.curl, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(c.curl, CURLOPT_MAIL_FROM, from.constData());
+    c.rcpt = curl_slist_append(nullptr, ('<' + m.to.toUtf8() + '>').constData());
+    curl_easy_setopt(c.curl, CURLOPT_MAIL_RCPT, c.rcpt);
+
+    const QByteArray headerLines[] = {
+        "Date: " + rfc2822Date(),
+        "From: <" + m.from.toUtf8() + '>',
+        "To: <" + m.to.toUtf8() + '>',
+        "Subject: " + encodedHeader(m.subject),
+    };
+    for (const QByteArray& h : headerLines) c.headers = curl_slist_append(c.headers, h.constData());
+    curl_easy_setopt(c.curl, CURLOPT_HTTPHEADER, c.headers);
+
+    c.mime = curl_mime_init(c.curl);
+    curl_mimepart* text = curl_mime_addpart(c.mime);
+    const QByteArray body = m.body.toUtf8();
+    curl_mime_data(text, body.constData(), size_t(body.size()));
+    curl_mime_type(text, "text/plain; charset=UTF-8");
+    curl_mime_encoder(text, "quoted-printable");
+    curl_mimepart* file = curl_mime_addpart(c.mime);
+    const QFileInfo fi(m.attachment);
+    if (curl_mime_filedata(file, QFile::encodeName(fi.absoluteFilePath()).constData()) !=
+        CURLE_OK) {
+        errorText = QStringLiteral("Il file allegato %1 non si può leggere").arg(m.attachment);
+        return kRefused;
+    }
+    curl_mime_filename(file, fi.fileName().toUtf8().constData());
+    curl_mime_type(file, fi.suffix().compare("pdf", Qt::CaseInsensitive) == 0
+                             ? "application/pdf"
+                             : "application/octet-stream");
+    curl_mime_encoder(file, "base64");
+    curl_easy_setopt(c.curl, CURLOPT_MIMEPOST, c.mime);
+    curl_easy_setopt(c.curl, CURLOPT_UPLOAD, 1L);
+
+    const CURLcode rc = curl_easy_perform(c.curl);
+    if (rc == CURLE_OK) return 0;
+    QString why = QString::fromUtf8(errorBuffer).trimmed();
+    if (why.isEmpty()) why = QString::fromUtf8(curl_easy_strerror(rc));
+    errorText = scrub(QStringLiteral("Invio a %1 non riuscito: %2").arg(m.to, why));
+    return int(rc);
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#include "terminals/c8000.h"
+
+#include "common/codec.h"
+#include "orders/orderimport.h"
+#include "terminals/layouts.h"
+
+namespace terminals::c8000 {
+namespace {
+
+namespace imp = orders::import;
+
+// The printed text of a line without code: what the terminal wrote, without the padding.
+QString lineText(const C8000Scan& s) {
+    QString t = cp1252::decode(s.text);
+    while (!t.isEmpty() && t.back() == ' ') t.chop(1);
+    return t;
+}
+
+template <class OnScan>
+Acquired walk(const QList<QByteArray>& fileLines, const std::function<void(int)>& progress,
+              OnScan onScan) {
+    Acquired out;
+    imp::Progress bar(fileLines.size(), progress);
+    for (const QByteArray& raw : fileLines) {
+        const C8000Scan s = readC8000Line(raw);
+        bar.advance();
+        if (!s.hasCode) {
+            out.printed << lineText(s);
+            continue;
+        }
+        onScan(s, out);
+    }
+    return out;
+}
+
+}  // namespace
+
+Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileLines,
+                    const std::function<void(int)>& progress) {
+    imp::Lookup look(db);
+    return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
+        const QString code = c8000NewOrderCode(s.code);
+        // a code scanned in part names an article only when one EAN alone holds it
+        QString ean = code;
+        std::optional<qint32> codare = look.eanArticleCode(ean);
+        if (!codare) {
+            if (const std::optional<QString> sole = imp::soleEanContaining(db, code)) {
+                ean = *sole;
+                codare = look.eanArticleCode(ean);
+            }
+        }
+        const std::optional<orders::Article> a =
+            codare ? look.articleByCode(*codare) : std::nullopt;
+        if (!a) {
+            out.printed << code;
+            return;
+        }
+        out.lines << imp::importLine(*a, ean.left(13).leftJustified(13, ' '), s.quantity);
+    });
+}
+
+Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileLines,
+                    const std::function<void(int)>& progress) {
+    imp::Lookup look(db);
+    return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
+        const QString code = c8000PaddedCode(s.code);
+        if (const std::optional<orders::Article> a = look.articleByEan(code)) {
+            out.lines << imp::importLine(*a, code, s.quantity);
+            return;
+        }
+        out.printed << code;
+        out.lines << imp::unknownLine(code, s.quantity);
+    });
+}
+
+platform::PrintOutcome printNotFound(const QStringList& printed) {
+    if (printed.isEmpty()) return {};
+    platform::PrintJob job(QStringLiteral("Articoli non trovati"));
+    job.setFontSize(12);
+    for (const QString& code : printed) {
+        if (job.currentY() > 0 && job.currentY() + job.textHeight() > job.scaleHeight())
+            job.newPage();
+        job.printLine(QString::fromLatin1(kNotFoundPrefix) + code);
+    }
+    return job.endDoc();
+}
+
+}  // namespace terminals::c8000

@@ -1,0 +1,85 @@
+#pragma once
+// The record layouts of the handheld terminals' files, read and written over bytes (Windows-1252,
+// one byte a character), with no window or database: the Telxon count record and the C8000 scan
+// line that become orders, the Telxon and METEOR article records written for the terminals, and the
+// line of an article list.
+#include <QByteArray>
+#include <QString>
+
+#include "common/records.h"
+
+namespace terminals {
+
+// A number field as the terminals' files hold it: blanks are ignored anywhere, then an optional
+// sign (only when `signed_`) and the digits up to the first other character; no digit reads 0.
+// Values beyond 32 bits stop growing at the limit.
+qint32 leadingNumber(const QByteArray& field, bool signed_ = false);
+
+// ---- Telxon count record: 17 bytes, code 1-13, packs 14-17 --------------------------------------
+
+inline constexpr int kTelxonCountWidth = 17;
+const records::Layout& telxonCountLayout();
+
+struct TelxonCount {
+    QByteArray record;  // the line cut or blank-padded to 17 bytes
+    QString code;       // columns 1-13 as they stand
+    qint32 front = 0;   // columns 1-8 read as a number
+    qint32 tail = 0;    // columns 9-13 read as a number (an article code when front is 0)
+    qint32 quantity = 0;
+};
+TelxonCount readTelxonCount(const QByteArray& line);
+
+// ---- C8000 scan line: "code,packs" within the first 40 bytes -----------------------------------
+
+inline constexpr int kC8000LineWidth = 40;
+inline constexpr int kC8000QuantityWidth = 5;
+
+struct C8000Scan {
+    QByteArray text;       // the line cut or blank-padded to 40 bytes
+    bool hasCode = false;  // a comma stands among the 40 bytes after the first one
+    QString code;          // the bytes before the first comma, blanks kept
+    qint32 quantity = 0;   // the (at most) 5 bytes after the comma; a decimal part dropped
+};
+C8000Scan readC8000Line(const QByteArray& line);
+// The code a new order looks up: an 8-character code (an EAN-8) gets "00000" in front.
+QString c8000NewOrderCode(const QString& code);
+// The code an addition to an order looks up and stores: the first 13 characters, blank-padded;
+// when a blank stands after the first character, the characters before it, zero-padded on the
+// left to 13.
+QString c8000PaddedCode(const QString& code);
+
+// ---- Telxon article record: 47 bytes -----------------------------------------------------------
+
+const records::Layout& telxonArticleLayout();
+// The code field of an article line: the article code zero-padded to 13.
+QString telxonArticleCode(qint64 codart);
+// The pack size field: the whole number of pieces per pack with at least three digits ("005",
+// "012", "120"); a larger number keeps its first three digits.
+QString telxonPackSize(double imbart);
+// One record: code (13, blank-padded), description (30), pack size (3) and the end mark "*".
+QByteArray telxonArticleRecord(const QString& code, const QString& description, double imbart);
+
+// ---- METEOR article record: 57 bytes -----------------------------------------------------------
+
+const records::Layout& meteorArticleLayout();
+struct MeteorArticle {
+    QString ean;          // 13 characters as they stand, blank-padded
+    QString description;  // cut or blank-padded to 30
+    qint32 pack = 0;      // 3 digits, zero-padded
+    qint32 quantity = 0;  // 5 digits, zero-padded ("00000" in the article file)
+    qint32 code = 0;      // 6 digits, zero-padded
+};
+QByteArray meteorArticleRecord(const MeteorArticle& a);
+
+// ---- article list line: EAN field and description field by position -----------------------------
+
+struct ArticleListEntry {
+    QByteArray eanField;          // the last 13 of the first 14 bytes (all of a shorter line)
+    QByteArray descriptionField;  // the last 14 of the first 31 bytes (all of a shorter line)
+};
+ArticleListEntry readArticleListLine(const QByteArray& line);
+// The EAN field as the METEOR record takes it: blank-padded to 13, the blanks before the first
+// other byte made zeros; a field of blanks stays blank.
+QByteArray zeroLedEan(const QByteArray& eanField);
+
+}  // namespace terminals

@@ -1,0 +1,23 @@
+#pragma once
+// Pieces the terminal windows share.
+#include <QString>
+#include <optional>
+
+#include "platform/database.h"
+
+class QBoxLayout;
+class QWidget;
+
+namespace terminals {
+
+// The main database; on failure the reason is shown and nothing is returned.
+std::optional<platform::Database> openMainOrSay();
+
+// The heading of the article-file windows: a picture, "Attenzione !!!" and `text` (controls
+// Image1, Label1, Label2), as the first rows of a new layout of `window`.
+QBoxLayout* warningLayout(QWidget* window, const QString& text);
+
+// The buttons of a window in a row at the right of `layout`'s last row.
+void addButtonRow(QBoxLayout* layout, QWidget* first, QWidget* second);
+
+}  // namespace terminals

@@ -1,0 +1,310 @@
+// The distribution centre's price-list window against a real FTP server on loopback.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+#include "common/context.h"
+#include "common/db.h"
+#include "common/schema.h"
+#include "common/ui/forms.h"
+#include "downloads/articleload.h"
+#include "downloads/pricelist_fixture.h"
+#include "downloads/pricelistfetch.h"
+#include "downloads/ui/trxlis2.h"
+#include "platform/settings.h"
+#include "shell/ui/main.h"
+#include "support/fixture.h"
+#include "support/ftpserver.h"
+
+using namespace testing_go;
+using platform::Key;
+using platform::Settings;
+namespace st = downloads::status;
+namespace fs = downloads::fetchStatus;
+
+namespace {
+
+const QByteArray kAbi = "PROMOZIONI ABI\r\n";
+const QByteArray kPromo = "PROMOZIONI\r\n";
+
+class TrxLis2Test : public RootTest {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        ASSERT_TRUE(served.isValid());
+        serve();
+        port = ftpd.start(served.path(), "negozio", "segreta");
+        ASSERT_NE(port, 0);
+        defaults();
+        auto opened = db::main();
+        ASSERT_TRUE(opened);
+        db.emplace(*opened);
+        seedPreviousList(*db);
+        before = snapshot(*db);
+    }
+    // The server's files: the lists and the promotions in the price-list folder.
+    void serve() {
+        QDir(served.path()).removeRecursively();
+        QDir().mkpath(served.path() + "/listini");
+        writeFile(served.path() + "/listini/lisquar.txt", fixtureList());
+        writeFile(served.path() + "/listini/agelisquar.txt", fixtureList());
+        writeFile(served.path() + "/listini/abiproquar.txt", kAbi);
+        writeFile(served.path() + "/listini/promoquar.txt", kPromo);
+    }
+    void defaults() {
+        Settings::setValue(Key::PriceListPort, port);
+        Settings::setValue(Key::PriceListFolder, "listini");
+        ctx().drive = "c:";
+        ctx().w_host = "127.0.0.1";
+        ctx().w_user = "negozio";
+        ctx().w_pass = "segreta";
+        ctx().w_listino = "01";
+        ctx().w_tipoftp = 0;
+        ctx().w_ftp_esito = 0;
+    }
+    QString local(const QString& name) const { return native("\\omba\\" + name); }
+
+    TrxLis2* open() {
+        TrxLis2* w = forms::show<TrxLis2>();
+        EXPECT_TRUE(w);
+        return w;
+    }
+    // Presses OK; the run ends before the click returns.
+    TrxLis2* run() {
+        TrxLis2* w = open();
+        w->findChild<QPushButton*>("Cmd_ric")->click();
+        EXPECT_FALSE(w->busy());
+        return w;
+    }
+    static QString label3(TrxLis2* w) { return w->findChild<QLabel*>("Label3")->text(); }
+    // The state every run ends in: exit usable, OK not, bar hidden.
+    static void expectClosed(TrxLis2* w) {
+        EXPECT_TRUE(w->findChild<QPushButton*>("Command1")->isEnabled());
+        EXPECT_FALSE(w->findChild<QPushButton*>("Cmd_ric")->isEnabled());
+        EXPECT_TRUE(w->findChild<QProgressBar*>("ProgressBar1")->isHidden());
+    }
+
+    QTemporaryDir served;
+    FtpServer ftpd;
+    quint16 port = 0;
+    std::optional<platform::Database> db;
+    QStringList before;
+};
+
+TEST_F(TrxLis2Test, LoadStepShowsTheChoices) {
+    ctx().w_secondi = 99;
+    TrxLis2* w = open();
+    EXPECT_EQ(w->windowTitle(), "Aggiornamento Listini ");
+    auto* lis = w->findChild<QCheckBox*>("lis");
+    auto* pro = w->findChild<QCheckBox*>("pro");
+    auto* doc = w->findChild<QCheckBox*>("doc");
+    EXPECT_TRUE(lis->isChecked() && lis->isEnabled());
+    EXPECT_TRUE(pro->isChecked() && !pro->isEnabled());
+    EXPECT_TRUE(!doc->isChecked() && !doc->isEnabled());
+    EXPECT_TRUE(w->findChild<QPushButton*>("Cmd_ric")->isEnabled());
+    EXPECT_TRUE(w->findChild<QLabel*>("Label3")->isHidden());
+    EXPECT_TRUE(w->findChild<QProgressBar*>("ProgressBar1")->isHidden());
+    EXPECT_EQ(w->findChild<QLabel*>("Label4")->text(),
+              "Cliccare su OK per eseguire l'aggiornamento.");
+    EXPECT_EQ(ctx().w_secondi, 0);
+}
+
+TEST_F(TrxLis2Test, FullRunFetchesAndLoads) {
+    // the promotion windows close before any table changes
+    ASSERT_TRUE(forms::showWindow("art16t"));
+    ASSERT_TRUE(forms::showWindow("art19"));
+    boxes.clear();
+    TrxLis2* w = run();
+    EXPECT_FALSE(forms::loadedWindow("art16t"));
+    EXPECT_FALSE(forms::loadedWindow("art19"));
+    EXPECT_EQ(label3(w), st::done);
+    EXPECT_EQ(ctx().w_ftp_esito, 1);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    expectClosed(w);
+    EXPECT_TRUE(w->findChild<QPushButton*>("Cmd_ric")->isHidden());
+    EXPECT_TRUE(w->findChild<QLabel*>("Label4")->isHidden());
+
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM articolo").toInt(), 12);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM variazioni").toInt(), 11);
+    EXPECT_EQ(rows(*db, "SELECT note, datafine FROM listini WHERE codlis = '01'"),
+              QStringList{"01/03/2024|31/03/2024"});
+    EXPECT_FALSE(QFile::exists(local("lisquar.txt")));
+    EXPECT_EQ(readFile(local("abiproquar.txt")), kAbi);
+    EXPECT_EQ(readFile(local("promoquar.txt")), kPromo);
+
+    // one run per opening
+    w->findChild<QPushButton*>("Cmd_ric")->click();
+    EXPECT_EQ(label3(w), st::done);
+}
+
+TEST_F(TrxLis2Test, AgentListComesFromItsOwnFile) {
+    ctx().w_listino = "33";
+    TrxLis2* w = run();
+    EXPECT_EQ(label3(w), st::done);
+    EXPECT_EQ(rows(*db, "SELECT codlis, note FROM listini ORDER BY codlis"),
+              QStringList({"01|01/01/2024", "33|01/03/2024"}));
+    EXPECT_FALSE(QFile::exists(local("agelisquar.txt")));
+    EXPECT_FALSE(QFile::exists(local("lisquar.txt")));
+}
+
+TEST_F(TrxLis2Test, FailuresChangeNoTable) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString label3;
+        int boxes;
+        bool listOnDisk;  // the list file was fetched (and not loaded)
+        bool promotionsOnDisk = false;
+    };
+    const Case cases[] = {
+        {"connect refused", [&] { Settings::setValue(Key::PriceListPort, 1); }, fs::connectFailed,
+         0, false},
+        {"no host", [&] { ctx().w_host = ""; }, fs::notConfigured, 0, false},
+        {"no user", [&] { ctx().w_user = ""; }, fs::notConfigured, 0, false},
+        {"list missing", [&] { QFile::remove(served.path() + "/listini/lisquar.txt"); },
+         fs::listFailed, 0, false},
+        {"folder refused, same name in the login folder",
+         [&] {
+             Settings::setValue(Key::PriceListFolder, "nessuna");
+             writeFile(served.path() + "/lisquar.txt", fixtureList());
+         },
+         fs::listFailed, 0, false},
+        {"first promotion file missing",
+         [&] { QFile::remove(served.path() + "/listini/abiproquar.txt"); }, fs::promotions, 1,
+         true},
+        {"price-list code without a file", [&] { ctx().w_listino = "02"; }, st::failed, 0, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve();
+        defaults();
+        for (const char* name :
+             {"lisquar.txt", "agelisquar.txt", "abiproquar.txt", "promoquar.txt"})
+            QFile::remove(local(name));
+        boxes.clear();
+        c.arrange();
+        TrxLis2* w = run();
+        EXPECT_EQ(label3(w), c.label3);
+        EXPECT_EQ(boxes.shown().size(), c.boxes);
+        EXPECT_EQ(QFile::exists(local("lisquar.txt")), c.listOnDisk);
+        EXPECT_EQ(QFile::exists(local("promoquar.txt")), c.promotionsOnDisk);
+        expectClosed(w);
+        EXPECT_EQ(snapshot(*db), before);
+        forms::unload<TrxLis2>();
+        settle();
+    }
+}
+
+TEST_F(TrxLis2Test, ListClearedFetchesOnlyThePromotions) {
+    TrxLis2* w = open();
+    w->findChild<QCheckBox*>("lis")->setChecked(false);
+    w->findChild<QPushButton*>("Cmd_ric")->click();
+    EXPECT_EQ(label3(w), fs::received);
+    EXPECT_EQ(ctx().w_ftp_esito, 1);
+    EXPECT_FALSE(QFile::exists(local("lisquar.txt")));
+    EXPECT_EQ(readFile(local("promoquar.txt")), kPromo);
+    expectClosed(w);
+    EXPECT_EQ(snapshot(*db), before);
+}
+
+TEST_F(TrxLis2Test, WithoutFtpTheFileOnDiskIsLoaded) {
+    ctx().w_tipoftp = 1;
+    ftpd.stop();
+    writeFile(local("lisquar.txt"), fixtureList());
+    TrxLis2* w = run();
+    EXPECT_EQ(label3(w), st::done);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM variazioni").toInt(), 11);
+    forms::unload<TrxLis2>();
+    settle();
+
+    // no file: the wait ends after the window's own ten seconds, whatever the shared counter says
+    const QStringList loaded = snapshot(*db);
+    w = open();
+    QTimer meddler;
+    QObject::connect(&meddler, &QTimer::timeout, [] { ctx().w_secondi = 11; });
+    meddler.start(50);
+    QElapsedTimer waited;
+    waited.start();
+    w->findChild<QPushButton*>("Cmd_ric")->click();
+    EXPECT_GE(waited.elapsed(), 10000);
+    EXPECT_EQ(label3(w), st::failed);
+    expectClosed(w);
+    EXPECT_EQ(snapshot(*db), loaded);
+}
+
+TEST_F(TrxLis2Test, WindowPaintsAndRunsTimersDuringTheLoad) {
+    ctx().w_tipoftp = 1;
+    QList<QByteArray> lines;
+    for (int i = 1; i <= 20000; ++i)
+        lines << listLine(
+            {QString::number(1000 + i), "ARTICOLO", "1500", QString::number(8000000000000LL + i)});
+    writeFile(local("lisquar.txt"), listFile(lines));
+    TrxLis2* w = open();
+    auto* bar = w->findChild<QProgressBar*>("ProgressBar1");
+    QSet<int> values;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) { values.insert(v); });
+    QString textWhenFired;
+    bool barShownWhenFired = false;
+    QTimer::singleShot(0, [&] {
+        textWhenFired = label3(w);
+        barShownWhenFired = bar->isVisible();
+        w->close();  // refused while busy
+    });
+    w->findChild<QPushButton*>("Cmd_ric")->click();
+    EXPECT_EQ(label3(w), st::done);
+    EXPECT_TRUE(barShownWhenFired);
+    EXPECT_NE(textWhenFired, st::done);
+    EXPECT_GT(values.size(), 1000);
+    settle();
+    EXPECT_TRUE(forms::isLoaded<TrxLis2>());
+}
+
+TEST_F(TrxLis2Test, SecondsCounterStopsAtItsTop) {
+    TrxLis2* w = open();
+    auto* timer = w->findChild<QTimer*>("diecisec");
+    ctx().w_secondi = 32766;
+    timer->setInterval(1);
+    timer->start();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 100) QCoreApplication::processEvents();
+    EXPECT_EQ(ctx().w_secondi, 32767);
+}
+
+TEST_F(TrxLis2Test, StoreOnTheCentreUpdatesFromTheMainWindow) {
+    ASSERT_TRUE(
+        db->exec("INSERT INTO clienti (codcliente, dsccliente, listino, cedi, iper) "
+                 "VALUES (1, 'NEGOZIO', '01', '0', '0')"));
+    auto sibling = platform::Database::open(db::nativeFile("c:\\plano\\dati.mdb"),
+                                            platform::Database::Mode::CreateIfMissing);
+    ASSERT_TRUE(sibling);
+    ASSERT_TRUE(schema::create(*sibling, schema::siblingTables()));
+    ASSERT_TRUE(
+        sibling->exec("INSERT INTO offtabrete (descrizione, host, user, pass) "
+                      "VALUES ('listini', '127.0.0.1', 'negozio', 'segreta')"));
+    resetContext();
+    Main* m = forms::show<Main>();
+    ASSERT_TRUE(m && m->loadOk());
+    QAbstractButton* command7 = m->button("Command7");
+    ASSERT_TRUE(command7->isEnabled());
+    command7->click();
+    auto* w = forms::instance<TrxLis2>();
+    ASSERT_TRUE(w && w->isVisible());
+    w->findChild<QPushButton*>("Cmd_ric")->click();
+    EXPECT_EQ(label3(w), st::done);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM variazioni").toInt(), 11);
+}
+
+}  // namespace
