@@ -480,11 +480,8 @@ bool updateLine(const platform::Database& db, Line& l, QString* error) {
     if (!stored->value("bns").isNull()) {
         l.bns = qint16(stored->value("bns").toInt());
     } else {
-        const qint32 last =
-            db.scalar("SELECT MAX([bns]) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
-                      {l.bannoc, l.bnumer})
-                .toInt();
-        if (last >= std::numeric_limits<qint16>::max())
+        const qint16 last = lastLineNumber(db, {l.bannoc, l.bnumer});
+        if (last == std::numeric_limits<qint16>::max())
             return setError(error,
                             db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
         l.bns = qint16(last + 1);
