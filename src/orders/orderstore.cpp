@@ -323,7 +323,7 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
     return h.key();
 }
 
-bool writeHeader(const platform::Database& db, const Header& h, QString* error) {
+bool writeHeader(const platform::Database& db, const Header& h, QString* error, bool withSite) {
     platform::Transaction tr(db);
     if (!tr.started()) return setError(error, notStarted(db, "testa", tr));
     if (!headerExists(db, h.key())) {
@@ -332,12 +332,15 @@ bool writeHeader(const platform::Database& db, const Header& h, QString* error) 
                      error))
             return false;
     }
-    if (!db.exec("UPDATE testa SET [dsccliente] = ?, [dscsede] = ?, [cliente] = ?, [codlis] = ?, "
-                 "[codsede] = ? "
-                 "WHERE [anno] = ? AND [numero] = ?",
-                 {padded35(h.dsccliente), padded35(h.dscsede), h.cliente,
-                  fit("testa", "codlis", h.codlis), h.codsede, h.anno, h.numero},
-                 error))
+    if (!db.exec(
+            "UPDATE testa SET [dsccliente] = ?, [cliente] = ?, [codlis] = ? "
+            "WHERE [anno] = ? AND [numero] = ?",
+            {padded35(h.dsccliente), h.cliente, fit("testa", "codlis", h.codlis), h.anno, h.numero},
+            error))
+        return false;
+    if (withSite && !db.exec("UPDATE testa SET [dscsede] = ?, [codsede] = ? "
+                             "WHERE [anno] = ? AND [numero] = ?",
+                             {padded35(h.dscsede), h.codsede, h.anno, h.numero}, error))
         return false;
     return tr.commit(error);
 }
@@ -511,6 +514,38 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     }
     if (!tr.commit(error)) return std::nullopt;
     return qint16(bns);
+}
+
+bool updateLine(const platform::Database& db, Line& l, QString* error) {
+    platform::Transaction tr(db);
+    if (!tr.started())
+        return setError(
+            error, db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
+    const auto stored =
+        db.first("SELECT [bannoc], [bnumer], [bns] FROM movimenti WHERE rowid = ?", {l.id}, error);
+    if (!stored) return false;
+    l.bannoc = stored->value("bannoc").toInt();
+    l.bnumer = stored->value("bnumer").toInt();
+    if (!stored->value("bns").isNull()) {
+        l.bns = qint16(stored->value("bns").toInt());
+    } else {
+        const qint16 last = lastLineNumber(db, {l.bannoc, l.bnumer});
+        if (last == std::numeric_limits<qint16>::max())
+            return setError(error,
+                            db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
+        l.bns = qint16(last + 1);
+    }
+    const QString t = QStringLiteral("movimenti");
+    if (!db.exec(
+            "UPDATE movimenti SET [bns] = ?, [articoli] = ?, [eanrig] = ?, [descrizione] = ?, "
+            "[unitam] = ?, [imballo] = ?, [prezzo] = ?, [iva] = ?, [quantita] = ?, "
+            "[Colli] = ?, [totrig] = ?, [desgru] = ? WHERE rowid = ?",
+            {*l.bns, l.articoli, fit(t, "eanrig", l.eanrig), fit(t, "descrizione", l.descrizione),
+             fit(t, "unitam", l.unitam), l.imballo, l.prezzo, l.iva, l.quantita, l.colli, l.totrig,
+             text(t, "desgru", l.desgru), l.id},
+            error))
+        return false;
+    return tr.commit(error);
 }
 
 bool deleteLine(const platform::Database& db, qint64 id, QString* error) {

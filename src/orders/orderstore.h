@@ -144,8 +144,10 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
 
 // The header write of the order editor: adds the header of `h.key()` when missing (with `dataor`
 // and `fl3ts` of `h`), otherwise rewrites customer, customer name, price list and site and keeps
-// the stored date and state.
-bool writeHeader(const platform::Database& db, const Header& h, QString* error = nullptr);
+// the stored date and state. Without `withSite` the stored site is left as it is (a header added
+// then has none).
+bool writeHeader(const platform::Database& db, const Header& h, QString* error = nullptr,
+                 bool withSite = true);
 // Sets the delivery site of an existing header; false when there is none.
 bool setHeaderSite(const platform::Database& db, const OrderKey& key, qint16 codsede,
                    const QString& dscsede, QString* error = nullptr);
@@ -193,6 +195,11 @@ bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QStr
 // order's last line afterwards, or nothing on failure (nothing written).
 std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderKey& key,
                                       const QVector<Line>& lines, QString* error = nullptr);
+
+// Rewrites line `l.id` with the fields of `l` (its year, number and date stay). A line without a
+// number gets the order's highest + 1, taken in the same transaction; `l.bns` returns the number
+// the line holds. False when the line is gone or the write fails.
+bool updateLine(const platform::Database& db, Line& l, QString* error = nullptr);
 
 bool deleteLine(const platform::Database& db, qint64 id, QString* error = nullptr);
 // Deletes the lines and then the header of an order, in one transaction.
