@@ -5,7 +5,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DWARNINGS_AS_ERRORS=ON
 endif
 
-.PHONY: deps configure build run test format clean
+.PHONY: deps configure build run test fuzz format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -22,10 +22,21 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The fuzz targets (clang, libFuzzer, ASan, UBSan) in their own build, and their CTest pass:
+# FUZZ_RUNS executions of each target (fuzz/run-all runs any count by hand).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_RUNS ?= 20000
+fuzz:
+	bash scripts/install-deps.sh clang libclang-rt-14-dev libfuzzer-14-dev
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DGO_FUZZ=ON -DGO_FUZZ_RUNS=$(FUZZ_RUNS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	cd $(FUZZ_BUILD) && ctest --output-on-failure
+
 format:
 	bash scripts/install-deps.sh clang-format
 	$(MAKE) configure
 	cmake --build $(BUILD) --target format
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

@@ -184,6 +184,16 @@ ArticleRecord readArticle(const QByteArray& line) {
     return {v["code"], v["description"], v["unit"], v["pack"], v["vat"], v["price"], v["ean"]};
 }
 
+ArticleRecord readArticleNoEan(const QByteArray& line) {
+    const records::Values v = readPadded(kArticle56, line);
+    return {v["code"], v["description"], v["unit"], v["pack"], v["vat"], v["price"], {}};
+}
+
+EanRecord readEan(const QByteArray& line) {
+    const records::Values v = readPadded(kEan49, line);
+    return {v["ean"], v["description"]};
+}
+
 std::optional<qint32> wholeField(const QString& field) {
     const QString t = field.trimmed();
     if (t.isEmpty()) return 0;
@@ -267,18 +277,18 @@ Result loadArticles(const platform::Database& db, const QString& file, const QSt
 
 Result loadArticlesNoEan(const platform::Database& db, const QString& file) {
     return run(db, file, [&](int, int, const QByteArray& line) -> LineOutcome {
-        const records::Values v = readPadded(kArticle56, line);
-        const std::optional<qint32> code = articleCode(v["code"]);
+        const ArticleRecord a = readArticleNoEan(line);
+        const std::optional<qint32> code = articleCode(a.code);
         if (!code) return skip(kBadCode);
-        const std::optional<qint32> pack = wholeField(v["pack"]);
+        const std::optional<qint32> pack = wholeField(a.pack);
         if (!pack) return bad(QStringLiteral("pezzi per confezione non numerici"));
-        const std::optional<qint32> vat = wholeField(v["vat"]);
+        const std::optional<qint32> vat = wholeField(a.vat);
         if (!vat) return bad(QStringLiteral("aliquota IVA non numerica"));
-        const std::optional<qint32> price = wholeField(v["price"]);
+        const std::optional<qint32> price = wholeField(a.price);
         if (!price) return bad(QStringLiteral("prezzo non numerico"));
         QString reason;
         if (!upsertArticle(db, *code, {"desart", "umart", "imbart", "ivart", "przart", "ea1art"},
-                           {v["description"], v["unit"], *pack, *vat, *price / 1000.0, QString()},
+                           {a.description, a.unit, *pack, *vat, *price / 1000.0, QString()},
                            &reason))
             return {LineOutcome::Failed, reason};
         return {};
@@ -287,9 +297,7 @@ Result loadArticlesNoEan(const platform::Database& db, const QString& file) {
 
 Result loadEans(const platform::Database& db, const QString& file) {
     return run(db, file, [&](int, int, const QByteArray& line) -> LineOutcome {
-        const records::Values v = readPadded(kEan49, line);
-        const QString ean = v["ean"];
-        const QString description = v["description"];
+        const auto [ean, description] = readEan(line);
         if (isNoEan(ean)) return skip(QStringLiteral("codice EAN vuoto"));
         if (description.trimmed().isEmpty()) return skip(QStringLiteral("descrizione vuota"));
         QString reason;

@@ -39,6 +39,16 @@ struct ArticleRecord {
 };
 // Cuts a line: a short line reads as padded with blanks, bytes after the 63rd are ignored.
 ArticleRecord readArticle(const QByteArray& line);
+// The 56-character record: code 1-7, description 8-37, unit 38-39, pack 42-44, VAT 45-46, price
+// 50-56; no EAN. Cut like the 63-character one.
+ArticleRecord readArticleNoEan(const QByteArray& line);
+
+// ---- the 49-character EAN record: EAN 2-14, description 15-44
+struct EanRecord {
+    QString ean;
+    QString description;
+};
+EanRecord readEan(const QByteArray& line);
 
 // A numeric field: blanks around are ignored and a blank field is 0; nothing when it holds
 // anything but digits (or does not fit 32 bits).

@@ -108,8 +108,8 @@ ArticleFile readArticleFile(const QByteArray& content, const ArticleLayout& layo
     file.lines = int(lines.size());
     file.records.reserve(lines.size());
     std::optional<Record> last;
-    for (const QByteArray& line : lines) {
-        const Record record(line);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Record record(lines[i]);
         const std::optional<qint64> codart = wholeNumber(record.bytes(code));
         if (!codart || *codart < INT32_MIN || *codart > INT32_MAX) continue;
 
@@ -121,7 +121,16 @@ ArticleFile readArticleFile(const QByteArray& content, const ArticleLayout& layo
         if (przart.width > 0 && layout.priceScale > 0) {
             // thousandths (or hundredths) become ten-thousandths exactly, with no binary detour
             const double units = whole(record.number(przart));
-            r.przart = num::Currency::fromRaw(qint64(units) * (10000 / layout.priceScale));
+            const qint64 factor = 10000 / layout.priceScale;
+            // a number in E notation can pass any currency ("9e99"): no price, not a wrapped one
+            if (!(std::fabs(units) < 9.2e18 / double(factor))) {
+                file.error = QStringLiteral("riga %1: prezzo \"%2\" non valido")
+                                 .arg(i + 1)
+                                 .arg(record.text(przart).trimmed());
+                file.records.clear();
+                return file;
+            }
+            r.przart = num::Currency::fromRaw(qint64(units) * factor);
         }
         const std::optional<qint64> eanNumber =
             layout.padNumericEan ? wholeNumber(record.bytes(ean)) : std::nullopt;

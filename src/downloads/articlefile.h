@@ -41,11 +41,12 @@ struct ArticleFile {
     QVector<ArticleRecord> records;  // the lines whose code is a whole number, in file order
     QString note;                    // validity start and end of the last such line
     QString datafine;
+    QString error;  // the line that refused the file ("riga N: ..."); records are then empty
 };
 
 // Reads an article file. A line whose code column is not a whole number (blanks around it
 // allowed) is skipped; numeric columns are read as their leading number, the VAT and the price
-// rounded half to even.
+// rounded half to even. A price beyond what a currency value holds ("9e99") refuses the file.
 ArticleFile readArticleFile(const QByteArray& content, const ArticleLayout& layout);
 
 // The centre's price-list file of a price-list code: "lisquar.txt" for "01", "agelisquar.txt"

@@ -317,6 +317,7 @@ LoadOutcome loadArticleFile(const platform::Database& db, const QString& nativeP
     if (observer.counting) observer.counting();
     if (observer.progress) observer.progress(0);
     const ArticleFile file = readArticleFile(content, layout);
+    if (!file.error.isEmpty()) return fail(nativePath + ": " + file.error);
     // a file with no article code would empty the article master: refused like an empty one
     if (file.records.isEmpty()) {
         tell(status::failed);

@@ -88,6 +88,27 @@ TEST(ArticleFile, FieldsOfACentreLine) {
     }
 }
 
+// Found by fuzzing: a price column in E notation read as 2e24 thousandths, past any currency.
+TEST(ArticleFile, PriceBeyondACurrencyRefusesTheFileAtItsLine) {
+    for (const QByteArray& price :
+         {QByteArray("  2E024"), QByteArray("   9e99"), QByteArray("-9D18  ")}) {
+        SCOPED_TRACE(price.constData());
+        const auto file = downloads::readArticleFile(
+            listFile({listLine({"1", "X", "1", ""}),
+                      listLine({"2", "X", QString::fromLatin1(price), ""})}),
+            downloads::centreLayout());
+        EXPECT_TRUE(file.records.isEmpty());
+        EXPECT_EQ(file.error,
+                  QStringLiteral("riga 2: prezzo \"%1\" non valido").arg(price.trimmed()));
+    }
+    // E notation within what a currency holds is still a price
+    const auto file =
+        downloads::readArticleFile(listLine({"1", "X", "  9e14", ""}), downloads::centreLayout());
+    ASSERT_EQ(file.records.size(), 1);
+    EXPECT_EQ(file.records[0].przart.raw(), 9'000'000'000'000'000);
+    EXPECT_TRUE(file.error.isEmpty());
+}
+
 TEST(ArticleFile, NumericEanPaddedWhenTheLayoutSaysSo) {
     downloads::ArticleLayout layout = downloads::centreLayout();
     layout.padNumericEan = true;
@@ -203,6 +224,17 @@ TEST_F(PriceListLoad, RefusedFilesChangeNothing) {
         EXPECT_TRUE(QFile::exists(file));
         EXPECT_EQ(texts.last(), downloads::status::failed);
     }
+}
+
+TEST_F(PriceListLoad, AnUnreadablePriceFailsTheLoadNamingTheLine) {
+    const QStringList before = snapshot(*db);
+    writeFile(file, listFile({listLine({"100", "ACQUA", "1123", ""}),
+                              listLine({"101", "BIRRA", "  2E024", ""})}));
+    const auto outcome = load();
+    EXPECT_EQ(outcome.result, LoadResult::Failed);
+    EXPECT_TRUE(outcome.error.contains("riga 2: prezzo \"2E024\" non valido"))
+        << outcome.error.toStdString();
+    EXPECT_EQ(snapshot(*db), before);
 }
 
 TEST_F(PriceListLoad, AFailedWriteRollsEverythingBack) {
