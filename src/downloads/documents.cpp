@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <cctype>
 
 #include "common/codec.h"
 #include "common/numbers.h"
@@ -152,8 +151,11 @@ Conversion convert(const QByteArray& joined, const EanLookup& ean) {
 }
 
 bool validDocumentNumber(const QByteArray& number) {
+    // ASCII only: the bytes of accented letters depend on the code page of whoever reads the name
     for (char ch : number)
-        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == ' ')) return false;
+        if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+              ch == ' '))
+            return false;
     return true;
 }
 
