@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cmath>
 
 #include "common/dates.h"
 #include "common/numbers.h"
@@ -86,7 +87,9 @@ FixedFile readFixedFile(const QByteArray& content) {
         f.lineNumber = i + 1;
         f.codafo = v["codafo"];
         f.descrizione = v["desc"];
-        f.codrep = qint32(num::val(v["codrep"]));
+        // E notation reaches past 32 bits ("9e9"): such a department is none, not a wrapped one
+        const double codrep = num::val(v["codrep"]);
+        f.codrep = std::fabs(codrep) < 2147483648.0 ? qint32(codrep) : 0;
         f.iva = v["iva"];
         if (const auto pack = importfields::wholeNumber(v["imballo"])) f.imballo = qint32(*pack);
         f.ean = v["ean"].trimmed().rightJustified(13, '0');

@@ -183,6 +183,18 @@ protected:
     std::optional<platform::Database> articles;
 };
 
+// Found by fuzzing: "9e9" in the department column was converted past 32 bits.
+TEST(FixedFile, DepartmentReadAsItsLeadingNumberWithin32Bits) {
+    const std::pair<QByteArray, qint32> cases[] = {{"012", 12}, {"7x ", 7},  {"1e5", 100000},
+                                                   {"9e9", 0},  {"-9e", -9}, {"   ", 0}};
+    for (const auto& [codrep, expected] : cases) {
+        SCOPED_TRACE(codrep.constData());
+        const auto f = promotions::readFixedFile(import_lines::fixed({.codrep = codrep}));
+        ASSERT_EQ(f.lines.size(), 1);
+        EXPECT_EQ(f.lines[0].codrep, expected);
+    }
+}
+
 TEST_F(FixedImport, EachCaseOfTheLookups) {
     using import_lines::fixed;
     const promotions::FixedImport r = run({
