@@ -1,17 +1,26 @@
 #include "orders/orderimport.h"
 
 #include <QObject>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlRecord>
 
 #include "common/numbers.h"
 
 namespace orders::import {
 
-bool isNoEan(const QString& ean) { return ean.trimmed().isEmpty() || ean == QLatin1String(kNoEan); }
+bool isNoEan(const QString& ean) {
+    for (const QChar c : ean)
+        if (c != ' ' && c != '0') return false;
+    return true;
+}
 
-Lookup::Lookup(const platform::Database& db) : m_ean(db.handle()), m_article(db.handle()) {
+Lookup::Lookup(const platform::Database& db)
+    : m_ean(db.handle()), m_article(db.handle()), m_firstEan(db.handle()) {
     m_ean.setForwardOnly(true);
     m_article.setForwardOnly(true);
+    m_firstEan.setForwardOnly(true);
+    m_firstEan.prepare("SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1");
     m_ean.prepare("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1");
     m_article.prepare(
         QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
@@ -38,6 +47,54 @@ std::optional<Article> Lookup::articleByCode(qint32 codart) {
 std::optional<Article> Lookup::articleByEan(const QString& ean) {
     const std::optional<qint32> code = eanArticleCode(ean);
     return code ? articleByCode(*code) : std::nullopt;
+}
+
+std::optional<QString> Lookup::firstEanOf(qint32 codare) {
+    m_firstEan.bindValue(0, codare);
+    if (!m_firstEan.exec() || !m_firstEan.next() || m_firstEan.value(0).isNull())
+        return std::nullopt;
+    const QString ean = m_firstEan.value(0).toString();
+    m_firstEan.finish();
+    return ean;
+}
+
+namespace {
+// Parts and EANs compare without regard to case, as contiene() does.
+QByteArray folded(const QString& s) { return s.toUpper().toUtf8(); }
+}  // namespace
+
+FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStringList& parts) {
+    QSet<QByteArray> wanted;
+    QList<qsizetype> widths;
+    for (const QString& p : parts) {
+        if (isNoEan(p)) continue;
+        const QByteArray f = folded(p);
+        wanted.insert(f);
+        if (!widths.contains(f.size())) widths << f.size();
+    }
+    if (wanted.isEmpty()) return;
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    if (!q.exec("SELECT [eanare] FROM codean WHERE [eanare] IS NOT NULL ORDER BY rowid")) {
+        m_error = db.errorText("codean", q.lastError().text());
+        return;
+    }
+    while (q.next() && m_found.size() < wanted.size()) {
+        const QString ean = q.value(0).toString();
+        const QByteArray f = folded(ean);
+        for (const qsizetype w : widths)
+            for (qsizetype i = 0; i + w <= f.size(); ++i) {
+                const QByteArray part = QByteArray::fromRawData(f.constData() + i, w);
+                if (!wanted.contains(part) || m_found.contains(part)) continue;
+                m_found.insert(QByteArray(part.constData(), w), ean);
+            }
+    }
+}
+
+std::optional<QString> FirstEanContaining::find(const QString& part) const {
+    const auto it = m_found.constFind(folded(part));
+    if (it == m_found.constEnd()) return std::nullopt;
+    return *it;
 }
 
 std::optional<qint32> eanArticleCode(const platform::Database& db, const QString& ean) {
