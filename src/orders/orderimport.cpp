@@ -1,9 +1,9 @@
 #include "orders/orderimport.h"
 
 #include <QObject>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <cstring>
 
 #include "common/numbers.h"
 
@@ -59,36 +59,65 @@ std::optional<QString> Lookup::firstEanOf(qint32 codare) {
 }
 
 namespace {
-// Parts and EANs compare without regard to case, as contiene() does.
-QByteArray folded(const QString& s) { return s.toUpper().toUtf8(); }
+// Parts and EANs compare without regard to the case of letters, as contiene() does.
+void foldInPlace(QByteArray& b) {
+    for (char& c : b)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+}
+QByteArray folded(const QString& s) {
+    QByteArray b = s.toUtf8();
+    foldInPlace(b);
+    return b;
+}
+// The hash of `n` bytes: equal bytes give equal hashes, so only a hit needs the bytes compared.
+quint64 hashOf(const char* p, qsizetype n) {
+    quint64 h = 14695981039346656037ULL;
+    for (qsizetype i = 0; i < n; ++i) h = (h ^ uchar(p[i])) * 1099511628211ULL;
+    return h;
+}
 }  // namespace
 
 FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStringList& parts) {
-    QSet<QByteArray> wanted;
+    // the parts by hash: each EAN is cut into every piece of a part's width, and a piece's hash
+    // is looked up before any bytes are compared
+    QHash<quint64, QList<QByteArray>> wanted;
     QList<qsizetype> widths;
+    qsizetype left = 0;
     for (const QString& p : parts) {
         if (isNoEan(p)) continue;
         const QByteArray f = folded(p);
-        wanted.insert(f);
+        QList<QByteArray>& same = wanted[hashOf(f.constData(), f.size())];
+        if (same.contains(f)) continue;
+        same << f;
+        ++left;
         if (!widths.contains(f.size())) widths << f.size();
     }
-    if (wanted.isEmpty()) return;
-    QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    if (!q.exec("SELECT [eanare] FROM codean WHERE [eanare] IS NOT NULL ORDER BY rowid")) {
-        m_error = db.errorText("codean", q.lastError().text());
+    if (left == 0) return;
+    platform::Statement q(db,
+                          "SELECT [eanare] FROM codean WHERE [eanare] IS NOT NULL ORDER BY rowid");
+    if (!q.ok()) {
+        m_error = db.errorText("codean", q.error());
         return;
     }
-    while (q.next() && m_found.size() < wanted.size()) {
-        const QString ean = q.value(0).toString();
-        const QByteArray f = folded(ean);
+    QByteArray f;
+    while (left > 0 && q.next()) {
+        const QByteArrayView ean = q.utf8(0);
+        f = ean.toByteArray();
+        foldInPlace(f);
         for (const qsizetype w : widths)
             for (qsizetype i = 0; i + w <= f.size(); ++i) {
-                const QByteArray part = QByteArray::fromRawData(f.constData() + i, w);
-                if (!wanted.contains(part) || m_found.contains(part)) continue;
-                m_found.insert(QByteArray(part.constData(), w), ean);
+                const char* piece = f.constData() + i;
+                const auto it = wanted.constFind(hashOf(piece, w));
+                if (it == wanted.constEnd()) continue;
+                for (const QByteArray& part : *it)
+                    if (part.size() == w && memcmp(part.constData(), piece, size_t(w)) == 0 &&
+                        !m_found.contains(part)) {
+                        m_found.insert(part, QString::fromUtf8(ean));
+                        --left;
+                    }
             }
     }
+    if (!q.error().isEmpty()) m_error = db.errorText("codean", q.error());
 }
 
 std::optional<QString> FirstEanContaining::find(const QString& part) const {

@@ -284,6 +284,11 @@ qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, 
 
 double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
 
+QByteArrayView Statement::utf8(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
 Transaction::Transaction(const Database& db) : m_db(db) { m_started = m_db.handle().transaction(); }
 
 Transaction::~Transaction() {
