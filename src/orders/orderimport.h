@@ -51,9 +51,9 @@ private:
     QSqlQuery m_firstEan;
 };
 
-// For each of `parts` (plain characters, letters in any case): the EAN of the first `codean` row, in table
-// order, that contains it. Every part of an import is sought in one pass over `codean`, as a
-// search per part would read the whole table each time. A part that is no EAN (isNoEan) is never
+// For each of `parts` (plain characters, letters in any case): the EAN of the first `codean` row,
+// in table order, that contains it. Every part of an import is sought in one pass over `codean`, as
+// a search per part would read the whole table each time. A part that is no EAN (isNoEan) is never
 // sought.
 class FirstEanContaining {
 public:
