@@ -1,12 +1,14 @@
 #include "articles/ui/art06b.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 
@@ -63,6 +65,22 @@ void art06b::vedo_articoli(qint16 mode) {
             setWidthTwips(c, widths[c]);
         }
     }
+    showQuantityColumn();
+}
+
+void art06b::showQuantityColumn() {
+    // "Colli" is the column the clerk types into: the window widens, inside the screen, until the
+    // grid shows every column without scrolling
+    const int needed = m_grid->horizontalHeader()->length() + m_grid->verticalHeader()->width() +
+                       m_grid->verticalScrollBar()->sizeHint().width() + 2 * m_grid->frameWidth();
+    const int missing = needed - m_grid->width();
+    if (missing <= 0) return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = screen
+                         ? screen->availableGeometry().width() - (frameGeometry().width() - width())
+                         : width();
+    resize(qMin(width() + missing, room), height());
+    if (isVisible()) forms::detail::keepOnScreen(this);
 }
 
 void art06b::searchEan(const QString& text) {
@@ -87,6 +105,7 @@ void art06b::gridClicked(const QModelIndex& index) {
             pricelist::showCard(code);
         } else if (index.column() == Iva || index.column() == Colli) {
             m_quanw->clear();
+            m_accepted.clear();
             ctx().w_articolo = code;
             ctx().w_riga = qint16(qMin(index.row() + 1, 32767));
             m_picked = code;
@@ -97,9 +116,15 @@ void art06b::gridClicked(const QModelIndex& index) {
 
 void art06b::quantityTyped(const QString& text) {
     if (!m_picked || !database()) return;
+    const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
+    if (q.kind == priceorder::TypedQuantity::Kind::TooMany) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        m_quanw->setText(m_accepted);  // the box shows again what the article holds
+        return;
+    }
+    m_accepted = text;
     if (!priceorder::storeQuantity(*database(), *m_picked, ctx().w_tipges.str(), text)) return;
     // show it in the article's row of the list on screen, wherever the last search put it
-    const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
     const QVariant shown =
         q.kind == priceorder::TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant();
     for (int r = 0; r < m_model->rowCount(); ++r)
@@ -142,9 +167,9 @@ void art06b::creo_off() {
     c.w_ultimariga = res.lastLine;
     c.w_codart = res.lastCode;
 
-    // the editor's load step opens the order again, with its new lines
+    // the editor's load step opens the order again, with its new lines; the editor closed here
+    // goes when the event loop next runs, never under a handler that is still running
     forms::unloadWindow(QStringLiteral("ord02"));
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (Form* editor = forms::showWindow(QStringLiteral("ord02"))) editor->setEnabled(true);
     unloadMe();
 }
