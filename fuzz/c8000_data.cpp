@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(s.quantity >= -99999 && s.quantity <= 99999);
         if (!s.hasCode) continue;
         FUZZ_CHECK(s.code.size() < terminals::kC8000LineWidth);
-        FUZZ_CHECK(terminals::c8000PaddedCode(s.code).size() == 13);
+        FUZZ_CHECK(terminals::paddedCode(s.code).size() == 13);
         const QString code = terminals::c8000NewOrderCode(s.code);
         FUZZ_CHECK(code.size() == (s.code.size() == 8 ? 13 : s.code.size()));
     }
