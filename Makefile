@@ -31,7 +31,7 @@ fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DGO_FUZZ=ON -DGO_FUZZ_RUNS=$(FUZZ_RUNS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	cd $(FUZZ_BUILD) && ctest --output-on-failure
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -V
 
 format:
 	bash scripts/install-deps.sh clang-format
