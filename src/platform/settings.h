@@ -35,6 +35,7 @@ inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
     X(PriceListPort, "pricelist/port", 21)                                        \
     X(PriceListFolder, "pricelist/folder", QString())                             \
     X(PriceListTls, "pricelist/tls", false)                                       \
+    X(PriceListWholesalerFolder, "pricelist/wholesaler_folder", QString())        \
     X(FtpConnectTimeout, "ftp/connect_timeout", 15)                               \
     X(FtpStallTimeout, "ftp/stall_timeout", 60)                                   \
     X(PrinterPdfFolder, "printer/pdf_folder", QString())                          \

@@ -1,10 +1,14 @@
 #include "downloads/ui/register.h"
 
 #include "common/ui/forms.h"
+#include "downloads/ui/trxlis.h"
 #include "downloads/ui/trxlis2.h"
 
 namespace downloads {
 
-void registerWindows() { forms::registerForm<TrxLis2>("TrxLis2"); }
+void registerWindows() {
+    forms::registerForm<TrxLis2>("TrxLis2");
+    forms::registerForm<TrxLis>("TrxLis");
+}
 
 }  // namespace downloads
