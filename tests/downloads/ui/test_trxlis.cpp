@@ -178,6 +178,22 @@ TEST_F(TrxLisTest, FetchKeepsTheDecoysAndStoresTheDayWithoutALeadingZero) {
 TEST_F(TrxLisTest, AllFourMissingReportEachAndStopTheRun) {
     QDir().mkpath(served.path() + "/web/quarenzo");
     const QStringList before = tables();
+    {
+        QStringList texts, shown;
+        platform::Ftp ftp;
+        platform::configureFtp(ftp, platform::Server::PriceList);
+        ftp.setHost("127.0.0.1");
+        ftp.setUser("negozio");
+        ftp.setPassword("segreta");
+        const int esito = downloads::fetchWholesalerFiles(
+            ftp, {day, downloads::wholesalerFolder(), local(),
+                  [&](const QString& t) { texts << t; }, [&](const QString& t) { shown << t; }});
+        EXPECT_EQ(esito, 0);
+        EXPECT_EQ(texts, QStringList({fs::connecting, fs::connected, fs::fileFailed, fs::fileFailed,
+                                      fs::fileFailed, fs::fileFailed}));
+        ASSERT_EQ(shown.size(), 4);
+        EXPECT_FALSE(ftp.isConnected());
+    }
     TrxLis* win = run();
     EXPECT_EQ(ctx().w_ftp_esito, 0);
     EXPECT_EQ(label3(win), fs::fileFailed);
@@ -223,6 +239,7 @@ TEST_F(TrxLisTest, RefusedConnectionOrFolder) {
         EXPECT_EQ(ctx().w_ftp_esito, 0);
         EXPECT_EQ(label3(win), c.text);
         EXPECT_EQ(boxes.shown().size(), c.boxes);
+        EXPECT_EQ(ctx().w_codcliente, 1);
         // the earlier copies go first, the other files of the folder stay
         EXPECT_EQ(localFiles(), sortedDecoys());
         expectClosed(win);
