@@ -15,7 +15,7 @@ GridModel::GridModel(QObject* parent) : QSqlQueryModel(parent) {}
 
 bool GridModel::run(const platform::Database& db, const Query& q, QString* error) {
     m_shown.clear();
-    QSqlQuery query(db.handle());
+    QSqlQuery query(db.gridHandle());
     query.setForwardOnly(false);  // the model needs to move back; rows are still read as needed
     bool ok = query.prepare(q.text());
     if (ok) {

@@ -1,5 +1,6 @@
 #include "common/db.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -64,6 +65,24 @@ std::optional<platform::Database> sibling(QString* error) {
 
 std::optional<platform::Database> inventory(QString* error) {
     return openOrCreate(kInventory, schema::inventoryTables(), error);
+}
+
+std::optional<platform::Database> fromSetting(platform::Key key, const QString& what,
+                                              QString* error) {
+    using platform::Settings;
+    const QString setting = Settings::text(key).trimmed();
+    if (setting.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Manca il percorso del %1 (impostazione %2).")
+                         .arg(what, Settings::name(key));
+        return std::nullopt;
+    }
+    QString err;
+    auto d = platform::Database::open(QDir(platform::paths::root()).filePath(setting),
+                                      platform::Database::Mode::ReadOnly, &err);
+    if (!d && error)
+        *error = QStringLiteral("%1 (impostazione %2): %3").arg(what, Settings::name(key), err);
+    return d;
 }
 
 }  // namespace db

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/database.h"
+#include "platform/settings.h"
 
 namespace db {
 
@@ -17,5 +18,11 @@ std::optional<platform::Database> main(QString* error = nullptr);
 std::optional<platform::Database> sibling(QString* error = nullptr);
 // The inventory database "C:\omba\datinv.mdb": created with its schema when missing.
 std::optional<platform::Database> inventory(QString* error = nullptr);
+
+// A database from outside named by a setting (a relative path lies under the root), opened read
+// only. An empty setting or a file that cannot be opened gives an error naming the setting;
+// `what` names the database in the message ("database articoli").
+std::optional<platform::Database> fromSetting(platform::Key key, const QString& what,
+                                              QString* error = nullptr);
 
 }  // namespace db

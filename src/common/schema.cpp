@@ -302,4 +302,14 @@ const QVector<Table>& articlesTables() {
     return tables;
 }
 
+const QVector<Table>& promotionArticlesTables() {
+    // The articles by supplier's code that the fixed-position promotion import looks up.
+    static const QVector<Table> tables{
+        {"articolo",
+         {text("codart", 6), text("Desart"), text("desgru"), text("desfor"), text("umart", 2)},
+         {primary({"codart"})}},
+    };
+    return tables;
+}
+
 }  // namespace schema

@@ -46,13 +46,15 @@ struct Table {
 };
 
 // The supplied main database (dati), the sibling program's database (offtabrete), the inventory
-// database (datinv) and the sibling program's articles database (articoli) that the inventory
-// reads. The program creates only the main and the inventory database; the other two come from the
-// sibling program and are described for tests.
+// database (datinv), the sibling program's articles database (articoli) that the inventory reads,
+// and the articles database keyed by supplier's code (articolo) that the fixed-position promotion
+// import reads. The program creates only the main and the inventory database; the others come
+// from outside and are described for tests.
 const QVector<Table>& mainTables();
 const QVector<Table>& siblingTables();
 const QVector<Table>& inventoryTables();
 const QVector<Table>& articlesTables();
+const QVector<Table>& promotionArticlesTables();
 
 // A table of one of the three schemas, without regard to case; nullptr when unknown.
 const Table* table(const QVector<Table>& tables, const QString& name);

@@ -43,6 +43,11 @@ QString display(const QVariant& v) {
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QString GridModel::caption(int column) { return QString::fromUtf8(kLayout[column].caption); }
+void GridModel::setCaption(int column, const QString& text) {
+    m_captions.insert(column, text);
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 int GridModel::widthTwips(int column) { return kLayout[column].width; }
 bool GridModel::locked(int column) { return kLayout[column].locked; }
 
@@ -171,7 +176,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (o == Qt::Horizontal)
-        return section >= 0 && section < ColumnCount ? caption(section) : QVariant();
+        return section >= 0 && section < ColumnCount ? m_captions.value(section, caption(section))
+                                                     : QVariant();
     return section < m_rows.size() ? QVariant() : QVariant(QStringLiteral("*"));
 }
 

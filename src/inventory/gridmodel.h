@@ -4,6 +4,7 @@
 // takes a new row. A changed row is stored only through the before-store hook, which completes
 // it or refuses it (the row then stays as typed).
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSet>
 #include <functional>
 #include <optional>
@@ -54,6 +55,8 @@ public:
 
     // The captions and widths (twips; 0 = the grid's default) of the column layout.
     static QString caption(int column);
+    // A caption of this grid other than the layout's (the generic editor's "Colli").
+    void setCaption(int column, const QString& text);
     static int widthTwips(int column);
     static bool locked(int column);
 
@@ -72,6 +75,7 @@ private:
     MonthQuery m_query;
     QVector<Item> m_rows;  // the stored rows, then a new row being typed, if any
     BeforeStore m_beforeStore;
+    QHash<int, QString> m_captions;
 };
 
 }  // namespace inventory

@@ -1,11 +1,9 @@
 #include "inventory/inventorydb.h"
 
-#include <QDir>
 #include <QSqlQuery>
 
+#include "common/db.h"
 #include "common/numbers.h"
-#include "platform/paths.h"
-#include "platform/settings.h"
 
 namespace inventory {
 namespace {
@@ -47,9 +45,30 @@ std::optional<Month> checkMonth(const QString& anno, const QString& mese) {
     return Month{int(num::roundHalfEven(*a)), int(num::roundHalfEven(*m))};
 }
 
+namespace {
+QVector<Row> readWith(const platform::Database& db, const QString& sql, const QVariantList& params,
+                      QString* error) {
+    QVector<Row> rows;
+    std::optional<QSqlQuery> query = db.query(sql, params, error);
+    if (!query) return rows;
+    while (query->next()) {
+        Row r;
+        r.id = query->value(0).toLongLong();
+        r.articolo = query->value(1).isNull() ? QVariant() : query->value(1);
+        for (int c = 0; c < ColumnCount; ++c) {
+            const QVariant v = query->value(c + 2);
+            r.values << (v.isNull() ? QVariant() : v);
+        }
+        rows << r;
+    }
+    return rows;
+}
+}  // namespace
+
 QVector<Row> readRows(const platform::Database& db, const MonthQuery& q, QString* error) {
-    QString sql = QStringLiteral("SELECT rowid, %1 FROM inventario WHERE anno = ? AND mese = ?")
-                      .arg(selectList());
+    QString sql =
+        QStringLiteral("SELECT rowid, [articolo], %1 FROM inventario WHERE anno = ? AND mese = ?")
+            .arg(selectList());
     QVariantList params{q.anno, q.mese};
     switch (q.search) {
         case Search::None:
@@ -64,19 +83,16 @@ QVector<Row> readRows(const platform::Database& db, const MonthQuery& q, QString
             params << q.text;
             break;
     }
-    QVector<Row> rows;
-    std::optional<QSqlQuery> query = db.query(sql, params, error);
-    if (!query) return rows;
-    while (query->next()) {
-        Row r;
-        r.id = query->value(0).toLongLong();
-        for (int c = 0; c < ColumnCount; ++c) {
-            const QVariant v = query->value(c + 1);
-            r.values << (v.isNull() ? QVariant() : v);
-        }
-        rows << r;
-    }
-    return rows;
+    return readWith(db, sql, params, error);
+}
+
+QVector<Row> readRowsByDescription(const platform::Database& db, int anno, int mese,
+                                   QString* error) {
+    return readWith(db,
+                    QStringLiteral("SELECT rowid, [articolo], %1 FROM inventario WHERE anno = ? "
+                                   "AND mese = ? ORDER BY [descrizione], rowid")
+                        .arg(selectList()),
+                    {anno, mese}, error);
 }
 
 bool isNotValued(const QString& descrizione) {
@@ -84,16 +100,8 @@ bool isNotValued(const QString& descrizione) {
 }
 
 std::optional<platform::Database> articlesDb(QString* error) {
-    using platform::Settings;
-    const QString setting = Settings::text(platform::Key::InventoryArticlesDb).trimmed();
-    if (setting.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Manca il percorso del database articoli (impostazione %1).")
-                         .arg(Settings::name(platform::Key::InventoryArticlesDb));
-        return std::nullopt;
-    }
-    const QString file = QDir(platform::paths::root()).filePath(setting);
-    return platform::Database::open(file, platform::Database::Mode::ReadOnly, error);
+    return db::fromSetting(platform::Key::InventoryArticlesDb, QStringLiteral("database articoli"),
+                           error);
 }
 
 bool storeRow(const platform::Database& db, Row& row, QString* error) {

@@ -33,7 +33,8 @@ QString fieldOf(int column);
 // One row of the grid: its row id (0 for a row not stored yet) and a value per column.
 struct Row {
     qint64 id = 0;
-    QVariantList values;  // ColumnCount values; a NULL field is an invalid QVariant
+    QVariantList values;             // ColumnCount values; a NULL field is an invalid QVariant
+    QVariant articolo = QVariant();  // the article code, which the grid does not show
     QVariant value(int column) const { return values.value(column); }
 };
 
@@ -61,6 +62,11 @@ std::optional<Month> checkMonth(const QString& anno, const QString& mese);
 
 // The rows of the query. Rows without a row number come first; ties keep the order of storing.
 QVector<Row> readRows(const platform::Database& db, const MonthQuery& q, QString* error = nullptr);
+
+// The rows of a month in description order (ties in storing order), as the print window
+// lists them.
+QVector<Row> readRowsByDescription(const platform::Database& db, int anno, int mese,
+                                   QString* error = nullptr);
 
 // An article not found when the count was taken: the description starts with "AAA" (exact case;
 // a shorter description is padded with blanks first).

@@ -1,6 +1,7 @@
 #include "inventory/report.h"
 
 #include "common/context.h"
+#include "common/db.h"
 #include "inventory/vat.h"
 
 namespace inventory {
@@ -15,8 +16,10 @@ QString right(const QString& s, int width) { return s.left(width).rightJustified
 QString rightNumber(const QString& s, int width) { return s.rightJustified(width, ' '); }
 
 bool empty(const QVariant& v) { return !v.isValid() || v.isNull(); }
+// A text field as it is, a number field as its plain text.
 QString plain(const QVariant& v) {
     if (empty(v)) return QString();
+    if (v.typeId() == QMetaType::QString) return v.toString();
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? num::str(d) : v.toString();
@@ -43,10 +46,11 @@ QString reportMonthLine(int mese, int anno, int page) {
            QStringLiteral("                  Pag. ") + QString::number(page);
 }
 
-QString reportRowLine(const Row& r) {
-    return right(QStringLiteral("0"), 5) + ' ' + left(r.value(ColDescrizione).toString(), 30) +
-           QString(7, ' ') + left(r.value(ColEan).toString(), 13) + QString(2, ' ') +
-           rightNumber(plain(r.value(ColImballo)), 3) + QString(3, ' ') +
+namespace {
+// The row line from its code and description columns on.
+QString rowLine(const QString& code, const QString& description, const Row& r) {
+    return code + ' ' + description + QString(7, ' ') + left(r.value(ColEan).toString(), 13) +
+           QString(2, ' ') + rightNumber(plain(r.value(ColImballo)), 3) + QString(3, ' ') +
            right(r.value(ColUnitaM).toString(), 3) + ' ' +
            rightNumber(formatted(r.value(ColQuantita), "###,###,###", false), 9) + ' ' +
            rightNumber(formatted(r.value(ColPezzi), "###,###,###", false), 9) + QString(2, ' ') +
@@ -54,11 +58,33 @@ QString reportRowLine(const Row& r) {
            rightNumber(formatted(r.value(ColTotrig), "#,###,##0.00", true), 11) + QString(3, ' ') +
            rightNumber(plain(r.value(ColIva)), 3);
 }
+}  // namespace
 
-ReportResult printInventory(platform::PrintJob& job, const QVector<Row>& rows,
-                            const ReportInput& in) {
+QString reportRowLine(const Row& r) {
+    return rowLine(right(QStringLiteral("0"), 5), left(r.value(ColDescrizione).toString(), 30), r);
+}
+
+QString reportCodeRowLine(const Row& r) {
+    return rowLine(right(plain(r.articolo), 5), right(r.value(ColDescrizione).toString(), 30), r);
+}
+
+namespace {
+
+enum class Kind {
+    Editor,       // the editor's report: VAT by rate through the buckets
+    Generic,      // the generic editor's: VAT row by row, one total
+    PrintWindow,  // the print window's: as Generic, with article codes and a short later header
+};
+
+QString storeCustomer(const StoreRecord& r) {
+    return QStringLiteral("Cliente:") + left(r.field(1), 3) + ' ' + left(r.field(2), 35) + ' ' +
+           left(r.field(3), 35);
+}
+
+ReportResult run(platform::PrintJob& job, const QVector<Row>& rows, const ReportInput& in,
+                 Kind kind) {
     InventoryState& s = state();
-    s.buckets.clear();
+    if (kind == Kind::Editor) s.buckets.clear();
 
     auto rule = [&] {
         const double y = job.currentY() + 1;
@@ -86,70 +112,135 @@ ReportResult printInventory(platform::PrintJob& job, const QVector<Row>& rows,
         if (firstPage) job.setFontBold(false);
         job.printLine();
     };
-    const QString laterCustomer = QStringLiteral("Cliente:") + left(in.datiazi.field(1), 3) + ' ' +
-                                  left(in.datiazi.field(2), 35) + ' ' +
-                                  left(in.datiazi.field(3), 35);
+    // The print window's later pages: the month and the column titles in the rows' font.
+    auto shortHeader = [&] {
+        job.printLine();
+        rule();
+        job.newPage();
+        job.setFontName(kFont);
+        job.setFontSize(8);
+        job.setFontBold(false);
+        job.printLine(reportMonthLine(in.mese, in.anno, job.page()));
+        job.printLine(reportTitleLine());
+        rule();
+        job.printLine();
+    };
+    const QString laterCustomer = storeCustomer(in.datiazi);
 
-    header(QStringLiteral("Cliente:") + QString::number(in.codfat) + ' ' + left(in.dsccliente, 35),
+    header(kind == Kind::Editor ? QStringLiteral("Cliente:") + QString::number(in.codfat) + ' ' +
+                                      left(in.dsccliente, 35)
+                                : laterCustomer,
            true);
     int onPage = 0;
     double valued = 0;
     qint32 notValued = 0;
     num::Currency amount;
+    num::Currency vat;
     for (const Row& r : rows) {
         ++onPage;
         const double quantita = r.value(ColQuantita).toDouble();
-        if (isNotValued(left(r.value(ColDescrizione).toString(), 30)))
-            notValued = num::toInt32(double(notValued) + quantita).value_or(notValued);
-        else
+        if (kind == Kind::PrintWindow || !isNotValued(left(r.value(ColDescrizione).toString(), 30)))
             valued += quantita;
+        else
+            notValued = num::toInt32(double(notValued) + quantita).value_or(notValued);
         const num::Currency totrig = num::Currency::fromDouble(r.value(ColTotrig).toDouble());
-        ctx().w_iva = plain(r.value(ColIva));
-        s.w_importo = totrig;
-        calc_iva();
+        if (kind == Kind::Editor) {
+            ctx().w_iva = plain(r.value(ColIva));
+            s.w_importo = totrig;
+            calc_iva();
+        } else {
+            vat += rowVat(totrig, r.value(ColIva));
+        }
         amount += totrig;
         job.setFontName(kFont);
         job.setFontSize(8);
-        job.printLine(reportRowLine(r));
+        job.printLine(kind == Kind::PrintWindow ? reportCodeRowLine(r) : reportRowLine(r));
         if (onPage == kReportRowsPerPage) {
-            job.newPage();
-            job.printLine();
-            header(laterCustomer, false);
+            if (kind == Kind::PrintWindow) {
+                shortHeader();
+            } else {
+                job.newPage();
+                job.printLine();
+                header(laterCustomer, false);
+            }
             onPage = 0;
         }
     }
 
     rule();
-    const num::Currency rounded =
-        num::Currency::fromDouble(num::roundHalfAway(amount.toDouble(), 2));
     job.setFontSize(8);
     job.printLine();
     job.setFontSize(10);
     job.setFontBold(true);
-    job.printLine(QStringLiteral("   Totale Pezzi = ") +
-                  num::format(valued, "###,###,###").leftJustified(11, ' ') +
-                  QStringLiteral("  Totale Pezzi non valorizzati  = ") + num::str(notValued));
-    num::Currency vat;
-    bool listed = false;
-    for (const VatBucket& b : s.buckets) {
-        if (b.tax.raw() == 0) continue;
-        vat += b.tax;
-        listed = true;
-        const QString tax = b.tax.raw() < 0 ? currencyPlain(b.tax) : ' ' + currencyPlain(b.tax);
-        job.printLine(QStringLiteral(" Aliquota ") + left(b.code, 2) + QStringLiteral("%   ") +
-                      QStringLiteral("Imponibile ") + currencyPlain(b.taxable) +
-                      QStringLiteral("   Imposta   ") + tax + ' ');
+    if (kind == Kind::PrintWindow)
+        job.printLine(QStringLiteral("   Totale Colli = ") +
+                      num::format(valued, "###,###,###").leftJustified(11, ' '));
+    else
+        job.printLine(QStringLiteral("   Totale Pezzi = ") +
+                      num::format(valued, "###,###,###").leftJustified(11, ' ') +
+                      QStringLiteral("  Totale Pezzi non valorizzati  = ") + num::str(notValued));
+    QString vatText;
+    num::Currency general;
+    if (kind == Kind::Editor) {
+        bool listed = false;
+        for (const VatBucket& b : s.buckets) {
+            if (b.tax.raw() == 0) continue;
+            vat += b.tax;
+            listed = true;
+            const QString tax = b.tax.raw() < 0 ? currencyPlain(b.tax) : ' ' + currencyPlain(b.tax);
+            job.printLine(QStringLiteral(" Aliquota ") + left(b.code, 2) + QStringLiteral("%   ") +
+                          QStringLiteral("Imponibile ") + currencyPlain(b.taxable) +
+                          QStringLiteral("   Imposta   ") + tax + ' ');
+        }
+        vatText = listed ? currencyPlain(vat) : num::format(0, "#,###,##0.00");
+        general = num::Currency::fromDouble(num::roundHalfAway(amount.toDouble(), 2)) + vat;
+    } else {
+        vatText = num::format(vat.toDouble(), "#,###,##0.00");
+        general = num::Currency::fromDouble(num::roundHalfAway((amount + vat).toDouble(), 2));
     }
-    const num::Currency general = rounded + vat;
     job.printLine(QStringLiteral("   Totale Imponibile = ") +
                   num::format(amount.toDouble(), "#,###,##0.00") +
-                  QStringLiteral("   Totale Iva = ") +
-                  (listed ? currencyPlain(vat) : num::format(0, "#,###,##0.00")) +
+                  QStringLiteral("   Totale Iva = ") + vatText +
                   QStringLiteral("   Totale generale = ") + currencyPlain(general));
     ReportResult result;
     result.amount = amount;
     result.outcome = job.endDoc();
     return result;
+}
+
+}  // namespace
+
+ReportResult printInventory(platform::PrintJob& job, const QVector<Row>& rows,
+                            const ReportInput& in) {
+    return run(job, rows, in, Kind::Editor);
+}
+
+ReportResult printGenericInventory(platform::PrintJob& job, const QVector<Row>& rows,
+                                   const ReportInput& in) {
+    return run(job, rows, in, Kind::Generic);
+}
+
+ReportResult printMonthInventory(platform::PrintJob& job, const QVector<Row>& rows,
+                                 const ReportInput& in) {
+    return run(job, rows, in, Kind::PrintWindow);
+}
+
+std::optional<ReportResult> printMonth(platform::PrintJob& job, int anno, int mese,
+                                       QString* error) {
+    const std::optional<platform::Database> inv = db::inventory(error);
+    if (!inv) return std::nullopt;
+    QString err;
+    const QVector<Row> rows = readRowsByDescription(*inv, anno, mese, &err);
+    if (!err.isEmpty()) {
+        if (error) *error = err;
+        return std::nullopt;
+    }
+    ReportInput in;
+    in.anno = anno;
+    in.mese = mese;
+    in.datiazi = readStoreRecord();
+    state().w_datiazi = in.datiazi;
+    return printMonthInventory(job, rows, in);
 }
 
 }  // namespace inventory

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/numbers.h"
+#include "inventory/acquisition.h"
 
 namespace inventory {
 namespace {
@@ -35,44 +36,66 @@ double netCost(const QSqlRecord& article) {
 
 std::optional<QSqlRecord> findArticle(const platform::Database& articles, const QString& ean,
                                       QString* error) {
-    return articles.first(QStringLiteral("SELECT * FROM articoli WHERE rtrim(codice) = ? LIMIT 1"),
-                          {rtrim(ean)}, error);
+    // the range lets the index on codice narrow the rows that the blank-blind test reads
+    const QString key = rtrim(ean);
+    return articles.first(QStringLiteral("SELECT * FROM articoli WHERE codice >= ? AND codice < ? "
+                                         "AND rtrim(codice) = ? LIMIT 1"),
+                          {key, key + QChar(0xFFFF), key}, error);
 }
 
 std::optional<Refusal> completeRow(const platform::Database& articles, Row& row,
                                    const QSet<int>& changed, int anno, int mese) {
-    QVariantList& v = row.values;
-    v.resize(ColumnCount);
+    row.values.resize(ColumnCount);
     QString error;
-    const std::optional<QSqlRecord> article = findArticle(articles, v[ColEan].toString(), &error);
+    const std::optional<QSqlRecord> article =
+        findArticle(articles, row.values[ColEan].toString(), &error);
     if (!article) {
         if (!error.isEmpty()) return Refusal{error, true};
         return Refusal{QStringLiteral("Attenzione !!    Articolo non trovato !!")};
     }
-    const QVariant descrizione = article->value(QStringLiteral("descrizione"));
-    const QVariant unita = article->value(QStringLiteral("unità_misura"));
-    const QVariant codice = article->value(QStringLiteral("codice"));
-    const QVariant iva = article->value(QStringLiteral("Iva"));
-    const double cost = netCost(*article);
+    return completeFromArticle(
+        {article->value(QStringLiteral("descrizione")),
+         article->value(QStringLiteral("unità_misura")), article->value(QStringLiteral("codice")),
+         article->value(QStringLiteral("Iva")), netCost(*article)},
+        row, changed, anno, mese);
+}
 
-    if (blank(descrizione))
+std::optional<Refusal> completeRowFromMain(const platform::Database& main, Row& row,
+                                           const QSet<int>& changed, int anno, int mese) {
+    row.values.resize(ColumnCount);
+    QString error;
+    MainArticles lookup(main);
+    const std::optional<EanMatch> m = lookup.find(row.values[ColEan].toString(), &error);
+    if (!error.isEmpty()) return Refusal{error, true};
+    if (!m || !m->article)
+        return Refusal{QStringLiteral("Attenzione !!    Articolo non trovato !!")};
+    const MainArticle& a = *m->article;
+    return completeFromArticle({a.desart, a.umart, a.ea1art, a.ivart, a.przart.toDouble()}, row,
+                               changed, anno, mese);
+}
+
+std::optional<Refusal> completeFromArticle(const ArticleValues& a, Row& row,
+                                           const QSet<int>& changed, int anno, int mese) {
+    QVariantList& v = row.values;
+    v.resize(ColumnCount);
+    if (blank(a.descrizione))
         return Refusal{QStringLiteral("Attenzione !!!   Inserire la Descrizione  nell' Articolo.")};
-    if (blank(unita))
+    if (blank(a.unita))
         return Refusal{
             QStringLiteral("Attenzione !!!   Inserire l' Unità di Misura  nell' Articolo")};
-    if (blank(codice))
+    if (blank(a.ean))
         return Refusal{QStringLiteral("Attenzione !!!    Inserire il Codice Ean nell' Articolo.")};
     const std::optional<double> quantity = cellNumber(v[ColQuantita]);
     if (!quantity) return Refusal{QStringLiteral("Attenzione !!!    Inserire la Quantità."), true};
 
     const std::optional<double> typedPrice = cellNumber(v[ColPrezzo]);
-    const double price = typedPrice && *typedPrice != 0 ? *typedPrice : cost;
+    const double price = typedPrice && *typedPrice != 0 ? *typedPrice : a.price;
     const double pack = 1;
     const num::Currency pieces = num::Currency::fromDouble(*quantity * pack);
     const double total = pieces.toDouble() * price;
 
     v[ColQuantita] = *quantity;
-    v[ColUnitaM] = unita.toString();
+    v[ColUnitaM] = a.unita.toString();
     v[ColImballo] = 1;
     v[ColPrezzo] = price;
     v[ColTotrig] = total;
@@ -80,9 +103,9 @@ std::optional<Refusal> completeRow(const platform::Database& articles, Row& row,
     v[ColAnno] = anno;
     v[ColDescrizione] = changed.contains(ColDescrizione)
                             ? v[ColDescrizione].toString().left(30)
-                            : descrizione.toString().left(30).leftJustified(30, ' ');
-    v[ColEan] = changed.contains(ColEan) ? v[ColEan].toString() : codice.toString().left(13);
-    v[ColIva] = changed.contains(ColIva) ? typedNumber(v[ColIva]) : iva;
+                            : a.descrizione.toString().left(30).leftJustified(30, ' ');
+    v[ColEan] = changed.contains(ColEan) ? v[ColEan].toString() : a.ean.toString().left(13);
+    v[ColIva] = changed.contains(ColIva) ? typedNumber(v[ColIva]) : a.iva;
     v[ColMese] = changed.contains(ColMese) ? typedNumber(v[ColMese]) : QVariant(mese);
     v[ColNs] = changed.contains(ColNs) ? typedNumber(v[ColNs]) : QVariant();
     return std::nullopt;

@@ -35,7 +35,24 @@ struct Refusal {
 std::optional<Refusal> completeRow(const platform::Database& articles, Row& row,
                                    const QSet<int>& changed, int anno, int mese);
 
-// The message shown when the articles database cannot be opened is the error itself.
+// The generic editor's row: the EAN cell as typed sought in the main database's codean, its
+// article in articolo; the row is then completed as completeRow does, with the article's main
+// EAN (ea1art) and its price per piece (przart).
+std::optional<Refusal> completeRowFromMain(const platform::Database& main, Row& row,
+                                           const QSet<int>& changed, int anno, int mese);
+
+// The article's values that complete a row, whichever table they come from.
+struct ArticleValues {
+    QVariant descrizione;
+    QVariant unita;
+    QVariant ean;
+    QVariant iva;
+    double price = 0;  // used when the price cell holds no number other than 0
+};
+// The checks (description, unit and EAN of the article, then the quantity cell), then the
+// completion told at completeRow.
+std::optional<Refusal> completeFromArticle(const ArticleValues& article, Row& row,
+                                           const QSet<int>& changed, int anno, int mese);
 
 // Enter in the grid: the total cell shows quantity × price and the pieces cell the quantity
 // (cells that are not numbers count as 0).

@@ -18,6 +18,7 @@ StoreRecord parseStoreRecord(const QByteArray& bytes) {
     StoreRecord r;
     const records::Layout& layout = storeRecordLayout();
     const bool whole = bytes.size() >= kStoreRecordLength;
+    r.whole = whole;
     const records::Values values = records::read(layout, bytes.left(kStoreRecordLength));
     for (int i = 0; i < layout.size(); ++i)
         r.fields[i] = whole ? values.value(layout[i].name) : QString(layout[i].width, ' ');

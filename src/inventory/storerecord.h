@@ -14,6 +14,7 @@ inline constexpr int kStoreRecordLength = 114;
 // The eight fields, each exactly as long as its place in the record (blank-padded as stored).
 struct StoreRecord {
     std::array<QString, 8> fields;
+    bool whole = false;  // the file held a whole record (else every field is blank)
     // Field 1 to 8.
     const QString& field(int n) const { return fields.at(n - 1); }
 };

@@ -35,6 +35,14 @@ int vatRate(const QString& code);
 // even.
 void addToBuckets(QList<VatBucket>& buckets, const QString& code, num::Currency amount);
 
+// The text of a row's VAT field: a text as it is, a number as its plain text ("10,5").
+QString ivaText(const QVariant& iva);
+// The VAT of one row at its own rate, as the generic report and the print window work it out:
+// the rate is the leading number of ivaText() (a point is the only decimal separator), as
+// currency; the factor rate / 100 as currency; amount × factor rounded to 4 decimals, halves to
+// even.
+num::Currency rowVat(num::Currency amount, const QVariant& iva);
+
 // calc_iva: adds w_importo at the code ctx().w_iva into the buckets of state().
 void calc_iva();
 

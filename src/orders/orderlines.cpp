@@ -78,6 +78,10 @@ QString nextUnit(const QString& unit) {
 
 std::optional<Line> setLinePacks(const platform::Database& db, qint64 id, double packs,
                                  QString* error) {
+    if (tooManyPacks(packs)) {
+        if (error) *error = tooManyPacksMessage();
+        return std::nullopt;
+    }
     auto l = readLine(db, id, error);
     if (!l) return std::nullopt;
     l->quantita = packs;

@@ -52,7 +52,8 @@ double typedPacks(const QString& text);
 QString nextUnit(const QString& unit);
 
 // Sets the packs of line `id` to `packs` (not 0): the amount follows the editor's quantity rule and
-// the pieces become packs x pieces per pack. Returns the line as stored, nothing when it is gone.
+// the pieces become packs x pieces per pack. Returns the line as stored, nothing when it is gone
+// or `packs` is more than a line can carry (tooManyPacksMessage in `error`).
 std::optional<Line> setLinePacks(const platform::Database& db, qint64 id, double packs,
                                  QString* error = nullptr);
 // Sets the unit of line `id`; the amount follows the editor's unit rule (kept when pieces per pack

@@ -1,6 +1,7 @@
 #include "orders/orderprint.h"
 
 #include <cmath>
+#include <functional>
 
 #include "common/clock.h"
 #include "common/context.h"
@@ -91,28 +92,41 @@ PriceChange priceChange(const platform::Database& db, qint32 articoli) {
     return {true, num::format(perc.toDouble(), "###")};
 }
 
-bool printOrder(const platform::Database& db, const OrderPrintInput& in, platform::PrintJob& job,
-                platform::PrintOutcome* outcome, QString* error) {
+namespace {
+
+// What tells one order report from the other: the column heading, the text and weight of each
+// line, and the customer line of a page.
+struct ReportLayout {
+    QString heading;
+    QStringList rows;
+    QVector<bool> bold;
+    std::function<QString(bool firstPage)> customerLine;
+};
+
+// The lines of the order in line order; false with `error` set when there are none or the read
+// fails (nothing is printed then).
+bool orderLines(const platform::Database& db, const OrderKey& key, QVector<Line>* lines,
+                QString* error) {
     QString readError;
-    const QVector<Line> lines = readLines(db, in.key, &readError);
+    *lines = readLines(db, key, &readError);
     if (!readError.isEmpty()) {
         if (error) *error = readError;
         return false;
     }
-    if (lines.isEmpty()) {
+    if (lines->isEmpty()) {
         if (error) *error = QStringLiteral("L'ordine non ha righe da stampare.");
         return false;
     }
+    return true;
+}
 
+// The report's pages: header, 65 lines a page, the header again on each new page, totals at the
+// end; then the document is ended.
+bool printReport(const QVector<Line>& lines, const OrderPrintInput& in, const ReportLayout& r,
+                 platform::PrintJob& job, platform::PrintOutcome* outcome, QString* error) {
     // the rows and their heading keep one size, so their columns stay aligned
     job.setFontName(kFont);
-    QVector<PriceChange> changes;
-    QStringList rowTexts{orderPrintHeading()};
-    for (const Line& l : lines) {
-        changes << priceChange(db, l.articoli);
-        rowTexts << orderPrintLine(l, changes.last().percent);
-    }
-    const double rowSize = fittedSize(job, rowTexts, 8, true);
+    const double rowSize = fittedSize(job, QStringList{r.heading} + r.rows, 8, true);
 
     auto rule = [&] {
         const double y = job.currentY() + 1;
@@ -125,12 +139,12 @@ bool printOrder(const platform::Database& db, const OrderPrintInput& in, platfor
     };
     auto pageHeader = [&](bool firstPage) {
         text(16, false, kTitle);
-        text(12, false, orderPrintCustomerLine(in, firstPage));
+        text(12, false, r.customerLine(firstPage));
         text(12, false, QString(7, ' '));
         text(10, false, orderPrintOrderLine(in, job.page()));
         rule();
         job.printLine();
-        text(rowSize, true, orderPrintHeading());
+        text(rowSize, true, r.heading);
         rule();
         job.printLine();
         job.setFontBold(false);
@@ -144,13 +158,12 @@ bool printOrder(const platform::Database& db, const OrderPrintInput& in, platfor
     double vat = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const Line& l = lines.at(i);
-        const PriceChange& change = changes.at(i);
         ++onPage;
         packs += l.quantita;
         taxable += num::Currency::fromDouble(l.totrig);
         vat += l.iva / 100.0 * l.totrig;
         job.setFontName(kFont);
-        text(rowSize, change.bold, rowTexts.at(i + 1));
+        text(rowSize, r.bold.at(i), r.rows.at(i));
         if (onPage == kPrintLinesPerPage) {
             rule();
             job.newPage();
@@ -176,6 +189,67 @@ bool printOrder(const platform::Database& db, const OrderPrintInput& in, platfor
     if (outcome) *outcome = out;
     if (!out.ok() && error) *error = out.error;
     return out.ok();
+}
+
+}  // namespace
+
+bool printOrder(const platform::Database& db, const OrderPrintInput& in, platform::PrintJob& job,
+                platform::PrintOutcome* outcome, QString* error) {
+    QVector<Line> lines;
+    if (!orderLines(db, in.key, &lines, error)) return false;
+    ReportLayout r;
+    r.heading = orderPrintHeading();
+    for (const Line& l : lines) {
+        const PriceChange change = priceChange(db, l.articoli);
+        r.rows << orderPrintLine(l, change.percent);
+        r.bold << change.bold;
+    }
+    r.customerLine = [&in](bool firstPage) { return orderPrintCustomerLine(in, firstPage); };
+    return printReport(lines, in, r, job, outcome, error);
+}
+
+// ---- the older editor's print -----------------------------------------------------------------
+
+QString olderPrintHeading() {
+    // each word at its column, counted from 1
+    const std::pair<int, const char*> words[] = {
+        {1, "Codice"}, {18, "Descrizione"}, {44, "Codice Ean"}, {60, "Imb."},     {66, "U.M."},
+        {73, "Colli"}, {82, "Pezzi"},       {93, "Prezzo"},     {105, "Importo"}, {116, "Iva"}};
+    QString h(120, ' ');
+    for (const auto& [at, word] : words) h.replace(at - 1, int(qstrlen(word)), QLatin1String(word));
+    return h;
+}
+
+QString olderPrintCustomerLine(const OrderPrintInput& in, bool firstPage) {
+    if (firstPage)
+        return QStringLiteral("Cliente: ") + left(in.customerName, 35) + ' ' +
+               left(in.siteName, 35);
+    return orderPrintCustomerLine(in, false);
+}
+
+QString olderPrintLine(const Line& l) {
+    return rightNumber(QString::number(l.articoli), 5) + ' ' + left(l.descrizione, 30) +
+           QString(7, ' ') + left(l.eanrig, 13) + QString(2, ' ') +
+           rightNumber(num::str(l.imballo), 3) + QString(3, ' ') + right(l.unitam, 3) + ' ' +
+           rightNumber(num::format(l.quantita, "###,###,###"), 9) + ' ' +
+           rightNumber(num::format(l.colli, "###,###,###"), 9) + QString(2, ' ') +
+           rightNumber(currencyText(l.prezzo, "###,##0.000"), 9) + QString(3, ' ') +
+           rightNumber(currencyText(l.totrig, "#,###,##0.00"), 11) + QString(3, ' ') +
+           rightNumber(num::str(l.iva), 3);
+}
+
+bool printOlderOrder(const platform::Database& db, const OrderPrintInput& in,
+                     platform::PrintJob& job, platform::PrintOutcome* outcome, QString* error) {
+    QVector<Line> lines;
+    if (!orderLines(db, in.key, &lines, error)) return false;
+    ReportLayout r;
+    r.heading = olderPrintHeading();
+    for (const Line& l : lines) {
+        r.rows << olderPrintLine(l);
+        r.bold << false;
+    }
+    r.customerLine = [&in](bool firstPage) { return olderPrintCustomerLine(in, firstPage); };
+    return printReport(lines, in, r, job, outcome, error);
 }
 
 }  // namespace orders

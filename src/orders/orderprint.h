@@ -51,4 +51,15 @@ PriceChange priceChange(const platform::Database& db, qint32 articoli);
 bool printOrder(const platform::Database& db, const OrderPrintInput& in, platform::PrintJob& job,
                 platform::PrintOutcome* outcome = nullptr, QString* error = nullptr);
 
+// ---- the older editor's print: the same pages with a 118-character line of its own, the
+// customer without its code, and no price-change marks
+QString olderPrintHeading();  // 120 characters
+QString olderPrintCustomerLine(const OrderPrintInput& in, bool firstPage);
+// One order line; a number wider than its column is printed whole.
+QString olderPrintLine(const Line& line);
+// As printOrder, in the older layout.
+bool printOlderOrder(const platform::Database& db, const OrderPrintInput& in,
+                     platform::PrintJob& job, platform::PrintOutcome* outcome = nullptr,
+                     QString* error = nullptr);
+
 }  // namespace orders

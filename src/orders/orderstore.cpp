@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 #include <limits>
 
 #include "common/clock.h"
@@ -132,7 +133,50 @@ bool setError(QString* error, const QString& text) {
     return false;
 }
 
+// The refusals every writer of lines shares.
+bool refuseTransmitted(const platform::Database& db, const OrderKey& key, QString* error) {
+    if (!isTransmitted(db, key)) return false;
+    setError(error, transmittedMessage(key));
+    return true;
+}
+bool refuseTooManyPacks(const QVector<Line>& lines, QString* error) {
+    for (const Line& l : lines)
+        if (tooManyPacks(l.quantita)) {
+            setError(error, tooManyPacksMessage());
+            return true;
+        }
+    return false;
+}
+
+QString notStarted(const platform::Database& db, const QString& table,
+                   const platform::Transaction& tr) {
+    return db.errorText(table, QObject::tr("impossibile iniziare la scrittura")) +
+           (tr.error().isEmpty() ? QString() : " (" + tr.error() + ")");
+}
+
 }  // namespace
+
+// ---- what an order can take ------------------------------------------------------------------
+
+bool tooManyPacks(double packs) { return !std::isfinite(packs) || std::fabs(packs) > kMaxPacks; }
+
+QString tooManyPacksMessage() {
+    return QStringLiteral("ATTENZIONE !!!! La quantità supera il massimo di %1 colli ...")
+        .arg(num::format(kMaxPacks, QStringLiteral("#,##0.000")));
+}
+
+bool isTransmitted(const platform::Database& db, const OrderKey& key) {
+    const QVariant state = db.scalar("SELECT [fl3ts] FROM testa WHERE [anno] = ? AND [numero] = ?",
+                                     {key.anno, key.numero});
+    return state.toString().trimmed().compare(QLatin1String("T"), Qt::CaseInsensitive) == 0;
+}
+
+QString transmittedMessage(const OrderKey& key) {
+    return QStringLiteral(
+               "ATTENZIONE !!! L'ordine %1 è già stato trasmesso: le righe non sono state aggiunte "
+               "!!!")
+        .arg(key.numero);
+}
 
 // ---- line amounts ---------------------------------------------------------------------------
 
@@ -245,9 +289,10 @@ bool headerExists(const platform::Database& db, const OrderKey& key) {
 std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
                                     const QVector<Line>& lines, QString* error,
                                     const AlsoInWrite& also) {
+    if (refuseTooManyPacks(lines, error)) return std::nullopt;
     platform::Transaction tr(db);
     if (!tr.started()) {
-        setError(error, db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
+        setError(error, notStarted(db, "testa", tr));
         return std::nullopt;
     }
     const qint64 last =
@@ -278,23 +323,24 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
     return h.key();
 }
 
-bool writeHeader(const platform::Database& db, const Header& h, QString* error) {
+bool writeHeader(const platform::Database& db, const Header& h, QString* error, bool withSite) {
     platform::Transaction tr(db);
-    if (!tr.started())
-        return setError(error,
-                        db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
+    if (!tr.started()) return setError(error, notStarted(db, "testa", tr));
     if (!headerExists(db, h.key())) {
         if (!db.exec("INSERT INTO testa ([anno], [numero], [dataor], [fl3ts]) VALUES (?,?,?,?)",
                      {h.anno, h.numero, dates::toDb(h.dataor), text("testa", "fl3ts", h.fl3ts)},
                      error))
             return false;
     }
-    if (!db.exec("UPDATE testa SET [dsccliente] = ?, [dscsede] = ?, [cliente] = ?, [codlis] = ?, "
-                 "[codsede] = ? "
-                 "WHERE [anno] = ? AND [numero] = ?",
-                 {padded35(h.dsccliente), padded35(h.dscsede), h.cliente,
-                  fit("testa", "codlis", h.codlis), h.codsede, h.anno, h.numero},
-                 error))
+    if (!db.exec(
+            "UPDATE testa SET [dsccliente] = ?, [cliente] = ?, [codlis] = ? "
+            "WHERE [anno] = ? AND [numero] = ?",
+            {padded35(h.dsccliente), h.cliente, fit("testa", "codlis", h.codlis), h.anno, h.numero},
+            error))
+        return false;
+    if (withSite && !db.exec("UPDATE testa SET [dscsede] = ?, [codsede] = ? "
+                             "WHERE [anno] = ? AND [numero] = ?",
+                             {padded35(h.dscsede), h.codsede, h.anno, h.numero}, error))
         return false;
     return tr.commit(error);
 }
@@ -349,12 +395,14 @@ int lineCount(const platform::Database& db, const OrderKey& key) {
 std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& key,
                                   const QVector<Line>& lines, QString* error,
                                   const AlsoInWrite& also) {
+    if (refuseTooManyPacks(lines, error)) return std::nullopt;
     platform::Transaction tr(db);
     if (!tr.started()) {
-        setError(error,
-                 db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
+        setError(error, notStarted(db, "movimenti", tr));
         return std::nullopt;
     }
+    // read inside the write: the order cannot be transmitted between this check and the lines
+    if (refuseTransmitted(db, key, error)) return std::nullopt;
     qint32 bns = db.scalar("SELECT MAX([bns]) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
                            {key.anno, key.numero})
                      .toInt();
@@ -386,9 +434,11 @@ std::optional<Line> firstLineWith(const platform::Database& db, const OrderKey& 
 
 bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32 articoli,
                        double packs, QString* error) {
+    if (refuseTransmitted(db, key, error)) return false;
     const auto l = firstLineWith(db, key, "articoli", articoli, error);
     if (!l) return false;
     const double q = l->quantita + packs;
+    if (tooManyPacks(q)) return setError(error, tooManyPacksMessage());
     return db.exec("UPDATE movimenti SET [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?",
                    {q, pieces(q, l->imballo),
                     lineAmount(Writer::WorkbookImport, l->unitam, l->prezzo, l->imballo, q), l->id},
@@ -409,8 +459,10 @@ const char* const kGrowLine =
 
 bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig,
                    double packs, QString* error) {
+    if (refuseTransmitted(db, key, error)) return false;
     auto l = firstLineWith(db, key, "eanrig", eanrig, error);
     if (!l) return false;
+    if (tooManyPacks(l->quantita + packs)) return setError(error, tooManyPacksMessage());
     grow(*l, packs);
     return db.exec(kGrowLine, {l->quantita, l->colli, l->totrig, l->id}, error);
 }
@@ -464,15 +516,45 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     return qint16(bns);
 }
 
+bool updateLine(const platform::Database& db, Line& l, QString* error) {
+    platform::Transaction tr(db);
+    if (!tr.started())
+        return setError(
+            error, db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
+    const auto stored =
+        db.first("SELECT [bannoc], [bnumer], [bns] FROM movimenti WHERE rowid = ?", {l.id}, error);
+    if (!stored) return false;
+    l.bannoc = stored->value("bannoc").toInt();
+    l.bnumer = stored->value("bnumer").toInt();
+    if (!stored->value("bns").isNull()) {
+        l.bns = qint16(stored->value("bns").toInt());
+    } else {
+        const qint16 last = lastLineNumber(db, {l.bannoc, l.bnumer});
+        if (last == std::numeric_limits<qint16>::max())
+            return setError(error,
+                            db.errorText("movimenti", QObject::tr("troppe righe nell'ordine")));
+        l.bns = qint16(last + 1);
+    }
+    const QString t = QStringLiteral("movimenti");
+    if (!db.exec(
+            "UPDATE movimenti SET [bns] = ?, [articoli] = ?, [eanrig] = ?, [descrizione] = ?, "
+            "[unitam] = ?, [imballo] = ?, [prezzo] = ?, [iva] = ?, [quantita] = ?, "
+            "[Colli] = ?, [totrig] = ?, [desgru] = ? WHERE rowid = ?",
+            {*l.bns, l.articoli, fit(t, "eanrig", l.eanrig), fit(t, "descrizione", l.descrizione),
+             fit(t, "unitam", l.unitam), l.imballo, l.prezzo, l.iva, l.quantita, l.colli, l.totrig,
+             text(t, "desgru", l.desgru), l.id},
+            error))
+        return false;
+    return tr.commit(error);
+}
+
 bool deleteLine(const platform::Database& db, qint64 id, QString* error) {
     return db.exec("DELETE FROM movimenti WHERE rowid = ?", {id}, error);
 }
 
 bool deleteOrder(const platform::Database& db, const OrderKey& key, QString* error) {
     platform::Transaction tr(db);
-    if (!tr.started())
-        return setError(error,
-                        db.errorText("testa", QObject::tr("impossibile iniziare la scrittura")));
+    if (!tr.started()) return setError(error, notStarted(db, "testa", tr));
     if (!db.exec("DELETE FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
                  {key.anno, key.numero}, error))
         return false;

@@ -65,6 +65,21 @@ inline constexpr qint32 kArticleNotFound = 999999;
 inline const char* const kArticleNotFoundText = "Articolo non Trovato !!!!!!!";
 inline const char* const kNoEan = "0000000000000";
 
+// ---- what an order can take ------------------------------------------------------------------
+
+// The most packs a line can carry: the order file holds the quantity in seven digits of
+// thousandths of a pack.
+inline constexpr double kMaxPacks = 9999.999;
+// True when `packs` is more than a line can carry, either way, or not a number at all.
+bool tooManyPacks(double packs);
+// What a window that takes packs says when it refuses such a quantity.
+QString tooManyPacksMessage();
+
+// True when the order has been transmitted (state "T"): no line is ever added to it.
+bool isTransmitted(const platform::Database& db, const OrderKey& key);
+// What is said when lines were meant for a transmitted order.
+QString transmittedMessage(const OrderKey& key);
+
 // ---- line amounts ---------------------------------------------------------------------------
 
 // The writers of order lines; each computes `totrig` by its own rule.
@@ -76,7 +91,8 @@ enum class Writer {
     EditorQuantity,  // CT: price x pieces per pack x packs; other units: price x packs
     EditorUnit,      // PZ: price x packs; other units: price x pieces per pack x packs; rounded to
                      // cents
-    PriceList,    // price x pieces (the list price as stored, so that price x pieces is the total)
+    PriceList,       // price x pieces, from the price as read (the price-list order then stores
+                     // `prezzo` rounded to cents; the copy-table order stores it as read)
     Promotion,    // offer cost x pieces (the caller passes the unrounded cost; `prezzo` stores it
                   // rounded)
     TerminalNew,  // packs x price x pieces per pack
@@ -128,8 +144,10 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
 
 // The header write of the order editor: adds the header of `h.key()` when missing (with `dataor`
 // and `fl3ts` of `h`), otherwise rewrites customer, customer name, price list and site and keeps
-// the stored date and state.
-bool writeHeader(const platform::Database& db, const Header& h, QString* error = nullptr);
+// the stored date and state. Without `withSite` the stored site is left as it is (a header added
+// then has none).
+bool writeHeader(const platform::Database& db, const Header& h, QString* error = nullptr,
+                 bool withSite = true);
 // Sets the delivery site of an existing header; false when there is none.
 bool setHeaderSite(const platform::Database& db, const OrderKey& key, qint16 codsede,
                    const QString& dscsede, QString* error = nullptr);
@@ -148,7 +166,9 @@ int lineCount(const platform::Database& db, const OrderKey& key);
 
 // Appends lines to an order in one transaction; each gets the order's highest line number + 1,
 // taken inside the transaction, and `bdator` today when the line has none. Returns the number of
-// the last line written (0 when `lines` is empty), or nothing on failure (nothing written).
+// the last line written (0 when `lines` is empty), or nothing on failure (nothing written): also
+// when the order has been transmitted (transmittedMessage) or a line carries too many packs
+// (tooManyPacksMessage). createOrder refuses too many packs the same way.
 std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& key,
                                   const QVector<Line>& lines, QString* error = nullptr,
                                   const AlsoInWrite& also = {});
@@ -159,7 +179,8 @@ inline std::optional<qint16> appendLine(const platform::Database& db, const Orde
 
 // Adds `packs` to the line of the order that has article `articoli` (workbook import): pieces
 // become packs x pieces per pack and the amount is recomputed by the WorkbookImport rule. False
-// when the order has no such line.
+// when the order has no such line; false with `error` set when the order has been transmitted or
+// the line would carry too many packs. addPacksByEan refuses the same way.
 bool addPacksByArticle(const platform::Database& db, const OrderKey& key, qint32 articoli,
                        double packs, QString* error = nullptr);
 // Adds `packs` to the first line of the order (in line order) with EAN `eanrig` (terminal
@@ -174,6 +195,11 @@ bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QStr
 // order's last line afterwards, or nothing on failure (nothing written).
 std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderKey& key,
                                       const QVector<Line>& lines, QString* error = nullptr);
+
+// Rewrites line `l.id` with the fields of `l` (its year, number and date stay). A line without a
+// number gets the order's highest + 1, taken in the same transaction; `l.bns` returns the number
+// the line holds. False when the line is gone or the write fails.
+bool updateLine(const platform::Database& db, Line& l, QString* error = nullptr);
 
 bool deleteLine(const platform::Database& db, qint64 id, QString* error = nullptr);
 // Deletes the lines and then the header of an order, in one transaction.

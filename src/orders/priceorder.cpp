@@ -12,11 +12,6 @@
 namespace priceorder {
 namespace {
 
-bool transmitted(const platform::Database& db, const orders::OrderKey& key) {
-    const auto h = orders::readHeader(db, key);
-    return h && h->fl3ts && h->fl3ts->trimmed().compare("T", Qt::CaseInsensitive) == 0;
-}
-
 orders::Header newHeader(const Request& r, qint32 year) {
     return orders::newOrderHeader(year, r.today, r.dsccliente, r.cliente, r.codlis);
 }
@@ -46,13 +41,14 @@ TypedQuantity typedQuantity(const QString& text) {
     if (text.trimmed().isEmpty()) return {TypedQuantity::Kind::Clear};
     const double v = num::val(text);
     if (v == 0 || !std::isfinite(v)) return {TypedQuantity::Kind::Keep};
+    if (orders::tooManyPacks(v)) return {TypedQuantity::Kind::TooMany, v};
     return {TypedQuantity::Kind::Store, v};
 }
 
 bool storeQuantity(const platform::Database& db, qint32 codart, const QString& tipges,
                    const QString& text, QString* error) {
     const TypedQuantity q = typedQuantity(text);
-    if (q.kind == TypedQuantity::Kind::Keep) return false;
+    if (q.kind == TypedQuantity::Kind::Keep || q.kind == TypedQuantity::Kind::TooMany) return false;
     auto query = db.query(
         "UPDATE articolo SET Colli = ? WHERE codart = ? AND tipges = ?",
         {q.kind == TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant(), codart, tipges},
@@ -60,12 +56,18 @@ bool storeQuantity(const platform::Database& db, qint32 codart, const QString& t
     return query && query->numRowsAffected() > 0;
 }
 
+std::optional<double> typedCopyQuantity(const QString& text) {
+    if (!num::isNumeric(text)) return std::nullopt;
+    return num::val(QString(text).replace(',', '.').remove(' '));
+}
+
 bool setCopyQuantity(const platform::Database& db, qint64 rowid, const QString& text,
                      QString* error) {
     QVariant value;
     if (!text.trimmed().isEmpty()) {
-        if (!num::isNumeric(text)) return false;
-        value = num::val(QString(text).replace(',', '.').remove(' '));
+        const std::optional<double> q = typedCopyQuantity(text);
+        if (!q || orders::tooManyPacks(*q)) return false;
+        value = *q;
     }
     auto query = db.query("UPDATE doppio SET Colli = ? WHERE rowid = ?", {value, rowid}, error);
     return query && query->numRowsAffected() > 0;
@@ -112,6 +114,8 @@ Result orderFromPriceList(const platform::Database& db, const Request& r) {
             row.value("Descrizione").toString(), row.value("UM").toString(),
             row.value("Imb").toDouble(), listPrice(row.value("Prezzo")),
             row.value("Iva").toDouble(), row.value("Colli").toDouble());
+        // the amount above comes from the price as read; the line keeps the price to the cent
+        l.prezzo = num::roundHalfEven(l.prezzo, 2);
         l.bdator = r.today;
         lines << l;
         codes << row.value("Codice");
@@ -121,7 +125,7 @@ Result orderFromPriceList(const platform::Database& db, const Request& r) {
     const orders::AlsoInWrite clearArticles =
         clearQuantities(db, "UPDATE articolo SET Colli = NULL WHERE codart = ?", codes);
     // lines are never added to an order that has already gone out
-    const bool current = r.numero != 0 && !transmitted(db, {year, r.numero});
+    const bool current = r.numero != 0 && !orders::isTransmitted(db, {year, r.numero});
     if (current) {
         res.key = {year, r.numero};
         if (!orders::appendLines(db, res.key, lines, &err, clearArticles)) return failed(res, err);
@@ -155,7 +159,7 @@ Result orderFromCopyTable(const platform::Database& db, const Request& r) {
         h.numero = r.numero;
         if (!orders::writeHeader(db, h, &err)) return failed(res, err);
         res.newOrder = true;
-    } else if (transmitted(db, res.key)) {
+    } else if (orders::isTransmitted(db, res.key)) {
         res.status = Result::Status::Transmitted;
         return res;
     }

@@ -15,9 +15,10 @@ namespace priceorder {
 // is read key by key, so each state of the text passes through here.
 struct TypedQuantity {
     enum class Kind {
-        Keep,   // 0, or a text that starts with no number: the stored quantity stays as it was
-        Clear,  // the box was emptied: the article has no quantity any more
-        Store,  // any other number, negative ones too (only positive quantities are ordered)
+        Keep,     // 0, or a text that starts with no number: the stored quantity stays as it was
+        Clear,    // the box was emptied: the article has no quantity any more
+        Store,    // any other number, negative ones too (only positive quantities are ordered)
+        TooMany,  // more packs than an order line can carry: refused, the stored quantity stays
     };
     Kind kind = Kind::Keep;
     double value = 0;  // Store: the leading number of the text, "." as decimal point
@@ -30,8 +31,12 @@ TypedQuantity typedQuantity(const QString& text);
 bool storeQuantity(const platform::Database& db, qint32 codart, const QString& tipges,
                    const QString& text, QString* error = nullptr);
 
+// The number a text typed in the copy table's Colli column stands for ("," or "." as decimal
+// point); nothing when it is not a number.
+std::optional<double> typedCopyQuantity(const QString& text);
 // A cell of the copy table's Colli column: empty text clears it, a number is stored as typed.
-// False for a text that is not a number (nothing written) or when the row is gone.
+// False for a text that is not a number or more packs than a line can carry (nothing written),
+// or when the row is gone.
 bool setCopyQuantity(const platform::Database& db, qint64 rowid, const QString& text,
                      QString* error = nullptr);
 
@@ -70,10 +75,10 @@ struct Result {
 
 // The quantities of articolo as lines of the current order (`numero`), or of a new order when there
 // is none or the current one was already transmitted: one line per article with a positive
-// quantity, in description order, priced per piece as the list gives it and amounted price x
-// pieces. The quantities ordered are then cleared. When the lines cannot be written nothing
-// changes; when the quantities cannot be cleared afterwards the lines stay and the status is
-// Failed.
+// quantity, in description order, amounted list price x pieces with `prezzo` the list price
+// rounded to cents (halves to even: 0.125 is stored 0.12, its amount still from 0.125). The
+// quantities ordered are then cleared. When the lines cannot be written nothing changes; when the
+// quantities cannot be cleared afterwards the lines stay and the status is Failed.
 Result orderFromPriceList(const platform::Database& db, const Request& r);
 
 // The quantities of the copy table as lines appended to the order `numero` of `anno`, whose header

@@ -1,5 +1,6 @@
 #include "orders/rangedeletion.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include "common/numbers.h"
@@ -14,8 +15,12 @@ std::optional<QString> checkOrderRange(const QString& year, const QString& first
     if (to == 0) return QStringLiteral("Il numero finale ordini non può essere zero !!!");
     if (from > to)
         return QStringLiteral("Il numero iniziale non può essere maggiore del numero finale !!!");
-    // A blank or unreadable year would read as year 0 and delete nothing while reporting success.
-    const std::optional<int32_t> y = num::toInt32(num::val(year));
+    // A year is typed whole: "20x6" would read as 20, and a blank or unreadable year as 0, each
+    // deleting nothing (or another year's orders) while reporting success.
+    const QString typed = year.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const std::optional<int32_t> y =
+        digits.match(typed).hasMatch() ? num::toInt32(num::val(typed)) : std::nullopt;
     if (!y || *y <= 0) return QStringLiteral("Inserire un anno valido !!!");
     if (range) *range = OrderRange{*y, from, to};
     return std::nullopt;

@@ -14,7 +14,8 @@ struct OrderRange {
 };
 
 // Reads the three boxes. Returns the message to show when the range cannot be used, in the order
-// the checks are made: first number 0, last number 0, first above last, year missing or not a year.
+// the checks are made: first number 0, last number 0, first above last, year missing or not a
+// whole number of digits ("20x6").
 std::optional<QString> checkOrderRange(const QString& year, const QString& first,
                                        const QString& last, OrderRange* range);
 

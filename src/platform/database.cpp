@@ -56,6 +56,21 @@ bool registerFunctions(const QSqlDatabase& db) {
 }
 
 QString connectionName(const QString& file) { return "db:" + QFileInfo(file).absoluteFilePath(); }
+QString gridConnectionName(const QString& name) { return name + "#grid"; }
+
+void removeConnection(const QString& name) {
+    if (!QSqlDatabase::contains(name)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString connectOptions(bool readOnly) {
+    return readOnly ? "QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY"
+                    : "QSQLITE_BUSY_TIMEOUT=5000";
+}
 
 void bindAll(QSqlQuery& q, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params.at(i));
@@ -91,6 +106,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             existing.close();  // reopen read-write
         }
         QSqlDatabase::removeDatabase(name);
+        removeConnection(gridConnectionName(name));
     }
     const QFileInfo fi(abs);
     if (!fi.exists()) {
@@ -107,9 +123,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
         db.setDatabaseName(abs);
-        QString opts = "QSQLITE_BUSY_TIMEOUT=5000";
-        if (mode == Mode::ReadOnly) opts += ";QSQLITE_OPEN_READONLY";
-        db.setConnectOptions(opts);
+        db.setConnectOptions(connectOptions(mode == Mode::ReadOnly));
         if (!db.open()) {
             const QString reason = db.lastError().text();
             db = QSqlDatabase();
@@ -128,29 +142,43 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             return fail(QObject::tr("non è un database valido (%1)").arg(reason));
         }
         registerFunctions(db);
+        // WAL: a reader (a grid fetching lazily, another instance) never blocks a writer. The mode
+        // stays in the file; a read-only connection leaves the file as its owner keeps it.
+        if (mode != Mode::ReadOnly && !q.exec("PRAGMA journal_mode = WAL")) {
+            const QString reason = q.lastError().text();
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            return fail(reason);
+        }
     }
     return Database(name, abs, mode == Mode::ReadOnly);
 }
 
 void Database::close(const QString& file) {
     const QString name = connectionName(file);
-    if (!QSqlDatabase::contains(name)) return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    removeConnection(gridConnectionName(name));
+    removeConnection(name);
 }
 
 void Database::closeAll() {
-    for (const QString& name : QSqlDatabase::connectionNames()) {
-        if (!name.startsWith("db:")) continue;
-        {
-            QSqlDatabase db = QSqlDatabase::database(name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+    for (const QString& name : QSqlDatabase::connectionNames())
+        if (name.startsWith("db:")) removeConnection(name);
+}
+
+QSqlDatabase Database::gridHandle() const {
+    const QString name = gridConnectionName(m_name);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase grid = QSqlDatabase::database(name, false);
+        if (grid.isOpen()) return grid;
+    } else {
+        QSqlDatabase grid = QSqlDatabase::addDatabase("QSQLITE", name);
+        grid.setDatabaseName(m_file);
+        grid.setConnectOptions(connectOptions(m_readOnly));
     }
+    QSqlDatabase grid = QSqlDatabase::database(name, true);
+    if (grid.isOpen()) registerFunctions(grid);
+    return grid;
 }
 
 QString Database::errorText(const QString& table, const QString& reason) const {
@@ -214,6 +242,12 @@ QStringList Database::columns(const QString& table) const {
 }
 
 namespace {
+bool run(const Database& db, const char* sql, QString* error = nullptr) {
+    QSqlQuery q(db.handle());
+    if (q.exec(QString::fromLatin1(sql))) return true;
+    if (error) *error = db.errorText({}, q.lastError().text());
+    return false;
+}
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
@@ -288,20 +322,27 @@ qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, 
 
 double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
 
-Transaction::Transaction(const Database& db) : m_db(db) { m_started = m_db.handle().transaction(); }
+// IMMEDIATE takes the write lock at the start, waiting up to the busy timeout for another writer:
+// a transaction that reads and then writes (the next order number) can then never find, at its
+// first write, that another connection wrote in between.
+Transaction::Transaction(const Database& db) : m_db(db) {
+    m_started = run(m_db, "BEGIN IMMEDIATE", &m_error);
+}
 
 Transaction::~Transaction() {
-    if (m_started && !m_done) m_db.handle().rollback();
+    if (m_started && !m_done) run(m_db, "ROLLBACK");
 }
 
 bool Transaction::commit(QString* error) {
     if (!m_started || m_done) {
-        if (error) *error = m_db.errorText({}, QObject::tr("nessuna transazione aperta"));
+        if (error)
+            *error = m_error.isEmpty()
+                         ? m_db.errorText({}, QObject::tr("nessuna transazione aperta"))
+                         : m_error;
         return false;
     }
-    if (!m_db.handle().commit()) {
-        if (error) *error = m_db.errorText({}, m_db.handle().lastError().text());
-        m_db.handle().rollback();
+    if (!run(m_db, "COMMIT", error)) {
+        run(m_db, "ROLLBACK");
         m_done = true;
         return false;
     }
@@ -310,7 +351,7 @@ bool Transaction::commit(QString* error) {
 }
 
 void Transaction::rollback() {
-    if (m_started && !m_done) m_db.handle().rollback();
+    if (m_started && !m_done) run(m_db, "ROLLBACK");
     m_done = true;
 }
 

@@ -30,12 +30,19 @@ public:
 
     // Opens the file, or returns the connection already open on it. On failure returns nothing and
     // puts into `error` a text naming the file and the reason (missing, not a database, read-only).
+    // A writable file is put in WAL journal mode, so that readers never block a writer; every
+    // connection waits up to 5 s for a lock that another connection or instance holds.
     static std::optional<Database> open(const QString& file, Mode mode, QString* error = nullptr);
     // Closes the connection on `file` (tests, backup restore) or every connection.
     static void close(const QString& file);
     static void closeAll();
 
     QSqlDatabase handle() const { return QSqlDatabase::database(m_name, false); }
+    // A second connection to the same file, for queries that stay open while the user works
+    // (grids that fetch their rows as they scroll). Such a query holds the snapshot it started
+    // on; on the connection of handle() that would keep this program from writing once another
+    // instance had written. Opened on first use; only for reading.
+    QSqlDatabase gridHandle() const;
     QString file() const { return m_file; }
     bool readOnly() const { return m_readOnly; }
 
@@ -67,7 +74,8 @@ private:
     bool m_readOnly = false;
 };
 
-// Rolls back on destruction unless commit() succeeded. Not nestable.
+// A write transaction (BEGIN IMMEDIATE): rolls back on destruction unless commit() succeeded.
+// Not nestable.
 class Transaction {
 public:
     explicit Transaction(const Database& db);
@@ -75,11 +83,15 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     bool started() const { return m_started; }
+    // Why the transaction did not start (the database locked by another writer past the busy
+    // timeout, a read-only file).
+    QString error() const { return m_error; }
     bool commit(QString* error = nullptr);
     void rollback();
 
 private:
     Database m_db;
+    QString m_error;
     bool m_started = false;
     bool m_done = false;
 };

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -446,6 +447,88 @@ void PrintJob::resetPrinter() {
     g_font = PrintFont();
     g_orientation = QPageLayout::Portrait;
     g_finished.clear();
+}
+
+// ---------------------------------------------------------------- barcodes
+
+namespace {
+// The seven modules of each digit in number set A; set C is its complement and set B set C read
+// backwards (the EAN/UPC number sets).
+const char* const kSetA[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                               "0110001", "0101111", "0111011", "0110111", "0001011"};
+
+QString modulesOf(QChar c) {
+    const ushort u = c.unicode();
+    auto complement = [](QString s) {
+        for (QChar& m : s) m = m == '1' ? '0' : '1';
+        return s;
+    };
+    if (u >= 'A' && u <= 'J') return QString::fromLatin1(kSetA[u - 'A']);
+    if (u >= 'a' && u <= 'j') return complement(QString::fromLatin1(kSetA[u - 'a']));
+    if (u >= 'K' && u <= 'T') {
+        QString s = complement(QString::fromLatin1(kSetA[u - 'K']));
+        std::reverse(s.begin(), s.end());
+        return s;
+    }
+    if (u == ':' || u == '+') return QStringLiteral("101");
+    if (u == '*') return QStringLiteral("01010");
+    return {};
+}
+}  // namespace
+
+bool drawBarcode(PrintJob& job, const QString& text, double x, double y, double width,
+                 double height) {
+    if (text.isEmpty()) return false;
+    QString lead;
+    QString modules;
+    QList<bool> guard;  // per module: part of a guard
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        QString m;
+        bool isGuard = false;
+        if (i == 0 && c.isDigit() && c.unicode() < 128) {
+            lead = c;
+            m = QStringLiteral("101");
+            isGuard = true;
+        } else {
+            m = modulesOf(c);
+            isGuard = c == ':' || c == '*' || c == '+';
+        }
+        if (m.isEmpty()) return false;
+        modules += m;
+        for (qsizetype k = 0; k < m.size(); ++k) guard << isGuard;
+    }
+    const double savedX = job.currentX(), savedY = job.currentY();
+    // The number-system digit stands in a space of seven modules left of the start guard.
+    const double places = double(modules.size()) + (lead.isEmpty() ? 0 : 7);
+    const double step = width / places;
+    double left = x;
+    if (!lead.isEmpty()) {
+        job.moveTo(x, y + height - job.textHeight(lead));
+        job.print(lead);
+        left += 7 * step;
+    }
+    // Bars are drawn with the thinnest pen and narrowed by it, so that what is painted is as wide
+    // as its modules whatever line width the report set.
+    const int savedWidth = job.drawWidth();
+    job.setDrawWidth(1);
+    const double pen =
+        (1440.0 / kPrinterDpi) * job.scaleWidth() / (job.width() - 2 * kPrinterMarginTwips);
+    const double digitHeight = height * 0.85;
+    for (qsizetype i = 0; i < modules.size();) {
+        if (modules.at(i) != '1') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < modules.size() && modules.at(j) == '1' && guard.at(j) == guard.at(i)) ++j;
+        job.filledBox(left + double(i) * step + pen / 2, y, left + double(j) * step - pen / 2,
+                      y + (guard.at(i) ? height : digitHeight));
+        i = j;
+    }
+    job.setDrawWidth(savedWidth);
+    job.moveTo(savedX, savedY);
+    return true;
 }
 
 }  // namespace platform

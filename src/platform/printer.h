@@ -255,4 +255,14 @@ private:
     QList<PrintPage> m_pages;  // pages are added when something is drawn on them
 };
 
+// Draws the bars of a barcode-font text (orders::ean13 / ean8): 'A'..'J' (set A), 'K'..'T'
+// (set B) and 'a'..'j' (set C) are seven modules of a digit, ':' the start guard, '*' the centre
+// guard, '+' the end guard; a leading plain digit is the EAN-13 number-system digit, printed as
+// text before the bars, and draws the start guard. The modules share `width` from `x`; guard bars
+// run `height` down from `y`, digit bars a little less. Each bar is a filled box in the fore
+// colour. The current position is left as it was. False, with nothing drawn, for an empty text or
+// any other character.
+bool drawBarcode(PrintJob& job, const QString& text, double x, double y, double width,
+                 double height);
+
 }  // namespace platform

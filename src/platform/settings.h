@@ -38,8 +38,13 @@ inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
     X(PriceListWholesalerFolder, "pricelist/wholesaler_folder", QString())        \
     X(FtpConnectTimeout, "ftp/connect_timeout", 15)                               \
     X(FtpStallTimeout, "ftp/stall_timeout", 60)                                   \
+    X(SoftwareWorkbookFolder, "software/workbook_folder", QString())              \
+    X(WorkbookViewer, "workbook/viewer", QStringLiteral("xdg-open"))              \
+    X(PromotionWorkbookFolder, "promotions/workbook_folder",                      \
+      paths::root() + QStringLiteral("/velt/promozioni"))                         \
     X(PrinterPdfFolder, "printer/pdf_folder", QString())                          \
     X(InventoryArticlesDb, "inventory/articles_db", QString())                    \
+    X(PromotionsArticlesDb, "promotions/articles_db", QString())                  \
     X(SupportName, "assistenza/nome", QString())                                  \
     X(SupportAddress, "assistenza/indirizzo", QString())                          \
     X(SupportTown, "assistenza/localita", QString())                              \

@@ -1,5 +1,6 @@
 #include "promotions/records.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -100,6 +101,61 @@ QVector<Line> readLines(const platform::Database& db, const QString& whereAndOrd
     return out;
 }
 
+// The values of a line in the order of kLineColumns.
+QVariantList lineValues(const Line& l) {
+    const QString t = QStringLiteral("locmo");
+    return {l.bannoc,
+            l.bnumer,
+            opt(l.bns),
+            dates::toDb(l.bdator),
+            cut(t, l.articoli, "articoli"),
+            fixed(l.eanrig, 13),
+            fixed(l.descrizione, 35),
+            fixed(l.unitam, 2),
+            opt(l.imballo),
+            fixed(l.iva, 2),
+            opt(l.costof),
+            opt(l.cosmp),
+            opt(l.przpro),
+            opt(l.przpub),
+            opt(l.marg),
+            opt(l.ric),
+            cut(t, l.taglia, "taglia"),
+            cut(t, l.codafo, "codafo"),
+            cut(t, l.desfor, "desfor"),
+            cut(t, l.desgru, "desgru"),
+            opt(l.codrep),
+            cut(t, l.codfor, "codfor"),
+            opt(l.sel),
+            cut(t, l.tipmov, "tipmov"),
+            opt(l.quantita),
+            opt(l.colli),
+            opt(l.sconto),
+            opt(l.scopro),
+            opt(l.commesso),
+            opt(l.codute),
+            opt(l.prezzo),
+            opt(l.codpro),
+            opt(l.bflag1),
+            cut(t, l.bflag2, "bflag2"),
+            cut(t, l.dsccolore, "dsccolore")};
+}
+
+// Puts the reason of a failed prepared statement into `error`; always false.
+bool fail(const platform::Database& db, const QSqlQuery& q, QString* error) {
+    if (error) *error = db.errorText(QString(), q.lastError().text());
+    return false;
+}
+
+// Runs a lookup prepared once on one bound key; the query stands on its first row when found.
+bool lookUp(const platform::Database& db, QSqlQuery& q, const QString& sql, const QVariant& key,
+            QString* error) {
+    if (q.lastQuery().isEmpty() && !q.prepare(sql)) return fail(db, q, error);
+    q.bindValue(0, key);
+    if (!q.exec()) return fail(db, q, error);
+    return q.next();
+}
+
 SupplierArticle supplierFrom(const QSqlRecord& r) {
     SupplierArticle a;
     a.codart = r.value("codart").toInt();
@@ -116,16 +172,13 @@ SupplierArticle supplierFrom(const QSqlRecord& r) {
     return a;
 }
 
-std::optional<SupplierArticle> firstSupplier(const platform::Database& db, const QString& where,
-                                             const QVariant& key, QString* error) {
-    QString err;
-    const auto r =
-        db.first("SELECT * FROM listi01 WHERE " + where + " ORDER BY rowid", {key}, &err);
-    if (!r) {
-        if (error) *error = err;
-        return std::nullopt;
-    }
-    return supplierFrom(*r);
+bool insertHeader(const platform::Database& db, const Header& h, QString* error) {
+    const QString t = QStringLiteral("locte");
+    return db.exec(QString("INSERT INTO locte (%1) VALUES (?,?,?,?,?,?,?,?,?)").arg(kHeaderColumns),
+                   {h.anno, h.numero, dates::toDb(h.data1), dates::toDb(h.data2),
+                    cut(t, h.dsccliente, "dsccliente"), opt(h.codutente), dates::toDb(h.dataor),
+                    opt(h.cliente), cut(t, h.tipo, "tipo")},
+                   error);
 }
 
 }  // namespace
@@ -171,12 +224,13 @@ bool addHeaderIfMissing(const platform::Database& db, const Header& h, QString* 
         if (error) *error = err;
         return false;
     }
-    const QString t = QStringLiteral("locte");
-    return db.exec(QString("INSERT INTO locte (%1) VALUES (?,?,?,?,?,?,?,?,?)").arg(kHeaderColumns),
-                   {h.anno, h.numero, dates::toDb(h.data1), dates::toDb(h.data2),
-                    cut(t, h.dsccliente, "dsccliente"), opt(h.codutente), dates::toDb(h.dataor),
-                    opt(h.cliente), cut(t, h.tipo, "tipo")},
-                   error);
+    return insertHeader(db, h, error);
+}
+
+bool replaceHeader(const platform::Database& db, const Header& h, QString* error) {
+    if (!db.exec("DELETE FROM locte WHERE [anno] = ? AND [numero] = ?", {h.anno, h.numero}, error))
+        return false;
+    return insertHeader(db, h, error);
 }
 
 // ---- lines ----------------------------------------------------------------------------------
@@ -199,49 +253,25 @@ qint32 lastLineNumber(const platform::Database& db, const PromotionKey& key) {
 }
 
 std::optional<qint32> addLine(const platform::Database& db, const Line& l, QString* error) {
-    const qint32 bns = l.bns ? *l.bns : lastLineNumber(db, l.key()) + 1;
-    const QString t = QStringLiteral("locmo");
-    const bool ok = db.exec(
-        QString("INSERT INTO locmo (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                "?,?,?,?,?,?,?,?,?,?)")
-            .arg(kLineColumns),
-        {l.bannoc,
-         l.bnumer,
-         bns,
-         dates::toDb(l.bdator),
-         cut(t, l.articoli, "articoli"),
-         fixed(l.eanrig, 13),
-         fixed(l.descrizione, 35),
-         fixed(l.unitam, 2),
-         opt(l.imballo),
-         fixed(l.iva, 2),
-         opt(l.costof),
-         opt(l.cosmp),
-         opt(l.przpro),
-         opt(l.przpub),
-         opt(l.marg),
-         opt(l.ric),
-         cut(t, l.taglia, "taglia"),
-         cut(t, l.codafo, "codafo"),
-         cut(t, l.desfor, "desfor"),
-         cut(t, l.desgru, "desgru"),
-         opt(l.codrep),
-         cut(t, l.codfor, "codfor"),
-         opt(l.sel),
-         cut(t, l.tipmov, "tipmov"),
-         opt(l.quantita),
-         opt(l.colli),
-         opt(l.sconto),
-         opt(l.scopro),
-         opt(l.commesso),
-         opt(l.codute),
-         opt(l.prezzo),
-         opt(l.codpro),
-         opt(l.bflag1),
-         cut(t, l.bflag2, "bflag2"),
-         cut(t, l.dsccolore, "dsccolore")},
-        error);
-    return ok ? std::optional<qint32>(bns) : std::nullopt;
+    Line numbered = l;
+    if (!numbered.bns) numbered.bns = lastLineNumber(db, l.key()) + 1;
+    LineWriter w(db);
+    return w.add(numbered, error) ? numbered.bns : std::nullopt;
+}
+
+LineWriter::LineWriter(const platform::Database& db) : m_db(db), m_insert(db.handle()) {}
+
+bool LineWriter::add(const Line& l, QString* error) {
+    if (!m_prepared) {
+        m_prepared = m_insert.prepare(
+            QString("INSERT INTO locmo (%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+                    "?,?,?,?,?,?,?,?,?,?,?,?)")
+                .arg(kLineColumns));
+        if (!m_prepared) return fail(m_db, m_insert, error);
+    }
+    const QVariantList values = lineValues(l);
+    for (int i = 0; i < values.size(); ++i) m_insert.bindValue(i, values.at(i));
+    return m_insert.exec() || fail(m_db, m_insert, error);
 }
 
 bool setSel(const platform::Database& db, qint64 id, std::optional<double> sel, QString* error) {
@@ -252,7 +282,7 @@ bool setSel(const platform::Database& db, qint64 id, std::optional<double> sel, 
 bool storeTypedSel(const platform::Database& db, qint64 id, const QString& text, QString* error) {
     using Kind = priceorder::TypedQuantity::Kind;
     const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
-    if (q.kind == Kind::Keep) return false;
+    if (q.kind == Kind::Keep || q.kind == Kind::TooMany) return false;
     return setSel(db, id, q.kind == Kind::Store ? std::optional<double>(q.value) : std::nullopt,
                   error);
 }
@@ -266,16 +296,49 @@ bool deleteForImport(const platform::Database& db, Kinds headersToDelete, QStrin
                    {}, error);
 }
 
-// ---- the supplier article list ----------------------------------------------------------------
+// ---- the lookups of the imports -------------------------------------------------------------
+
+namespace {
+const char* const kSupplierByCode =
+    "SELECT * FROM listi01 WHERE [codart] = ? ORDER BY rowid LIMIT 1";
+const char* const kSupplierByCodafo =
+    "SELECT * FROM listi01 WHERE [codafo] = ? ORDER BY rowid LIMIT 1";
+}  // namespace
+
+Lookups::Lookups(const platform::Database& db)
+    : m_db(db), m_ean(db.handle()), m_code(db.handle()), m_codafo(db.handle()) {
+    for (QSqlQuery* q : {&m_ean, &m_code, &m_codafo}) q->setForwardOnly(true);
+}
+
+std::optional<qint32> Lookups::articleOfEan(const QString& ean, QString* error) {
+    if (!lookUp(m_db, m_ean,
+                QStringLiteral("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid "
+                               "LIMIT 1"),
+                ean, error))
+        return std::nullopt;
+    return m_ean.value(0).toInt();
+}
+
+std::optional<SupplierArticle> Lookups::supplier(qint32 codart, QString* error) {
+    if (!lookUp(m_db, m_code, QString::fromLatin1(kSupplierByCode), codart, error))
+        return std::nullopt;
+    return supplierFrom(m_code.record());
+}
+
+std::optional<SupplierArticle> Lookups::supplierByCode(const QString& codafo, QString* error) {
+    if (!lookUp(m_db, m_codafo, QString::fromLatin1(kSupplierByCodafo), codafo, error))
+        return std::nullopt;
+    return supplierFrom(m_codafo.record());
+}
 
 std::optional<SupplierArticle> supplierArticle(const platform::Database& db, qint32 codart,
                                                QString* error) {
-    return firstSupplier(db, "[codart] = ?", codart, error);
+    return Lookups(db).supplier(codart, error);
 }
 
 std::optional<SupplierArticle> supplierArticleByCode(const platform::Database& db,
                                                      const QString& codafo, QString* error) {
-    return firstSupplier(db, "[codafo] = ?", codafo, error);
+    return Lookups(db).supplierByCode(codafo, error);
 }
 
 }  // namespace promotions

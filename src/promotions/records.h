@@ -9,6 +9,7 @@
 // VAT 2) are also padded with blanks, as the tables have always held them. Dates are stored as
 // ISO text, an invalid QDate as NULL.
 #include <QDate>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -91,6 +92,8 @@ std::optional<Header> findHeader(const platform::Database& db, const PromotionKe
 // Adds `h` unless a header of user 1 with its key exists. True when it was added; false when it
 // was there already or the write failed (then `error` is set).
 bool addHeaderIfMissing(const platform::Database& db, const Header& h, QString* error = nullptr);
+// Adds `h` in place of every header with its key, whatever its kind or user.
+bool replaceHeader(const platform::Database& db, const Header& h, QString* error = nullptr);
 
 // ---- lines ----------------------------------------------------------------------------------
 
@@ -107,13 +110,27 @@ qint32 lastLineNumber(const platform::Database& db, const PromotionKey& key);
 std::optional<qint32> addLine(const platform::Database& db, const Line& l,
                               QString* error = nullptr);
 
+// Adds lines through one statement prepared once: the writer of the imports. Each line carries
+// its number.
+class LineWriter {
+public:
+    explicit LineWriter(const platform::Database& db);
+    bool add(const Line& l, QString* error = nullptr);
+
+private:
+    platform::Database m_db;
+    QSqlQuery m_insert;
+    bool m_prepared = false;
+};
+
 // Sets the quantity of the line with row id `id` (nullopt clears it). False when the line is gone
 // or the write failed.
 bool setSel(const platform::Database& db, qint64 id, std::optional<double> sel,
             QString* error = nullptr);
 // Applies a text typed in the quantity box to the line `id` by the ordering windows' rule
-// (orders/priceorder typedQuantity): a number is stored, an empty text clears, 0 or a text that
-// starts with no number keeps. True when something was written.
+// (orders/priceorder typedQuantity): a number is stored, an empty text clears, 0, a text that
+// starts with no number or more packs than an order line carries keeps. True when something was
+// written.
 bool storeTypedSel(const platform::Database& db, qint64 id, const QString& text,
                    QString* error = nullptr);
 
@@ -123,7 +140,23 @@ bool storeTypedSel(const platform::Database& db, qint64 id, const QString& text,
 // of kind "G" (GridOnly). Run it inside the import's transaction.
 bool deleteForImport(const platform::Database& db, Kinds headersToDelete, QString* error = nullptr);
 
-// ---- the supplier article list ----------------------------------------------------------------
+// ---- the lookups of the imports -------------------------------------------------------------
+
+// The article code of an EAN (`codean`), and the supplier article of a code or of a supplier's
+// code (`listi01`), each through a statement prepared once. A lookup that fails sets `error` and
+// finds nothing.
+class Lookups {
+public:
+    explicit Lookups(const platform::Database& db);
+    // The first article of `ean` (exactly as given).
+    std::optional<qint32> articleOfEan(const QString& ean, QString* error = nullptr);
+    std::optional<SupplierArticle> supplier(qint32 codart, QString* error = nullptr);
+    std::optional<SupplierArticle> supplierByCode(const QString& codafo, QString* error = nullptr);
+
+private:
+    platform::Database m_db;
+    QSqlQuery m_ean, m_code, m_codafo;
+};
 
 std::optional<SupplierArticle> supplierArticle(const platform::Database& db, qint32 codart,
                                                QString* error = nullptr);

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "common/codec.h"
 #include "platform/archive.h"
@@ -76,10 +80,43 @@ bool writeUpdateBatch(const QString& drive, QString* error) {
     return ok;
 }
 
+bool isDataFileName(const QString& name) {
+    const QString n = name.toLower();
+    // the databases with SQLite's companion files, the settings, the key of the stored secrets
+    // and the order files waiting to be sent (ord*.*)
+    for (const char* suffix : {".db", ".db-wal", ".db-shm", ".db-journal"})
+        if (n.endsWith(QLatin1String(suffix))) return true;
+    return n == QLatin1String("settings.ini") || n == QLatin1String("secret.key") ||
+           n.startsWith(QLatin1String("ord"));
+}
+
 bool install(const QString& drive, QString* error) {
-    return platform::archive::extract(platform::paths::native(archivePath(drive)),
-                                      platform::paths::native(programFolder(drive)),
-                                      platform::archive::Folders::Drop, error);
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QString folder = platform::paths::native(programFolder(drive));
+    if (!QDir().mkpath(folder)) return fail(folder + ": impossibile creare la cartella");
+    // staged beside the program's files, so that each one moves in with a rename
+    QTemporaryDir staging(folder + QStringLiteral("/.aggiornamento-XXXXXX"));
+    if (!staging.isValid()) return fail(folder + ": " + staging.errorString());
+    if (!platform::archive::extract(platform::paths::native(archivePath(drive)), staging.path(),
+                                    platform::archive::Folders::Drop, error))
+        return false;
+    const QStringList files = QDir(staging.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : files)
+        if (isDataFileName(name))
+            return fail(QStringLiteral("l'archivio contiene \"%1\", che ha il nome di un file di "
+                                       "dati: nessun file è stato installato")
+                            .arg(name));
+    for (const QString& name : files) {
+        const QByteArray from = QFile::encodeName(staging.filePath(name));
+        const QByteArray to = QFile::encodeName(folder + '/' + name);
+        // rename(2) replaces the old file in one step
+        if (::rename(from.constData(), to.constData()) != 0)
+            return fail(folder + '/' + name + ": " + QString::fromLocal8Bit(strerror(errno)));
+    }
+    return true;
 }
 
 }  // namespace shell::software

@@ -39,8 +39,14 @@ QByteArray updateBatch(const QString& drive);
 // Writes (or replaces) aggiorna.bat. False with the reason when it cannot be written.
 bool writeUpdateBatch(const QString& drive, QString* error = nullptr);
 
-// Extracts the downloaded archive into the program folder, every file at its top as the batch
-// file's extractor does. False with the reason when the archive is missing or unreadable.
+// True for a name of the installation's data (databases, settings, the secrets' key, order
+// files), whatever its letter case: a program update never brings such a file.
+bool isDataFileName(const QString& name);
+
+// Installs the downloaded archive into the program folder, every file at its top as the batch
+// file's extractor does. The archive is extracted into a staging folder first: an archive holding
+// a file named like the data (isDataFileName) installs nothing. False with the reason when the
+// archive is missing, unreadable or refused.
 bool install(const QString& drive, QString* error = nullptr);
 
 }  // namespace shell::software

@@ -183,4 +183,113 @@ TEST_F(ReportTest, PdfReadsBack) {
     EXPECT_TRUE(text.contains("Aliquota 22%")) << text.toStdString();
 }
 
+TEST_F(ReportTest, RowVatAtItsOwnRate) {
+    struct Case {
+        double amount;
+        QVariant iva;
+        double vat;
+    };
+    const Case cases[] = {
+        {100, 22, 22},          {100, 4, 4},       {10.01, 22, 2.2022},
+        {100, "10.5", 10.5},    {100, "10,5", 10}, {100, 10.5, 10},  // a number's text is "10,5"
+        {100, "ab", 0},         {100, "", 0},      {100, "   ", 0},
+        {100, QVariant(), 0},   {-100, 22, -22},   {0.0001, "50", 0},  // 0.00005: half to even
+        {0.0003, "50", 0.0002},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rowVat(num::Currency::fromDouble(c.amount), c.iva),
+                  num::Currency::fromDouble(c.vat))
+            << c.amount << " " << c.iva.toString().toStdString();
+}
+
+TEST_F(ReportTest, GenericReport) {
+    // buckets left by an earlier report stay as they are
+    addToBuckets(state().buckets, "22", num::Currency::fromDouble(50));
+    const QList<VatBucket> before = state().buckets;
+    QVector<Row> rows{invRow("PASTA", 1, 1, 10.01, 10.01, 22),
+                      invRow("AAA Articolo non Trovato !!!!", 2, 0, 0, 0, 0)};
+    for (int code = 1; code <= 8; ++code)  // eight more codes: none is dropped
+        rows << invRow(QString("ALIQUOTA %1").arg(code), 1, 1, 100, 100, code);
+    ReportResult r;
+    platform::PrintJob job("Inventario");
+    r = printGenericInventory(job, rows, in);
+    const platform::PrintDocument doc = platform::PrintJob::lastFinished();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList texts = doc.page(0).texts();
+    EXPECT_EQ(texts.mid(0, 7), header(laterCustomer(), 1));
+    EXPECT_FALSE(texts.join('\n').contains("Aliquota"));
+    // 2,2022 + 36,0000 of VAT
+    EXPECT_EQ(texts.mid(7 + rows.size()),
+              QStringList({"", "   Totale Pezzi = 9            Totale Pezzi non valorizzati  = 2",
+                           "   Totale Imponibile = 810,01   Totale Iva = 38,20   Totale generale = "
+                           "848,21"}));
+    EXPECT_EQ(r.amount, num::Currency::fromDouble(810.01));
+    EXPECT_EQ(state().buckets.size(), before.size());
+    EXPECT_EQ(state().buckets.first().tax, before.first().tax);
+
+    // the single row of the recorded pages, and a VAT total with thousands
+    printGenericInventory(job, {invRow("PASTA", 1, 1, 10.01, 10.01, 22)}, in);
+    EXPECT_EQ(platform::PrintJob::lastFinished().texts().last(),
+              "   Totale Imponibile = 10,01   Totale Iva = 2,20   Totale generale = 12,21");
+    printGenericInventory(job, {invRow("MOBILE", 1, 1, 5611.6718, 5611.6718, 22)}, in);
+    EXPECT_EQ(platform::PrintJob::lastFinished().texts().last(),
+              "   Totale Imponibile = 5.611,67   Totale Iva = 1.234,57   Totale generale = "
+              "6846,24");
+}
+
+TEST_F(ReportTest, PrintWindowReport) {
+    struct Case {
+        int rows;
+        int pages;
+        int rowsOnLastPage;
+    };
+    for (const Case& c : {Case{0, 1, 0}, Case{65, 2, 0}, Case{66, 2, 1}}) {
+        platform::PrintJob::resetPrinter();
+        QVector<Row> rows = plainRows(c.rows);
+        for (Row& r : rows) r.articolo = 1234567;
+        platform::PrintJob job("Inventario");
+        printMonthInventory(job, rows, in);
+        const platform::PrintDocument doc = platform::PrintJob::lastFinished();
+        ASSERT_EQ(doc.pageCount(), c.pages) << c.rows;
+        EXPECT_EQ(doc.page(0).texts().mid(0, 7), header(laterCustomer(), 1)) << c.rows;
+        const QStringList last = doc.page(c.pages - 1).texts();
+        if (c.pages > 1) {
+            // the first page ends with an empty line and a rule; the next starts short
+            EXPECT_EQ(doc.page(0).texts().last(), "");
+            EXPECT_EQ(doc.page(0).shapes().size(), 3);
+            EXPECT_EQ(last.mid(0, 3),
+                      QStringList({reportMonthLine(3, 2024, 2), reportTitleLine(), ""}));
+            EXPECT_EQ(last.size(), 3 + c.rowsOnLastPage + 3) << c.rows;
+        }
+        EXPECT_EQ(
+            last.mid(last.size() - 3),
+            QStringList({"",
+                         c.rows ? QString("   Totale Colli = %1").arg(c.rows).leftJustified(29)
+                                : QString("   Totale Colli = ") + QString(11, ' '),
+                         c.rows ? QString("   Totale Imponibile = %1,00   Totale Iva = %2   "
+                                          "Totale generale = %3")
+                                      .arg(c.rows)
+                                      .arg(c.rows == 65 ? "14,30" : "14,52")
+                                      .arg(c.rows == 65 ? "79,3" : "80,52")
+                                : QString("   Totale Imponibile = 0,00   Totale Iva = 0,00"
+                                          "   Totale generale = 0")}))
+            << c.rows;
+        for (int p = 0; p < c.pages; ++p)
+            for (const platform::PrintItem& item : doc.page(p).textItems()) {
+                if (!item.text.contains("ARTICOLO ")) continue;
+                // code cut to its first five digits, description right-aligned in 30
+                const QString description = item.text.mid(6, 30).trimmed();
+                EXPECT_EQ(item.text.left(36), "12345 " + description.rightJustified(30));
+                EXPECT_FALSE(item.font.bold) << p;
+                EXPECT_EQ(item.font.size, 8);
+            }
+        if (c.pages > 1) {
+            for (const platform::PrintItem& item : doc.page(1).textItems().mid(0, 2)) {
+                EXPECT_FALSE(item.font.bold || item.font.italic || item.font.size != 8)
+                    << item.text.toStdString();
+            }
+        }
+    }
+}
+
 }  // namespace

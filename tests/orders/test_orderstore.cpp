@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <limits>
+
 #include "orders/orderlines.h"
 #include "orders/orders_fixture.h"
 #include "orders/orderstore.h"
@@ -106,6 +112,61 @@ TEST_F(OrderNumbering, WorkInTheSameWriteThatFailsWritesNothing) {
         return true;
     }));
     EXPECT_EQ(seen, 1);
+}
+
+// Two instances of the program creating orders at the same moment: each write waits for the
+// other's, and every order gets a number of its own. The test runs this binary twice more as the
+// two instances, each writing its orders through its own connection.
+TEST_F(OrderNumbering, TwoInstancesCreatingOrdersAtOnceBothWrite) {
+    constexpr int kOrders = 40;
+    const QString childDb = qEnvironmentVariable("GO_ORDER_WRITER_DB");
+    if (!childDb.isEmpty()) {
+        // one of the two instances: starts when the other has started too
+        const QString go = childDb + ".via";
+        while (!QFile::exists(go)) QThread::msleep(1);
+        QString err;
+        auto d = platform::Database::open(childDb, platform::Database::Mode::OpenExisting, &err);
+        ASSERT_TRUE(d) << err.toStdString();
+        // each write takes a moment, as one that clears typed quantities does: the other
+        // instance's write always comes in the middle of one
+        const AlsoInWrite aMoment = [](QString*) {
+            QThread::msleep(5);
+            return true;
+        };
+        for (int i = 0; i < kOrders; ++i) {
+            Header h;
+            h.anno = 2026;
+            h.dsccliente = qEnvironmentVariable("GO_ORDER_WRITER_TAG");
+            const auto k = createOrder(
+                *d, h, {makeLine(Writer::QuickEntry, i, kNoEan, "RIGA", "PZ", 1, 1, 22, 1)}, &err,
+                aMoment);
+            ASSERT_TRUE(k) << err.toStdString();
+        }
+        return;
+    }
+
+    QProcess instances[2];
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GO_ORDER_WRITER_DB", db->file());
+        env.insert("GO_ORDER_WRITER_TAG", i == 0 ? "A" : "B");
+        instances[i].setProcessEnvironment(env);
+        instances[i].setProcessChannelMode(QProcess::MergedChannels);
+        instances[i].start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=OrderNumbering.TwoInstancesCreatingOrdersAtOnceBothWrite"});
+        ASSERT_TRUE(instances[i].waitForStarted());
+    }
+    writeFile(db->file() + ".via", "");
+    for (QProcess& p : instances) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM testa WHERE anno = 2026"), 2 * kOrders);
+    EXPECT_EQ(count("SELECT count(DISTINCT numero) FROM testa WHERE anno = 2026"), 2 * kOrders);
+    EXPECT_EQ(count("SELECT max(numero) FROM testa WHERE anno = 2026"), 2 * kOrders);
+    EXPECT_EQ(count("SELECT count(*) FROM testa WHERE dsccliente LIKE 'A%'"), kOrders);
+    EXPECT_EQ(count("SELECT count(*) FROM movimenti WHERE bns = 1"), 2 * kOrders);
 }
 
 TEST(LineAmounts, EachWriterByItsOwnRule) {
@@ -227,4 +288,55 @@ TEST_F(OrderHeaders, ListByStateAndByDay) {
     EXPECT_FALSE(headersOfYear(*db, 2026, StateFilter::Any).at(2).fl3ts.has_value());
     EXPECT_EQ(numbers(headersOfDate(*db, QDate(2026, 3, 1))), (QList<int>{1, 2, 3, 4}));
     EXPECT_TRUE(headersOfDate(*db, QDate(2026, 3, 2)).isEmpty());
+}
+
+// Whatever window or import writes, a transmitted order takes no more lines and no line carries
+// more packs than the order file can hold.
+TEST_F(OrderHeaders, WritersRefuseATransmittedOrderAndTooManyPacks) {
+    const QString sentText =
+        "ATTENZIONE !!! L'ordine 1 è già stato trasmesso: le righe non sono state aggiunte !!!";
+    const QString tooMany = "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ...";
+    EXPECT_EQ(tooManyPacksMessage(), tooMany);
+    const OrderKey sent = header(2026, 1, "T");
+    line(sent, 1, "8001234567890", "A", "CT", 6, 2, 3);
+    const Line l = makeLine(Writer::QuickEntry, 7, "8001234567890", "A", "CT", 6, 2, 22, 1);
+    QString err;
+    EXPECT_FALSE(appendLine(*db, sent, l, &err));
+    EXPECT_EQ(err, sentText);
+    err.clear();
+    EXPECT_FALSE(addPacksByArticle(*db, sent, 100, 1, &err));
+    EXPECT_EQ(err, sentText);
+    err.clear();
+    EXPECT_FALSE(addPacksByEan(*db, sent, "8001234567890", 1, &err));
+    EXPECT_EQ(err, sentText);
+    EXPECT_EQ(readLines(*db, sent).at(0).quantita, 3);
+    EXPECT_EQ(lineCount(*db, sent), 1);
+
+    const OrderKey open = header(2026, 2);
+    struct Row {
+        double packs;
+        bool taken;
+    };
+    const Row rows[] = {{9999.999, true},
+                        {-9999.999, true},
+                        {9999.9991, false},
+                        {10000, false},
+                        {-10000, false},
+                        {99999999999.0, false},
+                        {std::numeric_limits<double>::quiet_NaN(), false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.packs);
+        err.clear();
+        const Line many = makeLine(Writer::QuickEntry, 7, kNoEan, "B", "PZ", 1, 1, 22, r.packs);
+        EXPECT_EQ(appendLine(*db, open, many, &err).has_value(), r.taken);
+        Header h;
+        h.anno = 2027;
+        EXPECT_EQ(createOrder(*db, h, {many}).has_value(), r.taken);
+        EXPECT_EQ(err, r.taken ? QString() : tooMany);
+    }
+    EXPECT_EQ(lineCount(*db, open), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM testa WHERE anno = 2027"), 2);
+    line(open, 3, "8009", "C", "PZ", 1, 1, 9999);
+    EXPECT_FALSE(addPacksByEan(*db, open, "8009", 1, &err));
+    EXPECT_EQ(err, tooMany);
 }

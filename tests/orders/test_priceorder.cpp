@@ -59,10 +59,22 @@ TEST_F(PriceOrder, TypedQuantityIsStoredKeptOrClearedAsTheBoxChanges) {
     };
     // an emptied box clears; 0 and a text without a leading number leave the quantity; negatives
     // are stored (the order takes only positive ones)
-    const Step steps[] = {
-        {"1", true, 1.0},   {"12", true, 12.0}, {"1", true, 1.0},    {"", true, QVariant()},
-        {"5", true, 5.0},   {"0", false, 5.0},  {"abc", false, 5.0}, {"   ", true, QVariant()},
-        {"-3", true, -3.0}, {"-", false, -3.0}, {"2.5", true, 2.5},  {"3 colli", true, 3.0}};
+    const Step steps[] = {{"1", true, 1.0},
+                          {"12", true, 12.0},
+                          {"1", true, 1.0},
+                          {"", true, QVariant()},
+                          {"5", true, 5.0},
+                          {"0", false, 5.0},
+                          {"abc", false, 5.0},
+                          {"   ", true, QVariant()},
+                          {"-3", true, -3.0},
+                          {"-", false, -3.0},
+                          {"2.5", true, 2.5},
+                          {"3 colli", true, 3.0},
+                          // more packs than an order line carries: refused, what was stored stays
+                          {"9999.999", true, 9999.999},
+                          {"99999999999", false, 9999.999},
+                          {"-10000", false, 9999.999}};
     for (const Step& s : steps) {
         EXPECT_EQ(priceorder::storeQuantity(*db, 1, "M", s.box), s.written) << s.box;
         EXPECT_EQ(quantity(*db, 1), s.stored) << s.box;
@@ -118,15 +130,16 @@ TEST_F(PriceOrder, NewOrderTakesEveryPositiveQuantityInDescriptionOrder) {
     EXPECT_EQ(l[0].articoli, 11);
     EXPECT_EQ(l[0].eanrig, "8000000000011");
     EXPECT_EQ(l[0].bdator, QDate(2024, 3, 15));
-    // the price is kept as the list gives it, so that price x pieces is the amount
-    EXPECT_DOUBLE_EQ(l[0].prezzo, 0.125);
+    // the price is stored to the cent, an exact half to the even digit; the amount comes from
+    // the price as the list gives it
+    EXPECT_DOUBLE_EQ(l[0].prezzo, 0.12);
     EXPECT_DOUBLE_EQ(l[0].totrig, 1.5);
     EXPECT_EQ(l[1].articoli, 10);
     EXPECT_EQ(l[1].unitam, "PZ");
     EXPECT_DOUBLE_EQ(l[1].quantita, 3);
     EXPECT_DOUBLE_EQ(l[1].colli, 36);
     EXPECT_DOUBLE_EQ(l[1].imballo, 12);
-    EXPECT_DOUBLE_EQ(l[1].prezzo, 1.234);
+    EXPECT_DOUBLE_EQ(l[1].prezzo, 1.23);
     EXPECT_NEAR(l[1].totrig, 44.424, 1e-9);
     EXPECT_DOUBLE_EQ(l[1].iva, 10);
 

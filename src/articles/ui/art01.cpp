@@ -52,7 +52,7 @@ art01::art01(QWidget* parent) : Form(parent) {
 
 void art01::formLoad() {
     if (const auto db = db::main()) {
-        QSqlQuery q(db->handle());
+        QSqlQuery q(db->gridHandle());
         q.setForwardOnly(false);
         // the descriptions are fetched as the list scrolls
         if (q.exec(QStringLiteral("SELECT codart, desart FROM articolo ORDER BY desart, codart")))

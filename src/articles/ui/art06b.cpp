@@ -1,7 +1,6 @@
 #include "articles/ui/art06b.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -87,6 +86,7 @@ void art06b::gridClicked(const QModelIndex& index) {
             pricelist::showCard(code);
         } else if (index.column() == Iva || index.column() == Colli) {
             m_quanw->clear();
+            m_accepted.clear();
             ctx().w_articolo = code;
             ctx().w_riga = qint16(qMin(index.row() + 1, 32767));
             m_picked = code;
@@ -97,9 +97,15 @@ void art06b::gridClicked(const QModelIndex& index) {
 
 void art06b::quantityTyped(const QString& text) {
     if (!m_picked || !database()) return;
+    const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
+    if (q.kind == priceorder::TypedQuantity::Kind::TooMany) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        m_quanw->setText(m_accepted);  // the box shows again what the article holds
+        return;
+    }
+    m_accepted = text;
     if (!priceorder::storeQuantity(*database(), *m_picked, ctx().w_tipges.str(), text)) return;
     // show it in the article's row of the list on screen, wherever the last search put it
-    const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
     const QVariant shown =
         q.kind == priceorder::TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant();
     for (int r = 0; r < m_model->rowCount(); ++r)
@@ -142,9 +148,9 @@ void art06b::creo_off() {
     c.w_ultimariga = res.lastLine;
     c.w_codart = res.lastCode;
 
-    // the editor's load step opens the order again, with its new lines
+    // the editor's load step opens the order again, with its new lines; the editor closed here
+    // goes when the event loop next runs, never under a handler that is still running
     forms::unloadWindow(QStringLiteral("ord02"));
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (Form* editor = forms::showWindow(QStringLiteral("ord02"))) editor->setEnabled(true);
     unloadMe();
 }

@@ -31,4 +31,6 @@ private:
     QPushButton* m_Command1 = nullptr;
     // The article whose quantity the box holds: chosen by a click in its row, kept across searches.
     std::optional<qint32> m_picked;
+    // The box's last text that was not refused.
+    QString m_accepted;
 };

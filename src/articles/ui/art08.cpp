@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 #include "articles/ui/pricelistwindow.h"
-#include "articles/ui/printnotice.h"
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 
 using widgets::named;
@@ -202,6 +202,6 @@ void art08::stampa() {
     }
     const QString kind = ctx().w_tipo_stampa.str();
     platform::PrintJob job(QStringLiteral("Articoli variati"));
-    articles::tellPrintOutcome(
+    ui::tellPrintOutcome(
         changes::printChanges(rows, kind.isEmpty() ? QChar() : kind.at(0), clock_::today(), job));
 }

@@ -77,6 +77,11 @@ void art09::vedo_articoli(qint16 mode) {
 }
 
 bool art09::writeQuantity(int row, const QString& text) {
+    const std::optional<double> typed = priceorder::typedCopyQuantity(text);
+    if (typed && orders::tooManyPacks(*typed)) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        return false;
+    }
     const QVariant rowid = m_model->value(row, QStringLiteral("riga"));
     return database() && !rowid.isNull() &&
            priceorder::setCopyQuantity(*database(), rowid.toLongLong(), text);
@@ -121,10 +126,7 @@ void art09::creo_ordine() {
     const priceorder::Result res = priceorder::orderFromCopyTable(*database(), r);
     using Status = priceorder::Result::Status;
     if (res.status == Status::Transmitted) {
-        msg::show(QStringLiteral("ATTENZIONE !!! L'ordine %1 è già stato trasmesso: le righe non "
-                                 "sono state aggiunte !!!")
-                      .arg(c.w_numero),
-                  msg::Icon::Critical);
+        msg::show(orders::transmittedMessage(res.key), msg::Icon::Critical);
         return;
     }
     if (res.status == Status::Failed) {

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 
 #include "articles/articleprints.h"
-#include "articles/ui/printnotice.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "platform/settings.h"
 
@@ -70,6 +70,6 @@ void prt02::print() {
         msg::show(error, msg::Icon::Critical);
         return;
     }
-    articles::tellPrintOutcome(outcome);
+    ui::tellPrintOutcome(outcome);
     unloadMe();
 }

@@ -9,11 +9,11 @@
 
 #include "articles/articleprints.h"
 #include "articles/cooperative.h"
-#include "articles/ui/printnotice.h"
 #include "common/clock.h"
 #include "common/records.h"
 #include "common/ui/filedialog.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "platform/paths.h"
 
@@ -57,6 +57,6 @@ void Prt05::print() {
     m_Label3->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     platform::PrintJob job(QStringLiteral("Variazioni articoli"));
-    articles::tellPrintOutcome(articleprints::printVariations(lines, clock_::today(), job));
+    ui::tellPrintOutcome(articleprints::printVariations(lines, clock_::today(), job));
     unloadMe();
 }

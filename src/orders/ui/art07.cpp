@@ -89,7 +89,8 @@ void art07::formLoad() {
     runList(ArticleListQuery{ArticleListQuery::Form::All, c.w_tipges.str(), {}});
     const std::optional<platform::Database> d = database();
     if (!d) return;
-    c.w_ultimariga = orders::lastLineNumber(*d, orders::entryOrder());
+    m_key = orders::entryOrder();
+    c.w_ultimariga = orders::lastLineNumber(*d, m_key);
     c.w_errore = 0;
     vedo();
     const std::optional<QSqlRecord> list =
@@ -153,6 +154,10 @@ void art07::searchEan(const QString& text) {
 // The grid saves a row's packs only when the row holds what an order line needs.
 bool art07::storePacks(int row, const QString& text) {
     const std::optional<double> packs = orders::typedArticlePacks(text);
+    if (packs && orders::tooManyPacks(*packs)) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        return false;
+    }
     const orders::RowCheck check = orders::checkArticleRow(
         {m_model->value(row, "Descrizione"), m_model->value(row, "UnitaM"),
          m_model->value(row, "Imballo"), m_model->value(row, "Prezzo"), m_model->value(row, "Iva"),
@@ -199,8 +204,8 @@ void art07::confirm() {
     for (const orders::SelectedArticle& a : articles)
         if (const std::optional<QString> warning = orders::availabilityWarning(a))
             msg::show(*warning);
-    // the editor is disabled meanwhile, so the order it holds is the one to add to
-    const orders::OrderKey key = orders::entryOrder();
+    // the order this window was opened for (it closes with the editor that shows it)
+    const orders::OrderKey key = m_key;
     m_model->clear();  // no statement of the list stays open across the write
     const std::optional<qint16> last = orders::writeSelectedArticles(*d, key, articles, &error);
     if (!last) {

@@ -39,5 +39,7 @@ private:
     QLineEdit* m_codw = nullptr;
     QTableView* m_DBGrid1 = nullptr;
     QPushButton* m_Command1 = nullptr;
+    // The order the window was opened for: the editor's, fixed at load.
+    orders::OrderKey m_key;
     pricelist::GridModel* m_model = nullptr;
 };

@@ -133,7 +133,8 @@ void Ord01::formLoad() {
         return;
     }
     // The line numbers themselves are taken when each line is written (the order may have grown).
-    c.w_ultimariga = orders::lastLineNumber(*d, orders::entryOrder());
+    m_key = orders::entryOrder();
+    c.w_ultimariga = orders::lastLineNumber(*d, m_key);
     c.w_errore = 0;
     m_velt->setChecked(true);
     m_dispw->setText(QStringLiteral("..."));
@@ -220,8 +221,9 @@ void Ord01::unitChosen(int index) {
 
 void Ord01::carica() {
     ModuleContext& c = ctx();
-    // Packs are a whole number: halves go to the even neighbour; beyond 32 bits counts as none.
-    const qint32 packs = num::toInt32(num::val(m_colliw->text())).value_or(0);
+    // Packs are a whole number: halves go to the even neighbour.
+    const double typedPacks = num::roundHalfEven(num::val(m_colliw->text()));
+    const qint32 packs = orders::tooManyPacks(typedPacks) ? 0 : qint32(typedPacks);
     c.w_colli = packs;
     if (m_codarw->text().isEmpty()) return;
     QString error;
@@ -237,6 +239,10 @@ void Ord01::carica() {
         msg::show(QString::fromUtf8(orders::kArticleMissingMessage), msg::Icon::Critical);
         return;
     }
+    if (orders::tooManyPacks(typedPacks)) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        return;
+    }
     if (packs == 0) {
         msg::show(QString::fromUtf8(orders::kZeroPacksMessage), msg::Icon::Critical);
         return;
@@ -248,9 +254,9 @@ void Ord01::carica() {
     }
     const orders::Line line =
         orders::quickEntryLine(*d, r.article, m_umw->text(), packs, m_notew->text());
-    // the order open in the editor now, which may not be the one open when this window was loaded
-    const orders::OrderKey key = orders::entryOrder();
-    // with the editor gone after deleting its order, a line would belong to no order
+    // the order this window was opened for (it closes with the editor that shows it)
+    const orders::OrderKey key = m_key;
+    // an order deleted meanwhile gets no line: it would belong to no order
     if (!orders::headerExists(*d, key)) {
         msg::show(QString::fromUtf8(orders::kNoOrderMessage), msg::Icon::Critical);
         return;

@@ -2,6 +2,7 @@
 // "Gestione Ordini": quick entry of order lines, one article code or EAN at a time, each line
 // appended at once to the order open in the order editor.
 #include "common/ui/forms.h"
+#include "orders/orderstore.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -47,4 +48,6 @@ private:
     QPushButton* m_Command1 = nullptr;
     QPushButton* m_Command2 = nullptr;
     QLabel* m_Label3 = nullptr;
+    // The order the window was opened for: the editor's, fixed at load.
+    orders::OrderKey m_key;
 };

@@ -24,6 +24,7 @@
 #include "orders/ui/art07.h"
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord03.h"
+#include "orders/ui/orderexport.h"
 #include "orders/ui/orderprintcommand.h"
 
 using orders::Line;
@@ -112,8 +113,9 @@ ord02* ord02::open() {
             const auto annoSel = c.w_anno_sel;
             const auto numeroSel = c.w_numero_sel;
             const auto dataTesto = c.w_data_testo;
+            // leaves the registry at once; the widget itself goes when the event loop next runs,
+            // never under a handler that is still running (a double click in the order list)
             e->unloadMe();
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             c.w_anno_sel = annoSel;
             c.w_numero_sel = numeroSel;
             c.w_data_testo = dataTesto;
@@ -226,6 +228,7 @@ void ord02::buildUi() {
     connect(m_Command5, &QPushButton::clicked, this, &ord02::quickEntryClicked);
     connect(m_Command4, &QPushButton::clicked, this, &ord02::printClicked);
     connect(m_Command7, &QPushButton::clicked, this, &ord02::transmitClicked);
+    connect(m_Command9, &QPushButton::clicked, this, &ord02::exce);
 }
 
 void ord02::formLoad() {
@@ -280,15 +283,12 @@ void ord02::formLoad() {
     testata();
 }
 
-// Buttons whose windows are not part of this window's folder yet stay disabled until they are
-// wired; a transmitted order can no longer get lines, be deleted or be transmitted again.
+// A transmitted order can no longer get lines, be deleted or be transmitted again.
 void ord02::applyState() {
-    const QList<QPushButton*> unwired{m_Command9};
     const QList<QPushButton*> lockedWhenTransmitted{m_Command1, m_Command5, m_Command6, m_Command7};
     for (QPushButton* b : {m_Command1, m_Command5, m_Command3, m_Command8, m_Command4, m_Command6,
                            m_Command7, m_Command9, m_Command2})
-        b->setEnabled(!unwired.contains(b) &&
-                      !(m_transmitted && lockedWhenTransmitted.contains(b)));
+        b->setEnabled(!(m_transmitted && lockedWhenTransmitted.contains(b)));
 }
 
 // The transmission window takes the order from the context when it is shown.
@@ -484,6 +484,15 @@ void ord02::packsTyped(const QString& text) {
     if (stored->bns) ctx().w_ultimariga = *stored->bns;
     const double q = orders::typedPacks(text);
     std::optional<Line> l = stored;
+    if (orders::tooManyPacks(q)) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        // the box and the cell show again what the line holds
+        m_quanw->blockSignals(true);
+        m_quanw->setText(num::str(l->quantita));
+        m_quanw->blockSignals(false);
+        m_flex1->item(r, ColColli)->setText(num::str(l->quantita));
+        return;
+    }
     if (q != 0) {
         QString err;
         l = orders::setLinePacks(*d, id, q, &err);
@@ -599,7 +608,6 @@ void ord02::exitClicked() {
             if (!orders::deleteHeaderIfEmpty(*d, m_key, &err)) msg::show(err, msg::Icon::Critical);
         }
     }
-    forms::unload<Ord01>();
     unloadMe();
     forms::show<Ord03>();
 }
@@ -626,11 +634,18 @@ void ord02::quickEntryClicked() {
 
 void ord02::printClicked() { orders::printOrderCommand(m_key); }
 
+void ord02::exce() {
+    if (orders::exportOrderCommand(m_key)) unloadMe();
+}
+
 void ord02::formUnload() {
     ModuleContext& c = ctx();
     c.w_numero_sel = 0;
     c.w_anno_sel = 0;
     c.w_data_testo = "";
+    // the entry windows belong to the order shown here: none writes on once it is gone
+    forms::unload<Ord01>();
+    forms::unload<art07>();
 }
 
 bool ord02::event(QEvent* e) {

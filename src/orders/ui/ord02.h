@@ -44,7 +44,8 @@ public:
     static ord02* open();
 
     void formLoad() override;
-    // The selected order belongs to the list: it is forgotten however the editor goes.
+    // The selected order belongs to the list: it is forgotten however the editor goes. The entry
+    // windows (quick entry, article list) close with it: they add to the order it showed.
     void formUnload() override;
 
     // Writes the open order's header from the module context (nothing when w_codcliente is 0).
@@ -53,6 +54,9 @@ public:
     void vedo();
     // Recomputes the four totals of the order.
     void caltot();
+    // "Esporta": every line of the order as the store's workbook, sent on confirmation; the editor
+    // closes once it was sent.
+    void exce();
     // The data control under the grid; its refresh() refills flex1 with the same query.
     LineSource* Data1() const { return m_data1; }
     QTableWidget* flex1() const { return m_flex1; }

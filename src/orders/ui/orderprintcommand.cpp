@@ -9,7 +9,7 @@
 
 namespace orders {
 
-void printOrderCommand(const OrderKey& key) {
+void printOrderCommand(const OrderKey& key, OrderReport report) {
     QString error;
     std::optional<platform::Database> db = db::main(&error);
     if (!db) {
@@ -24,7 +24,8 @@ void printOrderCommand(const OrderKey& key) {
     }
     platform::PrintJob job(QStringLiteral("Ordine"));
     platform::PrintOutcome outcome;
-    const bool ok = printOrder(*db, in, job, &outcome, &error);
+    const bool ok = report == OrderReport::Older ? printOlderOrder(*db, in, job, &outcome, &error)
+                                                 : printOrder(*db, in, job, &outcome, &error);
     forms::unload<prt01>();
     if (!ok) {
         msg::show(error, hasLines ? msg::Icon::Critical : msg::Icon::Information);

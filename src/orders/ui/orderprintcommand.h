@@ -4,7 +4,8 @@
 
 namespace orders {
 
+enum class OrderReport { Editor, Older };
 // Tells the user when the order has no line or the print fails; says where a PDF went.
-void printOrderCommand(const OrderKey& key);
+void printOrderCommand(const OrderKey& key, OrderReport report = OrderReport::Editor);
 
 }  // namespace orders

@@ -1,6 +1,10 @@
 #include "promotions/ui/art16t.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,17 +15,36 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
 #include "common/context.h"
 #include "common/dates.h"
 #include "common/db.h"
+#include "common/ui/filedialog.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+#include "promotions/fixedimport.h"
+#include "promotions/gridimport.h"
 #include "promotions/ui/art19.h"
 #include "promotions/ui/flexgrid.h"
 
 namespace {
 const QColor kGrey{0xE0, 0xE0, 0xE0};
 const QColor kLightGreen{0x80, 0xFF, 0x80};
+
+// The whole of an import file; false (a message has said why) when it cannot be read.
+bool readWhole(const QString& path, QByteArray* content) {
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        *content = f.readAll();
+        if (f.error() == QFileDevice::NoError) return true;
+    }
+    msg::show(QStringLiteral("Impossibile leggere il file %1: %2")
+                  .arg(QDir::toNativeSeparators(path), f.errorString()),
+              msg::Icon::Critical);
+    return false;
+}
 
 bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -130,6 +153,7 @@ art16t::art16t(QWidget* parent) : Form(parent) {
     resize(ui::twips(10005), ui::twips(7515));
 
     connect(m_flex1, &FlexGrid::rowClicked, this, &art16t::rowClicked);
+    connect(m_griglia, &QRadioButton::clicked, this, &art16t::elaborag);
     connect(m_Command2, &QPushButton::clicked, this, &art16t::visualizza);
     connect(m_Command6, &QPushButton::clicked, this, &art16t::unloadMe);
 }
@@ -160,22 +184,157 @@ void art16t::elabora() {
     QVector<promotions::Header> list;
     if (const auto d = db::main(&err)) list = promotions::headers(*d, promotions::Kinds::All, &err);
     if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
+    showHeaders(list, Columns::List);
+}
 
+void art16t::showHeaders(const QVector<promotions::Header>& list, Columns columns) {
     const auto opt = [](const auto& v) { return v ? QVariant(*v) : QVariant(); };
     QVector<QVariantList> rows;
-    for (const promotions::Header& h : list)
-        rows << QVariantList{h.anno,   h.numero,          h.data1,
-                             h.data2,  opt(h.dsccliente), opt(h.codutente),
-                             h.dataor, opt(h.cliente),    opt(h.tipo)};
-    m_flex1->fill({"", "Anno", "Numero", "Sell_OutI", "Sell_outF", "Descrizione", "codutente",
-                   "dataor", "cliente", "tipo"},
-                  rows, [](int, const QVariant& v) {
-                      if (v.typeId() == QMetaType::QDate) return dates::formatDmy(v.toDate());
-                      return v.isNull() ? QString() : v.toString();
-                  });
+    for (const promotions::Header& h : list) {
+        if (columns == Columns::List)
+            rows << QVariantList{h.anno,   h.numero,          h.data1,
+                                 h.data2,  opt(h.dsccliente), opt(h.codutente),
+                                 h.dataor, opt(h.cliente),    opt(h.tipo)};
+        else
+            rows << QVariantList{h.anno,         h.numero,          h.data1,
+                                 h.data2,        opt(h.codutente),  h.dataor,
+                                 opt(h.cliente), opt(h.dsccliente), opt(h.tipo)};
+    }
+    const QStringList names =
+        columns == Columns::List
+            ? QStringList{"",          "Anno",   "Numero",  "Sell_OutI", "Sell_outF", "Descrizione",
+                          "codutente", "dataor", "cliente", "tipo"}
+            : QStringList{"",          "Anno",   "Numero",  "DataInz",    "DataFin",
+                          "codutente", "dataor", "cliente", "dsccliente", "tipo"};
+    m_flex1->fill(names, rows, [](int, const QVariant& v) {
+        if (v.typeId() == QMetaType::QDate) return dates::formatDmy(v.toDate());
+        return v.isNull() ? QString() : v.toString();
+    });
+    m_flex1->show();
     vedo();
     m_chosen.reset();
     chooseRow(1);
+}
+
+void art16t::showImported(promotions::Kinds kinds) {
+    forms::unload<art19>();
+    QString err;
+    QVector<promotions::Header> list;
+    if (const auto d = db::main(&err)) list = promotions::headers(*d, kinds, &err);
+    if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
+    showHeaders(list, Columns::Import);
+}
+
+void art16t::elaborag() {
+    const QString path = filedialog::openFile(this, QStringLiteral("Promozioni da griglia"),
+                                              platform::paths::root());
+    if (path.isEmpty()) return;
+    QByteArray content;
+    if (!readWhole(path, &content)) return;
+    const promotions::GridFile file = promotions::readGridFile(content);
+    if (!msg::askYesNo(QStringLiteral("Le promozioni da griglia e le righe di tutte le promozioni, "
+                                      "con le quantità inserite, saranno sostituite da quelle del "
+                                      "file\n%1\nContinuare ?")
+                           .arg(QDir::toNativeSeparators(path)),
+                       QStringLiteral("Promozioni da griglia"), msg::Icon::Question, 2))
+        return;
+    QString err;
+    const auto d = db::main(&err);
+    if (!d) {
+        msg::show(err, msg::Icon::Critical);
+        return;
+    }
+    const promotions::GridImport r = promotions::importGrid(*d, file);
+    if (!r.ok) {
+        msg::show(r.error, msg::Icon::Critical);
+        return;
+    }
+    ModuleContext& c = ctx();
+    c.w_codcliente = 1;
+    if (r.last) {
+        c.w_anno_promo = r.last->anno;
+        c.w_numero = r.last->numero;
+        c.w_ean = r.last->ean;
+        c.w_iva = r.lastIva;
+        c.w_codart = r.lastCode;
+        c.w_ultimariga = qint16(qMin(r.lastBns, 32767));
+        c.w_promo_nuova = 1;
+    }
+    showImported(promotions::Kinds::GridOnly);
+    if (!file.skipped.isEmpty()) {
+        QStringList numbers;
+        for (const int n : file.skipped) numbers << QString::number(n);
+        msg::show(QStringLiteral("Righe importate: %1. Righe scartate perché anno, numero o prezzo "
+                                 "non sono numeri: %2 (righe del file %3).")
+                      .arg(r.lines)
+                      .arg(file.skipped.size())
+                      .arg(numbers.join(", ")),
+                  msg::Icon::Information);
+    }
+}
+
+bool art16t::elabora_ravo(const QString& path) {
+    QString err;
+    const auto articles =
+        db::fromSetting(platform::Key::PromotionsArticlesDb,
+                        QStringLiteral("database articoli per codice fornitore"), &err);
+    if (!articles) {
+        msg::show(err, msg::Icon::Critical);
+        return false;
+    }
+    QByteArray content;
+    if (!readWhole(path, &content)) return false;
+    const auto d = db::main(&err);
+    if (!d) {
+        msg::show(err, msg::Icon::Critical);
+        return false;
+    }
+    const promotions::FixedFile file = promotions::readFixedFile(content);
+    m_codcliw->setText(QString::number(promotions::storeCode(*d)));
+    m_codcliw->repaint();
+    m_ProgressBar1->setRange(0, promotions::kProgressMaximum);
+    m_ProgressBar1->setValue(0);
+    m_ProgressBar1->show();
+    QElapsedTimer painted;
+    painted.start();
+    ModuleContext& c = ctx();
+    const promotions::FixedImport r = promotions::importFixed(
+        *d, *articles, file, {c.w_anno, c.w_str352, clock_::today()}, [&](int value) {
+            m_ProgressBar1->setValue(value);
+            // the bar moves while the import runs; the user's input waits for its end
+            if (painted.elapsed() >= 50) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                painted.restart();
+            }
+        });
+    m_ProgressBar1->hide();
+    if (!r.ok) {
+        msg::show(r.error, msg::Icon::Critical);
+        return false;
+    }
+    c.w_codcliente = 1;
+    if (r.last) {
+        c.w_anno_promo = r.anno;
+        c.w_numero = 1;
+        c.w_ean = r.last->ean;
+        c.w_iva = r.last->iva;
+        c.w_codart = r.lastCode;
+        c.w_riga45 = r.lastDesfor;
+        c.w_ultimariga = qint16(qMin(r.lines, 32767));
+        c.w_promo_nuova = 1;
+    }
+    showImported(promotions::Kinds::All);
+    return true;
+}
+
+void art16t::tipoOfferta(const QString& path) {
+    if (m_DBCombo1->currentText().trimmed().isEmpty()) {
+        msg::show(QStringLiteral("ATTENZIONE !!! Occorre selezionare il tipo offerta"),
+                  msg::Icon::Information);
+        m_DBCombo1->setFocus();
+        return;
+    }
+    elabora_ravo(path);
 }
 
 void art16t::chooseRow(int r) {

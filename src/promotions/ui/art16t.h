@@ -29,6 +29,16 @@ public:
     void vedo();
     // Lists the promotion headers and chooses the first one.
     void elabora();
+    // "Da Griglia ": asks for a grid promotion file and, once confirmed, replaces the promotions
+    // of kind "G" and every promotion line with its promotions; the list then shows the "G" ones.
+    void elaborag();
+    // Replaces every promotion with the one promotion of the fixed-position file `path`, the bar
+    // showing the progress; the list then shows it. False when nothing was replaced (a message
+    // has said why). Nothing in the window starts it.
+    bool elabora_ravo(const QString& path);
+    // The offer-type dispatch: without an offer type it asks for one, else it runs elabora_ravo.
+    // Nothing in the window calls it.
+    void tipoOfferta(const QString& path);
 
     // The promotion that "Visualizza " opens: the row clicked, else the first one listed.
     std::optional<promotions::PromotionKey> chosen() const { return m_chosen; }
@@ -36,6 +46,12 @@ public:
     QProgressBar* ProgressBar1() const { return m_ProgressBar1; }
 
 private:
+    // The list of headers under the column names of the full list or of an import's list.
+    enum class Columns { List, Import };
+    void showHeaders(const QVector<promotions::Header>& list, Columns columns);
+    // Lists the headers of `kinds` under the import's column names and closes a lines window,
+    // whose lines are gone.
+    void showImported(promotions::Kinds kinds);
     void rowClicked(int r);
     void chooseRow(int r);
     void dateFocused(QLineEdit* box);

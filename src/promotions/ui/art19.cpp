@@ -17,8 +17,10 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "orders/orderstore.h"
+#include "orders/priceorder.h"
 #include "promotions/promoorder.h"
 #include "promotions/ui/art16t.h"
 #include "promotions/ui/flexgrid.h"
@@ -171,7 +173,7 @@ art19::art19(QWidget* parent) : Form(parent) {
     connect(m_Cmdok, &QPushButton::clicked, this, &art19::confirm);
     for (QPushButton* b : {m_Cmdesc1, m_Cmdesc0})
         connect(b, &QPushButton::clicked, this, &art19::unloadMe);
-    // "Stampa" prints the listed lines: the print is not built yet
+    connect(m_Command10, &QPushButton::clicked, this, &art19::stampa2);
 }
 
 void art19::formLoad() {
@@ -218,7 +220,11 @@ void art19::run(const promotions::LineQuery& q) {
 
     QVector<QVariantList> rows;
     m_ids.clear();
+    m_printRows.clear();
     for (const QSqlRecord& r : records) {
+        m_printRows << promotions::OfferRow{r.value("Cod_Int"),     r.value("Ean"),
+                                            r.value("Descrizione"), r.value("Costo"),
+                                            r.value("PrzVen"),      r.value("Marg")};
         QVariantList values;
         for (int i = 1; i < promotions::LineColumns; ++i) values << r.value(i - 1);
         rows << values;
@@ -272,6 +278,12 @@ void art19::moveRow(int delta, bool emptyBox) {
 
 void art19::quantityTyped(const QString& text) {
     if (m_riga < 1 || m_riga > m_ids.size()) return;
+    if (priceorder::typedQuantity(text).kind == priceorder::TypedQuantity::Kind::TooMany) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        // the box shows again what the line holds
+        m_quanw->setText(m_flex1->cell(m_riga, promotions::Qta));
+        return;
+    }
     m_flex1->setCell(m_riga, promotions::Qta, text);
     m_flex1->repaint();
     QString err;
@@ -351,4 +363,22 @@ bool art19::creo_off() {
     forms::unload<art16t>();
     forms::showWindow(QStringLiteral("ord02"));
     return true;
+}
+
+void art19::stampa2() {
+    QString err;
+    const auto d = db::main(&err);
+    if (!d) {
+        msg::show(err, msg::Icon::Critical);
+        return;
+    }
+    const promotions::OfferHeading h{m_key.numero, m_data1, m_data2, ctx().w_dsccliente.str(),
+                                     clock_::today()};
+    platform::PrintJob job(QStringLiteral("Offerta speciale"));
+    platform::PrintOutcome outcome;
+    if (!promotions::printOffer(*d, h, m_printRows, job, &outcome, &err)) {
+        msg::show(err, msg::Icon::Critical);
+        return;
+    }
+    ui::tellPrintOutcome(outcome);
 }

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include "common/ui/forms.h"
+#include "promotions/offerprint.h"
 #include "promotions/promolines.h"
 #include "promotions/records.h"
 
@@ -29,6 +30,8 @@ public:
     // Writes the order from the promotion's quantities and opens it in the order editor; both
     // promotion windows close. False when nothing was written and this window stays open.
     bool creo_off();
+    // "Stampa": prints the listed lines as an offer list.
+    void stampa2();
 
     // The promotion the window loaded.
     promotions::PromotionKey key() const { return m_key; }
@@ -49,7 +52,8 @@ private:
     promotions::PromotionKey m_key;
     QDate m_data1, m_data2;
     int m_riga = 0;
-    QVector<qint64> m_ids;  // the promotion line of each grid row
+    QVector<qint64> m_ids;                      // the promotion line of each grid row
+    QVector<promotions::OfferRow> m_printRows;  // what the print reads of each grid row
 
     QLabel* m_Label1 = nullptr;
     QLineEdit* m_deslisw = nullptr;

@@ -244,9 +244,11 @@ bool sed01::creo() {
     const auto result = db ? shell::saveSite(*db, s, m_isNew, &error) : shell::SaveResult::Failed;
     switch (result) {
         case shell::SaveResult::Saved:
+            // a new site's code is the current site, as the proposed one was; an existing site
+            // leaves w_codsede to the list, which may have chosen another meanwhile
+            if (m_isNew) ctx().w_codsede = s.codsede;
             m_isNew = false;
             m_code = s.codsede;
-            ctx().w_codsede = m_code;
             m_codsedw->setText(QString::number(m_code));
             return true;
         case shell::SaveResult::CodesExhausted:

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -78,6 +79,12 @@ void sed02::formLoad() {
     m_Label1->setText(shell::shownText(ctx().w_dsccliente));
     m_Label3->setText(QString::number(ctx().w_codcliente));
     vedo();
+    // the current site, when listed, shows as the chosen row
+    for (int r = 0; ctx().w_codsede != 0 && r < m_Data1->rowCount(); ++r)
+        if (m_Data1->data(m_Data1->index(r, 0)).toInt() == ctx().w_codsede) {
+            m_flex1->selectRow(r);
+            break;
+        }
 }
 
 void sed02::requery() {
@@ -94,8 +101,15 @@ bool sed02::chooseRow(const QModelIndex& index) {
     const QVariant code = m_Data1->data(m_Data1->index(index.row(), 0));
     // a row without a code is no site
     if (code.isNull() || code.toString().trimmed().isEmpty()) return false;
+    m_flex1->selectRow(index.row());
     ctx().w_codsede = qint16(code.toInt());
     return true;
+}
+
+qint16 sed02::chosenSite() const {
+    const QModelIndexList rows = m_flex1->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return 0;
+    return qint16(m_Data1->data(m_Data1->index(rows.first().row(), 0)).toInt());
 }
 
 void sed02::visualizza() {
@@ -114,13 +128,14 @@ void sed02::inserisci() {
 }
 
 void sed02::elimina() {
-    const ModuleContext& c = ctx();
     if (!msg::askYesNo(QStringLiteral("Sei sicuro di voler cancellare questa Sede ..."), {},
                        msg::Icon::Question, 1))
         return;
+    // the row the list shows as chosen: w_codsede may have been set meanwhile by the editor
+    // opened from this list, and deleting a site the user does not see chosen loses it
     QString error;
     auto db = db::main(&error);
-    const auto result = db ? shell::deleteSite(*db, c.w_codcliente, c.w_codsede, &error)
+    const auto result = db ? shell::deleteSite(*db, ctx().w_codcliente, chosenSite(), &error)
                            : shell::DeleteResult::Failed;
     switch (result) {
         case shell::DeleteResult::Deleted:

@@ -16,11 +16,13 @@ public:
 
     void visualizza();  // Command1
     void inserisci();   // Command3
-    void elimina();     // Command6
+    void elimina();     // Command6: the site of the chosen row
 
 private:
     void requery();
     bool chooseRow(const QModelIndex& index);
+    // The code of the site whose row is chosen in the grid; 0 when none is.
+    qint16 chosenSite() const;
 
     QSqlQueryModel* m_Data1;
     QTableView* m_flex1;

@@ -12,7 +12,7 @@ namespace shell {
 
 bool setSiteQuery(QSqlQueryModel* model, const platform::Database& db, const SiteQuery& q,
                   QString* error) {
-    QSqlQuery query(db.handle());
+    QSqlQuery query(db.gridHandle());
     bool ok = query.prepare(q.sql);
     if (ok) {
         for (int i = 0; i < q.params.size(); ++i) query.bindValue(i, q.params.at(i));

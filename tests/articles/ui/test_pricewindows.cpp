@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -200,6 +202,70 @@ TEST_F(PriceWindows, OrderingWindowTakesQuantitiesForThePickedArticle) {
     EXPECT_EQ(listed(w, 1), QList<qint32>{2});
     enter(w, "gruw", "abc");
     EXPECT_EQ(boxes.last(), "ATTENZIONE !!! Codice Ean non esiste !!!");
+}
+
+// More packs than an order line carries: both ordering windows say so and store nothing.
+TEST_F(PriceWindows, OrderingWindowsRefuseMorePacksThanAnOrderCarries) {
+    const QString refused = "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ...";
+    art06b* w = forms::show<art06b>();
+    auto* quanw = w->findChild<QLineEdit*>("quanw");
+    clickCell(w->findChild<QTableView*>("flex1"), rowOf(w, 1, 2), 11);
+    QTest::keyClicks(quanw, "9999");
+    QTest::keyClick(quanw, '9');
+    EXPECT_EQ(boxes.texts(), QStringList{refused});
+    EXPECT_EQ(quantity(*db, 2).toDouble(), 9999);
+    EXPECT_EQ(quanw->text(), "9999");
+
+    addCopyRow(*db, {.codart = 2, .desart = "BIRRA", .imbart = 24}, "8000000000002", {});
+    ctx().w_numero = 12;
+    art09* copy = forms::show<art09>();
+    auto* m = copy->gridModel();
+    boxes.clear();
+    EXPECT_FALSE(m->setData(m->index(0, 0), "10000"));
+    EXPECT_EQ(boxes.texts(), QStringList{refused});
+    EXPECT_TRUE(db->scalar("SELECT Colli FROM doppio").isNull());
+}
+
+// The consultation's grid reads its rows as it scrolls, keeping its query open: another instance
+// of the program writing meanwhile must neither wait for it nor find the database locked.
+TEST_F(PriceWindows, AnotherInstanceWritesWhileAGridIsPartlyFetched) {
+    {
+        platform::Transaction tr(*db);
+        for (int c = 100; c < 700; ++c) {
+            addArticle(*db, {.codart = c, .desart = QString("ARTICOLO %1").arg(c), .przart = 1});
+            addEan(*db, QString("80000000%1").arg(c, 5, 10, QChar('0')), c);
+        }
+        ASSERT_TRUE(tr.commit());
+    }
+    art06* w = forms::show<art06>();
+    ASSERT_TRUE(w->gridModel()->canFetchMore());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "another instance");
+        other.setDatabaseName(db->file());
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec("BEGIN IMMEDIATE")) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec("INSERT INTO clienti (codcliente, dsccliente) VALUES (1, 'NEGOZIO')"))
+            << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec("COMMIT")) << q.lastError().text().toStdString();
+        q = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("another instance");
+    // and this instance still writes
+    {
+        platform::Transaction tr(*db);
+        EXPECT_TRUE(tr.started()) << tr.error().toStdString();
+        QString err;
+        EXPECT_TRUE(db->exec("UPDATE articolo SET desart = 'X' WHERE codart = 1", {}, &err))
+            << err.toStdString();
+        EXPECT_TRUE(tr.commit(&err)) << err.toStdString();
+    }
+    EXPECT_EQ(db->scalar("SELECT dsccliente FROM clienti WHERE codcliente = 1").toString(),
+              "NEGOZIO");
+    while (w->gridModel()->canFetchMore()) w->gridModel()->fetchMore();
+    EXPECT_EQ(w->gridModel()->rowCount(), 604);
 }
 
 TEST_F(PriceWindows, ConfirmWritesTheOrderAndOpensTheEditorOnIt) {

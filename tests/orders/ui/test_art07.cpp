@@ -154,6 +154,24 @@ TEST_F(Art07Test, NothingSelectedClosesAndClosingKeepsTypedPacks) {
     EXPECT_TRUE(lines().isEmpty());
 }
 
+// The list adds to the order of the editor it was opened from: the editor closed by its close box
+// while the list keeps it disabled takes the list with it, and no line goes where nothing shows it.
+TEST_F(Art07Test, TheListClosesWithItsEditor) {
+    article({.codart = 1, .desart = "BISCOTTI"});
+    openList();
+    ASSERT_TRUE(model()->setData(model()->index(0, 0), "4"));
+    ASSERT_FALSE(m_editor->isEnabled());
+    m_editor->close();
+    testing_go::settle();
+    EXPECT_FALSE(forms::isLoaded<ord02>());
+    EXPECT_FALSE(forms::isLoaded<art07>());
+    if (art07* still = forms::instance<art07>()) {
+        QTest::mouseClick(still->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(packsOf(1).toDouble(), 4) << "what was typed waits for the next list";
+}
+
 TEST_F(Art07Test, TypedPacksAreCheckedAndStored) {
     article({.codart = 1, .desart = "ACQUA"});
     article({.codart = 2, .desart = "BIRRA", .umart = ""});

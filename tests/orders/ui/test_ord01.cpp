@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "common/clock.h"
 #include "common/context.h"
@@ -263,26 +264,47 @@ TEST_F(Ord01Test, DoubleClickOnTheUnitSwitchesCartonsAndPieces) {
     EXPECT_EQ(box("umw")->text(), "CT");
 }
 
-TEST_F(Ord01Test, NoLineGoesToTheOrderDeletedInTheEditor) {
-    boxes.answer(msg::Answer::Yes);
-    QTest::mouseClick(m_editor->findChild<QPushButton*>("Command6"), Qt::LeftButton);
-    testing_go::settle();
-    ASSERT_TRUE(forms::isLoaded<Ord01>());
-    boxes.clear();
-    box("codarw")->setText("10");
-    box("colliw")->setText("1");
-    m_quick->carica();
-    EXPECT_EQ(boxes.texts(), QStringList{"ATTENZIONE !!!! Nessun ordine aperto ..."});
-    EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 0);
-    EXPECT_EQ(box("codarw")->text(), "10") << "what was typed stays";
-    // the editor closed by its close box keeps its order, and lines still go to it
-    header(2026, 8);
-    ctx().w_anno = 2026;
-    ctx().w_numero = 8;
-    ord02::open()->close();
-    testing_go::settle();
-    m_quick->carica();
-    EXPECT_EQ(orders::lineCount(*db, {2026, 8}), 1);
+// Quick entry adds to the order it was opened for: however the editor leaves that order, quick
+// entry closes with it, and the transmitted order the editor moves to gets no line.
+TEST_F(Ord01Test, QuickEntryClosesWhenTheEditorLeavesItsOrder) {
+    const orders::OrderKey sent = header(2026, 1, "T");
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+    };
+    const Way ways[] = {
+        {"the list opens another order",
+         [] {
+             ctx().w_anno = 2026;
+             ctx().w_numero = 1;
+             ord02::open();
+         }},
+        {"the close box", [this] { m_editor->close(); }},
+        {"Elimina Ordine",
+         [this] {
+             boxes.answer(msg::Answer::Yes);
+             QTest::mouseClick(m_editor->findChild<QPushButton*>("Command6"), Qt::LeftButton);
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        forms::unload<Ord01>();
+        ctx().w_anno = 2026;
+        ctx().w_numero = 7;
+        m_editor = ord02::open();
+        QTest::mouseClick(m_editor->findChild<QPushButton*>("Command5"), Qt::LeftButton);
+        ASSERT_TRUE(forms::isLoaded<Ord01>());
+        w.leave();
+        testing_go::settle();
+        EXPECT_FALSE(forms::isLoaded<Ord01>());
+        // a quick entry still open would write here
+        if (Ord01* q = forms::instance<Ord01>()) {
+            q->findChild<QLineEdit*>("codarw")->setText("10");
+            q->findChild<QLineEdit*>("colliw")->setText("1");
+            q->carica();
+        }
+    }
+    EXPECT_EQ(orders::lineCount(*db, sent), 0);
 }
 
 TEST_F(Ord01Test, LeavingTheEditorClosesQuickEntry) {

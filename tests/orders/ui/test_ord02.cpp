@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include "common/ui/forms.h"
 #include "orders/orders_fixture.h"
+#include "orders/ui/art07.h"
+#include "orders/ui/ord01.h"
 #include "orders/ui/ord02.h"
 #include "orders/ui/ord03.h"
 
@@ -226,6 +229,44 @@ TEST_F(Ord02Test, EachKeystrokeIsSavedAndNonNumbersStoreNothing) {
         << "the cell shows what is stored, not the x";
 }
 
+// The order file carries at most 9.999,999 packs a line: the editor's packs box, quick entry and
+// the article list each refuse more with a message, and keep what the line or article held.
+TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
+    const QString refused = "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ...";
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "A", "PZ", 6, 2.5, 3);
+    article({.codart = 10, .desart = "OLIO"});
+    open(k);
+
+    typePacks(0, "9999,999");
+    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 9999.999);
+    boxes.clear();
+    QTest::keyClick(box("quanw"), '9');
+    EXPECT_EQ(boxes.texts(), QStringList{refused});
+    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 9999.999);
+    EXPECT_EQ(box("quanw")->text(), "9999,999");
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "9999,999");
+
+    click("Command5");
+    auto* quick = forms::instance<Ord01>();
+    ASSERT_NE(quick, nullptr);
+    quick->findChild<QLineEdit*>("codarw")->setText("10");
+    quick->findChild<QLineEdit*>("colliw")->setText("99999999999");
+    boxes.clear();
+    quick->carica();
+    EXPECT_EQ(boxes.texts(), QStringList{refused});
+    EXPECT_EQ(lineCount(*db, k), 1);
+
+    click("Command1");
+    auto* list = forms::instance<art07>();
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModel* articles = list->findChild<QTableView*>("DBGrid1")->model();
+    boxes.clear();
+    EXPECT_FALSE(articles->setData(articles->index(0, 0), "10000"));
+    EXPECT_EQ(boxes.texts(), QStringList{refused});
+    EXPECT_TRUE(field("SELECT Colli FROM articolo WHERE codart = 10").isNull());
+}
+
 TEST_F(Ord02Test, DoubleClickCyclesTheUnitAndRewritesTheAmount) {
     const OrderKey k = header(2026, 1);
     line(k, 1, "8001", "A", "CT", 6, 0.333, 4);
@@ -356,10 +397,10 @@ TEST_F(Ord02Test, TransmittedOrderCannotGrowBeDeletedOrSentButCanBeEdited) {
     EXPECT_EQ(readHeader(*db, k)->fl3ts, "T");
 }
 
-TEST_F(Ord02Test, OpenOrdersStillWaitForTheirWindows) {
+TEST_F(Ord02Test, AnOpenOrderHasEveryButton) {
     open(header(2026, 1));
-    EXPECT_FALSE(child<QPushButton>("Command9")->isEnabled());
-    for (const char* name : {"Command1", "Command5", "Command4", "Command6", "Command7"})
+    for (const char* name :
+         {"Command1", "Command5", "Command4", "Command6", "Command7", "Command9"})
         EXPECT_TRUE(child<QPushButton>(name)->isEnabled()) << name;
 }
 

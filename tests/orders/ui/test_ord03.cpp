@@ -154,6 +154,21 @@ TEST_F(Ord03Test, DoubleClickOpensTheRowUnderIt) {
     EXPECT_EQ(editor()->orderKey(), (OrderKey{2026, 3}));
 }
 
+// The list goes while its own double click is still being handled: the editor it replaces may
+// not take the list down with it before the handler returns.
+TEST_F(Ord03Test, DoubleClickWhileAnEditorIsOpenMovesItToTheRowUnderIt) {
+    for (int n = 1; n <= 3; ++n) header(2026, n);
+    ctx().w_anno = 2026;
+    ctx().w_numero = 1;
+    ASSERT_TRUE(ord02::open());
+    list();
+    orders_test::clickCell(grid(), 2, ColNumero, true);
+    ord02* e = editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->orderKey(), (OrderKey{2026, 3}));
+    EXPECT_TRUE(e->isVisible());
+}
+
 TEST_F(Ord03Test, AChoiceDoesNotSurviveASearch) {
     header(2026, 4);
     header(2025, 1);

@@ -102,6 +102,7 @@ TEST_F(Ord04Test, RangesDeleteHeadersAndLinesOfTheYearOnly) {
          {}},
         {"blank year", "", "3", "12", "Inserire un anno valido !!!", {}},
         {"year not a number", "abc", "3", "12", "Inserire un anno valido !!!", {}},
+        {"year with a letter inside", "20x6", "3", "12", "Inserire un anno valido !!!", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

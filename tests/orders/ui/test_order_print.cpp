@@ -8,6 +8,7 @@
 #include "orders/orderprint.h"
 #include "orders/orders_fixture.h"
 #include "orders/ui/ord02.h"
+#include "orders/ui/ord02p.h"
 #include "orders/ui/prt01.h"
 
 using orders_test::OrdersTest;
@@ -283,6 +284,127 @@ TEST_F(OrderPrintTest, TheEditorsStampaPrintsTheWholeOrderWhateverThePageShown) 
     QTest::mouseClick(stampa, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{"L'ordine non ha righe da stampare."});
     EXPECT_TRUE(platform::PrintJob::finished().isEmpty());
+}
+
+// The older editor's print: the same pages, its own line, heading and customer line.
+const QString kOlderHeading =
+    "Codice           Descrizione               Codice Ean      Imb.  U.M.   Colli    Pezzi      "
+    "Prezzo      Importo    Iva  ";
+
+class OlderPrintTest : public OrderPrintTest {
+protected:
+    // Prints through the older editor's "Stampa".
+    platform::PrintDocument print() {
+        ctx().w_anno = 2026;
+        ctx().w_numero = 7;
+        ctx().w_nuovo = "N";
+        ord02p* w = forms::show<ord02p>();
+        EXPECT_NE(w, nullptr);
+        QTest::mouseClick(w->findChild<QPushButton*>("Command4"), Qt::LeftButton);
+        forms::unload<ord02p>();
+        testing_go::settle();
+        return platform::PrintJob::lastFinished();
+    }
+    static QStringList header(int page) {
+        QStringList h = OrderPrintTest::header(page);
+        const QString name = QString("MARKET CENTRALE").leftJustified(35);
+        const QString site = QString("DEPOSITO NORD").leftJustified(35);
+        if (page == 1) h[1] = "Cliente: " + name + " " + site;
+        h[5] = kOlderHeading;
+        return h;
+    }
+    using OrdersTest::header;
+};
+
+TEST_F(OlderPrintTest, HeadingWordsStandAtTheirColumns) {
+    const QString h = orders::olderPrintHeading();
+    EXPECT_EQ(h, kOlderHeading);
+    EXPECT_EQ(h.size(), 120);
+    const std::pair<int, const char*> words[] = {
+        {1, "Codice"}, {18, "Descrizione"}, {44, "Codice Ean"}, {60, "Imb."},     {66, "U.M."},
+        {73, "Colli"}, {82, "Pezzi"},       {93, "Prezzo"},     {105, "Importo"}, {116, "Iva"}};
+    for (const auto& [at, word] : words) EXPECT_EQ(h.indexOf(word), at - 1) << word;
+}
+
+TEST_F(OlderPrintTest, ThreeLinesPrintOnePageInLineOrderWithTotals) {
+    plainLines(3);
+    // line order, not the order of writing
+    exec("UPDATE movimenti SET bns = bns + 10");
+    exec("UPDATE movimenti SET bns = 14 - bns");
+    const platform::PrintDocument doc = print();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList t = doc.page(0).texts();
+    EXPECT_EQ(t.mid(0, 7), header(1));
+    ASSERT_EQ(t.size(), 7 + 3 + 3);
+    const QString first = "  101 " + QString("ARTICOLO 1").leftJustified(30) + QString(7, ' ') +
+                          "8000000000001" + "  " + "  6" + "   " + " CT" + " " + "        2" + " " +
+                          "       12" + "  " + "    1,500" + "   " + "      18,00" + "   " + " 10";
+    EXPECT_EQ(t[9], first);
+    EXPECT_EQ(t[9].size(), 118);
+    EXPECT_TRUE(t[7].startsWith("  103 ARTICOLO 3 "));
+    EXPECT_EQ(t[10], "");
+    EXPECT_EQ(t[11], "   Totale Colli = 6          ");
+    EXPECT_EQ(t[12], "   Totale Imponibile = 54,00   Totale Iva = 5,40   Totale generale = 59,40");
+    EXPECT_EQ(doc.page(0).shapes().size(), 3);
+    // no line is marked, whatever the last price-list load changed
+    for (const platform::PrintItem& i : doc.page(0).textItems())
+        if (i.text.startsWith("  10")) {
+            EXPECT_FALSE(i.font.bold);
+        }
+}
+
+TEST_F(OlderPrintTest, PagesBreakAfterSixtyFiveLines) {
+    struct Case {
+        int lines;
+        int linesOnPage2;
+    };
+    for (const Case& c : {Case{65, 0}, Case{66, 1}}) {
+        SCOPED_TRACE(c.lines);
+        exec("DELETE FROM movimenti");
+        plainLines(c.lines);
+        const platform::PrintDocument doc = print();
+        ASSERT_EQ(doc.pageCount(), 2);
+        const QStringList p1 = doc.page(0).texts();
+        EXPECT_EQ(p1.mid(0, 7), header(1));
+        ASSERT_EQ(p1.size(), 7 + 65);
+        EXPECT_TRUE(p1.last().startsWith("  165 ARTICOLO 65 "));
+        const QStringList p2 = doc.page(1).texts();
+        EXPECT_EQ(p2.first(), "");
+        EXPECT_EQ(p2.mid(1, 7), header(2));
+        ASSERT_EQ(p2.size(), 1 + 7 + c.linesOnPage2 + 3);
+        if (c.linesOnPage2) {
+            EXPECT_TRUE(p2[8].startsWith("  166 ARTICOLO 66 "));
+        }
+        EXPECT_EQ(p2.at(p2.size() - 2), c.lines == 65 ? "   Totale Colli = 130        "
+                                                      : "   Totale Colli = 132        ");
+    }
+}
+
+TEST_F(OlderPrintTest, NumbersWiderThanTheirColumnPrintWhole) {
+    line(2026, 7,
+         {.bns = 1,
+          .articoli = 123456,
+          .descrizione = QString(35, 'D'),
+          .prezzo = 12345.678,
+          .quantita = 1234567890,
+          .colli = 0,
+          .totrig = 0});
+    const QStringList t = print().page(0).texts();
+    ASSERT_GE(t.size(), 8);
+    const QString row = t[7];
+    EXPECT_TRUE(row.startsWith("123456 " + QString(30, 'D') + QString(7, ' ')));
+    EXPECT_TRUE(row.contains(" 1.234.567.890 ")) << row.toStdString();
+    EXPECT_TRUE(row.contains("12.345,678")) << row.toStdString();
+    // no pieces: the column stays blank
+    EXPECT_TRUE(row.contains(" 1.234.567.890" + QString(9 + 1 + 2, ' ') + "12.345,678"))
+        << row.toStdString();
+}
+
+TEST_F(OlderPrintTest, OrderWithoutLinesSaysSoAndPrintsNothing) {
+    const platform::PrintDocument doc = print();
+    EXPECT_EQ(doc.pageCount(), 0);
+    EXPECT_EQ(platform::PrintJob::finished().size(), 0);
+    EXPECT_EQ(boxes.last(), "L'ordine non ha righe da stampare.");
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
         {"1,5", "1,5", true, 1},
         {"0 keeps", "0", true, 1},
         {"letters keep", "abc", true, 1},
+        {"more packs than an order carries keep the last", "99999", true, 9999},
         {"emptied", nullptr, false, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -153,6 +154,8 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
         EXPECT_EQ(sel(kDated, 1), c.stored);
         EXPECT_EQ(w->flex1()->cell(rowOf(w, 1), promotions::Qta), quanw->text());
     }
+    EXPECT_EQ(boxes.texts(), QStringList{"ATTENZIONE !!!! La quantità supera il massimo di "
+                                         "9.999,999 colli ..."});
     EXPECT_EQ(count("SELECT count(*) FROM locmo WHERE sel IS NOT NULL"), 0);
 }
 

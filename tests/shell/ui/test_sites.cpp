@@ -52,6 +52,13 @@ protected:
         ASSERT_TRUE(b) << name;
         b->click();
     }
+    // A click on a row of the list, as the user makes it.
+    static void clickRow(sed02* list, int row, bool twice = false) {
+        auto* grid = list->findChild<QTableView*>("flex1");
+        const QPoint at = grid->visualRect(grid->model()->index(row, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        if (twice) QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
     // Column 0 (the code) of each row of a window's grid.
     static QStringList codes(QWidget* w, const char* grid) {
         auto* view = w->findChild<QTableView*>(grid);
@@ -213,16 +220,18 @@ TEST_F(SitesTest, DeletionOfAnUnusedSiteAndRefusalForAUsedOne) {
     addSite(1, "Usata");
     addSite(2, "Libera");
     insert("testa", {{"anno", 2024}, {"numero", 1}, {"cliente", 1}, {"codsede", 1}});
+    ctx().w_codsede = 0;
     sed02* w = forms::show<sed02>();
 
-    ctx().w_codsede = 1;
+    // listed by name: Libera (2), Usata (1)
+    clickRow(w, 1);
     boxes.answer(msg::Answer::Yes);
     press(w, "Command6");
     EXPECT_EQ(boxes.last(),
               "Questa Sede non può essere eliminata perchè ha dei movimenti in scadenze ...");
     EXPECT_EQ(siteNames(), QStringList({"Usata", "Libera"}));
 
-    ctx().w_codsede = 2;
+    clickRow(w, 0);
     boxes.answer(msg::Answer::No);
     press(w, "Command6");
     EXPECT_EQ(siteNames(), QStringList({"Usata", "Libera"}));
@@ -237,8 +246,7 @@ TEST_F(SitesTest, DeletionOfAnUnusedSiteAndRefusalForAUsedOne) {
     EXPECT_EQ(codes(w, "flex1"), QStringList{"1"});
     EXPECT_EQ(ctx().w_codsede, 2);
 
-    // no site chosen: asked all the same, then nothing matches
-    ctx().w_codsede = 0;
+    // no row chosen any more: asked all the same, then nothing matches
     boxes.clear();
     boxes.answer(msg::Answer::Yes);
     press(w, "Command6");
@@ -247,6 +255,31 @@ TEST_F(SitesTest, DeletionOfAnUnusedSiteAndRefusalForAUsedOne) {
                            "Questa Sede non può essere eliminata perchè ha dei movimenti in "
                            "scadenze ..."}));
     EXPECT_EQ(siteNames(), QStringList{"Usata"});
+}
+
+// Double-click site 1, click site 2 in the list left open beneath, save the editor: "Elimina" then
+// deletes site 2, the one the list shows chosen, not the one the editor saved.
+TEST_F(SitesTest, EliminaDeletesTheSiteTheListShowsChosen) {
+    addSite(1, "Uno");
+    addSite(2, "Due");
+    ctx().w_codsede = 0;
+    sed02* list = forms::show<sed02>();
+    ASSERT_EQ(codes(list, "flex1"), QStringList({"2", "1"}));
+    clickRow(list, 1, true);
+    sed01* editor = forms::instance<sed01>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(box(editor, "desedew")->text(), "Uno");
+    clickRow(list, 0);
+    box(editor, "indirw")->setText("Via Roma 1");
+    press(editor, "Command4");
+    testing_go::settle();
+    ASSERT_EQ(forms::instance<sed02>(), list) << "the same list, brought forward";
+    EXPECT_EQ(mainDb().scalar("SELECT indirizzo FROM sedi WHERE codsede = 1").toString(),
+              "Via Roma 1");
+
+    boxes.answer(msg::Answer::Yes);
+    press(list, "Command6");
+    EXPECT_EQ(siteNames(), QStringList{"Uno"});
 }
 
 TEST_F(SitesTest, EditorOnADeletedSiteOffersANewOne) {

@@ -1,5 +1,6 @@
 // The program update: download of the archive, the batch file, the install once the windows close.
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 
@@ -97,6 +98,45 @@ TEST_F(UpdateTest, UnreadableArchiveIsReportedAndTheMainWindowComesBack) {
     EXPECT_EQ(boxes.shown().last().icon, msg::Icon::Critical);
     EXPECT_TRUE(forms::isLoaded<Main>());
     EXPECT_EQ(readFile(omba("leggimi.txt")), "vecchio");
+}
+
+// An archive holding a file named like the data would replace the live database: it is refused
+// whole, with a message, and nothing of it is installed.
+TEST_F(UpdateTest, AnArchiveBringingDataFilesInstallsNothing) {
+    serve("sito/download/omba.rar",
+          zip({{"leggimi.txt", "nuovo"}, {"dati.db", "not the store's orders"}}));
+    writeFile(omba("leggimi.txt"), "vecchio");
+    insert("testa", {{"anno", 2026}, {"numero", 1}, {"cliente", 1}});
+    agg_software* w = openUpdate();
+    boxes.answer(msg::Answer::Yes);
+    click(w, "Command1");
+    testing_go::settle();
+    EXPECT_EQ(boxes.last(),
+              "Impossibile aggiornare il programma:\nl'archivio contiene \"dati.db\", che ha il "
+              "nome di un file di dati: nessun file è stato installato");
+    EXPECT_EQ(boxes.shown().last().icon, msg::Icon::Critical);
+    EXPECT_TRUE(forms::isLoaded<Main>());
+    EXPECT_EQ(readFile(omba("leggimi.txt")), "vecchio");
+    EXPECT_EQ(mainDb().scalar("SELECT count(*) FROM testa").toInt(), 1);
+
+    // every name of the data, whatever its case or folder inside the archive
+    for (const char* name : {"DATI.DB", "inventario/datinv.db", "dati.db-wal", "Settings.INI",
+                             "secret.key", "ordini.dat", "ORD00012.TXT"}) {
+        SCOPED_TRACE(name);
+        writeFile(omba("omba.rar"), zip({{"nuovo.exe", "x"}, {name, "y"}}));
+        QString error;
+        EXPECT_FALSE(shell::software::install(ctx().drive, &error));
+        EXPECT_TRUE(error.contains("nessun file è stato installato")) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(omba("nuovo.exe")));
+    }
+    EXPECT_EQ(QDir(omba("")).entryList({".aggiornamento*"},
+                                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList())
+        << "no staging folder left behind";
+    writeFile(omba("omba.rar"), zip({{"nuovo.exe", "x"}, {"leggimi.txt", "nuovo"}}));
+    EXPECT_TRUE(shell::software::install(ctx().drive));
+    EXPECT_EQ(readFile(omba("nuovo.exe")), "x");
+    EXPECT_EQ(readFile(omba("leggimi.txt")), "nuovo");
 }
 
 TEST_F(UpdateTest, FailuresAreReportedAndReloadTheMainWindow) {

@@ -1,16 +1,15 @@
-#include "articles/ui/printnotice.h"
+#include "inventory/ui/printnotice.h"
 
 #include "common/ui/msgbox.h"
 
-namespace articles {
+namespace inventory {
 
 void tellPrintOutcome(const platform::PrintOutcome& outcome) {
-    if (outcome.kind == platform::PrintOutcome::Kind::Failed)
-        msg::show(QStringLiteral("Stampa non riuscita (%1): %2").arg(outcome.target, outcome.error),
-                  msg::Icon::Critical);
+    if (!outcome.ok())
+        msg::show(outcome.error, msg::Icon::Critical);
     else if (outcome.kind == platform::PrintOutcome::Kind::PdfFile)
         msg::show(QStringLiteral("Stampa salvata nel file %1").arg(outcome.target),
                   msg::Icon::Information);
 }
 
-}  // namespace articles
+}  // namespace inventory

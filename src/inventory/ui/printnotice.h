@@ -1,10 +1,10 @@
 #pragma once
-// What the article prints tell the user once a document has ended.
+// What the inventory prints tell the user once a document has ended.
 #include "platform/printer.h"
 
-namespace articles {
+namespace inventory {
 
 // A failed print says why; a print saved as a PDF file says where.
 void tellPrintOutcome(const platform::PrintOutcome& outcome);
 
-}  // namespace articles
+}  // namespace inventory

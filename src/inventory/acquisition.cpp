@@ -1,0 +1,276 @@
+#include "inventory/acquisition.h"
+
+#include <QFile>
+#include <QSqlError>
+
+#include "common/context.h"
+#include "common/db.h"
+#include "inventory/inventorydb.h"
+#include "inventory/rowentry.h"
+#include "platform/paths.h"
+
+namespace inventory {
+namespace {
+
+QString fixed(const QString& s, int width) { return s.left(width).leftJustified(width, ' '); }
+
+int wholeNumber(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return 0;
+    return num::toInt16(num::roundHalfEven(v.toDouble())).value_or(0);
+}
+
+CountRow notFound(const QString& ean, double quantity, qint32 articolo = 0) {
+    CountRow r;
+    r.articolo = articolo;
+    r.ean = ean;
+    r.quantita = quantity;
+    r.descrizione = fixed(kNotFoundDescription, 30);
+    r.unitam = QStringLiteral("00");
+    return r;
+}
+
+// A found row: pieces are the quantity (pack 1), the amount quantity × price.
+CountRow found(const QString& ean, double quantity, qint32 articolo, const QString& descrizione,
+               const QString& unitam, int iva, double prezzo) {
+    CountRow r;
+    r.articolo = articolo;
+    r.ean = ean;
+    r.quantita = quantity;
+    r.colli = quantity;
+    r.prezzo = prezzo;
+    r.totrig = quantity * prezzo;
+    r.descrizione = fixed(descrizione, 30);
+    r.unitam = fixed(unitam, 2);
+    r.iva = iva;
+    return r;
+}
+
+}  // namespace
+
+std::optional<platform::Database> mainDbReadOnly(QString* error) {
+    const QString path =
+        ctx().path_db.trimmed().isEmpty() ? QStringLiteral("c:\\omba\\dati.mdb") : ctx().path_db;
+    return platform::Database::open(db::nativeFile(path), platform::Database::Mode::ReadOnly,
+                                    error);
+}
+
+MainArticles::MainArticles(const platform::Database& db) : m_query(db.handle()), m_file(db.file()) {
+    m_query.setForwardOnly(true);
+    m_prepared = m_query.prepare(
+        QStringLiteral("SELECT c.codare, a.codart, a.desart, a.umart, a.ivart, a.przart, a.ea1art "
+                       "FROM codean c LEFT JOIN articolo a ON a.codart = c.codare "
+                       "WHERE c.eanare = ? ORDER BY c.rowid LIMIT 1"));
+}
+
+std::optional<EanMatch> MainArticles::find(const QString& ean, QString* error) {
+    auto fail = [&]() -> std::optional<EanMatch> {
+        if (error) *error = m_file + QStringLiteral(": codean: ") + m_query.lastError().text();
+        return std::nullopt;
+    };
+    if (!m_prepared) return fail();
+    const auto known = m_found.constFind(ean);
+    if (known != m_found.constEnd()) return *known;
+    m_query.bindValue(0, ean);
+    if (!m_query.exec()) return fail();
+    if (!m_query.next()) {
+        m_query.finish();
+        m_found.insert(ean, std::nullopt);
+        return std::nullopt;
+    }
+    EanMatch m;
+    m.codare = m_query.value(0).toInt();
+    if (!m_query.value(1).isNull()) {
+        MainArticle a;
+        a.codart = m_query.value(1).toInt();
+        a.desart = m_query.value(2).toString();
+        a.umart = m_query.value(3).toString();
+        a.ivart = m_query.value(4);
+        a.przart = m_query.value(5);
+        a.ea1art = m_query.value(6).toString();
+        m.article = a;
+    }
+    m_query.finish();
+    m_found.insert(ean, m);
+    return m;
+}
+
+bool rowsFromMain(MainVariant variant, const QVector<CountLine>& lines, MainArticles& lookup,
+                  QVector<CountRow>* rows, QString* error,
+                  const std::function<void(int)>& progress) {
+    const int step = eacqStep(int(lines.size())).value_or(0);
+    int running = 0;
+    for (const CountLine& l : lines) {
+        if (variant != MainVariant::Telxon && l.quantity == 0) continue;
+        const QString ean = variant == MainVariant::Eacq ? completeEacqCode(l.code) : l.code;
+        if (variant == MainVariant::Eacq && progress) progress(running += step);
+        QString err;
+        const std::optional<EanMatch> m = lookup.find(ean, &err);
+        if (!err.isEmpty()) {
+            if (error) *error = err;
+            return false;
+        }
+        // only the EACQ acquisition keeps the article code it finds
+        const qint32 articolo = m && variant == MainVariant::Eacq ? m->codare : 0;
+        if (!m || !m->article) {
+            *rows << notFound(ean, l.quantity, articolo);
+            continue;
+        }
+        const MainArticle& a = *m->article;
+        *rows << found(ean, l.quantity, articolo, a.desart, a.umart, wholeNumber(a.ivart),
+                       a.przart.toDouble());
+    }
+    return true;
+}
+
+num::Currency discountedCost(const QSqlRecord& article) {
+    num::Currency cost =
+        num::Currency::fromDouble(article.value(QStringLiteral("costo")).toDouble());
+    for (const char* name : {"scontoa", "sconto1", "sconto2", "sconto3", "sconto4"}) {
+        const QVariant d = article.value(QString::fromLatin1(name));
+        if (!d.isValid() || d.isNull()) continue;
+        const double c = cost.toDouble();
+        cost = num::Currency::fromDouble(c - c / 100 * d.toDouble());
+    }
+    return cost;
+}
+
+bool rowsFromArticoli(const QVector<CountLine>& lines, const platform::Database& articles,
+                      QVector<CountRow>* rows, QString* error) {
+    for (const CountLine& l : lines) {
+        const QString code = stripLeadingZeros(l.code);
+        QString err;
+        QString ean = code;
+        std::optional<QSqlRecord> a = findArticle(articles, code, &err);
+        if (!a && err.isEmpty()) {
+            ean = (QStringLiteral("0") + code).left(13);
+            a = findArticle(articles, QStringLiteral("0") + code, &err);
+        }
+        if (!err.isEmpty()) {
+            if (error) *error = err;
+            return false;
+        }
+        if (!a) {
+            *rows << notFound(code, l.quantity);
+            continue;
+        }
+        *rows << found(ean, l.quantity, 0, a->value(QStringLiteral("descrizione")).toString(),
+                       a->value(QStringLiteral("unità_misura")).toString(),
+                       wholeNumber(a->value(QStringLiteral("Iva"))), discountedCost(*a).toDouble());
+    }
+    return true;
+}
+
+bool appendCountRows(const platform::Database& inv, int anno, int mese,
+                     const QVector<CountRow>& rows, bool numbered, QString* error) {
+    platform::Transaction t(inv);
+    if (!t.started()) {
+        if (error)
+            *error = inv.errorText(QStringLiteral("inventario"), QStringLiteral("transazione"));
+        return false;
+    }
+    int ns = 0;
+    if (numbered)
+        ns =
+            inv.scalar(QStringLiteral("SELECT max(ns) FROM inventario WHERE anno = ? AND mese = ?"),
+                       {anno, mese}, error)
+                .toInt();
+    QSqlQuery q(inv.handle());
+    if (!q.prepare(QStringLiteral(
+            "INSERT INTO inventario ([ns],[anno],[mese],[articolo],[ean],[imballo],[prezzo],"
+            "[quantita],[Colli],[descrizione],[iva],[unitam],[totrig]) "
+            "VALUES (?,?,?,?,?,1,?,?,?,?,?,?,?)"))) {
+        if (error) *error = inv.errorText(QStringLiteral("inventario"), q.lastError().text());
+        return false;
+    }
+    for (const CountRow& r : rows) {
+        q.bindValue(0, numbered ? QVariant(++ns) : QVariant());
+        q.bindValue(1, anno);
+        q.bindValue(2, mese);
+        q.bindValue(3, r.articolo);
+        q.bindValue(4, r.ean);
+        q.bindValue(5, r.prezzo);
+        q.bindValue(6, r.quantita);
+        q.bindValue(7, r.colli);
+        q.bindValue(8, r.descrizione);
+        q.bindValue(9, r.iva);
+        q.bindValue(10, r.unitam);
+        q.bindValue(11, r.totrig);
+        if (!q.exec()) {
+            if (error) *error = inv.errorText(QStringLiteral("inventario"), q.lastError().text());
+            return false;
+        }
+    }
+    q.finish();
+    return t.commit(error);
+}
+
+std::optional<QByteArray> readCountFile(const QString& windowsPath, QString* error) {
+    QFile f(platform::paths::native(windowsPath));
+    if (!f.exists()) return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.fileName() + QStringLiteral(": ") + f.errorString();
+        return std::nullopt;
+    }
+    return f.readAll();
+}
+
+namespace {
+QString drive() { return ctx().drive.trimmed().isEmpty() ? QStringLiteral("c:") : ctx().drive; }
+}  // namespace
+
+std::optional<QString> telxonFile(const StoreRecord& record) {
+    const QString base = ctx().path_telxon_inv.trimmed().isEmpty()
+                             ? drive() + QStringLiteral("\\Telxon\\Dati\\Inv")
+                             : ctx().path_telxon_inv;
+    return telxonCountFile(base, record);
+}
+
+MeteorFile meteorFile() { return meteorCountFile(drive(), ctx().w_codfat); }
+
+QString eacqFile() {
+    return ctx().path_eacq.trimmed().isEmpty() ? drive() + QStringLiteral("\\omba\\eacq.dat")
+                                               : ctx().path_eacq;
+}
+
+QString planorbisFile() {
+    return ctx().path_meteor.trimmed().isEmpty() ? drive() + QStringLiteral("\\meteor\\dati1.dat")
+                                                 : ctx().path_meteor;
+}
+
+AcquireResult acquireFromMain(MainVariant variant, CountLayout layout, const QByteArray& content,
+                              int anno, int mese, const std::function<void(int)>& progress) {
+    AcquireResult r;
+    const std::optional<platform::Database> main = mainDbReadOnly(&r.error);
+    if (!main) return r;
+    const std::optional<platform::Database> inv = db::inventory(&r.error);
+    if (!inv) return r;
+    QVector<CountRow> rows;
+    {
+        MainArticles lookup(*main);
+        if (!rowsFromMain(variant, readCountLines(layout, content), lookup, &rows, &r.error,
+                          progress))
+            return r;
+    }
+    if (!appendCountRows(*inv, anno, mese, rows, false, &r.error)) return r;
+    r.ok = true;
+    r.rows = int(rows.size());
+    return r;
+}
+
+AcquireResult acquirePlanorbis(const QByteArray& content, int anno, int mese) {
+    AcquireResult r;
+    const std::optional<platform::Database> articles = articlesDb(&r.error);
+    if (!articles) return r;
+    const std::optional<platform::Database> inv = db::inventory(&r.error);
+    if (!inv) return r;
+    QVector<CountRow> rows;
+    if (!rowsFromArticoli(readCountLines(CountLayout::MeteorDati1, content), *articles, &rows,
+                          &r.error))
+        return r;
+    if (!appendCountRows(*inv, anno, mese, rows, true, &r.error)) return r;
+    r.ok = true;
+    r.rows = int(rows.size());
+    return r;
+}
+
+}  // namespace inventory

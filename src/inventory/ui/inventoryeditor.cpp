@@ -1,0 +1,209 @@
+#include "inventory/ui/inventoryeditor.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "common/context.h"
+#include "common/db.h"
+#include "common/numbers.h"
+#include "common/ui/msgbox.h"
+#include "common/ui/widgets.h"
+#include "inventory/rowentry.h"
+#include "inventory/ui/ord01a.h"
+#include "inventory/ui/printnotice.h"
+#include "inventory/vat.h"
+
+InventoryEditor::InventoryEditor(QWidget* parent, const QString& title) : Form(parent) {
+    setWindowTitle(title);
+    m_Label1 = widgets::named(new QLabel(QStringLiteral("Imponibile"), this), "Label1");
+    m_txttot = widgets::named(new QLineEdit(this), "txttot");
+    m_Label3 = widgets::named(new QLabel(QStringLiteral("Articoli non trovati"), this), "Label3");
+    m_notrow = widgets::named(new QLineEdit(this), "notrow");
+
+    m_model = new inventory::GridModel(this);
+    m_DBGrid1 = widgets::named(new QTableView(this), "DBGrid1");
+    m_DBGrid1->setModel(m_model);
+    m_DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    m_DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_DBGrid1->verticalHeader()->setDefaultSectionSize(ui::twips(255));
+
+    m_Command1 = widgets::named(new QPushButton(QStringLiteral("Articoli"), this), "Command1");
+    m_Command4 = widgets::named(new QPushButton(QStringLiteral("Stampa"), this), "Command4");
+    m_Command3 = widgets::named(new QPushButton(QStringLiteral("Totali"), this), "Command3");
+    m_Command6 = widgets::named(new QPushButton(QStringLiteral("Elimina"), this), "Command6");
+    m_Command2 = widgets::named(
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command2");
+    m_Command2->setIconSize(QSize(32, 32));
+
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(m_Label1);
+    totals->addWidget(m_txttot);
+    totals->addWidget(m_Label3);
+    totals->addWidget(m_notrow);
+    totals->addStretch();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_Command1, m_Command4, m_Command3, m_Command6, m_Command2})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    m_layout = new QVBoxLayout(this);
+    m_layout->addWidget(m_DBGrid1, 1);
+    m_layout->addLayout(totals);
+    m_layout->addLayout(buttons);
+    resize(ui::twips(14000), ui::twips(8000));
+
+    m_model->setBeforeStore([this](inventory::Row& row, const QSet<int>& changed) {
+        return completeRow(row, changed);
+    });
+    connect(m_model, &inventory::GridModel::failed, this,
+            [](const QString& error) { msg::show(error, msg::Icon::Critical); });
+    connect(m_DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                rowLeft(previous.row(), current.row());
+            });
+    ui::onKey(m_DBGrid1, [this](int key) { return gridKey(key); });
+    // Enter in a cell being typed reaches the delegate, not the grid
+    connect(m_DBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache) gridKey(Qt::Key_Return);
+            });
+    connect(m_Command1, &QPushButton::clicked, this, &InventoryEditor::articoli);
+    connect(m_Command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_Command3, &QPushButton::clicked, this, &InventoryEditor::totali);
+    connect(m_Command4, &QPushButton::clicked, this, [this] { stampa(); });
+    connect(m_Command6, &QPushButton::clicked, this, &InventoryEditor::elimina);
+}
+
+void InventoryEditor::formLoad() {
+    m_anno = ctx().w_anno_sel;
+    m_mese = ctx().w_mese_sel;
+    requery(inventory::Search::None, QString());
+}
+
+void InventoryEditor::requery(inventory::Search search, const QString& text) {
+    storePendingRow();  // a row being typed is stored before the grid lists anew, or dropped
+    QString error;
+    std::optional<platform::Database> db = db::inventory(&error);
+    if (!db || !m_model->load(*db, {m_anno, m_mese, search, text}, &error))
+        msg::show(error, msg::Icon::Critical);
+    vedo();
+}
+
+void InventoryEditor::vedo() {
+    QHeaderView* h = m_DBGrid1->horizontalHeader();
+    for (int c = 0; c < inventory::ColumnCount; ++c)
+        if (const int w = inventory::GridModel::widthTwips(c)) h->resizeSection(c, ui::twips(w));
+}
+
+void InventoryEditor::printRows(Report print, inventory::ReportInput in) {
+    in.anno = m_anno;
+    in.mese = m_mese;
+    in.datiazi = inventory::readStoreRecord();
+    inventory::state().w_datiazi = in.datiazi;
+    forms::showWindow(QStringLiteral("prt01"));
+    QApplication::processEvents();  // let the notice paint before the print holds the thread
+    platform::PrintJob job(QStringLiteral("Inventario"));
+    // every row the grid's query lists, from the first, whatever row the grid is on
+    const inventory::ReportResult r = print(job, m_model->rows(), in);
+    m_txttot->setText(num::str(r.amount.toDouble()));
+    forms::unloadWindow(QStringLiteral("prt01"));
+    inventory::tellPrintOutcome(r.outcome);
+}
+
+void InventoryEditor::rowLeft(int previousRow, int currentRow) {
+    if (m_reverting || previousRow < 0 || previousRow == currentRow) return;
+    if (!m_model->isDirty(previousRow)) return;
+    const std::optional<inventory::Refusal> refusal = m_model->storeRow(previousRow);
+    if (!refusal) return;
+    msg::show(refusal->message, refusal->critical ? msg::Icon::Critical : msg::Icon::None);
+    // the refused row stays in editing with what was typed
+    m_reverting = true;
+    const int column = qMax(0, m_DBGrid1->currentIndex().column());
+    m_DBGrid1->setCurrentIndex(m_model->index(previousRow, column));
+    m_reverting = false;
+}
+
+bool InventoryEditor::storePendingRow() {
+    const int row = m_DBGrid1->currentIndex().row();
+    if (!m_model->isDirty(row)) return true;
+    const std::optional<inventory::Refusal> refusal = m_model->storeRow(row);
+    if (!refusal) return true;
+    msg::show(refusal->message, refusal->critical ? msg::Icon::Critical : msg::Icon::None);
+    return false;
+}
+
+bool InventoryEditor::gridKey(int key) {
+    const int row = m_DBGrid1->currentIndex().row();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (row < 0 || row >= m_model->rowCount() - 1) return false;
+        const inventory::Preview p = inventory::enterPreview(
+            m_model->shown(row, inventory::ColQuantita), m_model->shown(row, inventory::ColPrezzo));
+        m_model->setShown(row, inventory::ColTotrig, p.total);
+        m_model->setShown(row, inventory::ColPezzi, p.pieces);
+        return false;  // the grid still gets the key
+    }
+    if (key == Qt::Key_Escape && m_model->isDirty(row)) {
+        m_model->cancelRow(row);
+        return true;
+    }
+    if (key == Qt::Key_Delete) {  // a cell being typed keeps its own Delete
+        QList<int> rows;
+        for (const QModelIndex& i : m_DBGrid1->selectionModel()->selectedRows()) rows << i.row();
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int r : rows) m_model->removeRows(r, 1);
+        return !rows.isEmpty();
+    }
+    return false;
+}
+
+bool InventoryEditor::queryUnload() { return storePendingRow(); }
+
+void InventoryEditor::formUnload() {
+    ctx().w_numero_sel = 0;
+    ctx().w_anno_sel = 0;
+    ctx().w_data_testo = QString();
+}
+
+void InventoryEditor::articoli() {
+    ctx().w_codart_sel = 0;
+    ctx().w_desart_sel = QString();
+    forms::show<Ord01A>();
+}
+
+void InventoryEditor::totali() {
+    const inventory::Totals t = inventory::totali(m_model->rows());
+    m_txttot->setText(inventory::totalText(t.total));
+    m_notrow->setText(inventory::notValuedText(t.notValued));
+    m_DBGrid1->setCurrentIndex(m_model->index(0, qMax(0, m_DBGrid1->currentIndex().column())));
+}
+
+void InventoryEditor::elimina() {
+    if (!msg::askYesNo(
+            QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare questo Inventario ?"),
+            QStringLiteral("Cancellazione Ordine"), msg::Icon::Critical))
+        return;
+    QString error;
+    std::optional<platform::Database> db = db::inventory(&error);
+    if (!db || !inventory::deleteRows(*db, m_model->ids(), &error)) {
+        msg::show(error, msg::Icon::Critical);
+        return;
+    }
+    unloadMe();  // a row being typed goes with the inventory
+}
+
+void InventoryEditor::trasmetti() {
+    ModuleContext& c = ctx();
+    c.w_trx_numero = c.w_numero_sel;
+    c.w_trx_data = c.w_data_testo.str();
+    c.w_trx_anno = c.w_anno_sel;
+    forms::unloadWindow(QStringLiteral("ord02"));
+    forms::showWindow(QStringLiteral("trxord"));
+}

@@ -1,0 +1,62 @@
+#include "orders/ui/orderexport.h"
+
+#include <QFileInfo>
+
+#include "common/context.h"
+#include "common/db.h"
+#include "common/ui/msgbox.h"
+#include "orders/orderworkbook.h"
+#include "platform/settings.h"
+#include "platform/workbook.h"
+
+namespace orders {
+
+namespace {
+const QString kTitle = QStringLiteral("Tuvo");
+}
+
+bool exportOrderCommand(const OrderKey& key) {
+    QString error;
+    std::optional<platform::Database> db = db::main(&error);
+    const QString path = orderWorkbookPath(ctx().w_codfat);
+    // The filled workbook is saved before anything else, so what is sent is the order.
+    if (!db || !writeOrderWorkbook(*db, key, orderWorkbookTemplate(), path, &error)) {
+        msg::show(error, msg::Icon::Critical, kTitle);
+        return false;
+    }
+    if (!platform::showWorkbook(path, &error)) msg::show(error, msg::Icon::Warning, kTitle);
+
+    if (!msg::askYesNo(QStringLiteral("Sei sicuro di voler trasmettere l'ordine ?"), kTitle,
+                       msg::Icon::None, 1))
+        return false;
+    if (!QFileInfo::exists(path)) {
+        msg::show(QStringLiteral("ATTENZIONE !!! File ordine non esiste ...."), msg::Icon::Critical,
+                  kTitle);
+        return false;
+    }
+    const TransferResult sent = sendOrderWorkbook(path);
+    ctx().w_ftp_esito = sent.outcome == Transfer::Done
+                            ? 1
+                            : (sent.outcome == Transfer::Failed ? 0 : sent.connectResult);
+    switch (sent.outcome) {
+        case Transfer::Done:
+            msg::show(QStringLiteral("FILE INVIATO CON SUCCESSO"), msg::Icon::Information, kTitle);
+            return true;
+        case Transfer::MissingSetting:
+            msg::show(QStringLiteral("Manca l'impostazione %1 nel file %2")
+                          .arg(sent.detail, platform::Settings::path()),
+                      msg::Icon::Warning);
+            return false;
+        case Transfer::NoConnection:
+            msg::show(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."),
+                      msg::Icon::Critical, QStringLiteral("Plano"));
+            return false;
+        case Transfer::Failed:
+            msg::show(QStringLiteral("ATTENZIONE !!! Invio file non riuscito ...."),
+                      msg::Icon::Critical, kTitle);
+            return false;
+    }
+    return false;
+}
+
+}  // namespace orders

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "common/ui/forms.h"
+#include "orders/olderorder.h"
+#include "orders/orderlines.h"
+#include "orders/orders_fixture.h"
+#include "orders/ui/ord02.h"
+#include "orders/ui/ord02p.h"
+#include "orders/ui/ord03.h"
+
+using namespace orders;
+using orders_test::OrdersTest;
+
+namespace {
+
+// Stands for the transmission window, which lives in another part of the program.
+class TrxStub : public Form {
+public:
+    using Form::Form;
+};
+
+class Ord02pTest : public OrdersTest {
+protected:
+    ord02p* open(const OrderKey& k, const char* nuovo = "N") {
+        ModuleContext& c = ctx();
+        c.w_anno = k.anno;
+        c.w_numero = k.numero;
+        c.w_data = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+        c.w_nuovo = nuovo;
+        ord02p* w = forms::show<ord02p>();
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    template <class T>
+    T* child(const char* name) {
+        T* w = forms::instance<ord02p>()->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QTableView* grid() { return child<QTableView>("DBGrid1"); }
+    OlderGridModel* model() { return forms::instance<ord02p>()->Data1(); }
+    QString box(const char* name) { return child<QLineEdit>(name)->text(); }
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    QStringList gridColumn(int col) {
+        QStringList out;
+        for (int r = 0; r < model()->storedCount(); ++r)
+            out << model()->data(model()->index(r, col)).toString();
+        return out;
+    }
+    // Types `cells` into row `row` of the grid, starting at column 0.
+    void typeRow(int row, const QStringList& cells) {
+        grid()->setCurrentIndex(model()->index(row, 0));
+        for (int c = 0; c < cells.size(); ++c)
+            if (!cells.at(c).isEmpty()) model()->setData(model()->index(row, c), cells.at(c));
+    }
+    void leaveTo(int row) { grid()->setCurrentIndex(model()->index(row, 0)); }
+
+    // 30 lines of article 101..130 (descriptions "ART 01".."ART 30"), the CT ones of 6 pieces.
+    OrderKey thirtyLines() {
+        const OrderKey k = header(2026, 7);
+        for (int i = 1; i <= 30; ++i) {
+            const bool ct = i % 3 == 0;
+            line(k.anno, k.numero,
+                 {.bns = i,
+                  .articoli = 131 - i,
+                  .descrizione = QString("ART %1").arg(i, 2, 10, QChar('0')),
+                  .unitam = ct ? "CT" : "PZ",
+                  .imballo = ct ? 6.0 : 1.0,
+                  .prezzo = 0.5 * i,
+                  .iva = i % 2 ? 10.0 : 22.0,
+                  .quantita = 2,
+                  .colli = ct ? 12.0 : 2.0,
+                  .totrig = 0.5 * i * (ct ? 12 : 2)});
+        }
+        return k;
+    }
+};
+
+TEST_F(Ord02pTest, NewOrderGetsItsHeaderWithStateAndNoSite) {
+    ctx().w_codsede = 2;
+    ctx().w_dscsede = "NEGOZIO CENTRO";
+    open({2026, 12}, "S");
+    EXPECT_EQ(forms::instance<ord02p>()->windowTitle(), "Gestione Ordini ");
+    const auto h = readHeader(*db, {2026, 12});
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->fl3ts, "I");
+    EXPECT_EQ(h->dataor, QDate(2026, 3, 10));
+    EXPECT_EQ(h->dsccliente.trimmed(), "MARKET ROSSI");
+    EXPECT_TRUE(field("SELECT [codsede] FROM testa WHERE numero = 12").isNull());
+    EXPECT_EQ(ctx().w_nuovo, "N");
+    EXPECT_EQ(box("numerw"), "12");
+    EXPECT_EQ(box("dataw"), "01/03/2026");
+    EXPECT_EQ(child<QComboBox>("DBCombo2")->count(), 2);
+
+    // choosing a site writes it into the header
+    QComboBox* sites = child<QComboBox>("DBCombo2");
+    sites->setCurrentIndex(1);
+    emit sites->activated(1);
+    EXPECT_EQ(readHeader(*db, {2026, 12})->dscsede.trimmed(), "NEGOZIO CENTRO");
+    EXPECT_EQ(ctx().w_codsede, 2);
+}
+
+TEST_F(Ord02pTest, LongOrderOpensOnItsLastLine) {
+    for (int lines : {30, 24}) {
+        SCOPED_TRACE(lines);
+        exec("DELETE FROM movimenti");
+        const OrderKey k = header(2026, lines);
+        for (int i = 1; i <= lines; ++i) line(k, i, "8001", "A", "PZ", 1, 1, 1);
+        open(k);
+        EXPECT_EQ(grid()->currentIndex().row(), lines > 24 ? lines - 1 : 0);
+        forms::unload<ord02p>();
+        testing_go::settle();
+    }
+}
+
+TEST_F(Ord02pTest, SearchesPositionTheListWithWhatIsTypedBound) {
+    const OrderKey k = thirtyLines();
+    exec("UPDATE movimenti SET descrizione = 'ART 05 L''OLIO' WHERE bns = 5");
+    open(k);
+    QLineEdit* codw = child<QLineEdit>("codw");
+    QTest::keyClicks(codw, "120");
+    QStringList codes = gridColumn(GcArticoli);
+    ASSERT_EQ(codes.size(), 11);
+    EXPECT_EQ(codes.first(), "120");
+    EXPECT_EQ(codes.last(), "130");
+    codw->setText("abc");  // no number: every line, in code order
+    codes = gridColumn(GcArticoli);
+    ASSERT_EQ(codes.size(), 30);
+    EXPECT_EQ(codes.first(), "101");
+
+    QLineEdit* ricw = child<QLineEdit>("ricw");
+    QTest::keyClicks(ricw, "ART 05 L'");
+    EXPECT_EQ(gridColumn(GcDescrizione).first(), "ART 05 L'OLIO");
+    EXPECT_EQ(gridColumn(GcDescrizione).size(), 26);
+    ricw->setText("%");  // a plain character: everything sorts after it
+    EXPECT_EQ(gridColumn(GcDescrizione).size(), 30);
+    ricw->setText("ART 2%");
+    EXPECT_EQ(gridColumn(GcDescrizione).first(), "ART 20");
+    EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 30);
+}
+
+TEST_F(Ord02pTest, TotaleOrdineShowsTheEditorsTotalsAndChangesNoLine) {
+    const OrderKey k = thirtyLines();
+    const QVector<Line> before = readLines(*db, k);
+    open(k);
+    child<QLineEdit>("codw")->setText("125");
+    click("Command3");
+    EXPECT_EQ(model()->storedCount(), 30);  // the search is dropped
+    EXPECT_EQ(grid()->currentIndex().row(), 0);
+    const QStringList older{box("txtimp"), box("txttiva"), box("txttot"), box("totcow")};
+    EXPECT_EQ(older.last(), "60");
+
+    const QVector<Line> after = readLines(*db, k);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].colli, before[i].colli) << i;
+        EXPECT_EQ(after[i].totrig, before[i].totrig) << i;
+    }
+    forms::unload<ord02p>();
+    testing_go::settle();
+    ctx().w_anno = k.anno;
+    ctx().w_numero = k.numero;
+    ord02* editor = ord02::open();
+    ASSERT_NE(editor, nullptr);
+    auto editorBox = [&](const char* name) { return editor->findChild<QLineEdit*>(name)->text(); };
+    EXPECT_EQ(older, (QStringList{editorBox("txtimp"), editorBox("txttiva"), editorBox("txttot"),
+                                  editorBox("totcow")}));
+}
+
+TEST_F(Ord02pTest, CancellaRemovesTheOrderOnly) {
+    const OrderKey k = thirtyLines();
+    const OrderKey other = header(2026, 8);
+    line(other, 1, "8001", "ALTRO", "PZ", 1, 1, 1);
+    open(k);
+    child<QLineEdit>("codw")->setText("125");
+    boxes.answer(msg::Answer::No);
+    click("Command6");
+    EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 31);
+    boxes.answer(msg::Answer::Yes);
+    click("Command6");
+    testing_go::settle();
+    const msg::Request& asked = boxes.shown().last();
+    EXPECT_EQ(asked.text, "Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?");
+    EXPECT_EQ(asked.title, "Cancellazione Ordine");
+    EXPECT_EQ(asked.defaultButton, 2);
+    EXPECT_FALSE(headerExists(*db, k));
+    EXPECT_EQ(lineCount(*db, k), 0);
+    EXPECT_TRUE(headerExists(*db, other));
+    EXPECT_EQ(lineCount(*db, other), 1);
+    EXPECT_FALSE(forms::isLoaded<ord02p>());
+    EXPECT_TRUE(forms::isLoaded<Ord03>());
+}
+
+TEST_F(Ord02pTest, RowsTypedInTheGridAreCommittedWhenLeft) {
+    const OrderKey k = header(2026, 7);
+    line(k, 1, "8001", "UNO", "PZ", 1, 1, 1);
+    line(k, 4, "8004", "QUATTRO", "PZ", 1, 1, 1);
+    article({.codart = 120,
+             .desart = "PASTA",
+             .umart = "CT",
+             .imbart = 6,
+             .przart = 1.5,
+             .ivart = 10,
+             .ea1art = "8001234567890"});
+    open(k);
+    ASSERT_EQ(model()->rowCount(), 3);  // two lines and the row for a new one
+
+    // Enter shows packs as pieces and price x packs until the row is committed
+    typeRow(2, {"120", "4", "", "", "", "", "2,5"});
+    QTest::keyClick(grid(), Qt::Key_Return);
+    EXPECT_EQ(model()->data(model()->index(2, GcPezzi)).toString(), "4");
+    EXPECT_EQ(model()->data(model()->index(2, GcTotale)).toString(), "10");
+    EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 2);
+
+    leaveTo(0);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+    const QVector<Line> lines = readLines(*db, k);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.last().bns, 5);
+    EXPECT_EQ(lines.last().descrizione, "PASTA");
+    EXPECT_DOUBLE_EQ(lines.last().colli, 24);
+    EXPECT_DOUBLE_EQ(lines.last().totrig, 36);
+    EXPECT_EQ(model()->data(model()->index(2, GcPezzi)).toString(), "24");
+
+    // a refused row keeps what was typed and the grid stays on it
+    typeRow(3, {"4444", "1"});
+    leaveTo(0);
+    EXPECT_EQ(boxes.last(), kRowArticleNotFoundMessage);
+    EXPECT_EQ(grid()->currentIndex().row(), 3);
+    EXPECT_EQ(model()->data(model()->index(3, GcArticoli)).toString(), "4444");
+    EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 3);
+    QTest::keyClick(grid(), Qt::Key_Escape);
+    EXPECT_EQ(model()->rowCount(), 4);
+
+    // no customer: held back, nothing written
+    child<QComboBox>("DBCombo1")->setEditText("");
+    typeRow(1, {"", "7"});
+    leaveTo(0);
+    EXPECT_EQ(boxes.last(), kNoCustomerMessage);
+    EXPECT_DOUBLE_EQ(readLines(*db, k).at(1).quantita, 1);
+    QTest::keyClick(grid(), Qt::Key_Escape);
+
+    // a row picked by its selector goes at once, without a question
+    boxes.clear();
+    grid()->selectRow(0);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(lineCount(*db, k), 2);
+    EXPECT_EQ(box("txtimp"), "");
+}
+
+TEST_F(Ord02pTest, EntryButtonsNeedAPriceList) {
+    open(header(2026, 7));
+    ctx().w_listino = "00";
+    click("Command1");
+    EXPECT_EQ(boxes.last(), "ATTENZIONE !!!! Non è stato selezionato il Listino ...");
+    click("Command5");
+    EXPECT_EQ(boxes.last(), "ATTENZIONE !!!! Non è stato selezionato il Cliente ...");
+    EXPECT_EQ(boxes.shown().last().icon, msg::Icon::Critical);
+    EXPECT_EQ(forms::count(), 1);
+}
+
+TEST_F(Ord02pTest, TrxOrdineHandsTheOrderToTheTransmissionWindow) {
+    const OrderKey k = header(2026, 7);
+    ctx().w_data = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    open(k);
+    if (!forms::isRegistered("trxord")) {
+        EXPECT_FALSE(child<QPushButton>("Command7")->isEnabled());
+        forms::registerForm<TrxStub>("trxord");
+    }
+    EXPECT_TRUE(child<QPushButton>("Command7")->isEnabled());
+    ctx().w_anno = 2020;  // another window moved the context meanwhile
+    ctx().w_numero = 99;
+    click("Command7");
+    testing_go::settle();
+    EXPECT_FALSE(forms::isLoaded<ord02p>());
+    EXPECT_NE(forms::loadedWindow("trxord"), nullptr);
+    EXPECT_EQ(ctx().w_anno, 2026);
+    EXPECT_EQ(ctx().w_numero, 7);
+    EXPECT_EQ(ctx().w_data.date(), QDate(2026, 3, 1));
+    EXPECT_EQ(readHeader(*db, k)->fl3ts, "I");
+    forms::unloadWindow("trxord");
+}
+
+TEST_F(Ord02pTest, UscitaOnlyClosesAndClearsTheSelection) {
+    const OrderKey k = header(2026, 7);
+    ctx().w_anno_sel = 2026;
+    ctx().w_numero_sel = 7;
+    ctx().w_data_testo = "01/03/2026";
+    open(k);
+    click("Command2");
+    testing_go::settle();
+    EXPECT_FALSE(forms::isLoaded<ord02p>());
+    EXPECT_EQ(forms::count(), 0);
+    EXPECT_TRUE(headerExists(*db, k));  // an empty order stays
+    EXPECT_EQ(ctx().w_anno_sel, 0);
+    EXPECT_EQ(ctx().w_numero_sel, 0);
+    EXPECT_EQ(ctx().w_data_testo.trimmed(), "");
+}
+
+}  // namespace
