@@ -192,6 +192,7 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
     QSet<QString> written;  // EANs with a line, in any promotion
     std::unordered_map<promotions::PromotionKey, qint32, PromotionKeyHash> lastLine;
     ModuleContext last = ctx();  // the module variables as the import leaves them
+    promotions::LineWriter writer(db);
 
     for (const OfferLine& o : file.offers) {
         last.w_codart = 0;
@@ -276,7 +277,7 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
             l.marg = marg;
             l.ric = article->found ? 35 : 25;
             l.dsccolore = QStringLiteral("");
-            if (!promotions::addLine(db, l, &err)) return fail(err);
+            if (!writer.add(l, &err)) return fail(err);
             last.w_ultimariga = qint16(*l.bns);
             ++out.lines;
         }

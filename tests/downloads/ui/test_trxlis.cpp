@@ -118,8 +118,9 @@ protected:
         EXPECT_TRUE(win->findChild<QProgressBar*>("ProgressBar1")->isHidden());
     }
     QStringList localFiles() const {
+        // the database and its journal files aside
         QStringList names = QDir(local()).entryList(QDir::Files);
-        names.removeAll("dati.db");
+        names.removeIf([](const QString& n) { return n.startsWith("dati.db"); });
         names.sort(Qt::CaseInsensitive);
         return names;
     }
