@@ -9,24 +9,34 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
+#include <string>
 
 namespace platform {
 namespace {
-// Case-blind search of `part` in `text`, both UTF-8; plain ASCII is compared without conversion.
-bool containsFolded(const unsigned char* text, int tn, const unsigned char* part, int pn) {
-    if (pn == 0) return true;
+// The typed text of a contiene() call, lowered once per statement (SQLite keeps it with the
+// statement while the argument stays the same).
+struct FoldedPart {
+    std::string lowered;  // ASCII letters lowered; empty unless `ascii`
+    QString text;         // the whole text, for the rare non-ASCII search
     bool ascii = true;
-    for (int i = 0; i < tn && ascii; ++i) ascii = text[i] < 0x80;
-    for (int i = 0; i < pn && ascii; ++i) ascii = part[i] < 0x80;
-    if (!ascii) {
-        const QString t = QString::fromUtf8(reinterpret_cast<const char*>(text), tn);
-        const QString p = QString::fromUtf8(reinterpret_cast<const char*>(part), pn);
-        return t.contains(p, Qt::CaseInsensitive);
-    }
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+};
+
+unsigned char lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+// Case-blind search of `part` in `text` (UTF-8). An ASCII part is searched byte by byte in one pass
+// over the text: no byte of a multi-byte letter can equal an ASCII one.
+bool containsFolded(const unsigned char* text, int tn, const FoldedPart& part) {
+    if (!part.ascii)
+        return QString::fromUtf8(reinterpret_cast<const char*>(text), tn)
+            .contains(part.text, Qt::CaseInsensitive);
+    const int pn = int(part.lowered.size());
+    if (pn == 0) return true;
+    const unsigned char first = static_cast<unsigned char>(part.lowered[0]);
     for (int i = 0; i + pn <= tn; ++i) {
-        int j = 0;
-        while (j < pn && lower(text[i + j]) == lower(part[j])) ++j;
+        if (lowerAscii(text[i]) != first) continue;
+        int j = 1;
+        while (j < pn && lowerAscii(text[i + j]) == static_cast<unsigned char>(part.lowered[j]))
+            ++j;
         if (j == pn) return true;
     }
     return false;
@@ -37,19 +47,40 @@ void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
         sqlite3_result_null(c);
         return;
     }
+    auto* part = static_cast<FoldedPart*>(sqlite3_get_auxdata(c, 1));
+    if (!part) {
+        const auto* p = sqlite3_value_text(v[1]);
+        const int pn = sqlite3_value_bytes(v[1]);
+        auto* made = new FoldedPart;
+        for (int i = 0; i < pn && made->ascii; ++i) made->ascii = p[i] < 0x80;
+        if (made->ascii)
+            for (int i = 0; i < pn; ++i) made->lowered.push_back(char(lowerAscii(p[i])));
+        else
+            made->text = QString::fromUtf8(reinterpret_cast<const char*>(p), pn);
+        sqlite3_set_auxdata(c, 1, made, [](void* d) { delete static_cast<FoldedPart*>(d); });
+        part = static_cast<FoldedPart*>(sqlite3_get_auxdata(c, 1));
+        if (!part) {  // SQLite could not keep it: it has already been freed
+            sqlite3_result_error_nomem(c);
+            return;
+        }
+    }
     const unsigned char* text = sqlite3_value_text(v[0]);
     const int tn = sqlite3_value_bytes(v[0]);
-    const unsigned char* part = sqlite3_value_text(v[1]);
-    const int pn = sqlite3_value_bytes(v[1]);
-    sqlite3_result_int(c, containsFolded(text, tn, part, pn) ? 1 : 0);
+    sqlite3_result_int(c, containsFolded(text, tn, *part) ? 1 : 0);
 }
 
-// Makes contiene() known to the connection's SQLite handle.
+// Makes contiene() known to the connection's SQLite handle, and sets what every connection of the
+// program reads and writes with: the file mapped in memory (a full search of the articles reads
+// them from memory, not through the OS on each keystroke) and, under WAL, a commit that waits for
+// the disk at checkpoints only (the file stays whole after a crash; a power cut can lose the last
+// commit, never corrupt).
 bool registerFunctions(const QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
     sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
     if (!handle) return false;
+    sqlite3_exec(handle, "PRAGMA mmap_size = 268435456; PRAGMA synchronous = NORMAL", nullptr,
+                 nullptr, nullptr);
     return sqlite3_create_function_v2(handle, "contiene", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                       nullptr, &contieneFunction, nullptr, nullptr,
                                       nullptr) == SQLITE_OK;

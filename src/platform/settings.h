@@ -10,6 +10,8 @@ class Ftp;
 // The cooperative's files that have a name of their own, under the root.
 inline const QString kCoopNoEanFile = QStringLiteral("\\app\\art_rupa.txt");
 inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
+// The sibling program's folder that its document import files go to.
+inline const QString kDocumentsImportFolder = QStringLiteral("\\programmi\\plano");
 
 // Every setting, once: enum name, key in the file, default. Adding a setting is adding a line.
 // A default may be an expression (paths::root() + "/x"); it is worked out at each read.
@@ -22,6 +24,7 @@ inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
     X(SoftwareWebhostFolder, "software/webhost_folder", QString())                \
     X(SoftwarePassive, "software/passive", true)                                  \
     X(SoftwareTls, "software/tls", false)                                         \
+    X(SoftwareListsPassword, "software/lists_password", QString())                \
     X(OrderHost, "order/host", QString())                                         \
     X(OrderPort, "order/port", 2121)                                              \
     X(OrderUser, "order/user", QString())                                         \
@@ -36,6 +39,8 @@ inline const QString kCoopEanFile = QStringLiteral("\\app\\codean.txt");
     X(PriceListFolder, "pricelist/folder", QString())                             \
     X(PriceListTls, "pricelist/tls", false)                                       \
     X(PriceListWholesalerFolder, "pricelist/wholesaler_folder", QString())        \
+    X(PriceListModemCommand, "pricelist/modem_command", QString())                \
+    X(DocumentsImportFolder, "documents/import_folder", kDocumentsImportFolder)   \
     X(FtpConnectTimeout, "ftp/connect_timeout", 15)                               \
     X(FtpStallTimeout, "ftp/stall_timeout", 60)                                   \
     X(SoftwareWorkbookFolder, "software/workbook_folder", QString())              \

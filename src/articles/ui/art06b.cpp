@@ -2,10 +2,13 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 
@@ -62,6 +65,22 @@ void art06b::vedo_articoli(qint16 mode) {
             setWidthTwips(c, widths[c]);
         }
     }
+    showQuantityColumn();
+}
+
+void art06b::showQuantityColumn() {
+    // "Colli" is the column the clerk types into: the window widens, inside the screen, until the
+    // grid shows every column without scrolling
+    const int needed = m_grid->horizontalHeader()->length() + m_grid->verticalHeader()->width() +
+                       m_grid->verticalScrollBar()->sizeHint().width() + 2 * m_grid->frameWidth();
+    const int missing = needed - m_grid->width();
+    if (missing <= 0) return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = screen
+                         ? screen->availableGeometry().width() - (frameGeometry().width() - width())
+                         : width();
+    resize(qMin(width() + missing, room), height());
+    if (isVisible()) forms::detail::keepOnScreen(this);
 }
 
 void art06b::searchEan(const QString& text) {

@@ -22,6 +22,7 @@ protected:
     void searchEan(const QString& text) override;
 
 private:
+    void showQuantityColumn();
     void gridClicked(const QModelIndex& index);
     void quantityTyped(const QString& text);
     void confirm();

@@ -3,17 +3,15 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPolygonF>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "common/context.h"
 #include "common/db.h"
@@ -21,61 +19,20 @@
 #include "common/ui/widgets.h"
 #include "downloads/articleload.h"
 #include "downloads/pricelistfetch.h"
+#include "downloads/promotionarticles.h"
+#include "downloads/softwarelists.h"
+#include "downloads/ui/pictures.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 
 using widgets::named;
+namespace pictures = downloads::pictures;
 
 namespace {
 
 constexpr int kProgressRange = 20100;
 // The wait for the list file ends once the timer has counted past this many seconds.
 constexpr int kWaitSeconds = 10;
-
-// The picture buttons: a blue disc lettered OK, a red stop sign.
-QIcon okIcon() {
-    QPixmap p(48, 48);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setBrush(QColor(0x1E, 0x4F, 0xC8));
-    g.setPen(Qt::NoPen);
-    g.drawEllipse(QRectF(2, 2, 44, 44));
-    QFont f = g.font();
-    f.setBold(true);
-    f.setPixelSize(18);
-    g.setFont(f);
-    g.setPen(Qt::white);
-    g.drawText(p.rect(), Qt::AlignCenter, QStringLiteral("OK"));
-    return QIcon(p);
-}
-
-QIcon stopIcon() {
-    QPixmap p(48, 48);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    QPolygonF octagon;
-    for (int i = 0; i < 8; ++i) {
-        const double a = (22.5 + 45 * i) * M_PI / 180;
-        octagon << QPointF(24 + 22 * std::cos(a), 24 + 22 * std::sin(a));
-    }
-    g.setBrush(QColor(0xD0, 0x10, 0x10));
-    g.setPen(QPen(Qt::white, 2));
-    g.drawPolygon(octagon);
-    g.fillRect(QRectF(12, 21, 24, 6), Qt::white);
-    return QIcon(p);
-}
-
-QPushButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon,
-                           const QString& accessible) {
-    auto* b = named(new QPushButton(parent), name);
-    b->setIcon(icon);
-    b->setIconSize(QSize(48, 48));
-    b->setAccessibleName(accessible);
-    b->setFlat(true);
-    return b;
-}
 
 }  // namespace
 
@@ -94,8 +51,8 @@ TrxLis2::TrxLis2(QWidget* parent) : Form(parent) {
 
     m_Label4 = named(
         new QLabel(QStringLiteral("Cliccare su OK per eseguire l'aggiornamento."), this), "Label4");
-    m_Cmd_ric = pictureButton(this, "Cmd_ric", okIcon(), QStringLiteral("OK"));
-    m_Command1 = pictureButton(this, "Command1", stopIcon(), QStringLiteral("Uscita"));
+    m_Cmd_ric = pictures::button(this, "Cmd_ric", pictures::ok(), QStringLiteral("OK"));
+    m_Command1 = pictures::button(this, "Command1", pictures::stop(), QStringLiteral("Uscita"));
     m_Label3 = named(new QLabel(this), "Label3");
     m_Label3->setWordWrap(true);
     m_ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
@@ -119,6 +76,11 @@ TrxLis2::TrxLis2(QWidget* parent) : Form(parent) {
         l->hide();
         m_hidden << l;
     }
+
+    m_Data1 = named(new QLabel(this), "Data1");
+    m_Data2 = named(new QLabel(this), "Data2");
+    m_Data1->hide();
+    m_Data2->hide();
 
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -234,7 +196,74 @@ void TrxLis2::scarico_velt() {
 }
 
 void TrxLis2::scarico_fatture() {
-    // The store's documents come with the document conversion; `doc` never lets a run get here.
+    const QString missing = platform::configureFtp(m_ftp, platform::Server::Distribution);
+    if (!missing.isEmpty()) return status(downloads::missingSetting(missing));
+    m_documents =
+        downloads::fetchDocuments(m_ftp, ctx().drive, downloads::storeCode(ctx().w_codfat),
+                                  [this](const QString& t) { status(t); });
+    ctx().w_ftp_esito = m_documents.esito;
+    if (m_documents.fetched.isEmpty()) {
+        m_Command1->setEnabled(true);
+        return;
+    }
+    scrivo_fattura();
+}
+
+void TrxLis2::scrivo_fattura() {
+    QString error;
+    const auto db = db::main(&error);
+    if (!db) return status(error);
+    downloads::convertDocuments(m_ftp, ctx().drive, downloads::storeCode(ctx().w_codfat),
+                                m_documents, *db, [this](const QString& t) { status(t); });
+    ctx().w_ftp_esito = m_documents.esito;
+    if (const auto& w = m_documents.last) {
+        ctx().w_codart = w->codart;
+        ctx().w_iva = w->iva;
+        ctx().w_quantita = w->quantita;
+    }
+    m_Command1->setEnabled(true);
+}
+
+void TrxLis2::scarico_velt_b() {
+    const QStringList names = downloads::softwareListFiles(m_lis->isChecked(), m_pro->isChecked());
+    QString text = downloads::listsStatus::done;
+    if (!names.isEmpty()) {
+        platform::Ftp ftp;
+        QString missing = platform::configureFtp(ftp, platform::Server::Software);
+        const QString password = platform::Settings::text(platform::Key::SoftwareListsPassword);
+        if (missing.isEmpty() && password.isEmpty())
+            missing = platform::Settings::name(platform::Key::SoftwareListsPassword);
+        if (!missing.isEmpty()) {
+            text = downloads::missingSetting(missing);
+        } else {
+            ftp.setPassword(password);
+            text = downloads::fetchSoftwareLists(
+                       ftp, names, platform::paths::native(ctx().drive + QStringLiteral("\\omba")))
+                       .text;
+        }
+    }
+    status(text);
+    m_Command1->setEnabled(true);
+}
+
+void TrxLis2::aggiorna_loc() {
+    QFile file(platform::paths::native(downloads::promotionArticleFile(ctx().drive)));
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return;
+    const QList<downloads::PromotionArticle> lines =
+        downloads::readPromotionArticles(file.readAll());
+    file.close();
+    if (lines.isEmpty()) return;
+    // the context and the captions keep the last line, loaded or not
+    const downloads::PromotionArticle& last = lines.last();
+    ctx().w_anno_promo = last.anno;
+    ctx().w_numero = last.numero;
+    ctx().w_codcliente = 1;
+    ctx().w_codart = last.codart.value_or(0);
+    ctx().w_ean = last.ean;
+    ctx().w_iva = last.iva;
+    m_Data1->setText(last.caption1);
+    m_Data2->setText(last.caption2);
+    if (const auto db = db::main()) downloads::loadPromotionArticles(*db, lines);
 }
 
 void TrxLis2::load() {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "common/ui/forms.h"
+#include "downloads/documentfetch.h"
 #include "platform/ftp.h"
 
 class QCheckBox;
@@ -26,8 +27,14 @@ public:
     void aggiorna();
     // Fetches the price list and the promotion files; the outcome is in w_ftp_esito.
     void scarico_velt();
-    // The store's documents, asked for by `doc` (cleared and disabled at load).
+    // The store's documents, asked for by `doc` (cleared and disabled at load): fetched from the
+    // distribution centre's server, then converted by scrivo_fattura.
     void scarico_fatture();
+    void scrivo_fattura();
+    // Nothing calls these two. The list and promotion files of the software server:
+    void scarico_velt_b();
+    // The promotion article file into codean and articolo.
+    void aggiorna_loc();
 
     bool busy() const { return m_busy; }
 
@@ -51,8 +58,11 @@ private:
     QPushButton* m_Command1 = nullptr;
     QProgressBar* m_ProgressBar1 = nullptr;
     QTimer* m_diecisec = nullptr;
-    QList<QLabel*> m_hidden;  // labels hidden at load and never shown
+    QList<QLabel*> m_hidden;    // labels hidden at load and never shown
+    QLabel* m_Data1 = nullptr;  // hidden; only their captions are used
+    QLabel* m_Data2 = nullptr;
     platform::Ftp m_ftp;
+    downloads::DocumentDownload m_documents;  // the last document download's names
 
     int m_ticks = 0;  // seconds counted by this window's timer since the run began
     bool m_busy = false;

@@ -1,0 +1,42 @@
+#include "downloads/softwarelists.h"
+
+#include <QDir>
+
+#include "platform/ftp.h"
+
+namespace downloads {
+
+QStringList softwareListFiles(bool list, bool promotions) {
+    QStringList names;
+    if (list) names << QStringLiteral("lis02.dat");
+    if (promotions) names << QStringLiteral("locandine.dat") << QStringLiteral("locabili.dat");
+    return names;
+}
+
+ListsFetch fetchSoftwareLists(platform::Ftp& ftp, const QStringList& names,
+                              const QString& localFolder) {
+    ListsFetch r;
+    if (names.isEmpty()) {
+        r.ok = true;
+        r.text = listsStatus::done;
+        return r;
+    }
+    struct Closer {
+        platform::Ftp& ftp;
+        ~Closer() { ftp.disconnect(); }
+    } closer{ftp};
+    if (ftp.connect() != 1) {
+        r.text = listsStatus::connectFailed;
+        return r;
+    }
+    QDir().mkpath(localFolder);
+    QStringList missing;
+    for (const QString& name : names)
+        if (ftp.download(name, QDir(localFolder).filePath(name)) != 1) missing << name;
+    r.ok = missing.isEmpty();
+    r.text =
+        r.ok ? listsStatus::done : listsStatus::notFetched + missing.join(QStringLiteral(", "));
+    return r;
+}
+
+}  // namespace downloads
