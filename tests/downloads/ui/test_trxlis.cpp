@@ -18,6 +18,7 @@
 #include "downloads/offers.h"
 #include "downloads/pricelist_fixture.h"
 #include "downloads/pricelistfetch.h"
+#include "downloads/ui/download_window_test.h"
 #include "downloads/ui/trxlis.h"
 #include "downloads/wholesaler_fixture.h"
 #include "downloads/wholesalerfetch.h"
@@ -51,21 +52,12 @@ QByteArray fixtureOffers() {
                                "000012345", "0000000000100", "0000000000110")});
 }
 
-class TrxLisTest : public RootTest {
+class TrxLisTest : public DownloadWindowTest<TrxLis> {
 protected:
     void SetUp() override {
         RootTest::SetUp();
-        ASSERT_TRUE(served.isValid());
-        port = ftpd.start(served.path(), "negozio", "segreta");
-        ASSERT_NE(port, 0);
-        Settings::setValue(Key::PriceListPort, port);
+        startServer();
         Settings::setValue(Key::SoftwareWebhostFolder, "web");
-        ctx().drive = "c:";
-        ctx().w_host = "127.0.0.1";
-        ctx().w_user = "negozio";
-        ctx().w_pass = "segreta";
-        ctx().w_listino = "01";
-        ctx().w_tipoftp = 0;
         ctx().w_codcliente = 0;
         auto opened = db::main();
         ASSERT_TRUE(opened);
@@ -100,23 +92,6 @@ protected:
         day = d;
         clock_::setFixed(QDateTime(d, QTime(9, 0)));
     }
-    TrxLis* open() {
-        TrxLis* win = forms::show<TrxLis>();
-        EXPECT_TRUE(win);
-        return win;
-    }
-    TrxLis* run() {
-        TrxLis* win = open();
-        win->findChild<QPushButton*>("Cmd_ric")->click();
-        EXPECT_FALSE(win->busy());
-        return win;
-    }
-    static QString label3(TrxLis* win) { return win->findChild<QLabel*>("Label3")->text(); }
-    static void expectClosed(TrxLis* win) {
-        EXPECT_TRUE(win->findChild<QPushButton*>("Command1")->isEnabled());
-        EXPECT_FALSE(win->findChild<QPushButton*>("Cmd_ric")->isEnabled());
-        EXPECT_TRUE(win->findChild<QProgressBar*>("ProgressBar1")->isHidden());
-    }
     QStringList localFiles() const {
         // the database and its journal files aside
         QStringList names = QDir(local()).entryList(QDir::Files);
@@ -126,9 +101,6 @@ protected:
     }
     QStringList tables() const { return snapshot(*db) + promotionSnapshot(*db); }
 
-    QTemporaryDir served;
-    FtpServer ftpd;
-    quint16 port = 0;
     std::optional<platform::Database> db;
     QDate day;
 };
@@ -287,26 +259,10 @@ TEST_F(TrxLisTest, PromotionsUntickedLeavesTheOffers) {
 
 TEST_F(TrxLisTest, StoreOfTheWholesalerUpdatesFromTheMainWindow) {
     serveDay();
-    ASSERT_TRUE(
-        db->exec("INSERT INTO clienti (codcliente, dsccliente, listino, cedi, iper) "
-                 "VALUES (1, 'NEGOZIO', '01', '1', '0')"));
-    auto sibling = platform::Database::open(db::nativeFile("c:\\plano\\dati.mdb"),
-                                            platform::Database::Mode::CreateIfMissing);
-    ASSERT_TRUE(sibling);
-    ASSERT_TRUE(schema::create(*sibling, schema::siblingTables()));
-    ASSERT_TRUE(
-        sibling->exec("INSERT INTO offtabrete (descrizione, host, user, pass) "
-                      "VALUES ('listini', '127.0.0.1', 'negozio', 'segreta')"));
-    resetContext();
-    Main* m = forms::show<Main>();
-    ASSERT_TRUE(m && m->loadOk());
     ASSERT_TRUE(forms::showWindow("art16t"));
     boxes.clear();
-    QAbstractButton* command7 = m->button("Command7");
-    ASSERT_TRUE(command7->isEnabled());
-    command7->click();
-    auto* win = forms::instance<TrxLis>();
-    ASSERT_TRUE(win && win->isVisible());
+    TrxLis* win = fromTheMainWindow(*db, "1");
+    ASSERT_TRUE(win);
     win->findChild<QPushButton*>("Cmd_ric")->click();
     EXPECT_FALSE(forms::loadedWindow("art16t"));
     EXPECT_EQ(label3(win), st::done);
