@@ -1,9 +1,11 @@
-// Times the C8000 acquisition on a store-sized article table: 100,000 articles and 150,000 EAN
-// codes (100,000 EAN-13, 50,000 EAN-8) in a fresh database under a temporary root. A file of
-// 2,000 known codes (half EAN-13, half EAN-8) becomes a new order and is then added to it; the
-// floor is the same 2,000 rows inserted raw in one transaction. Also a file with 1% unknown codes
-// (each of them searched inside every EAN). Prints the median of each figure over the runs
-// (first argument, default 5).
+// Times the terminal acquisitions on a store-sized article table: 100,000 articles and 150,000
+// EAN codes (100,000 EAN-13, 50,000 EAN-8) in a fresh database under a temporary root. A C8000
+// file of 2,000 known codes (half EAN-13, half EAN-8) becomes a new order and is then added to it;
+// the floor is the same 2,000 rows inserted raw in one transaction. Also a file with 1% unknown
+// codes (each of them searched inside every EAN). Then 2,000-record PDT3100 files (EAN-13s and
+// article codes) and DATALOGIC WCE files (EAN-13 read as twelve digits, seven-digit parts of
+// EAN-8s, each found by a containing search), each into a new order and added to it. Prints the
+// median of each figure over the runs (first argument, default 5).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -21,6 +23,8 @@
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "terminals/c8000.h"
+#include "terminals/layouts.h"
+#include "terminals/scans.h"
 
 namespace {
 
@@ -61,6 +65,33 @@ QList<QByteArray> dataFile(bool unknown) {
         QString code = i % 2 ? ean13(k * 2) : ean8(k);
         if (unknown && i % 100 == 0) code = QString("7%1").arg(i, 12, 10, QChar('0'));
         lines << (code + "," + QString::number(1 + i % 9)).toLatin1();
+    }
+    return lines;
+}
+
+// A PDT3100 file: an EAN-13 or an article code from column 18, packs from column 31. (The
+// bench's EAN-8s start with "2", which this terminal reads as a weighed article's label.)
+QList<QByteArray> pdt3100File() {
+    QList<QByteArray> lines;
+    for (int i = 0; i < kFileLines; ++i) {
+        const int k = i * 37 % kEan8;
+        const QString code = i % 2 ? ean13(k * 2) : QString::number(100000 + k);
+        lines << (QString(17, ' ') + code.leftJustified(13, ' ') +
+                  QString::number(1 + i % 9).rightJustified(6, '0'))
+                     .toLatin1();
+    }
+    return lines;
+}
+
+// A DATALOGIC WCE file: an EAN-13 from column 1 (its first twelve digits are the code) or the last
+// seven digits of an EAN-8 followed by a blank; packs from column 21.
+QList<QByteArray> wceFile() {
+    QList<QByteArray> lines;
+    for (int i = 0; i < kFileLines; ++i) {
+        const int k = i * 37 % kEan8;
+        const QString code = i % 2 ? ean13(k * 2) : ean8(k).mid(1) + ' ';
+        lines << (code.leftJustified(20, ' ') + QString::number(1 + i % 9).rightJustified(6, ' '))
+                     .toLatin1();
     }
     return lines;
 }
@@ -149,6 +180,45 @@ int main(int argc, char** argv) {
             return imp::writeNewOrder(*db, h, got.lines, &err).has_value();
         }));
     }
+    // the scan terminals: a new order from the file, then the same file added to it
+    struct Scanned {
+        const char* name;
+        QList<QByteArray> file;
+        std::function<terminals::Acquired()> acquireNew, acquireAdd;
+        std::vector<double> fresh, added;
+        qsizetype found = 0;
+    };
+    const QList<QByteArray> pdt = pdt3100File();
+    const QList<QByteArray> wce = wceFile();
+    Scanned scanned[] = {
+        {"PDT3100",
+         pdt,
+         [&] { return terminals::scans::acquireNew(*db, terminals::pdt3100Layout(), pdt); },
+         [&] { return terminals::scans::acquireAdd(*db, terminals::ScanModel::Pdt3100, pdt); },
+         {},
+         {},
+         0},
+        {"DATALOGIC WCE",
+         wce,
+         [&] { return terminals::scans::acquireNewWce(*db, wce); },
+         [&] { return terminals::scans::acquireAdd(*db, terminals::ScanModel::Wce, wce); },
+         {},
+         {},
+         0},
+    };
+    for (Scanned& sc : scanned)
+        for (int run = 0; run < runs; ++run) {
+            std::optional<orders::OrderKey> key;
+            sc.fresh.push_back(timed([&] {
+                const auto got = sc.acquireNew();
+                key = imp::writeNewOrder(*db, h, got.lines, &err);
+                sc.found = got.lines.size();
+                return key.has_value();
+            }));
+            sc.added.push_back(
+                timed([&] { return imp::addToOrder(*db, *key, sc.acquireAdd().lines).ok(); }));
+        }
+
     std::printf("median ms: %d known codes into a new order %.1f\n", kFileLines, median(fresh));
     std::printf("median ms: the same %d codes added to that order %.1f\n", kFileLines,
                 median(added));
@@ -158,6 +228,16 @@ int main(int argc, char** argv) {
     std::printf("ratio: addition to raw insert %.1f\n", median(added) / median(raw));
     std::printf("median ms: %d codes, 1%% unknown, into a new order %.1f\n", kFileLines,
                 median(unknown));
+    for (const Scanned& sc : scanned) {
+        std::printf("%s: %lld of %d records name an article\n", sc.name,
+                    static_cast<long long>(sc.found), kFileLines);
+        std::printf("median ms: %d %s records into a new order %.1f\n", kFileLines, sc.name,
+                    median(sc.fresh));
+        std::printf("median ms: the same %d %s records added to that order %.1f\n", kFileLines,
+                    sc.name, median(sc.added));
+        std::printf("ratio: %s new order to raw insert %.1f\n", sc.name,
+                    median(sc.fresh) / median(raw));
+    }
     platform::Database::closeAll();
     return 0;
 }

@@ -1,17 +1,26 @@
 #include "orders/orderimport.h"
 
 #include <QObject>
+#include <QSqlError>
 #include <QSqlRecord>
+#include <cstring>
 
 #include "common/numbers.h"
 
 namespace orders::import {
 
-bool isNoEan(const QString& ean) { return ean.trimmed().isEmpty() || ean == QLatin1String(kNoEan); }
+bool isNoEan(const QString& ean) {
+    for (const QChar c : ean)
+        if (c != ' ' && c != '0') return false;
+    return true;
+}
 
-Lookup::Lookup(const platform::Database& db) : m_ean(db.handle()), m_article(db.handle()) {
+Lookup::Lookup(const platform::Database& db)
+    : m_ean(db.handle()), m_article(db.handle()), m_firstEan(db.handle()) {
     m_ean.setForwardOnly(true);
     m_article.setForwardOnly(true);
+    m_firstEan.setForwardOnly(true);
+    m_firstEan.prepare("SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1");
     m_ean.prepare("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1");
     m_article.prepare(
         QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
@@ -38,6 +47,83 @@ std::optional<Article> Lookup::articleByCode(qint32 codart) {
 std::optional<Article> Lookup::articleByEan(const QString& ean) {
     const std::optional<qint32> code = eanArticleCode(ean);
     return code ? articleByCode(*code) : std::nullopt;
+}
+
+std::optional<QString> Lookup::firstEanOf(qint32 codare) {
+    m_firstEan.bindValue(0, codare);
+    if (!m_firstEan.exec() || !m_firstEan.next() || m_firstEan.value(0).isNull())
+        return std::nullopt;
+    const QString ean = m_firstEan.value(0).toString();
+    m_firstEan.finish();
+    return ean;
+}
+
+namespace {
+// Parts and EANs compare without regard to the case of letters, as contiene() does.
+void foldInPlace(QByteArray& b) {
+    for (char& c : b)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+}
+QByteArray folded(const QString& s) {
+    QByteArray b = s.toUtf8();
+    foldInPlace(b);
+    return b;
+}
+// The hash of `n` bytes: equal bytes give equal hashes, so only a hit needs the bytes compared.
+quint64 hashOf(const char* p, qsizetype n) {
+    quint64 h = 14695981039346656037ULL;
+    for (qsizetype i = 0; i < n; ++i) h = (h ^ uchar(p[i])) * 1099511628211ULL;
+    return h;
+}
+}  // namespace
+
+FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStringList& parts) {
+    // the parts by hash: each EAN is cut into every piece of a part's width, and a piece's hash
+    // is looked up before any bytes are compared
+    QHash<quint64, QList<QByteArray>> wanted;
+    QList<qsizetype> widths;
+    qsizetype left = 0;
+    for (const QString& p : parts) {
+        if (isNoEan(p)) continue;
+        const QByteArray f = folded(p);
+        QList<QByteArray>& same = wanted[hashOf(f.constData(), f.size())];
+        if (same.contains(f)) continue;
+        same << f;
+        ++left;
+        if (!widths.contains(f.size())) widths << f.size();
+    }
+    if (left == 0) return;
+    platform::Statement q(db,
+                          "SELECT [eanare] FROM codean WHERE [eanare] IS NOT NULL ORDER BY rowid");
+    if (!q.ok()) {
+        m_error = db.errorText("codean", q.error());
+        return;
+    }
+    QByteArray f;
+    while (left > 0 && q.next()) {
+        const QByteArrayView ean = q.utf8(0);
+        f = ean.toByteArray();
+        foldInPlace(f);
+        for (const qsizetype w : widths)
+            for (qsizetype i = 0; i + w <= f.size(); ++i) {
+                const char* piece = f.constData() + i;
+                const auto it = wanted.constFind(hashOf(piece, w));
+                if (it == wanted.constEnd()) continue;
+                for (const QByteArray& part : *it)
+                    if (part.size() == w && memcmp(part.constData(), piece, size_t(w)) == 0 &&
+                        !m_found.contains(part)) {
+                        m_found.insert(part, QString::fromUtf8(ean));
+                        --left;
+                    }
+            }
+    }
+    if (!q.error().isEmpty()) m_error = db.errorText("codean", q.error());
+}
+
+std::optional<QString> FirstEanContaining::find(const QString& part) const {
+    const auto it = m_found.constFind(folded(part));
+    if (it == m_found.constEnd()) return std::nullopt;
+    return *it;
 }
 
 std::optional<qint32> eanArticleCode(const platform::Database& db, const QString& ean) {

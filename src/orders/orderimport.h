@@ -5,7 +5,7 @@
 // gives the progress the import windows show. All writes go through orderstore.
 //
 //   lookup     articleByEan (exact `codean` row, then its `articolo`), articleByCode, and
-//              soleEanContaining for terminals that scan part of a code
+//              soleEanContaining / FirstEanContaining for terminals that scan part of a code
 //   lines      importLine (an article found) and unknownLine (article 999999, quantity kept),
 //              both with the amount rule of the terminal acquisitions (Writer::TerminalNew)
 //   new order  writeNewOrder: one transaction, the number taken when written, lines 1..n
@@ -13,8 +13,10 @@
 //              highest one; an order that is missing or already transmitted ("T") is refused
 //   progress   progressStep / progressShown: the 0..1200 bar of the import windows
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -27,7 +29,8 @@ namespace orders::import {
 
 // ---- lookup -----------------------------------------------------------------------------------
 
-// An empty code, 13 blanks and "0000000000000" alike mean "no EAN": such a code is never looked up.
+// A code of nothing but blanks and zeros (empty, 13 blanks, "0000000000000") means "no EAN": such
+// a code is never looked up.
 bool isNoEan(const QString& ean);
 
 // The lookups of one import, each statement prepared once (a file may hold thousands of codes).
@@ -38,10 +41,31 @@ public:
     std::optional<qint32> eanArticleCode(const QString& ean);
     std::optional<Article> articleByCode(qint32 codart);
     std::optional<Article> articleByEan(const QString& ean);
+    // The EAN of the first `codean` row (in table order) of article `codare`; nothing when the
+    // article has none.
+    std::optional<QString> firstEanOf(qint32 codare);
 
 private:
     QSqlQuery m_ean;
     QSqlQuery m_article;
+    QSqlQuery m_firstEan;
+};
+
+// For each of `parts` (plain characters, letters in any case): the EAN of the first `codean` row,
+// in table order, that contains it. Every part of an import is sought in one pass over `codean`, as
+// a search per part would read the whole table each time. A part that is no EAN (isNoEan) is never
+// sought.
+class FirstEanContaining {
+public:
+    FirstEanContaining(const platform::Database& db, const QStringList& parts);
+    // Nothing when no EAN contains `part`, or it was not among the parts.
+    std::optional<QString> find(const QString& part) const;
+    // Empty unless reading `codean` failed.
+    const QString& error() const { return m_error; }
+
+private:
+    QHash<QByteArray, QString> m_found;  // by the folded part
+    QString m_error;
 };
 
 // The article code (`codare`) of the first `codean` row whose `eanare` is exactly `ean`; nothing

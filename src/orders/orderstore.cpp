@@ -455,6 +455,18 @@ void grow(Line& l, double packs) {
 }
 const char* const kGrowLine =
     "UPDATE movimenti SET [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?";
+const char* const kMergeLine =
+    "UPDATE movimenti SET [articoli] = ?, [descrizione] = ?, [unitam] = ?, [imballo] = ?, "
+    "[prezzo] = ?, [iva] = ?, [quantita] = ?, [Colli] = ?, [totrig] = ? WHERE rowid = ?";
+// The article data of `from` put into line `l`; its quantity stays.
+void takeArticle(Line& l, const Line& from) {
+    l.articoli = from.articoli;
+    l.descrizione = from.descrizione;
+    l.unitam = from.unitam;
+    l.imballo = from.imballo;
+    l.prezzo = from.prezzo;
+    l.iva = from.iva;
+}
 }  // namespace
 
 bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QString& eanrig,
@@ -490,12 +502,18 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     qint32 bns = lastLineNumber(db, key);
     LineInserter inserter(db);
     QSqlQuery update(db.handle());
-    update.prepare(kGrowLine);
+    update.prepare(kMergeLine);
     for (const Line& l : lines) {
         const QString k = l.eanrig.toUpper();
         if (auto it = byEan.find(k); it != byEan.end()) {
+            // the line of a code that named no article becomes the line of the article that
+            // this code now names
+            if (it->articoli == kArticleNotFound && l.articoli != kArticleNotFound)
+                takeArticle(*it, l);
             grow(*it, l.quantita);
-            const QVariantList values{it->quantita, it->colli, it->totrig, it->id};
+            const QVariantList values{it->articoli, it->descrizione, it->unitam,   it->imballo,
+                                      it->prezzo,   it->iva,         it->quantita, it->colli,
+                                      it->totrig,   it->id};
             for (int i = 0; i < values.size(); ++i) update.bindValue(i, values.at(i));
             if (!update.exec()) {
                 setError(error, db.errorText("movimenti", update.lastError().text()));

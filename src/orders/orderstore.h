@@ -191,8 +191,10 @@ bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QStr
                    double packs, QString* error = nullptr);
 // Adds terminal lines to an order in one transaction: a line whose EAN the order already holds
 // (also a line added earlier in the same call) grows that line by its packs (addPacksByEan);
-// any other becomes a new line after the order's highest line number. Returns the number of the
-// order's last line afterwards, or nothing on failure (nothing written).
+// any other becomes a new line after the order's highest line number. A line of an article that
+// meets a line of article 999999 (a code once unknown) makes it that article's line: it takes the
+// article, description, unit, pieces per pack, price and VAT of the line added. Returns the number
+// of the order's last line afterwards, or nothing on failure (nothing written).
 std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderKey& key,
                                       const QVector<Line>& lines, QString* error = nullptr);
 

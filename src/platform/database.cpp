@@ -353,6 +353,11 @@ qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, 
 
 double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
 
+QByteArrayView Statement::utf8(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
 // IMMEDIATE takes the write lock at the start, waiting up to the busy timeout for another writer:
 // a transaction that reads and then writes (the next order number) can then never find, at its
 // first write, that another connection wrote in between.

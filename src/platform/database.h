@@ -1,6 +1,7 @@
 #pragma once
 // SQLite files through Qt SQL: one connection per file, statements with bound values,
 // transactions that roll back unless committed, and a small DAO-like recordset.
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -126,6 +127,8 @@ public:
     bool isNull(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
+    // The column's text as UTF-8 bytes, valid until the next step (empty for NULL).
+    QByteArrayView utf8(int column) const;
 
 private:
     bool failed(QString* error);

@@ -65,6 +65,8 @@ inline const QString kDocumentsImportFolder = QStringLiteral("\\programmi\\plano
     X(ToolTcom, "tools/tcom", QString())                                          \
     X(ToolRsfter, "tools/rsfter", QString())                                      \
     X(ToolAggo, "tools/aggo", QString())                                          \
+    X(ToolScarico, "tools/scarico", QString())                                    \
+    X(ToolIrRead, "tools/ir_read", QString())                                     \
     X(MeteorArticleList, "terminals/meteor_article_list", QString())              \
     X(DocumentFirmHeading, "document/firm_heading", QStringLiteral("DORVAL SNC")) \
     X(DocumentFirmStreet, "document/firm_street", QString())                      \

@@ -35,6 +35,28 @@ Store readStore(const platform::Database& db) {
     return s;
 }
 
+void addByPaddedCode(orders::import::Lookup& look, const QString& padded, double quantity,
+                     Acquired& out) {
+    if (const std::optional<orders::Article> a = look.articleByEan(padded)) {
+        out.lines << orders::import::importLine(*a, padded, quantity);
+        return;
+    }
+    out.printed << padded;
+    out.lines << orders::import::unknownLine(padded, quantity);
+}
+
+platform::PrintOutcome printNotFound(const QStringList& printed, std::optional<double> fontSize) {
+    if (printed.isEmpty()) return {};
+    platform::PrintJob job(QStringLiteral("Articoli non trovati"));
+    if (fontSize) job.setFontSize(*fontSize);
+    for (const QString& code : printed) {
+        if (job.currentY() > 0 && job.currentY() + job.textHeight() > job.scaleHeight())
+            job.newPage();
+        job.printLine(QString::fromLatin1(kNotFoundPrefix) + code);
+    }
+    return job.endDoc();
+}
+
 bool readDataFile(const QString& nativePath, QList<QByteArray>* lines, QString* message) {
     if (!QFileInfo(nativePath).isFile()) {
         if (message) *message = QString::fromUtf8(kNoDataFileMessage);

@@ -63,26 +63,12 @@ Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileL
                     const std::function<void(int)>& progress) {
     imp::Lookup look(db);
     return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
-        const QString code = c8000PaddedCode(s.code);
-        if (const std::optional<orders::Article> a = look.articleByEan(code)) {
-            out.lines << imp::importLine(*a, code, s.quantity);
-            return;
-        }
-        out.printed << code;
-        out.lines << imp::unknownLine(code, s.quantity);
+        addByPaddedCode(look, paddedCode(s.code), s.quantity, out);
     });
 }
 
 platform::PrintOutcome printNotFound(const QStringList& printed) {
-    if (printed.isEmpty()) return {};
-    platform::PrintJob job(QStringLiteral("Articoli non trovati"));
-    job.setFontSize(12);
-    for (const QString& code : printed) {
-        if (job.currentY() > 0 && job.currentY() + job.textHeight() > job.scaleHeight())
-            job.newPage();
-        job.printLine(QString::fromLatin1(kNotFoundPrefix) + code);
-    }
-    return job.endDoc();
+    return terminals::printNotFound(printed, 12);
 }
 
 }  // namespace terminals::c8000

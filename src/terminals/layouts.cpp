@@ -7,13 +7,10 @@
 #include "common/numbers.h"
 
 namespace terminals {
-namespace {
 
 QByteArray fitted(const QByteArray& line, int width) {
     return line.left(width).leftJustified(width, ' ');
 }
-
-}  // namespace
 
 qint32 leadingNumber(const QByteArray& field, bool signed_) {
     qint64 value = 0;
@@ -67,11 +64,75 @@ QString c8000NewOrderCode(const QString& code) {
     return code.size() == 8 ? QStringLiteral("00000") + code : code;
 }
 
-QString c8000PaddedCode(const QString& code) {
+// ---- scan records -------------------------------------------------------------------------------
+
+const records::Layout& pdt3100Layout() {
+    static const records::Layout layout{{"code", 18, 13}, {"quantity", 31, 6}};
+    return layout;
+}
+
+const records::Layout& eacqLayout() {
+    static const records::Layout layout{{"code", 1, 13}, {"quantity", 36, 5}};
+    return layout;
+}
+
+const records::Layout& wceLayout() {
+    static const records::Layout layout{{"code", 1, 12}, {"quantity", 21, 6}};
+    return layout;
+}
+
+const records::Layout& quelbaLayout() {
+    static const records::Layout layout{{"code", 1, 13}, {"quantity", 14, 5}};
+    return layout;
+}
+
+const records::Layout& additionLayout(ScanModel m) {
+    static const records::Layout wceAddition{{"code", 1, 13}, {"quantity", 21, 6}};
+    switch (m) {
+        case ScanModel::Pdt3100:
+            return pdt3100Layout();
+        case ScanModel::MeteorEacq:
+            return eacqLayout();
+        case ScanModel::Wce:
+            return wceAddition;
+        case ScanModel::Quelba:
+            return quelbaLayout();
+    }
+    return pdt3100Layout();
+}
+
+Scan readScan(const records::Layout& layout, const QByteArray& line) {
+    const records::Values v = records::read(layout, fitted(line, kScanRecordWidth));
+    return {v.value(QStringLiteral("code")), num::val(v.value(QStringLiteral("quantity")))};
+}
+
+QString paddedCode(const QString& code) {
     const QString first = code.left(13).leftJustified(13, ' ');
     const qsizetype blank = first.indexOf(' ');
     if (blank <= 0) return first;
     return first.left(blank).rightJustified(13, '0');
+}
+
+QString strippedCode(const QString& padded) {
+    for (qsizetype i = 0; i < padded.size(); ++i)
+        if (padded[i] >= '1' && padded[i] <= '9') return padded.mid(i);
+    return {};
+}
+
+qint32 internalCode(const QString& stripped) {
+    QString digits;
+    if (stripped.size() < 8)
+        digits = stripped;
+    else if (stripped.size() == 8 && stripped.startsWith('2'))
+        digits = stripped.mid(1, 6);
+    else
+        return 0;
+    return num::toInt32(num::val(digits)).value_or(0);
+}
+
+QString wceCode(const QString& field) {
+    const QString f = field.leftJustified(12, ' ');
+    return f[7] == ' ' ? f.left(7) : f.left(12);
 }
 
 // ---- Telxon article record ----------------------------------------------------------------------

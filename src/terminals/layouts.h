@@ -10,6 +10,9 @@
 
 namespace terminals {
 
+// A line of a terminal's file cut or blank-padded to `width` bytes.
+QByteArray fitted(const QByteArray& line, int width);
+
 // A number field as the terminals' files hold it: blanks are ignored anywhere, then an optional
 // sign (only when `signed_`) and the digits up to the first other character; no digit reads 0.
 // Values beyond 32 bits stop growing at the limit.
@@ -43,10 +46,44 @@ struct C8000Scan {
 C8000Scan readC8000Line(const QByteArray& line);
 // The code a new order looks up: an 8-character code (an EAN-8) gets "00000" in front.
 QString c8000NewOrderCode(const QString& code);
-// The code an addition to an order looks up and stores: the first 13 characters, blank-padded;
-// when a blank stands after the first character, the characters before it, zero-padded on the
-// left to 13.
-QString c8000PaddedCode(const QString& code);
+
+// ---- scan records of 40 bytes: PDT3100, METEOR EACQ, DATALOGIC WCE, Quelba ----------------------
+
+// Each layout names two fields, "code" and "quantity".
+inline constexpr int kScanRecordWidth = 40;
+const records::Layout& pdt3100Layout();  // code 18-30, quantity 31-36
+const records::Layout& eacqLayout();     // code 1-13, quantity 36-40
+const records::Layout& wceLayout();      // code 1-12, quantity 21-26
+const records::Layout& quelbaLayout();   // code 1-13, quantity 14-18
+
+// The terminals whose files are added to the last order the same way.
+enum class ScanModel { Pdt3100, MeteorEacq, Wce, Quelba };
+// Where an addition to the last order reads a model's record: a 13-character code and the
+// quantity of the model's new order (the WCE code then runs to column 13).
+const records::Layout& additionLayout(ScanModel m);
+
+struct Scan {
+    QString code;         // the code field as it stands, blanks included
+    double quantity = 0;  // the quantity field's leading number (num::val): blanks skipped, "."
+                          // decimals, a comma ends it, no number gives 0
+};
+// One line read by `layout`, fitted to 40 bytes first.
+Scan readScan(const records::Layout& layout, const QByteArray& line);
+
+// The code a terminal scanned, made 13 characters: when a blank stands at positions 2-13, the
+// characters before it, zero-padded on the left to 13; otherwise the first 13 characters as they
+// stand (blank-padded).
+QString paddedCode(const QString& code);
+// The padded code from its first digit 1-9 to its end (trailing blanks kept); empty when it holds
+// none.
+QString strippedCode(const QString& padded);
+// The article code a stripped code names: its number when shorter than 8 characters, characters
+// 2-7 of an 8-character code that starts with "2" (a weighed article's label); 0 otherwise (an
+// EAN).
+qint32 internalCode(const QString& stripped);
+// The DATALOGIC WCE code of a 12-character code field: the first 7 characters when the 8th is a
+// blank, else all 12, blanks kept.
+QString wceCode(const QString& field);
 
 // ---- Telxon article record: 47 bytes -----------------------------------------------------------
 

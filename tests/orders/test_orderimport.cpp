@@ -70,6 +70,41 @@ TEST_F(ImportWriter, PartOfACodeNamesAnArticleOnlyWhenOneEanHoldsIt) {
     }
 }
 
+TEST_F(ImportWriter, FirstEanOfAnArticleAndFirstEanContainingEachPart) {
+    ean("0000000000020", 20);  // a second EAN of article 20, later in the table
+    imp::Lookup look(*db);
+    EXPECT_EQ(look.firstEanOf(20).value_or("-"), "0000080012345");
+    EXPECT_FALSE(look.firstEanOf(30));
+
+    ean("8001234567ab0", 20);
+    const imp::FirstEanContaining search(*db, {"1234567", "0080012345", "80", "4567AB", "%", "",
+                                               "0000000", "5555", "0000080012345"});
+    EXPECT_TRUE(search.error().isEmpty());
+    const struct {
+        const char* part;
+        const char* ean;  // nullptr: none
+    } rows[] = {
+        {"1234567", "8001234567890"},  // two EANs hold it: the first in table order
+        {"0080012345", "0000080012345"},
+        {"80", "8001234567890"},
+        {"4567AB", "8001234567ab0"},  // any case
+        {"4567ab", "8001234567ab0"},
+        {"%", nullptr},  // plain characters
+        {"", nullptr},   // no EAN: never sought
+        {"0000000", nullptr},
+        {"5555", nullptr},
+        {"0000080012345", "0000080012345"},  // a whole EAN
+        {"8001", nullptr},                   // not among the parts
+    };
+    for (const auto& r : rows) {
+        const auto got = search.find(r.part);
+        if (r.ean)
+            EXPECT_EQ(got.value_or("-"), r.ean) << r.part;
+        else
+            EXPECT_FALSE(got) << r.part;
+    }
+}
+
 TEST_F(ImportWriter, LinesOfFoundAndUnknownArticles) {
     const Line found = imp::importLine(*imp::articleByCode(*db, 20), "0000080012345", 3, 1.23456);
     EXPECT_EQ(found.articoli, 20);
@@ -138,6 +173,30 @@ TEST_F(ImportWriter, AddingGrowsTheLineOfTheSameEanAndAppendsTheRest) {
     EXPECT_EQ(lines.at(4).articoli, 999999);  // an unknown code twice: one line
     EXPECT_EQ(lines.at(4).quantita, 7);
     EXPECT_EQ(lines.at(4).totrig, 0);
+}
+
+TEST_F(ImportWriter, AddedArticleTakesOverTheLineOfItsOnceUnknownCode) {
+    const OrderKey k = header(2026, 3);
+    const Article acqua = *imp::articleByCode(*db, 10);
+    // the code was unknown in an earlier addition, and is unknown once more in this one
+    ASSERT_TRUE(imp::addToOrder(*db, k, {imp::unknownLine("8001234567890", 2)}).ok());
+    const auto r = imp::addToOrder(
+        *db, k,
+        {imp::unknownLine("8001234567890", 1), imp::importLine(acqua, "8001234567890", 3),
+         imp::unknownLine("8001234567890", 4)});
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const QVector<Line> lines = readLines(*db, k);
+    ASSERT_EQ(lines.size(), 1);
+    const Line& l = lines.at(0);
+    EXPECT_EQ(l.articoli, 10);
+    EXPECT_EQ(l.descrizione, acqua.desart.leftJustified(35));
+    EXPECT_EQ(l.unitam, "CT");
+    EXPECT_EQ(l.imballo, 6);
+    EXPECT_DOUBLE_EQ(l.prezzo, 0.25);
+    EXPECT_EQ(l.iva, 22);
+    EXPECT_EQ(l.quantita, 10);  // every record counts, before and after
+    EXPECT_EQ(l.colli, 60);
+    EXPECT_DOUBLE_EQ(l.totrig, 10 * 0.25 * 6);
 }
 
 TEST_F(ImportWriter, AddingRefusesMissingAndTransmittedOrders) {

@@ -134,7 +134,7 @@ TEST_F(C8000Acquisition, NewOrderLeavesOutAndPrintsWhatNamesNoArticle) {
         "8009999999999,1\r\n"   // an EAN whose article is gone
         "8001234567890,2.5";    // no line end at the end
     QList<int> shown;
-    const c8000::Acquired got = c8000::acquireNew(*db, lines(file), [&](int s) { shown << s; });
+    const Acquired got = c8000::acquireNew(*db, lines(file), [&](int s) { shown << s; });
     EXPECT_EQ(shown.size(), 9);
     EXPECT_EQ(shown.last(), 999);  // 111 a line
     ASSERT_EQ(got.lines.size(), 4);
@@ -162,7 +162,7 @@ TEST_F(C8000Acquisition, NewOrderLeavesOutAndPrintsWhatNamesNoArticle) {
 }
 
 TEST_F(C8000Acquisition, NothingPrintedWhenEveryCodeIsFound) {
-    const c8000::Acquired got = c8000::acquireNew(*db, lines("8001234567890,1\r\n"));
+    const Acquired got = c8000::acquireNew(*db, lines("8001234567890,1\r\n"));
     EXPECT_TRUE(got.printed.isEmpty());
     c8000::printNotFound(got.printed);
     EXPECT_TRUE(platform::PrintJob::finished().isEmpty());
@@ -176,7 +176,7 @@ TEST_F(C8000Acquisition, AdditionLooksUpThePaddedCodeAndKeepsUnknownCodes) {
         "04321,3\r\n"  // no partial search when adding
         ",4\r\n"
         "8001234567890,123456\r\n";
-    const c8000::Acquired got = c8000::acquireAdd(*db, lines(file));
+    const Acquired got = c8000::acquireAdd(*db, lines(file));
     ASSERT_EQ(got.lines.size(), 4);
     EXPECT_EQ(got.lines.at(0).eanrig, "0000012345678");
     EXPECT_EQ(got.lines.at(0).articoli, 10);

@@ -84,7 +84,7 @@ TEST(C8000ScanLine, CodesForANewOrderAndForAnAddition) {
         {" 123", " 123         "},  // a blank first keeps the 13 as they stand
         {"", "             "},
     };
-    for (const auto& r : rows) EXPECT_EQ(c8000PaddedCode(r.code), r.padded) << r.code;
+    for (const auto& r : rows) EXPECT_EQ(paddedCode(r.code), r.padded) << r.code;
 }
 
 TEST(TelxonArticleRecord, CodeDescriptionPackAndEndMark) {

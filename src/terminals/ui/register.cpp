@@ -1,17 +1,25 @@
 #include "terminals/ui/register.h"
 
 #include "common/ui/forms.h"
+#include "terminals/ui/ord06.h"
 #include "terminals/ui/ord06a.h"
 #include "terminals/ui/ord06c.h"
 #include "terminals/ui/ord07.h"
+#include "terminals/ui/quelba.h"
 #include "terminals/ui/trxc8000.h"
+#include "terminals/ui/trxpdt3100.h"
 #include "terminals/ui/trxtelex.h"
+#include "terminals/ui/trxwce.h"
 
 namespace terminals {
 
 void registerWindows() {
     forms::registerForm<Trxtelex>("Trxtelex");
     forms::registerForm<trxc8000>("trxc8000");
+    forms::registerForm<trxpdt3100>("trxpdt3100");
+    forms::registerForm<trxwce>("trxwce");
+    forms::registerForm<quelba>("quelba");
+    forms::registerForm<Ord06>("Ord06");
     forms::registerForm<Ord06a>("Ord06a");
     forms::registerForm<Ord06c>("Ord06c");
     forms::registerForm<Ord07>("Ord07");

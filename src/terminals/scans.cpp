@@ -1,0 +1,98 @@
+#include "terminals/scans.h"
+
+namespace terminals::scans {
+namespace {
+
+namespace imp = orders::import;
+
+// The unknown codes are printed; a found article gives its line.
+void lineOrPrint(imp::Lookup& look, const Resolved& r, double quantity, Acquired& out) {
+    const std::optional<orders::Article> a =
+        r.codart != 0 ? look.articleByCode(r.codart) : std::nullopt;
+    if (a)
+        out.lines << imp::importLine(*a, r.eanrig, quantity);
+    else
+        out.printed << r.shown;
+}
+
+}  // namespace
+
+Resolved resolveCode(imp::Lookup& look, const QString& codeText) {
+    Resolved r;
+    r.shown = paddedCode(codeText);
+    if (const qint32 internal = internalCode(strippedCode(r.shown))) {
+        r.codart = internal;
+        if (const std::optional<QString> ean = look.firstEanOf(internal)) {
+            r.shown = ean->left(13).leftJustified(13, ' ');
+            r.eanrig = r.shown;
+        }
+        return r;
+    }
+    if (const std::optional<qint32> codare = look.eanArticleCode(r.shown)) {
+        r.codart = *codare;
+        r.eanrig = r.shown;
+    }
+    return r;
+}
+
+Acquired acquireNew(const platform::Database& db, const records::Layout& layout,
+                    const QList<QByteArray>& fileLines, const std::function<void(int)>& progress) {
+    Acquired out;
+    imp::Lookup look(db);
+    imp::Progress bar(fileLines.size(), progress);
+    for (const QByteArray& line : fileLines) {
+        const Scan s = readScan(layout, line);
+        const Resolved r = resolveCode(look, s.code);
+        bar.advance();
+        lineOrPrint(look, r, s.quantity, out);
+    }
+    return out;
+}
+
+Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fileLines,
+                       const std::function<void(int)>& progress) {
+    Acquired out;
+    QList<Scan> scans;
+    QStringList codes;
+    for (const QByteArray& line : fileLines) {
+        Scan s = readScan(wceLayout(), line);
+        s.code = wceCode(s.code);
+        codes << s.code;
+        scans << s;
+    }
+    const imp::FirstEanContaining containing(db, codes);
+    if (!containing.error().isEmpty()) {
+        out.error = containing.error();
+        return out;
+    }
+    imp::Lookup look(db);
+    imp::Progress bar(scans.size(), progress);
+    for (const Scan& s : scans) {
+        Resolved r;
+        r.shown = s.code;
+        if (const std::optional<QString> ean = containing.find(s.code)) {
+            if (const std::optional<qint32> codare = look.eanArticleCode(*ean)) {
+                r.codart = *codare;
+                r.eanrig = ean->left(13).leftJustified(13, ' ');
+            }
+        }
+        bar.advance();
+        lineOrPrint(look, r, s.quantity, out);
+    }
+    return out;
+}
+
+Acquired acquireAdd(const platform::Database& db, ScanModel m, const QList<QByteArray>& fileLines,
+                    const std::function<void(int)>& progress) {
+    Acquired out;
+    imp::Lookup look(db);
+    imp::Progress bar(fileLines.size(), progress);
+    for (const QByteArray& line : fileLines) {
+        const Scan s = readScan(additionLayout(m), line);
+        bar.advance();
+        addByPaddedCode(look, paddedCode(s.code), s.quantity, out);
+    }
+    return out;
+}
+
+}  // namespace terminals::scans
