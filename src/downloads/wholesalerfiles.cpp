@@ -2,7 +2,9 @@
 
 #include <QRegularExpression>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "common/records.h"
 #include "downloads/articlefile.h"
@@ -26,6 +28,15 @@ std::optional<double> number(QByteArrayView bytes) {
     const QString text = QString::fromLatin1(bytes);
     if (!num::isNumeric(text)) return std::nullopt;
     return num::val(QString(text).replace(',', '.'));
+}
+
+// The largest value a currency holds.
+constexpr double kCurrencyLimit = 922337203685477.0;
+
+// The value when it lies within `limit` (either sign).
+std::optional<double> fits(std::optional<double> v, double limit) {
+    if (v && std::fabs(*v) < limit) return v;
+    return std::nullopt;
 }
 
 // Every line counts; `read` gives the record of a line, or nothing to skip it.
@@ -78,9 +89,12 @@ DatedFile<EanLine> readEanFile(const QByteArray& content) {
 DatedFile<PriceLine> readPriceFile(const QByteArray& content) {
     return readLines<PriceLine>(content, [](QByteArrayView line) -> std::optional<PriceLine> {
         const std::optional<qint32> codart = code(line);
-        const std::optional<double> price = number(column(line, 37, 7));
+        // E notation passes what the fields hold ("9e99"): such a column is no number, rather
+        // than a saturated price or an infinite retail price
+        const std::optional<double> price = fits(number(column(line, 37, 7)), kCurrencyLimit * 100);
         if (!codart || !price) return std::nullopt;
-        const std::optional<double> retail = number(column(line, 44, 13));
+        const std::optional<double> retail =
+            fits(number(column(line, 44, 13)), double(std::numeric_limits<float>::max()) * 100);
         return PriceLine{*codart, num::Currency::fromDouble(*price / 100),
                          retail ? single(*retail / 100) : 0.0};
     });

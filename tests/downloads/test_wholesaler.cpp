@@ -66,6 +66,18 @@ TEST(WholesalerFiles, EanAndPriceColumns) {
                         {"12345 1.25 1.99", "200 1.99 0", "400 1.25 1.99", "500 0 0", "888 5 6"}));
 }
 
+// Found by fuzzing: E notation in a price column made a saturated price or an infinite retail one.
+TEST(WholesalerFiles, PriceColumnsPastWhatTheyHoldAreNoNumber) {
+    const auto prices = w::readPriceFile(listFile({priceLine("1", "   9e99", "0000000000250"),
+                                                   priceLine("2", "    250", "         9e99"),
+                                                   priceLine("3", "   9e14", "         9e40")}));
+    EXPECT_EQ(prices.lines, 3);
+    QStringList read;
+    for (const auto& p : prices.records)
+        read << QString("%1 %2 %3").arg(p.codart).arg(p.przart.toDouble()).arg(p.przpub);
+    EXPECT_EQ(read, QStringList({"2 2.5 0", "3 9e+12 0"}));
+}
+
 class WholesalerLoad : public RootTest {
 protected:
     void SetUp() override {
