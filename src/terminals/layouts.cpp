@@ -245,11 +245,9 @@ const records::Layout& meteorArticleLayout() {
 }
 
 QByteArray meteorArticleRecord(const MeteorArticle& a) {
-    return records::write(meteorArticleLayout(), {{"ean", a.ean},
-                                                  {"description", a.description},
-                                                  {"pack", telxonPackSize(a.pack)},
-                                                  {"quantity", QString::number(a.quantity)},
-                                                  {"code", QString::number(a.code)}});
+    return records::write(meteorArticleLayout(),
+                          QStringList{a.ean, a.description, telxonPackSize(a.pack),
+                                      QString::number(a.quantity), QString::number(a.code)});
 }
 
 // ---- article list line --------------------------------------------------------------------------

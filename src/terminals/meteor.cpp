@@ -33,19 +33,18 @@ ArticleFileResult writeArticleFile(
         r.error = nativePath + QStringLiteral(": ") + file.errorString();
         return r;
     }
-    QString err;
-    auto q = db.query(
-        "SELECT e.[eanare], a.[desart], a.[imbart], coalesce(e.[codare], 0) FROM codean e "
-        "JOIN articolo a ON a.[codart] = coalesce(e.[codare], 0) "
-        "WHERE upper(a.[tipges]) = 'M' ORDER BY e.[eanare], e.rowid",
-        {}, &err);
-    if (!q) {
-        r.error = err;
+    // read through the connection's own statement: a file over every EAN of the store
+    platform::Statement q(db,
+                          "SELECT e.[eanare], a.[desart], a.[imbart], coalesce(e.[codare], 0) "
+                          "FROM codean e JOIN articolo a ON a.[codart] = coalesce(e.[codare], 0) "
+                          "WHERE upper(a.[tipges]) = 'M' ORDER BY e.[eanare], e.rowid");
+    if (!q.ok()) {
+        r.error = db.errorText("codean", q.error());
         return r;
     }
     QList<MeteorArticle> rows;
-    while (q->next()) {
-        const qint64 code = q->value(3).toLongLong();
+    while (q.next()) {
+        const qint64 code = q.int64(3);
         // six digits would cut the code and name another article on the terminal
         if (code > kMaxArticleCode || code < 0) {
             const QString shown = QString::number(code);
@@ -53,11 +52,15 @@ ArticleFileResult writeArticleFile(
             continue;
         }
         MeteorArticle a;
-        a.ean = q->value(0).toString();
-        a.description = q->value(1).toString();
-        a.pack = qint32(qBound(-32768.0, num::roundHalfEven(q->value(2).toDouble()), 32767.0));
+        a.ean = QString::fromUtf8(q.utf8(0));
+        a.description = QString::fromUtf8(q.utf8(1));
+        a.pack = qint32(qBound(-32768.0, num::roundHalfEven(q.real(2)), 32767.0));
         a.code = qint32(code);
         rows << a;
+    }
+    if (!q.error().isEmpty()) {
+        r.error = db.errorText("codean", q.error());
+        return r;
     }
     ArticleFileProgress p;
     p.total = int(rows.size());
