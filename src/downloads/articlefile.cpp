@@ -63,7 +63,8 @@ double whole(double v) { return std::floor(v) == v ? v : num::roundHalfEven(v); 
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The value of a column that must hold a whole number, blanks around it allowed.
+}  // namespace
+
 std::optional<qint64> wholeNumber(QByteArrayView bytes) {
     qsizetype from = 0;
     qsizetype to = bytes.size();
@@ -80,7 +81,19 @@ std::optional<qint64> wholeNumber(QByteArrayView bytes) {
     return negative ? -v : v;
 }
 
-}  // namespace
+QByteArrayView column(QByteArrayView line, int start, int width) {
+    const qsizetype from = start - 1;
+    const qsizetype end = qMin<qsizetype>(line.size(), kArticleRecordLength);
+    if (width <= 0 || from >= end) return {};
+    return line.sliced(from, qMin<qsizetype>(width, end - from));
+}
+
+QString normalisedEan(QByteArrayView bytes) {
+    const std::optional<qint64> number = wholeNumber(bytes);
+    if (number && *number >= 0) return QString::number(*number).rightJustified(13, '0');
+    QString t = cp1252::decode(bytes);
+    return t.size() < 13 ? t.leftJustified(13, ' ') : t;
+}
 
 const ArticleLayout& centreLayout() {
     static const ArticleLayout layout{
@@ -89,6 +102,16 @@ const ArticleLayout& centreLayout() {
          field("desgru", 67, 20), field("note", 154, 10), field("datafine", 164, 10)},
         1000,
         false};
+    return layout;
+}
+
+const ArticleLayout& wholesalerLayout() {
+    static const ArticleLayout layout{
+        {field("codart", 1, 9), field("desart", 10, 30), field("ean", 46, 13),
+         field("ivart", 66, 2), field("imbart", 93, 3), field("desgru", 117, 20),
+         field("note", 154, 10), field("datafine", 164, 10)},
+        1000,
+        true};
     return layout;
 }
 
@@ -123,10 +146,7 @@ ArticleFile readArticleFile(const QByteArray& content, const ArticleLayout& layo
             const double units = whole(record.number(przart));
             r.przart = num::Currency::fromRaw(qint64(units) * (10000 / layout.priceScale));
         }
-        const std::optional<qint64> eanNumber =
-            layout.padNumericEan ? wholeNumber(record.bytes(ean)) : std::nullopt;
-        r.ean = eanNumber && *eanNumber >= 0 ? QString::number(*eanNumber).rightJustified(13, '0')
-                                             : record.text(ean);
+        r.ean = layout.padNumericEan ? normalisedEan(record.bytes(ean)) : record.text(ean);
         r.desgru = record.text(desgru);
         file.records.push_back(std::move(r));
         last = record;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 #include "common/numbers.h"
 #include "common/records.h"
@@ -25,6 +26,17 @@ struct ArticleLayout {
 
 // The distribution centre's "lisquar.txt" / "agelisquar.txt".
 const ArticleLayout& centreLayout();
+// The wholesaler's dated article file: no price column, a numeric EAN padded to 13 digits.
+const ArticleLayout& wholesalerLayout();
+
+// The bytes of columns start .. start + width - 1 of a line taken as a record of
+// kArticleRecordLength bytes (fewer when the line is shorter).
+QByteArrayView column(QByteArrayView line, int start, int width);
+// The value of a column that must hold a whole number, blanks around it allowed.
+std::optional<qint64> wholeNumber(QByteArrayView bytes);
+// An EAN column of the wholesaler's files: a number becomes 13 digits, zeros on the left;
+// anything else stays as it stands, blank-padded to 13.
+QString normalisedEan(QByteArrayView bytes);
 
 struct ArticleRecord {
     qint32 codart = 0;

@@ -234,6 +234,7 @@ bool ArticleLoad::writeRecords(const ArticleFile& file, QString* error) {
         rewrite.bind(9, before->rowid);
         if (!rewrite.exec(error)) return false;
     }
+    if (!m_recordChanges) return true;
 
     platform::Statement addChange(
         m_db,

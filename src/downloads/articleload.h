@@ -46,6 +46,9 @@ class ArticleLoad {
 public:
     ArticleLoad(const platform::Database& db, LoadObserver observer);
     bool apply(const ArticleFile& file, const QString& listino, QString* error);
+    // Off: apply() empties `variazioni` but writes no change, for a caller that records the
+    // changes itself once the prices are final (the wholesaler's price file comes later).
+    void setRecordChanges(bool on) { m_recordChanges = on; }
     // The price of every article before the load (0 for a Null price).
     QHash<qint32, num::Currency> pricesBefore() const;
 
@@ -68,6 +71,7 @@ private:
     QHash<qint32, Row> m_before;
     QVector<qint64> m_uncoded;  // rows without a code: no file lists them
     int m_added = 0;
+    bool m_recordChanges = true;
 };
 
 enum class LoadResult {

@@ -341,6 +341,10 @@ bool Statement::next() {
     return false;
 }
 
+void Statement::reset() {
+    if (m_stmt) sqlite3_reset(m_stmt);
+}
+
 bool Statement::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }

@@ -122,6 +122,8 @@ public:
     bool exec(QString* error = nullptr);
     // Steps a query to its next row; false at the end or on an error (error() then says it).
     bool next();
+    // Ends a query before its last row, so that it can be bound and stepped again.
+    void reset();
     bool isNull(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;

@@ -38,6 +38,7 @@ inline const QString kDocumentsImportFolder = QStringLiteral("\\programmi\\plano
     X(PriceListPort, "pricelist/port", 21)                                        \
     X(PriceListFolder, "pricelist/folder", QString())                             \
     X(PriceListTls, "pricelist/tls", false)                                       \
+    X(PriceListWholesalerFolder, "pricelist/wholesaler_folder", QString())        \
     X(PriceListModemCommand, "pricelist/modem_command", QString())                \
     X(DocumentsImportFolder, "documents/import_folder", kDocumentsImportFolder)   \
     X(FtpConnectTimeout, "ftp/connect_timeout", 15)                               \

@@ -2,16 +2,12 @@
 // process (this test program again, running the helper below) that is killed with SIGKILL.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QProcess>
-#include <QThread>
-#include <cstdio>
 
 #include "common/context.h"
 #include "common/db.h"
 #include "downloads/articleload.h"
+#include "downloads/kill_harness.h"
 #include "downloads/pricelist_fixture.h"
 #include "platform/paths.h"
 #include "support/fixture.h"
@@ -20,14 +16,13 @@ using namespace testing_go;
 
 namespace {
 
-constexpr char kRootVariable[] = "GO_PRICELIST_KILL_ROOT";
 constexpr int kLines = 50000;
 
 QString listPath() { return platform::paths::native("\\omba\\lisquar.txt"); }
 
 // Run only by the test below, in a child process: loads the list and stops dead past half of it.
 TEST(PriceListKillChild, DISABLED_LoadUntilHalf) {
-    const QString root = qEnvironmentVariable(kRootVariable);
+    const QString root = killChildRoot();
     if (root.isEmpty()) GTEST_SKIP();
     platform::paths::setRoot(root);
     resetContext();
@@ -35,10 +30,7 @@ TEST(PriceListKillChild, DISABLED_LoadUntilHalf) {
     ASSERT_TRUE(db);
     downloads::LoadObserver observer;
     observer.progress = [](int position) {
-        if (position <= downloads::kProgressTop / 2) return;
-        std::puts("HALF");
-        std::fflush(stdout);
-        QThread::sleep(120);  // waiting for the kill
+        if (position > downloads::kProgressTop / 2) waitForTheKill();
     };
     downloads::loadArticleFile(*db, listPath(), downloads::centreLayout(), "01", observer);
     FAIL() << "the load was not killed";
@@ -62,27 +54,8 @@ TEST_F(PriceListKill, KilledLoadLeavesTheTablesWhole) {
     }
     platform::Database::closeAll();
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kRootVariable, root());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=PriceListKillChild.DISABLED_LoadUntilHalf",
-                 "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray out;
-    const QDeadlineTimer deadline(120000);
-    while (!out.contains("HALF\n") && !deadline.hasExpired() &&
-           child.state() == QProcess::Running) {
-        child.waitForReadyRead(500);
-        out += child.readAllStandardOutput();
-    }
-    ASSERT_TRUE(out.contains("HALF\n"))
-        << out.toStdString() << child.readAllStandardError().toStdString();
-    child.kill();  // SIGKILL
-    ASSERT_TRUE(child.waitForFinished(10000));
-    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    killChildPastHalf("PriceListKillChild.DISABLED_LoadUntilHalf", root());
+    if (HasFatalFailure()) return;
 
     auto db = db::main();
     ASSERT_TRUE(db);

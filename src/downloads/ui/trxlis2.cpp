@@ -1,17 +1,12 @@
 #include "downloads/ui/trxlis2.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "common/context.h"
 #include "common/db.h"
@@ -21,46 +16,20 @@
 #include "downloads/pricelistfetch.h"
 #include "downloads/promotionarticles.h"
 #include "downloads/softwarelists.h"
-#include "downloads/ui/pictures.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 
 using widgets::named;
-namespace pictures = downloads::pictures;
 
 namespace {
 
-constexpr int kProgressRange = 20100;
 // The wait for the list file ends once the timer has counted past this many seconds.
 constexpr int kWaitSeconds = 10;
 
 }  // namespace
 
-TrxLis2::TrxLis2(QWidget* parent) : Form(parent) {
-    setObjectName(QStringLiteral("TrxLis2"));
-    setWindowTitle(QStringLiteral("Aggiornamento Listini "));
-
-    m_Frame1 = named(new QGroupBox(QStringLiteral("Selezioni"), this), "Frame1");
-    m_lis = named(new QCheckBox(QStringLiteral("Listino"), m_Frame1), "lis");
-    m_pro = named(new QCheckBox(QStringLiteral("Promozioni"), m_Frame1), "pro");
-    m_doc = named(new QCheckBox(QStringLiteral("Documenti (Bolle/Fatture)"), m_Frame1), "doc");
-    auto* choices = new QVBoxLayout(m_Frame1);
-    choices->addWidget(m_lis);
-    choices->addWidget(m_pro);
-    choices->addWidget(m_doc);
-
-    m_Label4 = named(
-        new QLabel(QStringLiteral("Cliccare su OK per eseguire l'aggiornamento."), this), "Label4");
-    m_Cmd_ric = pictures::button(this, "Cmd_ric", pictures::ok(), QStringLiteral("OK"));
-    m_Command1 = pictures::button(this, "Command1", pictures::stop(), QStringLiteral("Uscita"));
-    m_Label3 = named(new QLabel(this), "Label3");
-    m_Label3->setWordWrap(true);
-    m_ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
-    m_ProgressBar1->setRange(0, kProgressRange);
-    m_ProgressBar1->setTextVisible(false);
-    m_diecisec = named(new QTimer(this), "diecisec");
-    m_diecisec->setInterval(1000);
-
+TrxLis2::TrxLis2(QWidget* parent)
+    : DownloadForm(parent, QStringLiteral("TrxLis2"), QStringLiteral("Aggiornamento Listini ")) {
     const std::pair<const char*, const char*> hidden[] = {{"Label1", "LISTINO DEL:"},
                                                           {"Label9", "hh:mmAM"},
                                                           {"Label8", "MM-GG-AA"},
@@ -81,61 +50,16 @@ TrxLis2::TrxLis2(QWidget* parent) : Form(parent) {
     m_Data2 = named(new QLabel(this), "Data2");
     m_Data1->hide();
     m_Data2->hide();
-
-    auto* root = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_Frame1, 1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_Cmd_ric);
-    buttons->addWidget(m_Command1);
-    buttons->addStretch();
-    top->addLayout(buttons);
-    root->addLayout(top);
-    root->addWidget(m_Label4);
-    root->addWidget(m_Label3);
-    root->addWidget(m_ProgressBar1);
-    setTabOrder(m_lis, m_Cmd_ric);
-    setTabOrder(m_Cmd_ric, m_Command1);
-    resize(460, 240);
-
-    connect(m_Cmd_ric, &QPushButton::clicked, this, &TrxLis2::aggiorna);
-    connect(m_Command1, &QPushButton::clicked, this, &Form::unloadMe);
-    connect(m_diecisec, &QTimer::timeout, this, &TrxLis2::tick);
 }
 
 void TrxLis2::formLoad() {
-    m_lis->setChecked(true);
-    m_pro->setChecked(true);
-    m_pro->setEnabled(false);
-    m_doc->setChecked(false);
-    m_doc->setEnabled(false);
-    ctx().w_secondi = 0;
-    m_Label3->hide();
+    loadChoices(false);
     for (QLabel* l : m_hidden) l->hide();
-    m_Cmd_ric->setEnabled(true);
-    m_ProgressBar1->hide();
 }
-
-bool TrxLis2::queryUnload() { return !m_busy; }
-
-void TrxLis2::formUnload() { m_diecisec->stop(); }
 
 void TrxLis2::tick() {
-    // the shared counter stops at the top of its range instead of overflowing
-    if (ctx().w_secondi < 32767) ++ctx().w_secondi;
+    DownloadForm::tick();
     if (m_ticks < kWaitSeconds + 1) ++m_ticks;
-}
-
-void TrxLis2::status(const QString& text) {
-    m_Label3->show();
-    m_Label3->setText(text);
-    m_Label3->repaint();
-}
-
-void TrxLis2::keepPainting() {
-    if (m_painted.isValid() && m_painted.elapsed() < 40) return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    m_painted.start();
 }
 
 bool TrxLis2::waitForFile(const QString& path) {
@@ -149,18 +73,10 @@ bool TrxLis2::waitForFile(const QString& path) {
 }
 
 void TrxLis2::aggiorna() {
-    if (m_busy) return;
-    m_busy = true;
-    // W1
-    m_Cmd_ric->setEnabled(false);
-    m_Label4->setEnabled(false);
-    m_Command1->setEnabled(false);
-    // W2: the promotion windows read the tables the load rewrites
-    forms::unloadWindow(QStringLiteral("art16t"));
-    forms::unloadWindow(QStringLiteral("art19"));
-    // W3
+    // W1 to W3
+    if (busy()) return;
     m_ticks = 0;
-    m_diecisec->start();
+    beginRun();
     // W4
     if (ctx().w_tipoftp == 0) {
         scarico_velt();
@@ -274,23 +190,6 @@ void TrxLis2::load() {
     QString error;
     const auto db = db::main(&error);
     if (!db) return status(downloads::status::rolledBack + error);
-    downloads::LoadObserver observer;
-    observer.status = [this](const QString& t) { status(t); };
-    observer.counting = [this] {
-        m_Cmd_ric->hide();
-        m_ProgressBar1->setValue(0);
-        m_ProgressBar1->show();
-        m_painted.invalidate();
-    };
-    observer.progress = [this](int position) {
-        m_ProgressBar1->setValue(position);
-        keepPainting();
-    };
-    downloads::loadArticleFile(*db, path, downloads::centreLayout(), ctx().w_listino, observer);
-}
-
-void TrxLis2::closingStep() {
-    m_Command1->setEnabled(true);
-    m_ProgressBar1->hide();
-    m_busy = false;
+    downloads::loadArticleFile(*db, path, downloads::centreLayout(), ctx().w_listino,
+                               loadObserver());
 }

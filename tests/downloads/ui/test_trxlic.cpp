@@ -18,17 +18,10 @@ using platform::Settings;
 
 namespace {
 
-// Stands in for the wholesaler's window where the program has none registered.
-class WholesalerStandIn : public Form {
-public:
-    explicit WholesalerStandIn(QWidget* parent) : Form(parent) {}
-};
-
 class TrxLicTest : public RootTest {
 protected:
     void SetUp() override {
         RootTest::SetUp();
-        if (!forms::isRegistered("TrxLis")) forms::registerForm<WholesalerStandIn>("TrxLis");
         script = root() + "/modem.sh";
         writeFile(script, "#!/bin/sh\necho \"$@\" >> \"" + root().toUtf8() + "/ran.txt\"\n");
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

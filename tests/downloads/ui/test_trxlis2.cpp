@@ -21,6 +21,7 @@
 #include "downloads/articleload.h"
 #include "downloads/pricelist_fixture.h"
 #include "downloads/pricelistfetch.h"
+#include "downloads/ui/download_window_test.h"
 #include "downloads/ui/trxlis2.h"
 #include "platform/settings.h"
 #include "shell/ui/main.h"
@@ -38,14 +39,12 @@ namespace {
 const QByteArray kAbi = "PROMOZIONI ABI\r\n";
 const QByteArray kPromo = "PROMOZIONI\r\n";
 
-class TrxLis2Test : public RootTest {
+class TrxLis2Test : public DownloadWindowTest<TrxLis2> {
 protected:
     void SetUp() override {
         RootTest::SetUp();
-        ASSERT_TRUE(served.isValid());
         serve();
-        port = ftpd.start(served.path(), "negozio", "segreta");
-        ASSERT_NE(port, 0);
+        startServer();
         defaults();
         auto opened = db::main();
         ASSERT_TRUE(opened);
@@ -63,41 +62,11 @@ protected:
         writeFile(served.path() + "/listini/promoquar.txt", kPromo);
     }
     void defaults() {
-        Settings::setValue(Key::PriceListPort, port);
+        pointAtServer();
         Settings::setValue(Key::PriceListFolder, "listini");
-        ctx().drive = "c:";
-        ctx().w_host = "127.0.0.1";
-        ctx().w_user = "negozio";
-        ctx().w_pass = "segreta";
-        ctx().w_listino = "01";
-        ctx().w_tipoftp = 0;
-        ctx().w_ftp_esito = 0;
     }
     QString local(const QString& name) const { return native("\\omba\\" + name); }
 
-    TrxLis2* open() {
-        TrxLis2* w = forms::show<TrxLis2>();
-        EXPECT_TRUE(w);
-        return w;
-    }
-    // Presses OK; the run ends before the click returns.
-    TrxLis2* run() {
-        TrxLis2* w = open();
-        w->findChild<QPushButton*>("Cmd_ric")->click();
-        EXPECT_FALSE(w->busy());
-        return w;
-    }
-    static QString label3(TrxLis2* w) { return w->findChild<QLabel*>("Label3")->text(); }
-    // The state every run ends in: exit usable, OK not, bar hidden.
-    static void expectClosed(TrxLis2* w) {
-        EXPECT_TRUE(w->findChild<QPushButton*>("Command1")->isEnabled());
-        EXPECT_FALSE(w->findChild<QPushButton*>("Cmd_ric")->isEnabled());
-        EXPECT_TRUE(w->findChild<QProgressBar*>("ProgressBar1")->isHidden());
-    }
-
-    QTemporaryDir served;
-    FtpServer ftpd;
-    quint16 port = 0;
     std::optional<platform::Database> db;
     QStringList before;
 };
@@ -284,24 +253,8 @@ TEST_F(TrxLis2Test, SecondsCounterStopsAtItsTop) {
 }
 
 TEST_F(TrxLis2Test, StoreOnTheCentreUpdatesFromTheMainWindow) {
-    ASSERT_TRUE(
-        db->exec("INSERT INTO clienti (codcliente, dsccliente, listino, cedi, iper) "
-                 "VALUES (1, 'NEGOZIO', '01', '0', '0')"));
-    auto sibling = platform::Database::open(db::nativeFile("c:\\plano\\dati.mdb"),
-                                            platform::Database::Mode::CreateIfMissing);
-    ASSERT_TRUE(sibling);
-    ASSERT_TRUE(schema::create(*sibling, schema::siblingTables()));
-    ASSERT_TRUE(
-        sibling->exec("INSERT INTO offtabrete (descrizione, host, user, pass) "
-                      "VALUES ('listini', '127.0.0.1', 'negozio', 'segreta')"));
-    resetContext();
-    Main* m = forms::show<Main>();
-    ASSERT_TRUE(m && m->loadOk());
-    QAbstractButton* command7 = m->button("Command7");
-    ASSERT_TRUE(command7->isEnabled());
-    command7->click();
-    auto* w = forms::instance<TrxLis2>();
-    ASSERT_TRUE(w && w->isVisible());
+    TrxLis2* w = fromTheMainWindow(*db, "0");
+    ASSERT_TRUE(w);
     w->findChild<QPushButton*>("Cmd_ric")->click();
     EXPECT_EQ(label3(w), st::done);
     EXPECT_EQ(db->scalar("SELECT count(*) FROM variazioni").toInt(), 11);
