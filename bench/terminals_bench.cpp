@@ -4,10 +4,12 @@
 // the floor is the same 2,000 rows inserted raw in one transaction. Also a file with 1% unknown
 // codes (each of them searched inside every EAN). Then 2,000-record PDT3100 files (EAN-13s and
 // article codes) and DATALOGIC WCE files (EAN-13 read as twelve digits, seven-digit parts of
-// EAN-8s, each found by a containing search), each into a new order and added to it. Prints the
+// EAN-8s, each found by a containing search), each into a new order and added to it. Then the
+// METEOR article file over every EAN, against the same join read and written raw. Prints the
 // median of each figure over the runs (first argument, default 5).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,6 +26,7 @@
 #include "platform/paths.h"
 #include "terminals/c8000.h"
 #include "terminals/layouts.h"
+#include "terminals/meteor.h"
 #include "terminals/scans.h"
 
 namespace {
@@ -238,6 +241,36 @@ int main(int argc, char** argv) {
         std::printf("ratio: %s new order to raw insert %.1f\n", sc.name,
                     median(sc.fresh) / median(raw));
     }
+
+    // the METEOR article file, and the same rows read and written with no record made of them
+    const QString articleFile = root.filePath("meteor/articoli.dat");
+    const QString rawFile = root.filePath("meteor/raw.dat");
+    std::vector<double> meteorFile, meteorRaw;
+    int meteorRecords = 0;
+    for (int run = 0; run < runs; ++run) {
+        meteorFile.push_back(timed([&] {
+            const auto r = terminals::meteor::writeArticleFile(*db, articleFile);
+            meteorRecords = r.written;
+            return r.ok();
+        }));
+        meteorRaw.push_back(timed([&] {
+            auto q = db->query(
+                "SELECT e.[eanare], a.[desart], a.[imbart], coalesce(e.[codare], 0) FROM codean e "
+                "JOIN articolo a ON a.[codart] = coalesce(e.[codare], 0) "
+                "WHERE upper(a.[tipges]) = 'M' ORDER BY e.[eanare], e.rowid");
+            if (!q) return false;
+            QByteArray out;
+            while (q->next())
+                out += q->value(0).toByteArray() + q->value(1).toByteArray() +
+                       q->value(2).toByteArray() + q->value(3).toByteArray() + "\r\n";
+            QFile f(rawFile);
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(out) == out.size();
+        }));
+    }
+    std::printf("median ms: METEOR article file of %d records %.1f\n", meteorRecords,
+                median(meteorFile));
+    std::printf("median ms: the same join read and written raw %.1f\n", median(meteorRaw));
+    std::printf("ratio: METEOR article file to raw %.2f\n", median(meteorFile) / median(meteorRaw));
     platform::Database::closeAll();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "common/records.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "common/codec.h"
 
@@ -12,16 +13,33 @@ int length(const Layout& layout) {
     return end;
 }
 
+namespace {
+void put(QByteArray& record, const Field& f, const QString& value) {
+    if (f.width <= 0 || f.start < 1) return;
+    // a value longer than its field keeps its first bytes, whatever the alignment
+    const QByteArray v = cp1252::encode(value).left(f.width);
+    const qsizetype pad = f.width - v.size();
+    char* at = record.data() + f.start - 1;
+    if (f.align == Align::Right) {
+        std::fill(at, at + pad, f.pad);
+        std::copy(v.cbegin(), v.cend(), at + pad);
+    } else {
+        std::copy(v.cbegin(), v.cend(), at);
+        std::fill(at + v.size(), at + f.width, f.pad);
+    }
+}
+}  // namespace
+
 QByteArray write(const Layout& layout, const Values& values) {
     QByteArray record(length(layout), ' ');
-    for (const Field& f : layout) {
-        if (f.width <= 0 || f.start < 1) continue;
-        // a value longer than its field keeps its first bytes, whatever the alignment
-        QByteArray v = cp1252::encode(values.value(f.name)).left(f.width);
-        const QByteArray pad(f.width - v.size(), f.pad);
-        v = f.align == Align::Left ? v + pad : pad + v;
-        record.replace(f.start - 1, f.width, v);
-    }
+    for (const Field& f : layout) put(record, f, values.value(f.name));
+    return record;
+}
+
+QByteArray write(const Layout& layout, const QStringList& inOrder) {
+    QByteArray record(length(layout), ' ');
+    for (qsizetype i = 0; i < layout.size(); ++i)
+        put(record, layout.at(i), i < inOrder.size() ? inOrder.at(i) : QString());
     return record;
 }
 

@@ -26,6 +26,9 @@ using Values = QMap<QString, QString>;
 int length(const Layout& layout);
 // One record: every field cut to its width and padded on its side; bytes between fields are blanks.
 QByteArray write(const Layout& layout, const Values& values);
+// The same with the values in the layout's field order (a missing one is empty): no names looked
+// up, for files of many records.
+QByteArray write(const Layout& layout, const QStringList& inOrder);
 // The fields of one record (a short line gives the fields it holds, cut; missing ones empty).
 // Values are returned as the bytes hold them, padding included.
 Values read(const Layout& layout, const QByteArray& record);

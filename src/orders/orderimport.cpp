@@ -179,8 +179,8 @@ std::optional<OrderKey> writeNewOrder(const platform::Database& db, const Header
     return createOrder(db, h, lines, error);
 }
 
-AddResult addToOrder(const platform::Database& db, const OrderKey& key,
-                     const QVector<Line>& lines) {
+AddResult addToOrder(const platform::Database& db, const OrderKey& key, const QVector<Line>& lines,
+                     BlankEan blank) {
     AddResult r;
     const QString order = QStringLiteral("%1/%2").arg(key.numero).arg(key.anno);
     const std::optional<Header> h = readHeader(db, key, &r.error);
@@ -202,7 +202,7 @@ AddResult addToOrder(const platform::Database& db, const OrderKey& key,
                       .arg(order);
         return r;
     }
-    const std::optional<qint16> last = mergeLinesByEan(db, key, lines, &r.error);
+    const std::optional<qint16> last = mergeLinesByEan(db, key, lines, &r.error, blank);
     if (!last) return r;
     r.outcome = AddOutcome::Added;
     r.dataor = h->dataor;

@@ -122,7 +122,8 @@ struct AddResult {
 };
 // Adds `lines` to the existing order `key` in one transaction (mergeLinesByEan). Refused, with
 // nothing written, when the order has no header (also order number 0) or its state is "T".
-AddResult addToOrder(const platform::Database& db, const OrderKey& key, const QVector<Line>& lines);
+AddResult addToOrder(const platform::Database& db, const OrderKey& key, const QVector<Line>& lines,
+                     BlankEan blank = BlankEan::Merges);
 
 // ---- progress ---------------------------------------------------------------------------------
 

@@ -480,7 +480,7 @@ bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QStr
 }
 
 std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderKey& key,
-                                      const QVector<Line>& lines, QString* error) {
+                                      const QVector<Line>& lines, QString* error, BlankEan blank) {
     platform::Transaction tr(db);
     if (!tr.started()) {
         setError(error,
@@ -505,7 +505,8 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     update.prepare(kMergeLine);
     for (const Line& l : lines) {
         const QString k = l.eanrig.toUpper();
-        if (auto it = byEan.find(k); it != byEan.end()) {
+        const bool merges = blank == BlankEan::Merges || !k.trimmed().isEmpty();
+        if (auto it = merges ? byEan.find(k) : byEan.end(); it != byEan.end()) {
             // the line of a code that named no article becomes the line of the article that
             // this code now names
             if (it->articoli == kArticleNotFound && l.articoli != kArticleNotFound)
@@ -528,7 +529,7 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
         Line added = l;
         added.bns = qint16(++bns);
         if (!inserter.insert(key, *added.bns, l, error, &added.id)) return std::nullopt;
-        byEan.insert(k, added);
+        if (merges) byEan.insert(k, added);
     }
     if (!tr.commit(error)) return std::nullopt;
     return qint16(bns);

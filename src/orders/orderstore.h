@@ -194,9 +194,12 @@ bool addPacksByEan(const platform::Database& db, const OrderKey& key, const QStr
 // any other becomes a new line after the order's highest line number. A line of an article that
 // meets a line of article 999999 (a code once unknown) makes it that article's line: it takes the
 // article, description, unit, pieces per pack, price and VAT of the line added. Returns the number
-// of the order's last line afterwards, or nothing on failure (nothing written).
+// of the order's last line afterwards, or nothing on failure (nothing written). With
+// BlankEan::NeverMerges a line whose EAN is blank always becomes a line of its own.
+enum class BlankEan { Merges, NeverMerges };
 std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderKey& key,
-                                      const QVector<Line>& lines, QString* error = nullptr);
+                                      const QVector<Line>& lines, QString* error = nullptr,
+                                      BlankEan blank = BlankEan::Merges);
 
 // Rewrites line `l.id` with the fields of `l` (its year, number and date stay). A line without a
 // number gets the order's highest + 1, taken in the same transaction; `l.bns` returns the number

@@ -158,6 +158,79 @@ QByteArray telxonArticleRecord(const QString& code, const QString& description, 
                                                   {"end", QStringLiteral("*")}});
 }
 
+// ---- METEOR EACQ code -------------------------------------------------------------------------
+
+qint32 eacqArticleCode(const QString& code) {
+    if (!code.startsWith(QLatin1Char('1'))) return 0;
+    const QString first = code.left(10);
+    qsizetype digits = 0;
+    while (digits < first.size() && first.at(digits).isDigit() && first.at(digits).unicode() < 128)
+        ++digits;
+    for (qsizetype i = digits; i < first.size(); ++i)
+        if (first.at(i) != QLatin1Char(' ')) return 0;
+    return first.left(digits).toInt();
+}
+
+// ---- METEOR returned file ---------------------------------------------------------------------
+
+const records::Layout& meteorCountLayout() {
+    static const records::Layout layout{{"code", 1, 6}, {"quantity", 7, 5}, {"ean", 12, 13}};
+    return layout;
+}
+
+const records::Layout& dati1Layout(qint32 codfat) {
+    return codfat == kMeteorArticleStore ? meteorArticleLayout() : meteorCountLayout();
+}
+
+MeteorReturn readDati1(qint32 codfat, const QByteArray& line) {
+    const records::Values v = records::read(dati1Layout(codfat), fitted(line, kMeteorRecordWidth));
+    return {v.value(QStringLiteral("ean")).leftJustified(13, ' '),
+            v.value(QStringLiteral("code")).leftJustified(6, ' '),
+            num::val(v.value(QStringLiteral("quantity")))};
+}
+
+QString meteorShortCode(const QString& eanField) {
+    const qsizetype blank = eanField.left(6).indexOf(QLatin1Char(' '));
+    if (blank <= 0) return eanField;
+    return eanField.left(blank).rightJustified(6, '0');
+}
+
+std::optional<qint32> meteorCodeNumber(const QString& codeField) {
+    const QString digits = codeField.trimmed();
+    if (digits.isEmpty()) return std::nullopt;
+    for (const QChar c : digits)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    return digits.toInt();
+}
+
+// ---- DL764 record -------------------------------------------------------------------------------
+
+const records::Layout& dl764Layout() {
+    static const records::Layout layout{
+        {"long", 16, 13}, {"short", 16, 8}, {"mark", 24, 1}, {"q1", 30, 1},   {"q2", 30, 2},
+        {"q3", 30, 3},    {"end1", 31, 1},  {"end2", 32, 1}, {"end3", 33, 1},
+    };
+    return layout;
+}
+
+Dl764Record readDl764(const QByteArray& line) {
+    const records::Values v = records::read(dl764Layout(), fitted(line, kScanRecordWidth));
+    const auto f = [&v](const char* name) { return v.value(QString::fromLatin1(name)); };
+    const QString bar = QStringLiteral("|");
+    Dl764Record r;
+    r.code = f("mark") == bar ? f("short").leftJustified(8, ' ') : f("long").leftJustified(13, ' ');
+    // every mark is tested, the last one found wins
+    if (f("end1") == bar) r.quantityText = f("q1");
+    if (f("end2") == bar) r.quantityText = f("q2");
+    if (f("end3") == bar) r.quantityText = f("q3");
+    return r;
+}
+
+QString dl764SoughtCode(const QString& code) {
+    // a short code has no blank past its 8 characters: it is sought as it stands
+    return code.indexOf(QLatin1Char(' ')) >= 1 ? paddedCode(code) : code;
+}
+
 // ---- METEOR article record ----------------------------------------------------------------------
 
 const records::Layout& meteorArticleLayout() {
@@ -172,11 +245,9 @@ const records::Layout& meteorArticleLayout() {
 }
 
 QByteArray meteorArticleRecord(const MeteorArticle& a) {
-    return records::write(meteorArticleLayout(), {{"ean", a.ean},
-                                                  {"description", a.description},
-                                                  {"pack", QString::number(a.pack)},
-                                                  {"quantity", QString::number(a.quantity)},
-                                                  {"code", QString::number(a.code)}});
+    return records::write(meteorArticleLayout(),
+                          QStringList{a.ean, a.description, telxonPackSize(a.pack),
+                                      QString::number(a.quantity), QString::number(a.code)});
 }
 
 // ---- article list line --------------------------------------------------------------------------

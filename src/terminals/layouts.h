@@ -5,6 +5,7 @@
 // line of an article list.
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 #include "common/records.h"
 
@@ -85,6 +86,49 @@ qint32 internalCode(const QString& stripped);
 // blank, else all 12, blanks kept.
 QString wceCode(const QString& field);
 
+// ---- METEOR EACQ code -------------------------------------------------------------------------
+
+// The article code an EACQ code names when it starts with "1": the number its first ten characters
+// write when they are digits followed only by blanks; 0 otherwise (the code is then an EAN).
+qint32 eacqArticleCode(const QString& code);
+
+// ---- METEOR returned file (dati1.dat): 57 bytes in two layouts ----------------------------------
+
+inline constexpr int kMeteorRecordWidth = 57;
+// The store whose terminal returns the METEOR article record; every other store's returns the
+// count record.
+inline constexpr qint32 kMeteorArticleStore = 809;
+// Count record: code 1-6, quantity 7-11, EAN 12-24 (fields "code", "quantity", "ean").
+const records::Layout& meteorCountLayout();
+// The layout of `codfat`'s dati1.dat: the METEOR article record for 809, the count record else.
+const records::Layout& dati1Layout(qint32 codfat);
+
+struct MeteorReturn {
+    QString ean;          // the EAN field, 13 characters as they stand
+    QString code;         // the article code field, 6 characters as they stand
+    double quantity = 0;  // the quantity field's number (num::val)
+};
+// One line of dati1.dat read by `codfat`'s layout, fitted to 57 bytes first.
+MeteorReturn readDati1(qint32 codfat, const QByteArray& line);
+// The EAN a dati1 record is worked with: when the first blank of the field stands at positions
+// 2-6, the characters before it zero-padded to six ("1234" -> "001234"); else the field as read.
+QString meteorShortCode(const QString& eanField);
+// The article code field as a whole number, or nothing when it holds anything but digits (blanks
+// around them allowed) or no digit at all.
+std::optional<qint32> meteorCodeNumber(const QString& codeField);
+
+// ---- DL764 record: 40 bytes, "|" marks ----------------------------------------------------------
+
+const records::Layout& dl764Layout();
+struct Dl764Record {
+    QString code;          // columns 16-23 when column 24 holds "|", else columns 16-28
+    QString quantityText;  // columns 30.. up to the last "|" of columns 31-33; empty with none
+};
+Dl764Record readDl764(const QByteArray& line);
+// The code a DL764 record is sought by: paddedCode when a blank stands past the first character,
+// else the code as it stands (a short code keeps its 8 characters).
+QString dl764SoughtCode(const QString& code);
+
 // ---- Telxon article record: 47 bytes -----------------------------------------------------------
 
 const records::Layout& telxonArticleLayout();
@@ -102,7 +146,7 @@ const records::Layout& meteorArticleLayout();
 struct MeteorArticle {
     QString ean;          // 13 characters as they stand, blank-padded
     QString description;  // cut or blank-padded to 30
-    qint32 pack = 0;      // 3 digits, zero-padded
+    qint32 pack = 0;      // 3 digits, zero-padded; 1000 and more keep their first three
     qint32 quantity = 0;  // 5 digits, zero-padded ("00000" in the article file)
     qint32 code = 0;      // 6 digits, zero-padded
 };

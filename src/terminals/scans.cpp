@@ -1,11 +1,8 @@
 #include "terminals/scans.h"
 
 namespace terminals::scans {
-namespace {
-
 namespace imp = orders::import;
 
-// The unknown codes are printed; a found article gives its line.
 void lineOrPrint(imp::Lookup& look, const Resolved& r, double quantity, Acquired& out) {
     const std::optional<orders::Article> a =
         r.codart != 0 ? look.articleByCode(r.codart) : std::nullopt;
@@ -15,11 +12,13 @@ void lineOrPrint(imp::Lookup& look, const Resolved& r, double quantity, Acquired
         out.printed << r.shown;
 }
 
-}  // namespace
-
 Resolved resolveCode(imp::Lookup& look, const QString& codeText) {
+    return resolvePadded(look, paddedCode(codeText));
+}
+
+Resolved resolvePadded(imp::Lookup& look, const QString& padded) {
     Resolved r;
-    r.shown = paddedCode(codeText);
+    r.shown = padded;
     if (const qint32 internal = internalCode(strippedCode(r.shown))) {
         r.codart = internal;
         if (const std::optional<QString> ean = look.firstEanOf(internal)) {
@@ -30,7 +29,7 @@ Resolved resolveCode(imp::Lookup& look, const QString& codeText) {
     }
     if (const std::optional<qint32> codare = look.eanArticleCode(r.shown)) {
         r.codart = *codare;
-        r.eanrig = r.shown;
+        r.eanrig = r.shown.leftJustified(13, ' ');
     }
     return r;
 }

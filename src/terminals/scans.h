@@ -30,6 +30,11 @@ struct Resolved {
 // the first EAN the article has in `codean`; any other code is sought as an EAN. A blank or
 // all-zero code leads nowhere.
 Resolved resolveCode(orders::import::Lookup& look, const QString& codeText);
+// The same from a code already padded, which is sought as an EAN exactly as given (a DL764 short
+// code keeps its 8 characters); its line's EAN is it blank-padded to 13.
+Resolved resolvePadded(orders::import::Lookup& look, const QString& padded);
+// The line of the article `r` leads to, or (none found) `r.shown` added to the printed codes.
+void lineOrPrint(orders::import::Lookup& look, const Resolved& r, double quantity, Acquired& out);
 
 // A new order from a file read by `layout` (PDT3100 or Quelba): a record whose code leads to an
 // article becomes its line; any other is printed (its padded code) and left out.

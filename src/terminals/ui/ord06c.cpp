@@ -22,41 +22,7 @@
 #include "terminals/meteor.h"
 #include "terminals/ui/windowparts.h"
 
-Ord06c::Ord06c(QWidget* parent) : Form(parent) {
-    m_Label3 = widgets::named(new QLabel(QStringLiteral("Totale Articoli"), this), "Label3");
-    m_Totaw = widgets::named(new QLineEdit(this), "Totaw");
-    m_Label4 = widgets::named(new QLabel(QStringLiteral("Elaborati"), this), "Label4");
-    m_elabw = widgets::named(new QLineEdit(this), "elabw");
-    for (QLineEdit* e : {m_Totaw, m_elabw}) e->setReadOnly(true);
-    m_ProgressBar1 = widgets::named(new QProgressBar(this), "ProgressBar1");
-    m_ProgressBar1->setRange(0, terminals::meteor::kListBarMax);
-    m_Command1 = widgets::named(
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), {}, this), "Command1");
-    m_Command1->setIconSize(QSize(32, 32));
-    m_Command2 = widgets::named(new QPushButton(QStringLiteral("Esci"), this), "Command2");
-
-    QBoxLayout* layout = terminals::warningLayout(
-        this, QStringLiteral("Questa procedura crea il file ARTICOLI.DAT per essere trasmesso al "
-                             "Terminalino METEOR."));
-    auto* counts = new QGridLayout;
-    counts->addWidget(m_Label3, 0, 0);
-    counts->addWidget(m_Totaw, 0, 1);
-    counts->addWidget(m_Label4, 1, 0);
-    counts->addWidget(m_elabw, 1, 1);
-    layout->addLayout(counts);
-    layout->addWidget(m_ProgressBar1);
-    terminals::addButtonRow(layout, m_Command1, m_Command2);
-
-    connect(m_Command1, &QPushButton::clicked, this, &Ord06c::run);
-    connect(m_Command2, &QPushButton::clicked, this, &Form::unloadMe);
-}
-
-void Ord06c::formLoad() {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_ProgressBar1, m_Label3, m_Label4, m_Totaw, m_elabw})
-        w->hide();
-    setWindowTitle(ctx().w_titolo);
-}
+Ord06c::Ord06c(QWidget* parent) : MeteorFileWindow(parent) {}
 
 void Ord06c::run() {
     using platform::Key;
@@ -81,9 +47,7 @@ void Ord06c::run() {
                   msg::Icon::Warning);
         return;
     }
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_ProgressBar1, m_Label3, m_Label4, m_Totaw, m_elabw})
-        w->show();
+    showCounts(true);
     m_ProgressBar1->setValue(0);
     m_Totaw->setText(QString::number(lines.size()));
     m_Totaw->repaint();

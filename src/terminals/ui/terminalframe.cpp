@@ -127,11 +127,15 @@ void TerminalFrame::formLoad() {
     m_Command2->hide();
 }
 
-void TerminalFrame::dataFileMissing() {
-    msg::show(QString::fromUtf8(kNoDataFileMessage), msg::Icon::Critical);
+void TerminalFrame::hideRunControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_Command1, m_Command2, m_numulw, m_numerow,
                                                       m_Check1, m_Check2})
         w->hide();
+}
+
+void TerminalFrame::dataFileMissing() {
+    msg::show(QString::fromUtf8(kNoDataFileMessage), msg::Icon::Critical);
+    hideRunControls();
     unloadMe();
 }
 
@@ -206,22 +210,34 @@ void TerminalFrame::creaNuovoOrdine() {
     // the order is new whether or not "Primo Libero" is ticked: it always gets its header, under
     // the number free when it is written
     QString error;
-    const auto key = imp::writeNewOrder(
-        *run->db, imp::storeHeader(c.w_anno, run->day, c.w_dsccliente, c.w_listino), got.lines,
-        &error);
+    orders::Header header = imp::storeHeader(c.w_anno, run->day, c.w_dsccliente, c.w_listino);
+    if (m_member.headerWithSite) {
+        header.codsede = c.w_codsede;
+        header.dscsede = c.w_dscsede.trimmed();
+    }
+    const auto key = imp::writeNewOrder(*run->db, header, got.lines, &error);
     if (!key) return abandonRun(error);
     finish(key->anno, key->numero, run->day, int(got.lines.size()), got.printed);
 }
 
 void TerminalFrame::aggiungeAOrdine() {
     const ModuleContext& c = ctx();
+    if (m_member.refusedAddingOpensOrder) {
+        if (const auto problem = checkOrderBoxes(m_datorw->text(), m_numerow->text(), nullptr)) {
+            // nothing is written and the file stays for a later addition
+            msg::show(*problem);
+            unloadMe();
+            forms::showWindow(QStringLiteral("ord02"));
+            return;
+        }
+    }
     const std::optional<Run> run = beginRun();
     if (!run) return;
     Acquired got = m_member.acquireAdd(*run->db, run->lines, progress());
     if (!got.error.isEmpty()) return abandonRun(got.error);
     for (orders::Line& l : got.lines) l.bdator = run->day;
     const orders::OrderKey key{c.w_anno, c.w_numero};
-    const imp::AddResult r = imp::addToOrder(*run->db, key, got.lines);
+    const imp::AddResult r = imp::addToOrder(*run->db, key, got.lines, m_member.blankEan);
     if (!r.ok()) {
         msg::show(r.error,
                   r.outcome == imp::AddOutcome::Failed ? msg::Icon::Critical : msg::Icon::Warning);

@@ -36,6 +36,11 @@ public:
         std::optional<double> notFoundFontSize;  // the printed unknown codes; none: the printer's
         bool lastOrderEnabled = true;            // "Ultimo ordine" can be clicked
         bool numbersEditable = true;             // the number boxes can be typed in
+        bool headerWithSite = false;  // a new order's header carries the current delivery site
+        // "Aggiunge a Ordine" refused by the order boxes still closes and opens the editor
+        bool refusedAddingOpensOrder = false;
+        // how lines without an EAN join the order
+        orders::BlankEan blankEan = orders::BlankEan::Merges;
     };
     // The member of a terminal of 40-byte scan records: the frame's texts, "Uscita", and the
     // addition to the last order of `model`'s records.
@@ -50,6 +55,8 @@ protected:
     // The data file is missing at load: the message, and the window unloads.
     virtual void dataFileMissing();
 
+    // Hides the runs' buttons, the check boxes and the number boxes.
+    void hideRunControls();
     // The data file as a native path.
     const QString& dataFile() const { return m_dataFile; }
 
