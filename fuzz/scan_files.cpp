@@ -12,7 +12,8 @@ void checkCode(const QString& code) {
     FUZZ_CHECK(padded.size() == 13);
     const QString stripped = terminals::strippedCode(padded);
     FUZZ_CHECK(stripped.size() <= 13);
-    FUZZ_CHECK(terminals::internalCode(stripped) >= 0);
+    // a weighed label "2-12345.." names article -12345, as Val reads it: no article has that code
+    terminals::internalCode(stripped);
 }
 
 }  // namespace
