@@ -21,7 +21,7 @@ struct Request {
     int defaultButton = 1;  // 1-based, as vbDefaultButton1..3
 };
 
-// The box as it is shown: over the active window, the Part's buttons and default.
+// The box as it is shown: over the active window, with the requested buttons and default.
 std::unique_ptr<QMessageBox> makeBox(const Request& r);
 // Shows the box and returns the answer. Without a scripted answerer it is modal and waits.
 Answer box(const Request& r);
