@@ -21,10 +21,10 @@ void makeXlsx(const QString& path, const QJsonObject& description) {
     static const QString code = QStringLiteral(R"(
 import json, sys, openpyxl
 from openpyxl.styles import Font
-spec = json.loads(sys.argv[2])
+book_data = json.loads(sys.argv[2])
 wb = openpyxl.Workbook()
 wb.remove(wb.active)
-for s in spec["sheets"]:
+for s in book_data["sheets"]:
     ws = wb.create_sheet(s["name"])
     for cell in s.get("cells", []):
         c = ws.cell(row=cell[0], column=cell[1], value=cell[2])
