@@ -3,6 +3,7 @@
 #include <QTableView>
 
 #include "common/context.h"
+#include "common/ui/ui.h"
 
 art06::art06(QWidget* parent)
     : PriceListWindow(parent, pricelist::Source::ArticleEans, QStringLiteral("DBGrid1")) {
@@ -24,6 +25,7 @@ void art06::vedo_articoli(qint16 mode) {
         m_grid->setColumnHidden(2, false);
         m_grid->setColumnHidden(9, false);
     }
+    ui::widenToShowColumns(this, m_grid);
 }
 
 void art06::gridClicked(const QModelIndex& index) {

@@ -2,19 +2,17 @@
 
 #include <QAbstractButton>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 #include "orders/priceorder.h"
 
 namespace {
@@ -69,18 +67,8 @@ void art06b::vedo_articoli(qint16 mode) {
 }
 
 void art06b::showQuantityColumn() {
-    // "Colli" is the column the clerk types into: the window widens, inside the screen, until the
-    // grid shows every column without scrolling
-    const int needed = m_grid->horizontalHeader()->length() + m_grid->verticalHeader()->width() +
-                       m_grid->verticalScrollBar()->sizeHint().width() + 2 * m_grid->frameWidth();
-    const int missing = needed - m_grid->width();
-    if (missing <= 0) return;
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const int room = screen
-                         ? screen->availableGeometry().width() - (frameGeometry().width() - width())
-                         : width();
-    resize(qMin(width() + missing, room), height());
-    if (isVisible()) forms::detail::keepOnScreen(this);
+    // "Colli" is the column the clerk types into: it must show without scrolling
+    ui::widenToShowColumns(this, m_grid);
 }
 
 void art06b::searchEan(const QString& text) {

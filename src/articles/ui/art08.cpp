@@ -20,6 +20,7 @@
 #include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 
 using widgets::named;
@@ -157,8 +158,8 @@ void art08::chiaro() {
 
 void art08::vedo() {
     const int widths[] = {900, 3900, 600, 800, 800, 500, 1500, 3000};
-    for (int c = 0; c < int(std::size(widths)); ++c)
-        m_DBGrid1->setColumnWidth(c, ui::twips(widths[c]));
+    for (int c = 0; c < int(std::size(widths)); ++c) ui::setColumnTwips(m_DBGrid1, c, widths[c]);
+    ui::widenToShowColumns(this, m_DBGrid1);
 }
 
 void art08::search(QLineEdit* box, changes::Search kind) {

@@ -3,13 +3,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+
+#include "common/ui/forms.h"
 
 namespace ui {
 
@@ -21,6 +27,21 @@ void setColumnTwips(QTableView* grid, int column, double twips) {
     // public in the base class, where QTableView narrows it
     const int content = static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(column);
     grid->setColumnWidth(column, std::max({px, heading, content}));
+}
+
+void widenToShowColumns(QWidget* window, QTableView* grid) {
+    // a window not yet shown has not laid out its grid
+    if (window->layout()) window->layout()->activate();
+    const int needed = grid->horizontalHeader()->length() + grid->verticalHeader()->width() +
+                       grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth();
+    const int missing = needed - grid->width();
+    if (missing <= 0) return;
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() -
+                                  (window->frameGeometry().width() - window->width())
+                            : window->width();
+    window->resize(std::min(window->width() + missing, room), window->height());
+    if (window->isVisible()) forms::detail::keepOnScreen(window);
 }
 namespace {
 class Hook : public QObject {

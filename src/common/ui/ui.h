@@ -16,6 +16,8 @@ inline int twips(int t) { return (t + 7) / 15; }
 // width: the column is also as wide as its heading and the rows in view need in the grid's font
 // (a 13-digit EAN shows whole). A width of 0 hides the column.
 void setColumnTwips(QTableView* grid, int column, double twips);
+// Widens `window`, inside the screen, until `grid` shows every column without scrolling across.
+void widenToShowColumns(QWidget* window, QTableView* grid);
 
 inline const QColor kYellow{0xFF, 0xFF, 0x00};
 

@@ -113,6 +113,9 @@ void art07::vedo() {
     for (int col = 0; col < 12; ++col)
         m_model->setHeaderData(col, Qt::Horizontal, QString::fromLatin1(kHeadings[col]));
     for (int col = 0; col < 10; ++col) ui::setColumnTwips(m_DBGrid1, col, kWidthsTwips[col]);
+    // the columns drawn without a width take what their texts need
+    for (int col = 10; col < m_model->columnCount(); ++col) m_DBGrid1->resizeColumnToContents(col);
+    ui::widenToShowColumns(this, m_DBGrid1);
 }
 
 bool art07::eventFilter(QObject* watched, QEvent* e) {

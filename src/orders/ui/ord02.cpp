@@ -377,6 +377,9 @@ void ord02::fillGrid() {
         for (int col = 0; col < ColCount; ++col) {
             auto* item = new QTableWidgetItem(texts.at(col));
             if (col == ColFixed) item->setData(Qt::UserRole, l.id);
+            // numbers line up on their units, as the clerk reads amounts down a column
+            if (col != ColEan && col != ColDescrizione && col != ColUM && col < ColDesgru)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_flex1->setItem(r, col, item);
         }
     }

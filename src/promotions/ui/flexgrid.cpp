@@ -51,4 +51,4 @@ void FlexGrid::setCurrentGridRow(int r) {
     if (r >= 1 && r <= rowCount()) setCurrentCell(r - 1, qMax(0, currentColumn()));
 }
 
-void FlexGrid::setColumnWidthTwips(int c, int twips) { setColumnWidth(c, ui::twips(twips)); }
+void FlexGrid::setColumnWidthTwips(int c, int twips) { ui::setColumnTwips(this, c, twips); }

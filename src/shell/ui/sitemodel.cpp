@@ -40,7 +40,7 @@ QTableView* siteGrid(const QString& name, QSqlQueryModel* model, QWidget* parent
 void setSiteGridWidths(QTableView* grid, int columns) {
     grid->verticalHeader()->setFixedWidth(ui::twips(200));
     const int widths[] = {800, 3200, 3500, 2000, 3000};
-    for (int c = 0; c < columns && c < 5; ++c) grid->setColumnWidth(c, ui::twips(widths[c]));
+    for (int c = 0; c < columns && c < 5; ++c) ui::setColumnTwips(grid, c, widths[c]);
 }
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,25 @@ TEST_F(ChangedWindows, FourSearchesFromTheTypedValueOnwards) {
     art03* card = forms::instance<art03>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->findChild<QLineEdit*>("codarw")->text(), "20");
+}
+
+TEST_F(ChangedWindows, EachColumnIsWideEnoughForItsHeadingAndItsValues) {
+    art08* w = forms::show<art08>();
+    auto* grid = w->findChild<QTableView*>("DBGrid1");
+    const QAbstractItemModel* m = grid->model();
+    ASSERT_GT(m->rowCount(), 0);
+    const QFontMetrics heading(grid->horizontalHeader()->font());
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const QString name = m->headerData(c, Qt::Horizontal).toString();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_GE(grid->columnWidth(c), heading.horizontalAdvance(name));
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString text = m->index(r, c).data().toString();
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(text))
+                << text.toStdString();
+        }
+    }
 }
 
 TEST_F(ChangedWindows, PrintButtonsAskThenPrintTheShownRows) {

@@ -294,6 +294,20 @@ TEST_F(Ord02Test, DoubleClickCyclesTheUnitAndRewritesTheAmount) {
     EXPECT_EQ(stored(k, 1).colli, 24) << "a unit change leaves the pieces";
 }
 
+TEST_F(Ord02Test, NumbersAlignRightAndTextsLeft) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "ACQUA", "CT", 6, 0.5, 4);
+    open(k);
+    const QStringList headings{"Articoli", "Colli",    "CodiceEan", "Descrizione", "UM",
+                               "Imb",      "Prezzo_C", "Iva",       "Totale",      "Pezzi"};
+    for (int col = 1; col <= headings.size(); ++col) {
+        SCOPED_TRACE(headings.at(col - 1).toStdString());
+        const bool number =
+            !QStringList{"CodiceEan", "Descrizione", "UM"}.contains(headings.at(col - 1));
+        EXPECT_EQ(bool(grid()->item(0, col)->textAlignment() & Qt::AlignRight), number);
+    }
+}
+
 TEST_F(Ord02Test, VatTotalsOverMixedRates) {
     const OrderKey k = header(2026, 1);
     line(k, 1, "8001", "PANE", "PZ", 1, 10, 1, 4);
