@@ -181,6 +181,8 @@ QString generalText(double v) {
            QString("E%1%2").arg(exp < 0 ? '-' : '+').arg(std::abs(exp), 2, 10, QChar('0'));
 }
 
+constexpr double kLastSerialDay = 2958465;  // 31/12/9999
+
 // A number shown through a format code made of '0', '#', ',', '.' and '%' (one section), or a
 // date format; anything else falls back to General.
 QString formattedNumber(double v, const QString& code) {
@@ -189,6 +191,8 @@ QString formattedNumber(double v, const QString& code) {
         return generalText(v);
     const QString lower = c.toLower();
     if (lower.contains('d') || lower.contains('y') || lower.contains('m')) {
+        // a number past 31/12/9999 names no day: it shows as the number it is
+        if (!(std::fabs(v) <= kLastSerialDay)) return generalText(v);
         // A serial day number from 30/12/1899.
         const QDate day = QDate(1899, 12, 30).addDays(qint64(std::floor(v)));
         return day.toString(QStringLiteral("dd/MM/yyyy"));

@@ -75,19 +75,21 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
 };
 
 TEST_F(WorkbookTest, ReadsValuesAndDisplayedTextsOfASheetFoundWithoutRegardToCase) {
-    makeXlsx(path("dati.xlsx"),
-             {{"sheets",
-               QJsonArray{
-                   QJsonObject{
-                       {"name", "FOGLIO1"},
-                       {"cells",
-                        QJsonArray{
-                            QJsonArray{1, 1, 8001234567890.0}, QJsonArray{1, 2, "0012345678905"},
-                            QJsonArray{1, 3, "2,5"}, QJsonArray{1, 5, 2.5}, QJsonArray{1, 6, true},
-                            QJsonArray{3, 1, 8001234567890.0, "0"}, QJsonArray{3, 2, 0.15, "0%"},
-                            QJsonArray{3, 3, 1234.5, "#,##0.00"}, QJsonArray{3, 4, 1.0 / 3}}}},
-                   QJsonObject{{"name", "Altro"},
-                               {"cells", QJsonArray{QJsonArray{2, 2, "secondo"}}}}}}});
+    makeXlsx(
+        path("dati.xlsx"),
+        {{"sheets",
+          QJsonArray{
+              QJsonObject{
+                  {"name", "FOGLIO1"},
+                  {"cells",
+                   QJsonArray{QJsonArray{1, 1, 8001234567890.0}, QJsonArray{1, 2, "0012345678905"},
+                              QJsonArray{1, 3, "2,5"}, QJsonArray{1, 5, 2.5},
+                              QJsonArray{1, 6, true}, QJsonArray{3, 1, 8001234567890.0, "0"},
+                              QJsonArray{3, 2, 0.15, "0%"}, QJsonArray{3, 3, 1234.5, "#,##0.00"},
+                              QJsonArray{3, 4, 1.0 / 3}, QJsonArray{3, 5, 45000, "dd/mm/yyyy"},
+                              QJsonArray{3, 6, 1.23456e95, "dd/mm/yyyy"}}}},
+              QJsonObject{{"name", "Altro"},
+                          {"cells", QJsonArray{QJsonArray{2, 2, "secondo"}}}}}}});
     QString error;
     auto wb = Workbook::open(path("dati.xlsx"), &error);
     ASSERT_TRUE(wb) << error.toStdString();
@@ -114,6 +116,8 @@ TEST_F(WorkbookTest, ReadsValuesAndDisplayedTextsOfASheetFoundWithoutRegardToCas
         {"percent format", 3, 2, 0.15, "15%"},
         {"thousands format", 3, 3, 1234.5, "1.234,50"},
         {"General fraction", 3, 4, 1.0 / 3, "0,333333333"},
+        {"date format", 3, 5, 45000.0, "15/03/2023"},
+        {"a number past every date keeps its figure", 3, 6, 1.23456e95, "1,23456E+95"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
