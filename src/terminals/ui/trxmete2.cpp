@@ -7,6 +7,7 @@
 #include "common/context.h"
 #include "common/ui/msgbox.h"
 #include "terminals/meteorscans.h"
+#include "terminals/ui/windowparts.h"
 
 namespace meteor = terminals::meteor;
 using terminals::TerminalFrame;
@@ -14,11 +15,7 @@ using terminals::TerminalFrame;
 namespace {
 
 TerminalFrame::Member member() {
-    TerminalFrame::Member m;
-    m.caption = QStringLiteral("Trasferimento Dati da METEOR ");
-    m.heading = QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC");
-    m.exitCaption = QStringLiteral("Annulla");
-    m.dataFile = QString::fromLatin1(meteor::kDati1File);
+    TerminalFrame::Member m = terminals::meteorMember(meteor::kDati1File);
     m.acquireNew = [](const platform::Database& db, const QList<QByteArray>& lines,
                       const TerminalFrame::Progress& progress) {
         return meteor::acquireDati1New(db, terminals::readStore(db).codfat, lines, clock_::today(),

@@ -6,6 +6,7 @@
 #include "common/context.h"
 #include "terminals/meteorscans.h"
 #include "terminals/scans.h"
+#include "terminals/ui/windowparts.h"
 
 namespace meteor = terminals::meteor;
 using terminals::TerminalFrame;
@@ -13,11 +14,7 @@ using terminals::TerminalFrame;
 namespace {
 
 TerminalFrame::Member member() {
-    TerminalFrame::Member m;
-    m.caption = QStringLiteral("Trasferimento Dati da METEOR ");
-    m.heading = QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC");
-    m.exitCaption = QStringLiteral("Annulla");
-    m.dataFile = QString::fromLatin1(meteor::kEacqFile);
+    TerminalFrame::Member m = terminals::meteorMember(meteor::kEacqFile);
     m.acquireNew = [](const platform::Database& db, const QList<QByteArray>& lines,
                       const TerminalFrame::Progress& progress) {
         return meteor::acquireEacq(db, lines, clock_::today(), progress, &ctx().w_codart);

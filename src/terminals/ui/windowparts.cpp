@@ -45,4 +45,13 @@ void addButtonRow(QBoxLayout* layout, QWidget* first, QWidget* second) {
     layout->addLayout(buttons);
 }
 
+TerminalFrame::Member meteorMember(const char* dataFile) {
+    TerminalFrame::Member m;
+    m.caption = QStringLiteral("Trasferimento Dati da METEOR ");
+    m.heading = QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC");
+    m.exitCaption = QStringLiteral("Annulla");
+    m.dataFile = QString::fromLatin1(dataFile);
+    return m;
+}
+
 }  // namespace terminals

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/database.h"
+#include "terminals/ui/terminalframe.h"
 
 class QBoxLayout;
 class QWidget;
@@ -19,5 +20,8 @@ QBoxLayout* warningLayout(QWidget* window, const QString& text);
 
 // The buttons of a window in a row at the right of `layout`'s last row.
 void addButtonRow(QBoxLayout* layout, QWidget* first, QWidget* second);
+
+// The texts both METEOR acquisition windows show, over the data file `dataFile`.
+TerminalFrame::Member meteorMember(const char* dataFile);
 
 }  // namespace terminals
