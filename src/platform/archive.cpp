@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 #include "platform/paths.h"
+#include "platform/reasons.h"
 
 namespace platform::archive {
 namespace {
@@ -31,9 +33,13 @@ public:
     struct archive* get() const {
         return m_a;
     }
+    // libarchive's own texts are English: its error number says enough. It gives EILSEQ for a
+    // broken or unknown format, EINVAL for a misuse and -1 for the rest; others are the system's.
     QString error() const {
-        const char* e = archive_error_string(m_a);
-        return e ? QString::fromUtf8(e) : QStringLiteral("unreadable archive");
+        const int e = archive_errno(m_a);
+        if (e > 0 && e != EILSEQ && e != EINVAL) return reason::errnoText(e);
+        return QStringLiteral(
+            "l'archivio è danneggiato, incompleto o di un formato non riconosciuto");
     }
     // The next entry; nullptr at the end or on error (then `failed` is set).
     archive_entry* next(bool* failed) {
@@ -56,27 +62,27 @@ QString entryName(archive_entry* e) {
 
 // Why an entry may not be extracted; empty when it may.
 QString refusal(archive_entry* e, const QString& name) {
-    if (archive_entry_hardlink(e)) return "is a hard link";
+    if (archive_entry_hardlink(e)) return "è un collegamento fisso";
     switch (archive_entry_filetype(e)) {
         case AE_IFREG:
         case AE_IFDIR:
             break;
         case AE_IFLNK:
-            return "is a symbolic link";
+            return "è un collegamento simbolico";
         default:
-            return "is a device or special file";
+            return "è un dispositivo o un file speciale";
     }
-    if (archive_entry_is_encrypted(e)) return "is encrypted";
+    if (archive_entry_is_encrypted(e)) return "è protetta da password";
     QString n = name;
     n.replace('\\', '/');  // archives made on Windows may use either separator
     if (n.startsWith('/') || (n.size() >= 2 && n[1] == ':' && n[0].isLetter()))
-        return "has an absolute path";
+        return "ha un percorso assoluto";
     const QStringList parts = n.split('/', Qt::SkipEmptyParts);
-    if (parts.contains("..")) return "climbs out of the folder";
+    if (parts.contains("..")) return "risale fuori dalla cartella";
     for (const QString& p : parts)
         for (QChar c : p)
-            if (c.unicode() < 0x20) return "has a control character in its name";
-    if (parts.isEmpty() || (parts.size() == 1 && parts[0] == ".")) return "has no name";
+            if (c.unicode() < 0x20) return "ha un carattere di controllo nel nome";
+    if (parts.isEmpty() || (parts.size() == 1 && parts[0] == ".")) return "non ha nome";
     return {};
 }
 
@@ -99,7 +105,7 @@ bool failWith(QString* error, const QString& text) {
 bool extract(const QString& archiveFile, const QString& folder, Folders folders, QString* error) {
     const QString archiveName = QFileInfo(archiveFile).fileName();
     auto fail = [&](const QString& why) { return failWith(error, archiveName + ": " + why); };
-    if (!QFileInfo(archiveFile).isFile()) return fail("the archive does not exist");
+    if (!QFileInfo(archiveFile).isFile()) return fail("l'archivio non esiste");
 
     // First pass: every entry is looked at before anything is written.
     {
@@ -109,13 +115,13 @@ bool extract(const QString& archiveFile, const QString& folder, Folders folders,
         while (archive_entry* e = r.next(&failed)) {
             const QString name = entryName(e);
             const QString why = refusal(e, name);
-            if (!why.isEmpty()) return fail("the entry \"" + name + "\" " + why);
+            if (!why.isEmpty()) return fail("la voce \"" + name + "\" " + why);
             archive_read_data_skip(r.get());
         }
         if (failed) return fail(r.error());
     }
 
-    if (!QDir().mkpath(folder)) return fail("cannot make the folder \"" + folder + '"');
+    if (!QDir().mkpath(folder)) return fail("impossibile creare la cartella \"" + folder + '"');
     const QString root = QFileInfo(folder).canonicalFilePath();
     Reader r(archiveFile);
     if (!r.open()) return fail(r.error());
@@ -127,15 +133,16 @@ bool extract(const QString& archiveFile, const QString& folder, Folders folders,
         if (rel.isEmpty()) continue;
         const QString target = root + '/' + rel;
         const QString parent = isFolder ? target : QFileInfo(target).path();
-        if (!QDir().mkpath(parent)) return fail("cannot make the folder for \"" + name + '"');
+        if (!QDir().mkpath(parent))
+            return fail("impossibile creare la cartella per \"" + name + '"');
         // A link already in the folder must not carry a file outside it.
         if (!paths::isInside(root, QFileInfo(parent).canonicalFilePath()))
-            return fail("the entry \"" + name + "\" would be written outside the folder");
+            return fail("la voce \"" + name + "\" finirebbe fuori dalla cartella");
         if (isFolder) continue;
         if (QFileInfo(target).isSymLink()) QFile::remove(target);
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly))
-            return fail("cannot write \"" + rel + "\": " + out.errorString());
+            return fail("impossibile scrivere \"" + rel + "\": " + reason::file(out));
         const void* block = nullptr;
         size_t size = 0;
         la_int64_t offset = 0;
@@ -143,10 +150,11 @@ bool extract(const QString& archiveFile, const QString& folder, Folders folders,
         while ((rc = archive_read_data_block(r.get(), &block, &size, &offset)) == ARCHIVE_OK) {
             if (!out.seek(offset) ||
                 out.write(static_cast<const char*>(block), qint64(size)) != qint64(size))
-                return fail("cannot write \"" + rel + "\": " + out.errorString());
+                return fail("impossibile scrivere \"" + rel + "\": " + reason::file(out));
         }
-        if (rc != ARCHIVE_EOF) return fail("the entry \"" + name + "\": " + r.error());
-        if (!out.commit()) return fail("cannot write \"" + rel + "\": " + out.errorString());
+        if (rc != ARCHIVE_EOF) return fail("la voce \"" + name + "\": " + r.error());
+        if (!out.commit())
+            return fail("impossibile scrivere \"" + rel + "\": " + reason::file(out));
     }
     if (failed) return fail(r.error());
     if (error) error->clear();

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/paths.h"
+#include "platform/reasons.h"
 
 namespace platform {
 
@@ -186,12 +187,13 @@ QString Ftp::scrub(QString text) const {
 bool Ftp::checkConnected() {
     m_lastError.clear();
     if (m_connected && m_curl) return true;
-    return fail("Not connected to the FTP server");
+    return fail("Non connesso al server FTP");
 }
 
 bool Ftp::readyFor(const QString& remoteName) {
     if (!checkConnected()) return false;
-    if (remoteName.isEmpty() || hasControlChar(remoteName)) return fail("Invalid remote file name");
+    if (remoteName.isEmpty() || hasControlChar(remoteName))
+        return fail("Nome del file remoto non valido");
     return true;
 }
 
@@ -232,14 +234,12 @@ QString Ftp::url(const QString& absolutePath, bool folder) const {
 bool Ftp::perform(FtpTransfer& t, const QString& what) {
     CURL* c = handle(m_curl);
     curl_easy_reset(c);  // keeps the open connection
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray url = t.url.toUtf8();
     const QByteArray user = m_user.toUtf8();
     const QByteArray password = m_password.toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     if (!m_user.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
@@ -271,43 +271,39 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.source->size()));
     }
     const CURLcode rc = curl_easy_perform(c);
-    // The handle outlives `t` and the buffer: a reply read later (the QUIT) must not reach them.
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    // The handle outlives `t`: a reply read later (the QUIT) must not reach it.
     curl_easy_setopt(c, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(quote);
     if (rc == CURLE_OK) return true;
-    QString reason = QString::fromUtf8(errorBuffer);
-    if (reason.isEmpty()) reason = QString::fromUtf8(curl_easy_strerror(rc));
-    QString text = what + ": " + reason;
-    const QString reply = QString::fromUtf8(t.lastReply);
-    if (!reply.isEmpty() && !reason.contains(reply) && reply.at(0) >= '4')
-        text += " (server: " + reply + ')';
-    return fail(text);
+    QString why = reason::curl(rc);
+    if (rc == CURLE_WRITE_ERROR && t.sink && t.sink->error() != QFileDevice::NoError)
+        why += ": " + reason::file(*t.sink);
+    return fail(what + ": " + why + reason::serverReply(t.lastReply));
 }
 
 int Ftp::connect() {
     disconnect();
     m_lastError.clear();
-    if (m_host.isEmpty()) return fail("No FTP server host is set");
+    if (m_host.isEmpty()) return fail("Manca l'indirizzo del server FTP");
     if (!validHost(m_host))
-        return fail("The FTP server host \"" + m_host + "\" is not a valid host name");
+        return fail("L'indirizzo del server FTP \"" + m_host + "\" non è valido");
     if (m_port < 1 || m_port > 65535)
-        return fail(QString("The FTP server port %1 is not valid").arg(m_port));
+        return fail(QString("La porta %1 del server FTP non è valida").arg(m_port));
     // A line break in a credential would smuggle a command onto the control connection.
     if (hasControlChar(m_user) || hasControlChar(m_password))
-        return fail("The FTP user or password holds a control character");
+        return fail("L'utente o la password del server FTP contiene un carattere di controllo");
     m_curl = curl_easy_init();
-    if (!m_curl) return fail("The FTP client could not start");
+    if (!m_curl) return fail("Il collegamento FTP non si è potuto avviare");
     m_folder.clear();
     m_entries.clear();
     m_mlsd = true;
     FtpTransfer t;
     t.url = url(QString(), true);
     t.nobody = true;
-    if (!perform(t, QString("Cannot connect to %1:%2").arg(m_host).arg(m_port))) {
+    if (!perform(t, QString("Impossibile collegarsi al server %1:%2").arg(m_host).arg(m_port))) {
         curl_easy_cleanup(handle(m_curl));
         m_curl = nullptr;
         return 0;
@@ -329,12 +325,12 @@ void Ftp::disconnect() {
 
 int Ftp::changeFolder(const QString& folder) {
     if (!checkConnected()) return 0;
-    if (hasControlChar(folder)) return fail("Invalid remote folder name");
+    if (hasControlChar(folder)) return fail("Nome della cartella remota non valido");
     const QString target = absolute(folder);
     FtpTransfer t;
     t.url = url(target, true);
     t.nobody = true;
-    if (!perform(t, "Cannot change to the remote folder \"" + target + '"')) return 0;
+    if (!perform(t, "Impossibile entrare nella cartella remota \"" + target + '"')) return 0;
     m_folder = target;
     return 1;
 }
@@ -343,19 +339,21 @@ int Ftp::download(const QString& remoteName, const QString& localPath) {
     if (!readyFor(remoteName)) return 0;
     QSaveFile file(localPath);
     if (!file.open(QIODevice::WriteOnly))
-        return fail("Cannot write \"" + localPath + "\": " + file.errorString());
+        return fail("Impossibile scrivere \"" + localPath + "\": " + reason::file(file));
     FtpTransfer t;
     t.url = url(absolute(remoteName), false);
     t.sink = &file;
-    if (!perform(t, "Cannot download \"" + remoteName + '"')) return 0;  // file discards its temp
-    if (!file.commit()) return fail("Cannot write \"" + localPath + "\": " + file.errorString());
+    if (!perform(t, "Impossibile scaricare \"" + remoteName + '"'))
+        return 0;  // file discards its temp
+    if (!file.commit())
+        return fail("Impossibile scrivere \"" + localPath + "\": " + reason::file(file));
     return 1;
 }
 
 int Ftp::downloadMatching(const QString& pattern, const QString& localFolder) {
     if (!checkConnected()) return 0;
     if (!QFileInfo(localFolder).isDir())
-        return fail("The local folder \"" + localFolder + "\" does not exist");
+        return fail("La cartella locale \"" + localFolder + "\" non esiste");
     QList<FtpEntry> found;
     if (!listWith(m_mlsd, found)) return 0;
     QStringList names, skipped;
@@ -373,9 +371,9 @@ int Ftp::downloadMatching(const QString& pattern, const QString& localFolder) {
         ++fetched;
     }
     if (!skipped.isEmpty())
-        m_lastError = scrub("Skipped unsafe remote names: " + skipped.join(", "));
+        m_lastError = scrub("Nomi di file remoti non sicuri, non scaricati: " + skipped.join(", "));
     else if (fetched == 0)
-        m_lastError = "No remote file matches \"" + pattern + '"';
+        m_lastError = "Nessun file remoto corrisponde a \"" + pattern + '"';
     return fetched;
 }
 
@@ -383,11 +381,11 @@ int Ftp::upload(const QString& localPath, const QString& remoteName) {
     if (!readyFor(remoteName)) return 0;
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
-        return fail("Cannot read \"" + localPath + "\": " + file.errorString());
+        return fail("Impossibile leggere \"" + localPath + "\": " + reason::file(file));
     FtpTransfer t;
     t.url = url(absolute(remoteName), false);
     t.source = &file;
-    return perform(t, "Cannot upload \"" + remoteName + '"') ? 1 : 0;
+    return perform(t, "Impossibile inviare \"" + remoteName + '"') ? 1 : 0;
 }
 
 int Ftp::deleteFile(const QString& remoteName) {
@@ -397,7 +395,7 @@ int Ftp::deleteFile(const QString& remoteName) {
     t.url = url(m_folder, true);
     t.nobody = true;
     t.quote = "DELE " + absolute(remoteName).toUtf8();
-    return perform(t, "Cannot delete \"" + remoteName + '"') ? 1 : 0;
+    return perform(t, "Impossibile eliminare \"" + remoteName + '"') ? 1 : 0;
 }
 
 int Ftp::list() {
@@ -416,7 +414,7 @@ bool Ftp::listWith(bool mlsd, QList<FtpEntry>& out) {
     t.url = url(m_folder, true);
     t.body = &body;
     if (mlsd) t.customRequest = "MLSD";
-    if (!perform(t, "Cannot list the remote folder \"" + m_folder + '"')) {
+    if (!perform(t, "Impossibile elencare la cartella remota \"" + m_folder + '"')) {
         const bool reachable = t.lastReply.startsWith('5');  // the server refused the command
         if (!mlsd || !reachable) return false;
         if (!listWith(false, out)) return false;

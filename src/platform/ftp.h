@@ -77,7 +77,8 @@ public:
     int list();
     const QList<FtpEntry>& entries() const { return m_entries; }
 
-    // Why the last operation failed; empty after a success.
+    // Why the last operation failed, in Italian, with the server's refusal line after it when
+    // there is one; empty after a success.
     QString lastError() const { return m_lastError; }
 
 private:

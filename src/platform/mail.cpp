@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <mutex>
 
+#include "platform/reasons.h"
+
 namespace platform {
 namespace {
 
@@ -61,6 +63,41 @@ struct Cleanup {
         if (curl) curl_easy_cleanup(curl);
     }
 };
+
+// The server's last refusal (4xx, 5xx) and the command it answered, so that the reason names the
+// step; a later QUIT does not hide it. Only a command's first word is kept, never its arguments
+// (AUTH carries the password).
+struct Dialogue {
+    QByteArray lastCommand;
+    QByteArray refusal;
+    QByteArray refusedCommand;
+};
+
+// Fed by libcurl's trace of the dialogue, the only place an SMTP reply line reaches.
+int keepDialogue(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT) return 0;
+    auto* d = static_cast<Dialogue*>(user);
+    QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    line = line.mid(line.lastIndexOf('\n') + 1).trimmed();
+    if (line.isEmpty()) return 0;
+    if (type == CURLINFO_HEADER_OUT) {
+        const qsizetype end = line.indexOf(' ');
+        d->lastCommand = (end < 0 ? line : line.left(end)).toUpper();
+    } else if (line.startsWith('4') || line.startsWith('5')) {
+        d->refusal = line;
+        d->refusedCommand = d->lastCommand;
+    }
+    return 0;
+}
+
+QString refusalReason(CURLcode rc, const QByteArray& command) {
+    if (rc == CURLE_SEND_ERROR || rc == CURLE_WEIRD_SERVER_REPLY) {
+        if (command == "MAIL") return QStringLiteral("il server ha rifiutato il mittente");
+        if (command == "RCPT") return QStringLiteral("il server ha rifiutato il destinatario");
+        if (command == "DATA") return QStringLiteral("il server ha rifiutato il messaggio");
+    }
+    return platform::reason::curl(rc);
+}
 
 constexpr int kRefused = 1;  // result of a send refused before reaching the server
 
@@ -117,11 +154,13 @@ int Mail::send(const MailMessage& m, QString& errorText) const {
     const QByteArray from = '<' + m.from.toUtf8() + '>';
     const QByteArray user = m_user.toUtf8();
     const QByteArray password = m_password.toUtf8();
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c.curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(c.curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c.curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c.curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    Dialogue dialogue;
+    curl_easy_setopt(c.curl, CURLOPT_DEBUGFUNCTION, keepDialogue);
+    curl_easy_setopt(c.curl, CURLOPT_DEBUGDATA, &dialogue);
+    curl_easy_setopt(c.curl, CURLOPT_VERBOSE, 1L);  // feeds keepDialogue only, nothing is printed
     curl_easy_setopt(c.curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeout) * 1000L);
     curl_easy_setopt(c.curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeout));
     curl_easy_setopt(c.curl, CURLOPT_TIMEOUT_MS, long(m_timeout) * 1000L);
@@ -166,8 +205,8 @@ int Mail::send(const MailMessage& m, QString& errorText) const {
 
     const CURLcode rc = curl_easy_perform(c.curl);
     if (rc == CURLE_OK) return 0;
-    QString why = QString::fromUtf8(errorBuffer).trimmed();
-    if (why.isEmpty()) why = QString::fromUtf8(curl_easy_strerror(rc));
+    const QString why = refusalReason(rc, dialogue.refusedCommand) +
+                        platform::reason::serverReply(dialogue.refusal);
     errorText = scrub(QStringLiteral("Invio a %1 non riuscito: %2").arg(m.to, why));
     return int(rc);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/ftp.h"
 #include "platform/paths.h"
+#include "platform/reasons.h"
 
 namespace platform {
 namespace {
@@ -55,13 +56,13 @@ bool Settings::ensureFile(QString* error) {
         if (error) *error = file + ": " + why;
         return false;
     };
-    if (!QDir().mkpath(QFileInfo(file).path())) return fail("cannot make the folder");
+    if (!QDir().mkpath(QFileInfo(file).path())) return fail("impossibile creare la cartella");
     if (!QFile::exists(file)) {
         QFile f(file);
-        if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+        if (!f.open(QIODevice::WriteOnly)) return fail(reason::file(f));
     }
     // Restricted before the first password is written, and again for a file made by hand.
-    if (!ownerOnly(file)) return fail("cannot restrict the file to its owner");
+    if (!ownerOnly(file)) return fail("impossibile riservare il file al solo proprietario");
     {
         QSettings s(file, QSettings::IniFormat);
         bool added = false;
@@ -71,9 +72,10 @@ bool Settings::ensureFile(QString* error) {
             added = true;
         }
         if (added) s.sync();
-        if (s.status() != QSettings::NoError) return fail("cannot read or write the settings");
+        if (s.status() != QSettings::NoError)
+            return fail("impossibile leggere o scrivere le impostazioni");
     }
-    if (!ownerOnly(file)) return fail("cannot restrict the file to its owner");
+    if (!ownerOnly(file)) return fail("impossibile riservare il file al solo proprietario");
     ensured = file;
     return true;
 }

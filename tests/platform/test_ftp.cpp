@@ -142,7 +142,7 @@ TEST_F(FtpTest, ChangesFolderAndKeepsItWhenTheTargetIsMissing) {
     }
     ftp.disconnect();
     EXPECT_EQ(ftp.changeFolder("in"), 0);
-    EXPECT_EQ(ftp.lastError(), "Not connected to the FTP server");
+    EXPECT_EQ(ftp.lastError(), "Non connesso al server FTP");
 }
 
 TEST_F(FtpTest, DownloadsWholeFilesOnly) {
