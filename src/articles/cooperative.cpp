@@ -9,6 +9,7 @@
 
 #include "common/records.h"
 #include "platform/paths.h"
+#include "platform/reasons.h"
 
 namespace cooperative {
 namespace {
@@ -258,7 +259,7 @@ Result loadArticles(const platform::Database& db, const QString& file, const QSt
         const QByteArray content = records::joinLines(terminal);
         if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size()) {
             *error = QStringLiteral("Impossibile scrivere il file %1: %2.")
-                         .arg(varart, out.errorString());
+                         .arg(varart, platform::reason::file(out));
             out.cancelWriting();
             return false;
         }
@@ -268,7 +269,7 @@ Result loadArticles(const platform::Database& db, const QString& file, const QSt
     auto replaceTerminal = [&](QString* error) {
         if (out.commit()) return true;
         *error = QStringLiteral("Articoli caricati, ma il file %1 non è stato scritto: %2.")
-                     .arg(varart, out.errorString());
+                     .arg(varart, platform::reason::file(out));
         return false;
     };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/codec.h"
+#include "platform/reasons.h"
 
 namespace records {
 
@@ -76,12 +77,12 @@ QByteArray joinLines(const QList<QByteArray>& lines) {
 bool readFile(const QString& path, QList<QByteArray>* lines, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+        if (error) *error = platform::reason::file(f);
         return false;
     }
     const QByteArray content = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        if (error) *error = f.errorString();
+        if (error) *error = platform::reason::file(f);
         return false;
     }
     if (lines) *lines = splitLines(content);
@@ -93,12 +94,12 @@ bool writeFile(const QString& path, const QList<QByteArray>& lines, QString* err
     const QByteArray content = joinLines(lines);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size() ||
         !f.flush()) {
-        if (error) *error = f.errorString();
+        if (error) *error = platform::reason::file(f);
         return false;
     }
     f.close();
     if (f.error() != QFileDevice::NoError) {
-        if (error) *error = f.errorString();
+        if (error) *error = platform::reason::file(f);
         return false;
     }
     return true;

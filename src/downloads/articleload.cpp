@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/schema.h"
+#include "platform/reasons.h"
 
 namespace downloads {
 namespace {
@@ -311,9 +312,10 @@ LoadOutcome loadArticleFile(const platform::Database& db, const QString& nativeP
     };
     tell(status::checking);
     QFile f(nativePath);
-    if (!f.open(QIODevice::ReadOnly)) return fail(nativePath + ": " + f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) return fail(nativePath + ": " + platform::reason::file(f));
     const QByteArray content = f.readAll();
-    if (f.error() != QFileDevice::NoError) return fail(nativePath + ": " + f.errorString());
+    if (f.error() != QFileDevice::NoError)
+        return fail(nativePath + ": " + platform::reason::file(f));
     f.close();
     if (observer.counting) observer.counting();
     if (observer.progress) observer.progress(0);

@@ -10,6 +10,7 @@
 #include "common/numbers.h"
 #include "common/records.h"
 #include "platform/paths.h"
+#include "platform/reasons.h"
 #include "platform/settings.h"
 
 namespace downloads::documents {
@@ -87,22 +88,24 @@ bool writeBatch(const QString& windowsPath, const QByteArray& content, QString* 
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit())
-        return failWith(error, path + ": " + out.errorString());
+        return failWith(error, path + ": " + platform::reason::file(out));
     return true;
 }
 
 bool join(const QStringList& files, const QString& target, QString* error) {
     QDir().mkpath(QFileInfo(target).path());
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return failWith(error, target + ": " + out.errorString());
+    if (!out.open(QIODevice::WriteOnly))
+        return failWith(error, target + ": " + platform::reason::file(out));
     for (const QString& name : files) {
         QFile in(name);
-        if (!in.open(QIODevice::ReadOnly)) return failWith(error, name + ": " + in.errorString());
+        if (!in.open(QIODevice::ReadOnly))
+            return failWith(error, name + ": " + platform::reason::file(in));
         const QByteArray bytes = in.readAll();
         if (out.write(bytes) != bytes.size())
-            return failWith(error, target + ": " + out.errorString());
+            return failWith(error, target + ": " + platform::reason::file(out));
     }
-    if (!out.commit()) return failWith(error, target + ": " + out.errorString());
+    if (!out.commit()) return failWith(error, target + ": " + platform::reason::file(out));
     return true;
 }
 
@@ -176,7 +179,7 @@ Outcome convertJoinedFile(const QString& joined, const QString& folder,
                            "(impostazione %2) non esiste.")
                 .arg(folder, platform::Settings::name(platform::Key::DocumentsImportFolder)));
     QFile in(joined);
-    if (!in.open(QIODevice::ReadOnly)) return refused(joined + ": " + in.errorString());
+    if (!in.open(QIODevice::ReadOnly)) return refused(joined + ": " + platform::reason::file(in));
 
     // the first codean row by insertion, as the lookup without an order met it
     QString dbError;
@@ -202,7 +205,7 @@ Outcome convertJoinedFile(const QString& joined, const QString& folder,
     QSaveFile out(o.importFile);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(o.conversion.content) != o.conversion.content.size() || !out.commit())
-        return refused(o.importFile + ": " + out.errorString());
+        return refused(o.importFile + ": " + platform::reason::file(out));
     o.ok = true;
     return o;
 }

@@ -12,6 +12,7 @@
 #include "common/records.h"
 #include "downloads/articlefile.h"
 #include "downloads/wholesalerfiles.h"
+#include "platform/reasons.h"
 #include "promotions/records.h"
 
 namespace downloads::offers {
@@ -160,12 +161,12 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
     }
     QFile f(out.file);
     if (!f.open(QIODevice::ReadOnly)) {
-        out.error = out.file + ": " + f.errorString();
+        out.error = out.file + ": " + platform::reason::file(f);
         return out;
     }
     const QByteArray content = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        out.error = out.file + ": " + f.errorString();
+        out.error = out.file + ": " + platform::reason::file(f);
         return out;
     }
     const OfferFile file = readOfferFile(content);

@@ -52,7 +52,7 @@ PromotionLoad loadPromotionArticles(const platform::Database& db,
     PromotionLoad r;
     platform::Transaction t(db);
     if (!t.started()) {
-        r.error = db.errorText({}, QStringLiteral("transaction not started"));
+        r.error = db.errorText({}, QStringLiteral("impossibile aprire una transazione"));
         return r;
     }
     for (const PromotionArticle& a : lines) {

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "downloads/wholesalerfiles.h"
+#include "platform/reasons.h"
 
 namespace downloads {
 namespace {
@@ -128,12 +129,12 @@ bool recordChanges(const platform::Database& db, const ArticleFile& articles,
 bool readAll(const QString& path, QByteArray* content, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = path + ": " + f.errorString();
+        *error = path + ": " + platform::reason::file(f);
         return false;
     }
     *content = f.readAll();
     if (f.error() == QFileDevice::NoError) return true;
-    *error = path + ": " + f.errorString();
+    *error = path + ": " + platform::reason::file(f);
     return false;
 }
 

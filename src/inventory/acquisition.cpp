@@ -8,6 +8,7 @@
 #include "inventory/inventorydb.h"
 #include "inventory/rowentry.h"
 #include "platform/paths.h"
+#include "platform/reasons.h"
 
 namespace inventory {
 namespace {
@@ -208,7 +209,7 @@ std::optional<QByteArray> readCountFile(const QString& windowsPath, QString* err
     QFile f(platform::paths::native(windowsPath));
     if (!f.exists()) return std::nullopt;
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.fileName() + QStringLiteral(": ") + f.errorString();
+        if (error) *error = f.fileName() + QStringLiteral(": ") + platform::reason::file(f);
         return std::nullopt;
     }
     return f.readAll();

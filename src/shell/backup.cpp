@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/reasons.h"
 
 namespace shell {
 namespace {
@@ -89,7 +90,7 @@ bool backupDatabase(const platform::Database& live, const QString& dest, QString
     // rename(2) replaces an existing destination in one step
     if (::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
         0) {
-        reason = QString::fromLocal8Bit(strerror(errno));
+        reason = platform::reason::errnoText(errno);
         QFile::remove(temp);
         return fail(dest + ": " + reason);
     }

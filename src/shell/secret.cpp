@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/paths.h"
+#include "platform/reasons.h"
 
 namespace shell::secret {
 namespace {
@@ -32,7 +33,7 @@ std::optional<QByteArray> loadKey(bool create, QString* error) {
     QFile f(path);
     if (f.exists()) {
         if (!f.open(QIODevice::ReadOnly)) {
-            if (error) *error = path + ": " + f.errorString();
+            if (error) *error = path + ": " + platform::reason::file(f);
             return std::nullopt;
         }
         const QByteArray key = f.readAll();
@@ -52,7 +53,7 @@ std::optional<QByteArray> loadKey(bool create, QString* error) {
     const int fd =
         ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        if (error) *error = path + ": " + QString::fromLocal8Bit(strerror(errno));
+        if (error) *error = path + ": " + platform::reason::errnoText(errno);
         return std::nullopt;
     }
     const bool ok = ::write(fd, key.constData(), key.size()) == key.size() && ::fsync(fd) == 0;

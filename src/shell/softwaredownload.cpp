@@ -12,6 +12,7 @@
 #include "platform/archive.h"
 #include "platform/ftp.h"
 #include "platform/paths.h"
+#include "platform/reasons.h"
 #include "platform/settings.h"
 
 namespace shell::software {
@@ -76,7 +77,7 @@ bool writeUpdateBatch(const QString& drive, QString* error) {
     QSaveFile f(path);
     const bool ok = QDir().mkpath(QFileInfo(path).path()) && f.open(QIODevice::WriteOnly) &&
                     f.write(updateBatch(drive)) >= 0 && f.commit();
-    if (!ok && error) *error = path + ": " + f.errorString();
+    if (!ok && error) *error = path + ": " + platform::reason::file(f);
     return ok;
 }
 
@@ -99,7 +100,8 @@ bool install(const QString& drive, QString* error) {
     if (!QDir().mkpath(folder)) return fail(folder + ": impossibile creare la cartella");
     // staged beside the program's files, so that each one moves in with a rename
     QTemporaryDir staging(folder + QStringLiteral("/.aggiornamento-XXXXXX"));
-    if (!staging.isValid()) return fail(folder + ": " + staging.errorString());
+    if (!staging.isValid())
+        return fail(folder + ": " + platform::reason::systemError(staging.errorString()));
     if (!platform::archive::extract(platform::paths::native(archivePath(drive)), staging.path(),
                                     platform::archive::Folders::Drop, error))
         return false;
@@ -114,7 +116,7 @@ bool install(const QString& drive, QString* error) {
         const QByteArray to = QFile::encodeName(folder + '/' + name);
         // rename(2) replaces the old file in one step
         if (::rename(from.constData(), to.constData()) != 0)
-            return fail(folder + '/' + name + ": " + QString::fromLocal8Bit(strerror(errno)));
+            return fail(folder + '/' + name + ": " + platform::reason::errnoText(errno));
     }
     return true;
 }

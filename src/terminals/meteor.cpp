@@ -6,6 +6,7 @@
 
 #include "common/codec.h"
 #include "common/numbers.h"
+#include "platform/reasons.h"
 #include "terminals/layouts.h"
 
 namespace terminals::meteor {
@@ -30,7 +31,7 @@ ArticleFileResult writeArticleFile(
     }
     QFile file(nativePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        r.error = nativePath + QStringLiteral(": ") + file.errorString();
+        r.error = nativePath + QStringLiteral(": ") + platform::reason::file(file);
         return r;
     }
     // read through the connection's own statement: a file over every EAN of the store
@@ -76,7 +77,7 @@ ArticleFileResult writeArticleFile(
         if (progress) progress(p);
     }
     if (file.write(out) != out.size() || !file.flush()) {
-        r.error = nativePath + QStringLiteral(": ") + file.errorString();
+        r.error = nativePath + QStringLiteral(": ") + platform::reason::file(file);
         return r;
     }
     file.close();

@@ -6,6 +6,7 @@
 
 #include "common/numbers.h"
 #include "orders/orderimport.h"
+#include "platform/reasons.h"
 #include "terminals/layouts.h"
 
 namespace terminals::meteor {
@@ -27,7 +28,7 @@ bool removeMatching(const QString& nativeDataFile, const QString& prefix, QStrin
         QFile f(dir.filePath(name));
         if (!f.remove() && removed) {
             removed = false;
-            if (error) *error = f.errorString();
+            if (error) *error = platform::reason::file(f);
         }
     }
     return removed;

@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/numbers.h"
 #include "orders/orderimport.h"
+#include "platform/reasons.h"
 #include "terminals/layouts.h"
 
 namespace terminals::telxon {
@@ -101,7 +102,7 @@ bool writeArticleFile(const platform::Database& db, const QString& nativePath, i
         return fail(error, QStringLiteral("%1: impossibile creare la cartella").arg(nativePath));
     QFile file(nativePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(error, nativePath + ": " + file.errorString());
+        return fail(error, nativePath + ": " + platform::reason::file(file));
 
     ArticleFileProgress p;
     QByteArray out;
@@ -144,7 +145,7 @@ bool writeArticleFile(const platform::Database& db, const QString& nativePath, i
         }
     }
     if (file.write(out) != out.size() || !file.flush())
-        return fail(error, nativePath + ": " + file.errorString());
+        return fail(error, nativePath + ": " + platform::reason::file(file));
     file.close();
     if (articles) *articles = p.count;
     return true;

@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/numbers.h"
 #include "common/records.h"
+#include "platform/reasons.h"
 
 namespace transmission {
 namespace {
@@ -110,7 +111,7 @@ WriteResult writeOrderFile(const platform::Database& db, const orders::OrderKey&
     const QByteArray bytes = orderFileBytes(key.numero, clock_::today(), lines);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        return {WriteOutcome::NotWritten, f.errorString()};
+        return {WriteOutcome::NotWritten, platform::reason::file(f)};
     return {WriteOutcome::Written, {}};
 }
 

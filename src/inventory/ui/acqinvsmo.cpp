@@ -4,6 +4,7 @@
 
 #include "common/ui/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reasons.h"
 
 acqinvsmo::acqinvsmo(QWidget* parent)
     : AcquisitionWindow(parent, QStringLiteral("Trasferimento Dati inventario Planorbis "),
@@ -23,6 +24,6 @@ void acqinvsmo::acquired(const QString& path) {
     QFile f(platform::paths::native(path));
     if (!f.remove())
         msg::show(QStringLiteral("Impossibile cancellare il file %1: %2")
-                      .arg(f.fileName(), f.errorString()),
+                      .arg(f.fileName(), platform::reason::file(f)),
                   msg::Icon::Warning);
 }

@@ -23,6 +23,7 @@
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "platform/paths.h"
+#include "platform/reasons.h"
 #include "platform/settings.h"
 #include "promotions/fixedimport.h"
 #include "promotions/gridimport.h"
@@ -41,7 +42,7 @@ bool readWhole(const QString& path, QByteArray* content) {
         if (f.error() == QFileDevice::NoError) return true;
     }
     msg::show(QStringLiteral("Impossibile leggere il file %1: %2")
-                  .arg(QDir::toNativeSeparators(path), f.errorString()),
+                  .arg(QDir::toNativeSeparators(path), platform::reason::file(f)),
               msg::Icon::Critical);
     return false;
 }

@@ -16,6 +16,7 @@
 #include "common/ui/widgets.h"
 #include "orders/orderimport.h"
 #include "platform/paths.h"
+#include "platform/reasons.h"
 #include "terminals/scans.h"
 #include "terminals/ui/windowparts.h"
 
@@ -113,7 +114,7 @@ void TerminalFrame::formLoad() {
     QFile probe(m_dataFile);
     if (!probe.open(QIODevice::ReadOnly)) {
         msg::show(QStringLiteral("Impossibile leggere il file Dati Terminalino %1: %2")
-                      .arg(m_dataFile, probe.errorString()),
+                      .arg(m_dataFile, platform::reason::file(probe)),
                   msg::Icon::Critical);
         unloadMe();
         return;
@@ -251,7 +252,7 @@ void TerminalFrame::aggiungeAOrdine() {
 bool TerminalFrame::removeDataFile(QString* error) {
     QFile f(m_dataFile);
     if (f.remove()) return true;
-    *error = f.errorString();
+    *error = platform::reason::file(f);
     return false;
 }
 

@@ -21,6 +21,7 @@
 #include "common/ui/widgets.h"
 #include "orders/orderstore.h"
 #include "platform/paths.h"
+#include "platform/reasons.h"
 #include "transmission/branchorder.h"
 #include "transmission/pendingfiles.h"
 
@@ -121,7 +122,8 @@ void arc04::importa() {
     const QString name = QFileInfo(m_file).fileName();
     QFile f(m_file);
     if (!f.open(QIODevice::ReadOnly)) {
-        msg::show(QStringLiteral("Il file %1 non si può leggere: %2").arg(name, f.errorString()),
+        msg::show(QStringLiteral("Il file %1 non si può leggere: %2")
+                      .arg(name, platform::reason::file(f)),
                   msg::Icon::Critical);
         return;
     }
