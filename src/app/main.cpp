@@ -4,6 +4,7 @@
 
 #include "app/allwindows.h"
 #include "common/ui/italian.h"
+#include "common/ui/msgbox.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "shell/ui/startup.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("gestione-ordini");
     QApplication::setApplicationVersion("3.1.0");
     ui::useItalian();
+    msg::tellDatabaseTrouble();
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Gestione Ordini");

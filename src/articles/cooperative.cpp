@@ -73,7 +73,7 @@ Result run(const platform::Database& db, const QString& file,
     platform::Transaction tx(db);
     if (!tx.started()) {
         r.error = QStringLiteral("Impossibile aggiornare gli articoli: %1")
-                      .arg(db.errorText({}, db.handle().lastError().text()));
+                      .arg(db.failure(db.handle().lastError()));
         return r;
     }
     for (int i = 0; i < r.lines; ++i) {

@@ -1,7 +1,5 @@
 #include "articles/gridmodel.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "common/numbers.h"
@@ -11,24 +9,11 @@ namespace {
 quint64 cellKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 }  // namespace
 
-GridModel::GridModel(QObject* parent) : QSqlQueryModel(parent) {}
+GridModel::GridModel(QObject* parent) : platform::QueryModel(parent) {}
 
 bool GridModel::run(const platform::Database& db, const Query& q, QString* error) {
     m_shown.clear();
-    QSqlQuery query(db.gridHandle());
-    query.setForwardOnly(false);  // the model needs to move back; rows are still read as needed
-    bool ok = query.prepare(q.text());
-    if (ok) {
-        for (int i = 0; i < q.params.size(); ++i) query.bindValue(i, q.params.at(i));
-        ok = query.exec();
-    }
-    if (!ok) {
-        if (error) *error = db.errorText({}, query.lastError().text());
-        clear();
-        return false;
-    }
-    setQuery(std::move(query));
-    return true;
+    return platform::QueryModel::run(db, q.text(), q.params, error);
 }
 
 void GridModel::setShown(int row, int column, const QVariant& v) {
@@ -55,7 +40,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         if (it != m_shown.constEnd()) return *it;
     }
     if (index.isValid() && role == Qt::DisplayRole) {
-        const QVariant v = QSqlQueryModel::data(index, role);
+        const QVariant v = platform::QueryModel::data(index, role);
         // prices as the article card shows them: 1.234,568
         if (!v.isNull() && record().fieldName(index.column())
                                    .compare(QLatin1String("Prezzo"), Qt::CaseInsensitive) == 0)
@@ -63,16 +48,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return v;
     }
     if (index.isValid() && role == Qt::TextAlignmentRole) {
-        const QVariant v = QSqlQueryModel::data(index, Qt::DisplayRole);
+        const QVariant v = platform::QueryModel::data(index, Qt::DisplayRole);
         const int type = v.metaType().id();
         if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
-    return QSqlQueryModel::data(index, role);
+    return platform::QueryModel::data(index, role);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = QSqlQueryModel::flags(index);
+    Qt::ItemFlags f = platform::QueryModel::flags(index);
     if (index.isValid() && m_write && !m_editableName.isEmpty() &&
         index.column() == columnOf(m_editableName))
         f |= Qt::ItemIsEditable;

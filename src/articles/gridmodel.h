@@ -2,20 +2,21 @@
 // The article grids: a query model that fetches rows in chunks as the view scrolls, shows values
 // the window has just written without re-running its query, and lets one column be typed into.
 #include <QHash>
-#include <QSqlQueryModel>
 #include <functional>
 
 #include "articles/pricelist.h"
 #include "platform/database.h"
+#include "platform/querymodel.h"
 
 namespace pricelist {
 
-class GridModel : public QSqlQueryModel {
+class GridModel : public platform::QueryModel {
     Q_OBJECT
 public:
     explicit GridModel(QObject* parent = nullptr);
 
-    // Runs `q` on `db`; the rows are fetched lazily. False (and an empty grid) on error.
+    // Runs `q` on `db`; the rows are fetched lazily. False (and an empty grid) on error; an error
+    // met by a later fetch empties the grid too (QueryModel).
     bool run(const platform::Database& db, const Query& q, QString* error = nullptr);
 
     // Shows `v` in a cell in place of what the query read, until the next run.

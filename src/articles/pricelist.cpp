@@ -204,6 +204,7 @@ QVector<GroupNode> readTree(const platform::Database& db, Source source, const Q
     while (query->next())
         rows.append(
             {trimmedRight(query->value(0).toString()), trimmedRight(query->value(1).toString())});
+    if (!db.finished(*query, error)) return {};
     if (source == Source::ArticleEans) {
         // a pair counts when one of its articles has an EAN: one indexed check per pair is far
         // cheaper than joining every article to its codes
@@ -218,7 +219,10 @@ QVector<GroupNode> readTree(const platform::Database& db, Source source, const Q
             has.bindValue(0, r.first);
             has.bindValue(1, r.second);
             has.bindValue(2, tipges);
-            if (has.exec() && has.next()) kept.append(r);
+            if (has.exec() && has.next())
+                kept.append(r);
+            else if (!db.finished(has, error))
+                return {};
             has.finish();
         }
         rows = kept;

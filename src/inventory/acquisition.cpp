@@ -55,7 +55,7 @@ std::optional<platform::Database> mainDbReadOnly(QString* error) {
                                     error);
 }
 
-MainArticles::MainArticles(const platform::Database& db) : m_query(db.handle()), m_file(db.file()) {
+MainArticles::MainArticles(const platform::Database& db) : m_query(db.handle()), m_db(db) {
     m_query.setForwardOnly(true);
     m_prepared = m_query.prepare(
         QStringLiteral("SELECT c.codare, a.codart, a.desart, a.umart, a.ivart, a.przart, a.ea1art "
@@ -65,7 +65,7 @@ MainArticles::MainArticles(const platform::Database& db) : m_query(db.handle()),
 
 std::optional<EanMatch> MainArticles::find(const QString& ean, QString* error) {
     auto fail = [&]() -> std::optional<EanMatch> {
-        if (error) *error = m_file + QStringLiteral(": codean: ") + m_query.lastError().text();
+        if (error) *error = m_db.failure(m_query.lastError(), QStringLiteral("codean"));
         return std::nullopt;
     };
     if (!m_prepared) return fail();
@@ -180,7 +180,7 @@ bool appendCountRows(const platform::Database& inv, int anno, int mese,
             "INSERT INTO inventario ([ns],[anno],[mese],[articolo],[ean],[imballo],[prezzo],"
             "[quantita],[Colli],[descrizione],[iva],[unitam],[totrig]) "
             "VALUES (?,?,?,?,?,1,?,?,?,?,?,?,?)"))) {
-        if (error) *error = inv.errorText(QStringLiteral("inventario"), q.lastError().text());
+        if (error) *error = inv.failure(q.lastError(), QStringLiteral("inventario"));
         return false;
     }
     for (const CountRow& r : rows) {
@@ -197,7 +197,7 @@ bool appendCountRows(const platform::Database& inv, int anno, int mese,
         q.bindValue(10, r.unitam);
         q.bindValue(11, r.totrig);
         if (!q.exec()) {
-            if (error) *error = inv.errorText(QStringLiteral("inventario"), q.lastError().text());
+            if (error) *error = inv.failure(q.lastError(), QStringLiteral("inventario"));
             return false;
         }
     }

@@ -54,7 +54,7 @@ public:
 private:
     QSqlQuery m_query;
     bool m_prepared = false;
-    QString m_file;
+    platform::Database m_db;
     // what one run has found already: a count file names the same EAN many times
     QHash<QString, std::optional<EanMatch>> m_found;
 };

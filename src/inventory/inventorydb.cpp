@@ -61,6 +61,7 @@ QVector<Row> readWith(const platform::Database& db, const QString& sql, const QV
         }
         rows << r;
     }
+    if (!db.finished(*query, error)) return {};
     return rows;
 }
 }  // namespace

@@ -118,7 +118,7 @@ public:
             if (id) *id = m_q.lastInsertId().toLongLong();
             return true;
         }
-        if (error) *error = m_db.errorText(t, m_q.lastError().text());
+        if (error) *error = m_db.failure(m_q.lastError(), t);
         return false;
     }
 
@@ -517,7 +517,7 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
                                       it->totrig,   it->id};
             for (int i = 0; i < values.size(); ++i) update.bindValue(i, values.at(i));
             if (!update.exec()) {
-                setError(error, db.errorText("movimenti", update.lastError().text()));
+                setError(error, db.failure(update.lastError(), "movimenti"));
                 return std::nullopt;
             }
             continue;

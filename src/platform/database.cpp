@@ -1,6 +1,8 @@
 #include "platform/database.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,10 +11,65 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
+#include <cerrno>
 #include <string>
 
 namespace platform {
 namespace {
+// SQLite's primary result codes in Italian; an extended code reads as its primary one.
+struct Reason {
+    int code;
+    const char* text;
+};
+constexpr Reason kReasons[] = {
+    {SQLITE_ERROR, "errore nell'istruzione SQL"},
+    {SQLITE_INTERNAL, "errore interno del motore del database"},
+    {SQLITE_PERM, "accesso al file negato"},
+    {SQLITE_ABORT, "operazione interrotta"},
+    {SQLITE_BUSY, "il database è bloccato da un altro programma"},
+    {SQLITE_LOCKED, "una tabella del database è bloccata"},
+    {SQLITE_NOMEM, "memoria insufficiente"},
+    {SQLITE_READONLY, "tentativo di scrivere in un database in sola lettura"},
+    {SQLITE_INTERRUPT, "operazione annullata"},
+    {SQLITE_IOERR, "errore di lettura o scrittura sul disco"},
+    {SQLITE_CORRUPT, "la struttura del file del database è rovinata"},
+    {SQLITE_NOTFOUND, "operazione sconosciuta"},
+    {SQLITE_FULL, "il database o il disco è pieno"},
+    {SQLITE_CANTOPEN, "impossibile aprire il file del database"},
+    {SQLITE_PROTOCOL, "errore nel blocco del database"},
+    {SQLITE_SCHEMA, "la struttura del database è cambiata"},
+    {SQLITE_TOOBIG, "testo o dato troppo grande"},
+    {SQLITE_CONSTRAINT, "vincolo dei dati non rispettato"},
+    {SQLITE_MISMATCH, "tipo di dato non corrispondente"},
+    {SQLITE_MISUSE, "uso errato del motore del database"},
+    {SQLITE_NOLFS, "file troppo grande per il sistema"},
+    {SQLITE_AUTH, "autorizzazione negata"},
+    {SQLITE_RANGE, "numero di parametro fuori intervallo"},
+    {SQLITE_NOTADB, "il file non è un database"},
+};
+
+// Codes that say the file itself cannot be trusted: what was read may stop short.
+bool isTrouble(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR;
+}
+
+int codeOf(const QSqlError& e) {
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? code : 0;
+}
+
+// SQLite's own text of an error; Qt's when SQLite gave none.
+QString englishOf(const QSqlError& e) {
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+Database::TroubleListener& troubleListener() {
+    static Database::TroubleListener listener;
+    return listener;
+}
+
 // The typed text of a contiene() call, lowered once per statement (SQLite keeps it with the
 // statement while the argument stays the same).
 struct FoldedPart {
@@ -119,7 +176,106 @@ QString tableOf(const QString& sql) {
         }
     return {};
 }
+QString damageAdvice() {
+    return QObject::tr(
+        "\"Crea Backup\" non serve: copierebbe il danno. Chiudere il programma e ripristinare "
+        "l'ultima copia di backup buona.");
+}
+
+QString noticeOf(const QString& file, int code, const QString& english) {
+    if ((code & 0xff) == SQLITE_IOERR)
+        return QObject::tr(
+                   "Il database %1 non si può leggere dal disco (%2). Controllare il disco; se "
+                   "l'errore si ripete, ripristinare l'ultima copia di backup.")
+            .arg(file, sqliteReason(code, english));
+    return Database::damageNotice(file, sqliteReason(code, english));
+}
+
+// Why SQLite could not open or first read `file`: the true reason among the ones a clerk can act
+// on. `sysErrno` is the system's error behind a disk failure (0 when unknown); `writes` says the
+// connection would write (and so needs the folder for its -wal and -shm files).
+QString openReason(const QString& file, const QSqlError& e, int sysErrno, bool writes) {
+    const int code = codeOf(e) & 0xff;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return QObject::tr(
+            "il database è bloccato da un altro programma (o da un'altra copia di questo) da più "
+            "di "
+            "5 secondi: riprovare quando l'altro ha finito");
+    if (code == SQLITE_NOTADB) return QObject::tr("il file non è un database");
+    if (code == SQLITE_CORRUPT)
+        return QObject::tr("il database è danneggiato (%1). %2")
+            .arg(sqliteReason(code, englishOf(e)), damageAdvice());
+    struct statvfs fs {};
+    const bool noSpace =
+        code == SQLITE_FULL || sysErrno == ENOSPC || sysErrno == EDQUOT || sysErrno == EFBIG ||
+        (writes && ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_bavail == 0);
+    if (noSpace)
+        return QObject::tr(
+                   "spazio esaurito sul disco della cartella %1 (disco pieno o limite alla "
+                   "dimensione dei file): liberare spazio e riprovare")
+            .arg(folder);
+    if (writes && ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return QObject::tr(
+                   "la cartella %1 è in sola lettura: il database vi deve scrivere accanto al file "
+                   "i suoi file di lavoro (-wal e -shm)")
+            .arg(folder);
+    if (sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS)
+        return QObject::tr("accesso al file negato (permessi)");
+    return sqliteReason(code, englishOf(e));
+}
+
+int systemErrno(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return 0;
+    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    return handle ? sqlite3_system_errno(handle) : 0;
+}
 }  // namespace
+
+QString sqliteReason(int code, const QString& english) {
+    const int primary = code & 0xff;
+    for (const Reason& r : kReasons)
+        if (r.code == primary) {
+            const QString text = QString::fromUtf8(r.text);
+            const QString usual = QString::fromUtf8(sqlite3_errstr(code));
+            const QString plain = QString::fromUtf8(sqlite3_errstr(primary));
+            const QString detail = english.trimmed();
+            if (detail.isEmpty() || detail == usual || detail == plain) return text;
+            return text + " (" + detail + ")";
+        }
+    return english.trimmed().isEmpty() ? QString::fromUtf8(sqlite3_errstr(code))
+                                       : english.trimmed();
+}
+
+QString Database::damageNotice(const QString& file, const QString& reason) {
+    return QObject::tr(
+               "Il database %1 è danneggiato (%2): non si può leggere per intero, e quanto se ne "
+               "legge sarebbe incompleto. %3")
+        .arg(file, reason, damageAdvice());
+}
+
+void Database::setTroubleListener(TroubleListener listener) {
+    troubleListener() = std::move(listener);
+}
+
+QString Database::failure(int code, const QString& english, const QString& table) const {
+    if (!isTrouble(code)) return errorText(table, sqliteReason(code, english));
+    const QString notice = noticeOf(m_file, code, english);
+    if (troubleListener()) troubleListener()(notice);
+    return notice;
+}
+
+QString Database::failure(const QSqlError& e, const QString& table) const {
+    return failure(codeOf(e), englishOf(e), table);
+}
+
+bool Database::finished(const QSqlQuery& q, QString* error) const {
+    if (!q.lastError().isValid()) return true;
+    const QString text = failure(q.lastError());
+    if (error) *error = text;
+    return false;
+}
 
 std::optional<Database> Database::open(const QString& file, Mode mode, QString* error) {
     const QString abs = QFileInfo(file).absoluteFilePath();
@@ -152,36 +308,29 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             return fail(QObject::tr("il file è in sola lettura"));
     }
     {
+        const bool writes = mode != Mode::ReadOnly;
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
         db.setDatabaseName(abs);
-        db.setConnectOptions(connectOptions(mode == Mode::ReadOnly));
+        db.setConnectOptions(connectOptions(!writes));
         if (!db.open()) {
-            const QString reason = db.lastError().text();
+            const QString reason = openReason(abs, db.lastError(), 0, writes);
             db = QSqlDatabase();
             return fail(reason);
         }
-        // SQLite opens lazily: read the header now so that a file that is not a database fails
-        // here.
+        // SQLite opens lazily: read the header and the schema now, so that a file that is not a
+        // database, a damaged one or one that cannot be read fails here with its reason. WAL: a
+        // reader (a grid fetching lazily, another instance) never blocks a writer; the mode stays
+        // in the file, and a read-only connection leaves the file as its owner keeps it.
         QSqlQuery q(db);
-        if (!q.exec("SELECT count(*) FROM sqlite_master")) {
-            const QString reason = q.lastError().databaseText().isEmpty()
-                                       ? q.lastError().text()
-                                       : q.lastError().databaseText();
+        if (!q.exec("SELECT count(*) FROM sqlite_master") ||
+            (writes && !q.exec("PRAGMA journal_mode = WAL"))) {
+            const QString reason = openReason(abs, q.lastError(), systemErrno(db), writes);
             q = QSqlQuery();
             db.close();
             db = QSqlDatabase();
-            return fail(QObject::tr("non è un database valido (%1)").arg(reason));
+            return fail(reason);
         }
         registerFunctions(db);
-        // WAL: a reader (a grid fetching lazily, another instance) never blocks a writer. The mode
-        // stays in the file; a read-only connection leaves the file as its owner keeps it.
-        if (mode != Mode::ReadOnly && !q.exec("PRAGMA journal_mode = WAL")) {
-            const QString reason = q.lastError().text();
-            q = QSqlQuery();
-            db.close();
-            db = QSqlDatabase();
-            return fail(reason);
-        }
     }
     return Database(name, abs, mode == Mode::ReadOnly);
 }
@@ -220,13 +369,14 @@ std::optional<QSqlQuery> Database::query(const QString& sql, const QVariantList&
                                          QString* error) const {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        if (error) *error = errorText(tableOf(sql), q.lastError().text());
-        return std::nullopt;
+    bool ok = q.prepare(sql);
+    if (ok) {
+        bindAll(q, params);
+        ok = q.exec();
     }
-    bindAll(q, params);
-    if (!q.exec()) {
-        if (error) *error = errorText(tableOf(sql), q.lastError().text());
+    if (!ok) {
+        const QString text = failure(q.lastError(), tableOf(sql));
+        if (error) *error = text;
         return std::nullopt;
     }
     return q;
@@ -240,6 +390,7 @@ std::optional<QSqlRecord> Database::first(const QString& sql, const QVariantList
                                           QString* error) const {
     auto q = query(sql, params, error);
     if (q && q->next()) return q->record();
+    if (q) finished(*q, error);
     return std::nullopt;
 }
 
@@ -247,8 +398,10 @@ QVector<QSqlRecord> Database::all(const QString& sql, const QVariantList& params
                                   QString* error) const {
     QVector<QSqlRecord> rows;
     auto q = query(sql, params, error);
-    if (q)
-        while (q->next()) rows << q->record();
+    if (!q) return rows;
+    while (q->next()) rows << q->record();
+    // rows up to a damaged page are not the table's rows
+    if (!finished(*q, error)) rows.clear();
     return rows;
 }
 
@@ -276,7 +429,8 @@ namespace {
 bool run(const Database& db, const char* sql, QString* error = nullptr) {
     QSqlQuery q(db.handle());
     if (q.exec(QString::fromLatin1(sql))) return true;
-    if (error) *error = db.errorText({}, q.lastError().text());
+    const QString text = db.failure(q.lastError());
+    if (error) *error = text;
     return false;
 }
 sqlite3* sqliteHandle(const QSqlDatabase& db) {
@@ -295,7 +449,8 @@ Statement::Statement(const Database& db, const QString& sql) : m_db(db) {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr) !=
         SQLITE_OK) {
-        m_error = db.errorText(tableOf(sql), QString::fromUtf8(sqlite3_errmsg(handle)));
+        m_error = db.failure(sqlite3_extended_errcode(handle),
+                             QString::fromUtf8(sqlite3_errmsg(handle)), tableOf(sql));
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
@@ -315,7 +470,9 @@ void Statement::bind(int pos, double value) { sqlite3_bind_double(m_stmt, pos, v
 void Statement::bindNull(int pos) { sqlite3_bind_null(m_stmt, pos); }
 
 bool Statement::failed(QString* error) {
-    m_error = m_db.errorText({}, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt))));
+    sqlite3* handle = sqlite3_db_handle(m_stmt);
+    m_error =
+        m_db.failure(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
     sqlite3_reset(m_stmt);
     if (error) *error = m_error;
     return false;

@@ -14,8 +14,15 @@
 #include <optional>
 
 struct sqlite3_stmt;
+class QSqlError;
 
 namespace platform {
+
+// SQLite's reason for result code `code` (primary or extended) in Italian, whatever the system's
+// language. `english`, SQLite's own text, follows in brackets when it says more than the code's
+// usual text (the table or column a statement names), and is the whole reason for a code that has
+// no Italian text.
+QString sqliteReason(int code, const QString& english);
 
 class Database {
 public:
@@ -30,9 +37,11 @@ public:
     // (typed %, _, * and quotes find themselves); NULL when either is NULL.
 
     // Opens the file, or returns the connection already open on it. On failure returns nothing and
-    // puts into `error` a text naming the file and the reason (missing, not a database, read-only).
-    // A writable file is put in WAL journal mode, so that readers never block a writer; every
-    // connection waits up to 5 s for a lock that another connection or instance holds.
+    // puts into `error` a text naming the file and the reason, in Italian: missing, a folder, not a
+    // database, damaged, locked by another program past the busy timeout, no space left on the
+    // disk, a read-only file or a read-only folder (WAL writes its -wal and -shm files beside the
+    // file). A writable file is put in WAL journal mode, so that readers never block a writer;
+    // every connection waits up to 5 s for a lock that another connection or instance holds.
     static std::optional<Database> open(const QString& file, Mode mode, QString* error = nullptr);
     // Closes the connection on `file` (tests, backup restore) or every connection.
     static void close(const QString& file);
@@ -66,6 +75,23 @@ public:
 
     // Makes an error text "<file>: <table>: <reason>" (table may be empty).
     QString errorText(const QString& table, const QString& reason) const;
+    // The error text of a failed statement: "<file>: <table>: <reason in Italian>". When SQLite
+    // finds the file damaged or unreadable (malformed, not a database, a disk error) it is instead
+    // the notice that says so and what to do, and the trouble listener hears it.
+    QString failure(const QSqlError& e, const QString& table = {}) const;
+    QString failure(int code, const QString& english, const QString& table = {}) const;
+    // True when `q` stopped at its last row rather than at an error; else puts failure() into
+    // `error`. A loop over a query's rows asks it after the loop: next() ends on an error too.
+    bool finished(const QSqlQuery& q, QString* error = nullptr) const;
+
+    // The notice of a damaged database `file`: what is wrong (`reason`), that a backup copy of it
+    // is no use, and what to do instead.
+    static QString damageNotice(const QString& file, const QString& reason);
+    // The windows' ear for damaged or unreadable databases: every failure() that finds the file
+    // damaged calls it with the notice, whichever window or load ran the statement, so that a
+    // caller that drops an error still cannot leave the user reading partial data unaware.
+    using TroubleListener = std::function<void(const QString& notice)>;
+    static void setTroubleListener(TroubleListener listener);
 
 private:
     Database(QString name, QString file, bool readOnly)

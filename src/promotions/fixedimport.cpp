@@ -57,14 +57,14 @@ public:
             return failed(error);
         m_q.bindValue(0, code);
         if (!m_q.exec()) return failed(error);
-        if (!m_q.next()) return std::nullopt;
+        if (!m_q.next()) return m_q.lastError().isValid() ? failed(error) : std::nullopt;
         return CodeArticle{m_q.value(0).toString(), m_q.value(1).toString(),
                            m_q.value(2).toString(), m_q.value(3).toString()};
     }
 
 private:
     std::optional<CodeArticle> failed(QString* error) {
-        *error = m_db.errorText(QStringLiteral("articolo"), m_q.lastError().text());
+        *error = m_db.failure(m_q.lastError(), QStringLiteral("articolo"));
         return std::nullopt;
     }
     platform::Database m_db;

@@ -119,7 +119,7 @@ bool printOffer(const platform::Database& db, const OfferHeading& h, const QVect
     article.setForwardOnly(true);
     if (!article.prepare("SELECT [umart], [imbart], [przart], [ivart], [ricart] FROM articolo "
                          "WHERE [codart] = ? ORDER BY rowid LIMIT 1")) {
-        if (error) *error = db.errorText("articolo", article.lastError().text());
+        if (error) *error = db.failure(article.lastError(), "articolo");
         return false;
     }
     for (const OfferRow& r : rows) {
@@ -127,7 +127,7 @@ bool printOffer(const platform::Database& db, const OfferHeading& h, const QVect
         if (!code) continue;
         article.bindValue(0, *code);
         if (!article.exec()) {
-            if (error) *error = db.errorText("articolo", article.lastError().text());
+            if (error) *error = db.failure(article.lastError(), "articolo");
             return false;
         }
         if (!article.next()) continue;

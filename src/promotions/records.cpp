@@ -143,7 +143,7 @@ QVariantList lineValues(const Line& l) {
 
 // Puts the reason of a failed prepared statement into `error`; always false.
 bool fail(const platform::Database& db, const QSqlQuery& q, QString* error) {
-    if (error) *error = db.errorText(QString(), q.lastError().text());
+    if (error) *error = db.failure(q.lastError());
     return false;
 }
 
@@ -153,7 +153,9 @@ bool lookUp(const platform::Database& db, QSqlQuery& q, const QString& sql, cons
     if (q.lastQuery().isEmpty() && !q.prepare(sql)) return fail(db, q, error);
     q.bindValue(0, key);
     if (!q.exec()) return fail(db, q, error);
-    return q.next();
+    if (q.next()) return true;
+    db.finished(q, error);  // not found, or stopped by an error
+    return false;
 }
 
 SupplierArticle supplierFrom(const QSqlRecord& r) {

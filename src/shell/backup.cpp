@@ -23,6 +23,19 @@ sqlite3* sqliteHandle(const platform::Database& db) {
     return *static_cast<sqlite3* const*>(v.data());
 }
 
+// False when SQLite's integrity check finds `db` damaged (or cannot run it).
+bool isWhole(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    bool whole = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        whole = text && qstrcmp(text, "ok") == 0;
+    }
+    sqlite3_finalize(check);
+    return whole;
+}
+
 QString canonical(const QString& path) {
     const QFileInfo fi(path);
     const QString c = fi.canonicalFilePath();
@@ -81,12 +94,22 @@ bool backupDatabase(const platform::Database& live, const QString& dest, QString
             rc = sqlite3_errcode(out);
         }
     }
-    if (rc != SQLITE_OK) reason = QString::fromUtf8(sqlite3_errstr(rc));
+    if (rc != SQLITE_OK) reason = platform::sqliteReason(rc, {});
+    // the pages are copied as they are: a damaged database gives a damaged copy, which must not
+    // take the place of the last good backup
+    const bool damaged = rc == SQLITE_OK && !isWhole(out);
     sqlite3_close(out);
-    if (rc != SQLITE_OK) {
-        QFile::remove(temp);
-        return fail(dest + ": " + reason);
+    if (rc != SQLITE_OK || damaged) QFile::remove(temp);
+    if (damaged) {
+        const QString kept =
+            target.exists()
+                ? QObject::tr("La copia non è stata fatta: il file %1 è rimasto com'era.").arg(dest)
+                : QObject::tr("La copia non è stata fatta.");
+        return fail(platform::Database::damageNotice(live.file(),
+                                                     platform::sqliteReason(SQLITE_CORRUPT, {})) +
+                    "\n" + kept);
     }
+    if (rc != SQLITE_OK) return fail(dest + ": " + reason);
     // rename(2) replaces an existing destination in one step
     if (::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
         0) {

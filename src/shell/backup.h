@@ -15,7 +15,9 @@ bool isLiveDatabase(const platform::Database& live, const QString& dest);
 
 // Copies the live database into `dest` with SQLite's online backup, so the copy is consistent even
 // while the program holds the database open. The copy is made beside `dest` and moved over it only
-// when complete, so a failed copy leaves an existing file as it was. Refuses the live file itself.
+// when complete, so a failed copy leaves an existing file as it was. Refuses the live file itself,
+// and a copy that SQLite's integrity check finds damaged (the live database is): the error is
+// then the damage notice, and `dest` keeps the earlier backup.
 bool backupDatabase(const platform::Database& live, const QString& dest, QString* error = nullptr);
 
 }  // namespace shell

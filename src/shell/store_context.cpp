@@ -76,7 +76,10 @@ bool runStartup(StartupView* view, QString* error) {
         if (error) *error = err;
         return false;
     }
-    if (store->next()) applyStoreRecord(store->record(), view);
+    if (store->next())
+        applyStoreRecord(store->record(), view);
+    else if (!db->finished(*store, error))
+        return false;
     store.reset();
 
     // 5: the logo, hidden for one agent
@@ -91,6 +94,8 @@ bool runStartup(StartupView* view, QString* error) {
     }
     if (site->next()) {
         c.w_dscsede = site->isNull(0) ? QString() : site->value(0).toString();
+    } else if (!db->finished(*site, error)) {
+        return false;
     } else {
         c.w_codsede = 0;
         c.w_dscsede = QString();
@@ -134,6 +139,11 @@ bool runStartup(StartupView* view, QString* error) {
         c.w_host = rows->isNull(0) ? QString() : rows->value(0).toString();
         c.w_user = rows->isNull(1) ? QString() : rows->value(1).toString();
         c.w_pass = rows->isNull(2) ? QString() : rows->value(2).toString();
+    }
+    if (!sibling->finished(*rows)) {
+        c.w_host.clear();
+        c.w_user.clear();
+        c.w_pass.clear();
     }
     return true;
 }

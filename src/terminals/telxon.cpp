@@ -124,6 +124,7 @@ bool writeArticleFile(const platform::Database& db, const QString& nativePath, i
             p.bar = bar.advance();
             if (progress) progress(p);
         }
+        if (!db.finished(*q, &err)) return fail(error, err);
     }
     {
         p.articlePass = false;
@@ -143,6 +144,7 @@ bool writeArticleFile(const platform::Database& db, const QString& nativePath, i
             p.bar = bar.advance();
             if (progress) progress(p);
         }
+        if (!db.finished(*q, &err)) return fail(error, err);
     }
     if (file.write(out) != out.size() || !file.flush())
         return fail(error, nativePath + ": " + platform::reason::file(file));

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "common/ui/italian.h"
+#include "common/ui/msgbox.h"
 using TestApplication = QApplication;
 #else
 #include <QGuiApplication>
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 #ifdef GO_TEST_GUI
     ui::useItalian();
+    msg::tellDatabaseTrouble();
 #endif
     return RUN_ALL_TESTS();
 }

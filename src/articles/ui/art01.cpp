@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QVBoxLayout>
 
 #include "articles/ui/art03.h"
@@ -15,10 +13,11 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "platform/querymodel.h"
 
 art01::art01(QWidget* parent) : Form(parent) {
     setWindowTitle(QStringLiteral("Ricerca articoli"));
-    m_Dat1art = new QSqlQueryModel(this);
+    m_Dat1art = new platform::QueryModel(this);
     m_DBCombo1 = new QComboBox(this);
     m_DBCombo1->setObjectName(QStringLiteral("DBCombo1"));
     m_DBCombo1->setModel(m_Dat1art);
@@ -52,11 +51,9 @@ art01::art01(QWidget* parent) : Form(parent) {
 
 void art01::formLoad() {
     if (const auto db = db::main()) {
-        QSqlQuery q(db->gridHandle());
-        q.setForwardOnly(false);
         // the descriptions are fetched as the list scrolls
-        if (q.exec(QStringLiteral("SELECT codart, desart FROM articolo ORDER BY desart, codart")))
-            m_Dat1art->setQuery(std::move(q));
+        m_Dat1art->run(
+            *db, QStringLiteral("SELECT codart, desart FROM articolo ORDER BY desart, codart"));
     }
     m_DBCombo1->setCurrentIndex(-1);
     ctx().w_articolo = 0;

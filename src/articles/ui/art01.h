@@ -2,10 +2,12 @@
 // "Ricerca articoli": picks an article by code or description and opens its card.
 #include "common/ui/forms.h"
 
+namespace platform {
+class QueryModel;
+}
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QSqlQueryModel;
 
 class art01 : public Form {
     Q_OBJECT
@@ -18,7 +20,7 @@ private:
     void ok();
     void cancel();
 
-    QSqlQueryModel* m_Dat1art = nullptr;
+    platform::QueryModel* m_Dat1art = nullptr;
     QComboBox* m_DBCombo1 = nullptr;
     QLineEdit* m_Text1 = nullptr;
     QPushButton* m_Command1 = nullptr;

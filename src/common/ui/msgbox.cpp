@@ -4,11 +4,20 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <utility>
+
+#include "platform/database.h"
 
 namespace msg {
 namespace {
 Answerer g_answerer;
 InputAnswerer g_input;
+QStringList g_notices;  // database notices waiting for the end of the action
+
+void showNotices() {
+    for (const QString& text : std::exchange(g_notices, {})) show(text, Icon::Critical);
+}
 
 QMessageBox::Icon qtIcon(Icon i) {
     switch (i) {
@@ -66,6 +75,8 @@ std::unique_ptr<QMessageBox> makeBox(const Request& r) {
 }
 
 Answer box(const Request& r) {
+    // a window that reports the failure itself has said what the notice would
+    g_notices.removeIf([&](const QString& notice) { return r.text.contains(notice); });
     if (g_answerer) return g_answerer(r);
     const auto buttons = buttonsOf(r.buttons);
     const std::unique_ptr<QMessageBox> mb = makeBox(r);
@@ -94,6 +105,14 @@ bool input(const QString& prompt, const QString& title, QString* value) {
                                             QLineEdit::Normal, value ? *value : QString(), &ok);
     if (ok && value) *value = v;
     return ok;
+}
+
+void tellDatabaseTrouble() {
+    platform::Database::setTroubleListener([](const QString& notice) {
+        if (g_notices.contains(notice)) return;
+        if (g_notices.isEmpty()) QTimer::singleShot(0, qApp, &showNotices);
+        g_notices << notice;
+    });
 }
 
 void setAnswerer(Answerer a) { g_answerer = std::move(a); }

@@ -36,6 +36,12 @@ bool input(const QString& prompt, const QString& title, QString* value);
 
 QString applicationTitle();
 
+// Tells the user what the database layer finds about a damaged or unreadable database
+// (platform::Database's trouble listener), once per action: the notice waits until the running
+// action is back in the event loop, so a grid's fetch never opens a box in the middle of a paint,
+// and is dropped when a box of that action already carried it. Called once at start.
+void tellDatabaseTrouble();
+
 // Replaces the interactive boxes (tests). Pass nullptr to restore them.
 using Answerer = std::function<Answer(const Request&)>;
 using InputAnswerer = std::function<bool(const QString& prompt, QString* value)>;

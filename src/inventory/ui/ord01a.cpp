@@ -60,6 +60,7 @@ void Ord01A::formLoad() {
         db->query(QStringLiteral("SELECT descrizione, codice FROM articoli ORDER BY descrizione"));
     if (!q) return;
     while (q->next()) m_DBCombo1->addItem(q->value(0).toString(), q->value(1).toString());
+    if (!db->finished(*q)) m_DBCombo1->clear();  // not a list that stops short
     m_DBCombo1->setCurrentIndex(-1);
     m_DBCombo1->setEditText(QString());
 }

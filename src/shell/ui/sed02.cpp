@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -29,7 +28,7 @@ const QString kCannotDelete =
 sed02::sed02(QWidget* parent) : Form(parent) {
     setObjectName(QStringLiteral("sed02"));
     setWindowTitle(QStringLiteral("Sedi di Consegna"));
-    m_Data1 = new QSqlQueryModel(this);
+    m_Data1 = new platform::QueryModel(this);
     m_Data1->setObjectName(QStringLiteral("Data1"));
     m_flex1 = shell::siteGrid(QStringLiteral("flex1"), m_Data1, this);
 

@@ -2,8 +2,10 @@
 // "Sedi di Consegna": the delivery sites of the current customer, the way to the site editor.
 #include "common/ui/forms.h"
 
+namespace platform {
+class QueryModel;
+}
 class QLabel;
-class QSqlQueryModel;
 class QTableView;
 class QModelIndex;
 
@@ -24,7 +26,7 @@ private:
     // The code of the site whose row is chosen in the grid; 0 when none is.
     qint16 chosenSite() const;
 
-    QSqlQueryModel* m_Data1;
+    platform::QueryModel* m_Data1;
     QTableView* m_flex1;
     QLabel *m_Label1, *m_Label3;
 };

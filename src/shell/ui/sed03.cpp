@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQueryModel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -25,7 +24,7 @@
 #include "shell/ui/sitemodel.h"
 
 namespace {
-void setQuery(QSqlQueryModel* model, const shell::SiteQuery& q) {
+void setQuery(platform::QueryModel* model, const shell::SiteQuery& q) {
     QString error;
     auto db = db::main(&error);
     if (!db || !shell::setSiteQuery(model, *db, q, &error)) msg::show(error, msg::Icon::Critical);
@@ -64,7 +63,7 @@ sed03::sed03(QWidget* parent) : Form(parent) {
     }
     m_codcw->setAlignment(Qt::AlignCenter);
     m_ricsedw->setAlignment(Qt::AlignCenter);
-    m_Data2 = new QSqlQueryModel(this);
+    m_Data2 = new platform::QueryModel(this);
     m_Data2->setObjectName(QStringLiteral("Data2"));
     m_flex2 = shell::siteGrid(QStringLiteral("flex2"), m_Data2, page);
 

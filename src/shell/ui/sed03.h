@@ -2,8 +2,10 @@
 // "Ricerca Sedi di Consegna": picks one site of the current customer into `w_codsede`.
 #include "common/ui/forms.h"
 
+namespace platform {
+class QueryModel;
+}
 class QLineEdit;
-class QSqlQueryModel;
 class QTableView;
 
 class sed03 : public Form {
@@ -25,5 +27,5 @@ private:
 
     QLineEdit *m_codcw, *m_descli2w, *m_ricdesw, *m_ricsedw;
     QTableView* m_flex2;
-    QSqlQueryModel* m_Data2;
+    platform::QueryModel* m_Data2;
 };

@@ -1,33 +1,18 @@
 #include "shell/ui/sitemodel.h"
 
 #include <QHeaderView>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTableView>
 
 #include "common/ui/ui.h"
 
 namespace shell {
 
-bool setSiteQuery(QSqlQueryModel* model, const platform::Database& db, const SiteQuery& q,
+bool setSiteQuery(platform::QueryModel* model, const platform::Database& db, const SiteQuery& q,
                   QString* error) {
-    QSqlQuery query(db.gridHandle());
-    bool ok = query.prepare(q.sql);
-    if (ok) {
-        for (int i = 0; i < q.params.size(); ++i) query.bindValue(i, q.params.at(i));
-        ok = query.exec();
-    }
-    if (!ok) {
-        if (error) *error = db.errorText(QStringLiteral("sedi"), query.lastError().text());
-        model->clear();
-        return false;
-    }
-    model->setQuery(std::move(query));
-    return true;
+    return model->run(db, q.sql, q.params, error);
 }
 
-QTableView* siteGrid(const QString& name, QSqlQueryModel* model, QWidget* parent) {
+QTableView* siteGrid(const QString& name, platform::QueryModel* model, QWidget* parent) {
     auto* grid = new QTableView(parent);
     grid->setObjectName(name);
     grid->setModel(model);

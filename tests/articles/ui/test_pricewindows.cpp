@@ -24,6 +24,7 @@
 #include "orders/ui/ord02.h"
 #include "shell/ui/main.h"
 #include "support/articles_data.h"
+#include "support/damage.h"
 #include "support/fixture.h"
 
 using namespace articles_test;
@@ -464,4 +465,34 @@ TEST_F(PriceWindows, AClerkReadsWholeEansAndPricesInItalianForm) {
         EXPECT_TRUE(Qt::Alignment(m->data(cell, Qt::TextAlignmentRole).toInt()) & Qt::AlignRight);
         EXPECT_GE(grid->columnWidth(price), grid->fontMetrics().horizontalAdvance(r.shown));
     }
+}
+
+TEST_F(PriceWindows, ADamagedArticleTableIsNamedNotListedShort) {
+    {
+        platform::Transaction t(*db);
+        for (qint32 code = 5; code <= 400; ++code) {
+            addArticle(*db, {.codart = code,
+                             .desart = QStringLiteral("ARTICOLO %1").arg(code),
+                             .desgru = "VARIE               ",
+                             .dessot = "VARIE               ",
+                             .przart = 1,
+                             .desfor = "DITTA"});
+            addEan(*db, QStringLiteral("80%1").arg(code, 11, 10, QLatin1Char('0')), code);
+        }
+        ASSERT_TRUE(t.commit());
+    }
+    const QString file = db->file();
+    testing_go::damageTable(file, "articolo");
+
+    art06* w = forms::show<art06>();
+    auto* m = w->gridModel();
+    while (m->canFetchMore(QModelIndex())) m->fetchMore(QModelIndex());
+    testing_go::settle();
+    EXPECT_EQ(m->rowCount(), 0);  // not the rows before the damage, as if they were the list
+    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join('\n').toStdString();
+    EXPECT_EQ(boxes.shown().first().icon, msg::Icon::Critical);
+    const QString said = boxes.last();
+    EXPECT_TRUE(said.startsWith("Il database " + file + " è danneggiato")) << said.toStdString();
+    EXPECT_TRUE(said.contains("\"Crea Backup\" non serve")) << said.toStdString();
+    EXPECT_TRUE(said.contains("ripristinare l'ultima copia di backup")) << said.toStdString();
 }

@@ -1,4 +1,5 @@
 // The backup copy of the live database.
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/ui/back01.h"
 #include "shell/ui/back02.h"
+#include "support/damage.h"
 
 using shell_test::ShellTest;
 
@@ -110,6 +112,34 @@ TEST_F(BackupTest, FailuresAreReported) {
         EXPECT_EQ(boxes.shown().last().icon, msg::Icon::Critical);
     }
     EXPECT_FALSE(QFile::exists(root() + "/manca"));
+}
+
+TEST_F(BackupTest, ADamagedDatabaseLeavesTheLastGoodBackupAsItWas) {
+    {
+        const platform::Database live = mainDb();
+        platform::Transaction t(live);
+        for (int code = 1; code <= 400; ++code)
+            ASSERT_TRUE(live.exec("INSERT INTO articolo (codart, desart) VALUES (?, ?)",
+                                  {code, QStringLiteral("ARTICOLO %1").arg(code)}));
+        ASSERT_TRUE(t.commit());
+        ASSERT_TRUE(shell::backupDatabase(live, root() + "/buona.db"));
+    }
+    const QByteArray good = readFile(root() + "/buona.db");
+    testing_go::damageTable(mainDb().file(), "articolo");
+
+    back01* w = openWindow(root() + "/buona.db");
+    boxes.answer(msg::Answer::Yes);  // replace the earlier backup
+    w->findChild<QPushButton*>("cmdok")->click();
+    testing_go::settle();
+    ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join('\n').toStdString();
+    EXPECT_EQ(boxes.shown().last().icon, msg::Icon::Critical);
+    const QString said = boxes.last();
+    EXPECT_TRUE(said.contains("Il database " + mainDb().file() + " è danneggiato"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("il file " + root() + "/buona.db è rimasto com'era"))
+        << said.toStdString();
+    EXPECT_EQ(readFile(root() + "/buona.db"), good);
+    EXPECT_EQ(QDir(root()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(BackupTest, BrowserKeepsTheFirstFortyCharactersOfThePath) {
