@@ -63,6 +63,8 @@ void art06b::vedo_articoli(qint16 mode) {
             setWidthTwips(c, widths[c]);
         }
     }
+    // the quantity a clerk types runs to four digits, shown with the thousands point
+    ui::widenColumnFor(m_grid, Colli, m_grid->locale().toString(8888));
     showQuantityColumn();
 }
 

@@ -159,6 +159,9 @@ void art08::chiaro() {
 void art08::vedo() {
     const int widths[] = {900, 3900, 600, 800, 800, 500, 1500, 3000};
     for (int c = 0; c < int(std::size(widths)); ++c) ui::setColumnTwips(m_DBGrid1, c, widths[c]);
+    // the columns drawn without a width take what their texts need
+    for (int c = int(std::size(widths)); c < m_DBGrid1->model()->columnCount(); ++c)
+        m_DBGrid1->resizeColumnToContents(c);
     ui::widenToShowColumns(this, m_DBGrid1);
 }
 

@@ -108,8 +108,9 @@ PriceListWindow::PriceListWindow(QWidget* parent, pricelist::Source source, cons
     m_right->addLayout(m_buttons);
 
     auto* layout = new QHBoxLayout(this);
+    // the grid's columns take what the window can give: the groups keep a narrower share
     layout->addLayout(left, 1);
-    layout->addLayout(m_right, 3);
+    layout->addLayout(m_right, 4);
     resize(1100, 650);
 
     setTabOrder(m_codw, m_ricw);

@@ -74,6 +74,7 @@ void registerWindow(const QString& name, Entry entry) {
     emit Registry::instance().registered(name);
 }
 bool isRegistered(const QString& name) { return names().contains(name); }
+QStringList registeredNames() { return names().keys(); }
 Form* showWindow(const QString& name) {
     const auto it = names().constFind(name);
     if (it == names().constEnd() || !it->show) return nullptr;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <typeindex>
@@ -96,6 +97,8 @@ void registerForm(const QString& name) {
                                [] { return static_cast<Form*>(load<T>()); }});
 }
 bool isRegistered(const QString& name);
+// Every registered name (tests open every window).
+QStringList registeredNames();
 // The shown window, or nullptr when none is registered under that name (or its load refused).
 Form* showWindow(const QString& name);
 void unloadWindow(const QString& name);

@@ -7,9 +7,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
@@ -30,18 +32,65 @@ void setColumnTwips(QTableView* grid, int column, double twips) {
 }
 
 void widenToShowColumns(QWidget* window, QTableView* grid) {
-    // a window not yet shown has not laid out its grid
-    if (window->layout()) window->layout()->activate();
-    const int needed = grid->horizontalHeader()->length() + grid->verticalHeader()->width() +
-                       grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth();
-    const int missing = needed - grid->width();
-    if (missing <= 0) return;
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const int room = screen ? screen->availableGeometry().width() -
                                   (window->frameGeometry().width() - window->width())
                             : window->width();
-    window->resize(std::min(window->width() + missing, room), window->height());
+    // the grid may share what the window gains with its neighbours: widen until it shows them all
+    for (int step = 0; step < 8; ++step) {
+        // a window not yet shown has not laid out its grid
+        if (window->layout()) {
+            window->layout()->invalidate();
+            window->layout()->activate();
+        }
+        const int needed = grid->horizontalHeader()->length() + grid->verticalHeader()->width() +
+                           grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth();
+        const int missing = needed - grid->width();
+        const int wanted = std::min(window->width() + missing, room);
+        if (missing <= 0 || wanted <= window->width()) break;
+        window->resize(wanted, window->height());
+    }
     if (window->isVisible()) forms::detail::keepOnScreen(window);
+}
+
+void setColumnsTwips(QWidget* window, QTableView* grid, int (*twips)(int column)) {
+    // a column drawn without a width starts from the grid's default one
+    const int standard = grid->horizontalHeader()->defaultSectionSize() * 15;
+    for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c)
+        setColumnTwips(grid, c, twips(c) ? twips(c) : standard);
+    widenToShowColumns(window, grid);
+}
+
+namespace {
+// The room an item view's text keeps on either side of a cell.
+int cellMargins(const QAbstractItemView* view) {
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+}
+}  // namespace
+
+void widenColumnFor(QTableView* grid, int column, const QString& sample) {
+    const int need = grid->fontMetrics().horizontalAdvance(sample) + cellMargins(grid) +
+                     (grid->showGrid() ? 1 : 0);
+    if (grid->columnWidth(column) < need) grid->setColumnWidth(column, need);
+}
+
+void fitText(QLineEdit* box) {
+    const int frame =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+    const QMargins m = box->contentsMargins() + box->textMargins();
+    // QLineEdit keeps two pixels inside its frame on either side
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->text()) + 2 * frame + 4 +
+                         m.left() + m.right());
+}
+
+void fitLines(QAbstractItemView* list) {
+    int widest = 0;
+    for (int r = 0; list->model() && r < list->model()->rowCount(); ++r)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(
+                                      list->model()->index(r, 0).data().toString()));
+    const int need = widest + cellMargins(list) + 2 * list->frameWidth() +
+                     list->verticalScrollBar()->sizeHint().width();
+    list->setMinimumWidth(std::max(list->minimumWidth(), need));
 }
 namespace {
 class Hook : public QObject {

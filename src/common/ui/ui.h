@@ -4,6 +4,9 @@
 #include <QObject>
 #include <functional>
 
+class QAbstractItemView;
+class QLineEdit;
+class QString;
 class QTableView;
 class QWidget;
 
@@ -18,6 +21,16 @@ inline int twips(int t) { return (t + 7) / 15; }
 void setColumnTwips(QTableView* grid, int column, double twips);
 // Widens `window`, inside the screen, until `grid` shows every column without scrolling across.
 void widenToShowColumns(QWidget* window, QTableView* grid);
+// Sets every column of `grid` from its width in twips (0: the grid's default width), as
+// setColumnTwips does, and widens `window` to show them all.
+void setColumnsTwips(QWidget* window, QTableView* grid, int (*twips)(int column));
+// Widens a grid column, if need be, until `sample` (the widest value a clerk types there) shows
+// whole in it.
+void widenColumnFor(QTableView* grid, int column, const QString& sample);
+// Keeps a read-only box at least as wide as its text, so that the window's layout shows it whole.
+void fitText(QLineEdit* box);
+// Keeps a list at least as wide as its longest line.
+void fitLines(QAbstractItemView* list);
 
 inline const QColor kYellow{0xFF, 0xFF, 0x00};
 

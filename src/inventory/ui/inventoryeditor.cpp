@@ -98,9 +98,7 @@ void InventoryEditor::requery(inventory::Search search, const QString& text) {
 }
 
 void InventoryEditor::vedo() {
-    QHeaderView* h = m_DBGrid1->horizontalHeader();
-    for (int c = 0; c < inventory::ColumnCount; ++c)
-        if (const int w = inventory::GridModel::widthTwips(c)) h->resizeSection(c, ui::twips(w));
+    ui::setColumnsTwips(this, m_DBGrid1, &inventory::GridModel::widthTwips);
 }
 
 void InventoryEditor::printRows(Report print, inventory::ReportInput in) {

@@ -345,10 +345,14 @@ void ord02::vedo() {
 }
 
 void ord02::layoutGrid() {
-    for (int col = 0; col <= ColTotale; ++col) ui::setColumnTwips(m_flex1, col, kWidthsTwips[col]);
     const auto& rows = m_data1->rows();
     for (int r = 0; r < m_flex1->rowCount() && r < rows.size(); ++r)
         m_flex1->item(r, ColTotale)->setText(orders::gridAmount(rows.at(r).totrig));
+    // widths after the texts: each column is as wide as what it shows
+    for (int col = 0; col <= ColTotale; ++col) ui::setColumnTwips(m_flex1, col, kWidthsTwips[col]);
+    // the columns drawn without a width take what their texts need
+    for (int col = ColTotale + 1; col < ColCount; ++col) m_flex1->resizeColumnToContents(col);
+    ui::widenToShowColumns(this, m_flex1);
 }
 
 // The grid follows its data control: every re-query refills it, with numbers as plain text.

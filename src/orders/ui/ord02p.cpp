@@ -208,11 +208,7 @@ void ord02p::loadSites() {
     m_DBCombo2->setEditText(shown);
 }
 
-void ord02p::vedo() {
-    QHeaderView* h = m_DBGrid1->horizontalHeader();
-    for (int col = 0; col < orders::GridColumnCount; ++col)
-        h->resizeSection(col, ui::twips(orders::OlderGridModel::widthTwips(col)));
-}
+void ord02p::vedo() { ui::setColumnsTwips(this, m_DBGrid1, &orders::OlderGridModel::widthTwips); }
 
 void ord02p::requery(const OlderLineQuery& q) {
     if (!m_dropPending) storePendingRow();  // a row being typed is written before the list

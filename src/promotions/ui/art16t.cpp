@@ -178,6 +178,9 @@ void art16t::vedo() {
     static const int widths[] = {250, 800, 1000, 1500, 1500, 5500};
     for (int c = 0; c < 6 && c < m_flex1->columnCount(); ++c)
         m_flex1->setColumnWidthTwips(c, widths[c]);
+    // the columns drawn without a width take what their texts need
+    for (int c = 6; c < m_flex1->columnCount(); ++c) m_flex1->resizeColumnToContents(c);
+    ui::widenToShowColumns(this, m_flex1);
 }
 
 void art16t::elabora() {

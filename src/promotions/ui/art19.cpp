@@ -186,6 +186,7 @@ void art19::formLoad() {
     run(promotions::lineQuery(m_key, promotions::LineSearch::Default));
 
     m_deslisw->setText(promotions::linesHeading(m_key.numero, m_data1, m_data2));
+    ui::fitText(m_deslisw);
     m_nrartw->setText(m_flex1->dataRows() > 0 ? QString::number(m_flex1->dataRows()) : QString());
     setWindowTitle("Gestione Promozioni  " + QString::number(c.w_promo_nuova) + " " +
                    c.w_dsccliente.str() + " " + QString::number(clock_::today().year()));
@@ -206,6 +207,7 @@ void art19::vedo() {
                                  500, 1200, 900,  2800, 800,  800, 600, 1800};
     for (int c = 0; c < 16 && c < m_flex1->columnCount(); ++c)
         m_flex1->setColumnWidthTwips(c, widths[c]);
+    ui::widenToShowColumns(this, m_flex1);
 }
 
 void art19::run(const promotions::LineQuery& q) {

@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "common/clock.h"
@@ -157,7 +158,8 @@ trxord::trxord(QWidget* parent) : Form(parent) {
     f3->addWidget(label7);
     f3->addWidget(label8);
     f3->addStretch();
-    frame3->setMaximumWidth(ui::twips(3600));
+    // the instructions wrap in a narrow column, whose title still shows whole
+    frame3->setMaximumWidth(std::max(ui::twips(3600), frame3->minimumSizeHint().width()));
 
     m_Timer1 = widgets::named(new QTimer(this), "Timer1");
     m_Timer1->setInterval(1000);

@@ -61,4 +61,5 @@ void Trxvar::via_ftp() {
         return;
     }
     m_Text1->addItems(a.lines);
+    ui::fitLines(m_Text1);
 }
