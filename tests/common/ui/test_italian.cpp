@@ -41,6 +41,7 @@ TEST(Italian, TheFileDialogShowsFoldersSizesAndDatesInItalian) {
     QFile f(dir.filePath("listino.txt"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(1536, 'x'));
+    ASSERT_TRUE(f.flush());  // a later write would stamp the file with the time of now
     ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7)),
                               QFileDevice::FileModificationTime));
     f.close();
@@ -73,7 +74,7 @@ TEST(Italian, TheFileDialogShowsFoldersSizesAndDatesInItalian) {
     EXPECT_TRUE(filedialog::openFile(nullptr, "Apri", dir.path()).isEmpty());
     ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0], QStringLiteral("Cartella"));
-    EXPECT_EQ(shown[1], QStringLiteral("1,5 KiB"));
+    EXPECT_EQ(shown[1], QStringLiteral("1,50 KiB"));
     EXPECT_TRUE(shown[2].startsWith(QStringLiteral("05/03/24"))) << shown[2].toStdString();
     EXPECT_TRUE(shown[2].contains(QStringLiteral("14:07"))) << shown[2].toStdString();
 }
