@@ -112,8 +112,9 @@ std::optional<RowCommitResult> OlderGridModel::storeRow(int row, const QString& 
     const RowCommitResult r =
         conferma_riga(*m_db, candidate, customerText, m_query.key, RowCommitForm::OlderEditor);
     if (r.cancel) {
-        // the completed cells stay in view, to be corrected
+        // the completed cells stay in view, to be corrected; refused packs give way to the line's
         it.line = candidate;
+        if (r.tooManyPacks) it.line.setCell(GcQuantita, it.stored.cell(GcQuantita));
         emit dataChanged(index(row, 0), index(row, GridColumnCount - 1));
         return r;
     }

@@ -87,10 +87,13 @@ std::optional<Line> setLinePacks(const platform::Database& db, qint64 id, double
     l->quantita = packs;
     l->totrig = lineAmount(Writer::EditorQuantity, l->unitam, l->prezzo, l->imballo, packs);
     l->colli = pieces(packs, l->imballo);
-    if (!db.exec("UPDATE movimenti SET [quantita] = ?, [totrig] = ?, [Colli] = ? WHERE rowid = ?",
-                 {l->quantita, l->totrig, l->colli, id}, error))
-        return std::nullopt;
+    if (!writeLinePacks(db, *l, error)) return std::nullopt;
     return l;
+}
+
+bool writeLinePacks(const platform::Database& db, const Line& l, QString* error) {
+    return db.exec("UPDATE movimenti SET [quantita] = ?, [totrig] = ?, [Colli] = ? WHERE rowid = ?",
+                   {l.quantita, l.totrig, l.colli, l.id}, error);
 }
 
 std::optional<Line> setLineUnit(const platform::Database& db, qint64 id, const QString& unit,

@@ -56,6 +56,9 @@ QString nextUnit(const QString& unit);
 // or `packs` is more than a line can carry (tooManyPacksMessage in `error`).
 std::optional<Line> setLinePacks(const platform::Database& db, qint64 id, double packs,
                                  QString* error = nullptr);
+// Writes the packs, pieces and amount of `l` into its row as they are: given the line as read
+// before a packs edit, it puts back what the line held.
+bool writeLinePacks(const platform::Database& db, const Line& l, QString* error = nullptr);
 // Sets the unit of line `id`; the amount follows the editor's unit rule (kept when pieces per pack
 // is 0 or less). Returns the line as stored, nothing when it is gone.
 std::optional<Line> setLineUnit(const platform::Database& db, qint64 id, const QString& unit,

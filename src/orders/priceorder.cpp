@@ -49,10 +49,21 @@ bool storeQuantity(const platform::Database& db, qint32 codart, const QString& t
                    const QString& text, QString* error) {
     const TypedQuantity q = typedQuantity(text);
     if (q.kind == TypedQuantity::Kind::Keep || q.kind == TypedQuantity::Kind::TooMany) return false;
-    auto query = db.query(
-        "UPDATE articolo SET Colli = ? WHERE codart = ? AND tipges = ?",
-        {q.kind == TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant(), codart, tipges},
-        error);
+    return writeQuantity(db, codart, tipges,
+                         q.kind == TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant(),
+                         error);
+}
+
+QVariant heldQuantity(const platform::Database& db, qint32 codart, const QString& tipges,
+                      QString* error) {
+    return db.scalar("SELECT Colli FROM articolo WHERE codart = ? AND tipges = ?", {codart, tipges},
+                     error);
+}
+
+bool writeQuantity(const platform::Database& db, qint32 codart, const QString& tipges,
+                   const QVariant& colli, QString* error) {
+    auto query = db.query("UPDATE articolo SET Colli = ? WHERE codart = ? AND tipges = ?",
+                          {colli, codart, tipges}, error);
     return query && query->numRowsAffected() > 0;
 }
 

@@ -30,6 +30,14 @@ TypedQuantity typedQuantity(const QString& text);
 // article that does not exist or is of another type, or when the write failed.
 bool storeQuantity(const platform::Database& db, qint32 codart, const QString& tipges,
                    const QString& text, QString* error = nullptr);
+// The quantity the article `codart` of type `tipges` holds: a number, or NULL for none (also when
+// there is no such article).
+QVariant heldQuantity(const platform::Database& db, qint32 codart, const QString& tipges,
+                      QString* error = nullptr);
+// Writes `colli` (a number, or NULL for none) as the article's quantity, as it stands: what
+// heldQuantity read before an edit puts the article back. True when the article is there.
+bool writeQuantity(const platform::Database& db, qint32 codart, const QString& tipges,
+                   const QVariant& colli, QString* error = nullptr);
 
 // The number a text typed in the copy table's Colli column stands for ("," or "." as decimal
 // point); nothing when it is not a number.

@@ -134,6 +134,8 @@ RowCommitResult conferma_riga(const platform::Database& db, GridLine& row,
         if (const char* m = articleCheck(*found.article, found.ean, row, packs)) return refuse(m);
         complete(row, *found.article, found.ean, true);
     }
+    // the order file holds no more: a stored line would otherwise take them unchecked
+    if (tooManyPacks(packs)) return {true, tooManyPacksMessage(), true, true};
 
     Line l;
     l.id = row.id;

@@ -53,9 +53,10 @@ enum class RowCommitForm {
 };
 
 struct RowCommitResult {
-    bool cancel = false;    // the row is held back
-    QString message;        // what the user is told (empty: nothing)
-    bool critical = false;  // the database failed
+    bool cancel = false;        // the row is held back
+    QString message;            // what the user is told (empty: nothing)
+    bool critical = false;      // the database failed, or the packs are more than a line carries
+    bool tooManyPacks = false;  // the packs typed are refused: the cell gets back the line's
 };
 
 // The 13-character EAN that a typed code stands for: 8 to 13 digits are an EAN with the zeros in

@@ -281,6 +281,10 @@ bool setSel(const platform::Database& db, qint64 id, std::optional<double> sel, 
     return q && q->numRowsAffected() > 0;
 }
 
+std::optional<double> readSel(const platform::Database& db, qint64 id, QString* error) {
+    return optDouble(db.scalar("SELECT [sel] FROM locmo WHERE rowid = ?", {id}, error));
+}
+
 bool storeTypedSel(const platform::Database& db, qint64 id, const QString& text, QString* error) {
     using Kind = priceorder::TypedQuantity::Kind;
     const priceorder::TypedQuantity q = priceorder::typedQuantity(text);

@@ -127,6 +127,8 @@ private:
 // or the write failed.
 bool setSel(const platform::Database& db, qint64 id, std::optional<double> sel,
             QString* error = nullptr);
+// The quantity of the line with row id `id`; nullopt when it has none or is gone.
+std::optional<double> readSel(const platform::Database& db, qint64 id, QString* error = nullptr);
 // Applies a text typed in the quantity box to the line `id` by the ordering windows' rule
 // (orders/priceorder typedQuantity): a number is stored, an empty text clears, 0, a text that
 // starts with no number or more packs than an order line carries keeps. True when something was

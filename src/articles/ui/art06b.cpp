@@ -11,6 +11,7 @@
 
 #include "common/clock.h"
 #include "common/context.h"
+#include "common/numbers.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 #include "orders/priceorder.h"
@@ -95,7 +96,7 @@ void art06b::gridClicked(const QModelIndex& index) {
             pricelist::showCard(code);
         } else if (index.column() == Iva || index.column() == Colli) {
             m_quanw->clear();
-            m_accepted.clear();
+            m_quantityEdit.restart();
             ctx().w_articolo = code;
             ctx().w_riga = qint16(qMin(index.row() + 1, 32767));
             m_picked = code;
@@ -106,17 +107,27 @@ void art06b::gridClicked(const QModelIndex& index) {
 
 void art06b::quantityTyped(const QString& text) {
     if (!m_picked || !database()) return;
+    const platform::Database& d = *database();
+    const QString tipges = ctx().w_tipges.str();
+    const QVariant before = m_quantityEdit.heldBefore(
+        *m_picked, [&] { return priceorder::heldQuantity(d, *m_picked, tipges); });
     const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
+    QVariant shown;
     if (q.kind == priceorder::TypedQuantity::Kind::TooMany) {
         msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
-        m_quanw->setText(m_accepted);  // the box shows again what the article holds
-        return;
+        // the earlier keystrokes of this edit were stored: the article gets back what it held
+        QString error;
+        if (!priceorder::writeQuantity(d, *m_picked, tipges, before, &error)) {
+            if (!error.isEmpty()) msg::show(error, msg::Icon::Critical);
+            return;
+        }
+        shown = before.isNull() ? QVariant() : QVariant(before.toDouble());
+        m_quanw->setText(shown.isNull() ? QString() : num::str(shown.toDouble()));
+    } else {
+        if (!priceorder::storeQuantity(d, *m_picked, tipges, text)) return;
+        if (q.kind == priceorder::TypedQuantity::Kind::Store) shown = q.value;
     }
-    m_accepted = text;
-    if (!priceorder::storeQuantity(*database(), *m_picked, ctx().w_tipges.str(), text)) return;
     // show it in the article's row of the list on screen, wherever the last search put it
-    const QVariant shown =
-        q.kind == priceorder::TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant();
     for (int r = 0; r < m_model->rowCount(); ++r)
         if (m_model->data(m_model->index(r, Codice)).toInt() == *m_picked)
             m_model->setShown(r, Colli, shown);

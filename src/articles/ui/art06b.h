@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "articles/ui/pricelistwindow.h"
+#include "common/editstart.h"
 
 class QGroupBox;
 
@@ -32,6 +33,6 @@ private:
     QPushButton* m_Command1 = nullptr;
     // The article whose quantity the box holds: chosen by a click in its row, kept across searches.
     std::optional<qint32> m_picked;
-    // The box's last text that was not refused.
-    QString m_accepted;
+    // The picked article's quantity before the first keystroke of the one being typed.
+    EditStart<QVariant> m_quantityEdit;
 };

@@ -390,6 +390,7 @@ void ord02::fillGrid() {
     // the row number kept from before would now name whatever row stands there
     m_riga = 0;
     ctx().w_riga = 0;
+    m_packsEdit.restart();
     m_quanw->blockSignals(true);
     m_quanw->clear();
     m_quanw->blockSignals(false);
@@ -474,6 +475,7 @@ void ord02::gridClicked(int row, int column) {
     m_riga = row + 1;
     ctx().w_riga = qint16(m_riga);
     if (column == ColColli) {
+        m_packsEdit.restart();
         m_quanw->clear();
         m_quanw->setFocus();
     }
@@ -489,18 +491,22 @@ void ord02::packsTyped(const QString& text) {
     const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
     if (!stored) return;
     if (stored->bns) ctx().w_ultimariga = *stored->bns;
+    const Line before = m_packsEdit.heldBefore(id, [&] { return *stored; });
     const double q = orders::typedPacks(text);
     std::optional<Line> l = stored;
     if (orders::tooManyPacks(q)) {
         msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
-        // the box and the cell show again what the line holds
+        // the earlier keystrokes of this edit were written: the line gets back what it held
+        QString err;
+        if (orders::writeLinePacks(*d, before, &err))
+            l = before;
+        else
+            msg::show(err, msg::Icon::Critical);
         m_quanw->blockSignals(true);
         m_quanw->setText(num::str(l->quantita));
         m_quanw->blockSignals(false);
         m_flex1->item(r, ColColli)->setText(num::str(l->quantita));
-        return;
-    }
-    if (q != 0) {
+    } else if (q != 0) {
         QString err;
         l = orders::setLinePacks(*d, id, q, &err);
         if (!l) {
@@ -553,6 +559,7 @@ void ord02::deleteCurrentLine() {
         msg::show(err, msg::Icon::Critical);
         return;
     }
+    m_packsEdit.restart();
     m_quanw->blockSignals(true);
     m_quanw->clear();
     m_quanw->blockSignals(false);
@@ -568,6 +575,7 @@ void ord02::moveRow(int delta, bool clearBox) {
     m_flex1->setCurrentCell(m_riga - 1,
                             m_flex1->currentColumn() < 0 ? ColColli : m_flex1->currentColumn());
     if (clearBox) {
+        m_packsEdit.restart();
         m_quanw->blockSignals(true);
         m_quanw->clear();
         m_quanw->blockSignals(false);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QVector>
 
+#include "common/editstart.h"
 #include "common/ui/forms.h"
 #include "orders/orderlines.h"
 #include "orders/orderstore.h"
@@ -101,6 +102,8 @@ private:
     QDateTime m_data;  // the order's date as the editor showed it
     bool m_transmitted = false;
     int m_riga = 0;  // current grid row, 1-based; 0 = none
+    // The line as it stood before the first keystroke of the packs being typed.
+    EditStart<orders::Line> m_packsEdit;
 
     LineSource* m_data1 = nullptr;
     QLineEdit* m_numerw = nullptr;

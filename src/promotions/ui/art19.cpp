@@ -16,6 +16,7 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/db.h"
+#include "common/numbers.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
@@ -251,6 +252,7 @@ void art19::run(const promotions::LineQuery& q) {
     vedo();
     // the rows are new: a quantity waits for a row to be chosen again
     m_riga = 0;
+    m_quantityEdit.restart();
     m_quanw->clear();
 }
 
@@ -266,6 +268,7 @@ void art19::searchBoxClicked(QLineEdit* box) {
 
 void art19::rowClicked(int r) {
     m_riga = r;
+    m_quantityEdit.restart();
     m_quanw->clear();
     m_quanw->setFocus();
 }
@@ -275,22 +278,38 @@ void art19::moveRow(int delta, bool emptyBox) {
     if (next < 1 || next > m_flex1->dataRows()) return;
     m_riga = next;
     m_flex1->setCurrentGridRow(m_riga);
-    if (emptyBox) m_quanw->clear();
+    if (!emptyBox) return;
+    m_quantityEdit.restart();
+    m_quanw->clear();
 }
 
 void art19::quantityTyped(const QString& text) {
     if (m_riga < 1 || m_riga > m_ids.size()) return;
-    if (priceorder::typedQuantity(text).kind == priceorder::TypedQuantity::Kind::TooMany) {
-        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
-        // the box shows again what the line holds
-        m_quanw->setText(m_flex1->cell(m_riga, promotions::Qta));
+    QString err;
+    const auto d = db::main(&err);
+    if (!d) {
+        msg::show(err, msg::Icon::Critical);
         return;
     }
-    m_flex1->setCell(m_riga, promotions::Qta, text);
+    const qint64 id = m_ids[m_riga - 1];
+    const std::optional<double> before =
+        m_quantityEdit.heldBefore(id, [&] { return promotions::readSel(*d, id); });
+    QString shown = text;
+    if (priceorder::typedQuantity(text).kind == priceorder::TypedQuantity::Kind::TooMany) {
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        // the earlier keystrokes of this edit were stored: the line gets back what it held
+        if (!promotions::setSel(*d, id, before, &err)) {
+            if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
+            return;
+        }
+        shown = before ? num::str(*before) : QString();
+        m_quanw->setText(shown);
+    } else {
+        promotions::storeTypedSel(*d, id, text, &err);
+        if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
+    }
+    m_flex1->setCell(m_riga, promotions::Qta, shown);
     m_flex1->repaint();
-    QString err;
-    if (const auto d = db::main(&err)) promotions::storeTypedSel(*d, m_ids[m_riga - 1], text, &err);
-    if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
 }
 
 void art19::confirm() {

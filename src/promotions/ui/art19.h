@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QVector>
 
+#include "common/editstart.h"
 #include "common/ui/forms.h"
 #include "promotions/offerprint.h"
 #include "promotions/promolines.h"
@@ -54,6 +55,8 @@ private:
     int m_riga = 0;
     QVector<qint64> m_ids;                      // the promotion line of each grid row
     QVector<promotions::OfferRow> m_printRows;  // what the print reads of each grid row
+    // The chosen line's quantity before the first keystroke of the one being typed.
+    EditStart<std::optional<double>> m_quantityEdit;
 
     QLabel* m_Label1 = nullptr;
     QLineEdit* m_deslisw = nullptr;

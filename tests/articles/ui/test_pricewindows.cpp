@@ -205,17 +205,26 @@ TEST_F(PriceWindows, OrderingWindowTakesQuantitiesForThePickedArticle) {
     EXPECT_EQ(boxes.last(), "ATTENZIONE !!! Codice Ean non esiste !!!");
 }
 
-// More packs than an order line carries: both ordering windows say so and store nothing.
+// More packs than an order line carries: both ordering windows say so and keep what the article
+// held. The ordering window stores at each keystroke: typing 1000000 over 4 stores 1, 10, 100 and
+// 1000, and the refused keystroke puts back the 4 held before the typing began.
 TEST_F(PriceWindows, OrderingWindowsRefuseMorePacksThanAnOrderCarries) {
     const QString refused = "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ...";
+    ASSERT_TRUE(db->exec("UPDATE articolo SET Colli = 4 WHERE codart = 2"));
     art06b* w = forms::show<art06b>();
     auto* quanw = w->findChild<QLineEdit*>("quanw");
-    clickCell(w->findChild<QTableView*>("flex1"), rowOf(w, 1, 2), 11);
-    QTest::keyClicks(quanw, "9999");
-    QTest::keyClick(quanw, '9');
+    const int row = rowOf(w, 1, 2);
+    clickCell(w->findChild<QTableView*>("flex1"), row, 11);
+    const std::pair<char, double> keystrokes[] = {{'1', 1}, {'0', 10}, {'0', 100}, {'0', 1000}};
+    for (const auto& [key, packs] : keystrokes) {
+        QTest::keyClick(quanw, key);
+        EXPECT_EQ(quantity(*db, 2).toDouble(), packs);
+    }
+    QTest::keyClick(quanw, '0');
     EXPECT_EQ(boxes.texts(), QStringList{refused});
-    EXPECT_EQ(quantity(*db, 2).toDouble(), 9999);
-    EXPECT_EQ(quanw->text(), "9999");
+    EXPECT_EQ(quantity(*db, 2).toDouble(), 4);
+    EXPECT_EQ(quanw->text(), "4");
+    EXPECT_EQ(w->gridModel()->data(w->gridModel()->index(row, 11)).toDouble(), 4);
 
     addCopyRow(*db, {.codart = 2, .desart = "BIRRA", .imbart = 24}, "8000000000002", {});
     ctx().w_numero = 12;

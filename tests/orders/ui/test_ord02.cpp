@@ -236,6 +236,7 @@ TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
     const OrderKey k = header(2026, 1);
     line(k, 1, "8001", "A", "PZ", 6, 2.5, 3);
     article({.codart = 10, .desart = "OLIO"});
+    ASSERT_TRUE(db->exec("UPDATE articolo SET Colli = 4 WHERE codart = 10"));
     open(k);
 
     typePacks(0, "9999,999");
@@ -243,9 +244,9 @@ TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
     boxes.clear();
     QTest::keyClick(box("quanw"), '9');
     EXPECT_EQ(boxes.texts(), QStringList{refused});
-    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 9999.999);
-    EXPECT_EQ(box("quanw")->text(), "9999,999");
-    EXPECT_EQ(grid()->item(0, ColColli)->text(), "9999,999");
+    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 3) << "what the line held when the typing began";
+    EXPECT_EQ(box("quanw")->text(), "3");
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "3");
 
     click("Command5");
     auto* quick = forms::instance<Ord01>();
@@ -264,7 +265,49 @@ TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
     boxes.clear();
     EXPECT_FALSE(articles->setData(articles->index(0, 0), "10000"));
     EXPECT_EQ(boxes.texts(), QStringList{refused});
-    EXPECT_TRUE(field("SELECT Colli FROM articolo WHERE codart = 10").isNull());
+    EXPECT_EQ(field("SELECT Colli FROM articolo WHERE codart = 10").toDouble(), 4);
+    EXPECT_EQ(articles->data(articles->index(0, 0)).toDouble(), 4);
+}
+
+// The packs box writes at each keystroke: typing 1000000 over 4 writes 1, 10, 100 and 1000, and the
+// keystroke that is refused puts back the 4 the line held before the edit, in the database and on
+// screen. An edit begins where the window hands the box out anew: a click or an arrow.
+TEST_F(Ord02Test, ARefusedKeystrokePutsBackWhatTheLineHeldWhenTheTypingBegan) {
+    const QString refused = "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ...";
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "A", "CT", 6, 2.5, 4);  // 24 pieces, amount 60
+    line(k, 2, "8002", "B", "PZ", 1, 1, 1);
+    open(k);
+    const QString taxable = box("txtimp")->text();
+    QLineEdit* quanw = box("quanw");
+    orders_test::clickCell(grid(), 0, ColColli);
+    const std::pair<char, double> keystrokes[] = {{'1', 1}, {'0', 10}, {'0', 100}, {'0', 1000}};
+    for (const auto& [key, packs] : keystrokes) {
+        QTest::keyClick(quanw, key);
+        EXPECT_DOUBLE_EQ(stored(k, 1).quantita, packs);
+    }
+    EXPECT_NE(box("txtimp")->text(), taxable);
+    QTest::keyClick(quanw, '0');
+    EXPECT_EQ(boxes.texts(), QStringList{refused});
+    const Line l = stored(k, 1);
+    EXPECT_DOUBLE_EQ(l.quantita, 4);
+    EXPECT_DOUBLE_EQ(l.colli, 24);
+    EXPECT_DOUBLE_EQ(l.totrig, 60);
+    EXPECT_EQ(quanw->text(), "4");
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "4");
+    EXPECT_EQ(grid()->item(0, ColPezzi)->text(), "24");
+    EXPECT_EQ(grid()->item(0, ColTotale)->text(), "60");
+    EXPECT_EQ(box("txtimp")->text(), taxable);
+
+    // typing on after the refusal is the same edit; down and up again begin another one
+    QTest::keyClick(quanw, '5');
+    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 45);
+    QTest::keyClick(quanw, Qt::Key_Down);
+    QTest::keyClick(quanw, Qt::Key_Up);
+    QTest::keyClicks(quanw, "99999");
+    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 45);
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "45");
+    EXPECT_DOUBLE_EQ(stored(k, 2).quantita, 1);
 }
 
 TEST_F(Ord02Test, DoubleClickCyclesTheUnitAndRewritesTheAmount) {

@@ -59,6 +59,16 @@ protected:
             if (!cells.at(c).isEmpty()) model()->setData(model()->index(row, c), cells.at(c));
     }
     void leaveTo(int row) { grid()->setCurrentIndex(model()->index(row, 0)); }
+    // Article 120, CT of 6 pieces at 1.5.
+    void pasta() {
+        article({.codart = 120,
+                 .desart = "PASTA",
+                 .umart = "CT",
+                 .imbart = 6,
+                 .przart = 1.5,
+                 .ivart = 10,
+                 .ea1art = "8001234567890"});
+    }
 
     // 30 lines of article 101..130 (descriptions "ART 01".."ART 30"), the CT ones of 6 pieces.
     OrderKey thirtyLines() {
@@ -200,13 +210,7 @@ TEST_F(Ord02pTest, RowsTypedInTheGridAreCommittedWhenLeft) {
     const OrderKey k = header(2026, 7);
     line(k, 1, "8001", "UNO", "PZ", 1, 1, 1);
     line(k, 4, "8004", "QUATTRO", "PZ", 1, 1, 1);
-    article({.codart = 120,
-             .desart = "PASTA",
-             .umart = "CT",
-             .imbart = 6,
-             .przart = 1.5,
-             .ivart = 10,
-             .ea1art = "8001234567890"});
+    pasta();
     open(k);
     ASSERT_EQ(model()->rowCount(), 3);  // two lines and the row for a new one
 
@@ -252,6 +256,48 @@ TEST_F(Ord02pTest, RowsTypedInTheGridAreCommittedWhenLeft) {
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(lineCount(*db, k), 2);
     EXPECT_EQ(box("txtimp"), "");
+}
+
+// The grid stores a row when it is left, so nothing of a refused quantity reaches the line; the
+// cell gets back what the line holds (a new row: nothing), the other cells stay to be corrected.
+TEST_F(Ord02pTest, PacksBeyondWhatALineCarriesAreRefusedAndTheCellGetsBackTheLines) {
+    const OrderKey k = header(2026, 7);
+    pasta();
+    line(k.anno, k.numero,
+         {.bns = 1,
+          .articoli = 120,
+          .descrizione = "PASTA",
+          .eanrig = "8001234567890",
+          .unitam = "CT",
+          .imballo = 6,
+          .prezzo = 1.5,
+          .iva = 10,
+          .quantita = 4,
+          .colli = 24,
+          .totrig = 36});
+    open(k);
+    struct Case {
+        const char* name;
+        int row;
+        QStringList cells;
+        const char* packsShown;
+    };
+    const Case cases[] = {{"stored line", 0, {"", "1000000"}, "4"},
+                          {"new line", 1, {"120", "10000"}, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        typeRow(c.row, c.cells);
+        leaveTo(c.row == 0 ? 1 : 0);
+        EXPECT_EQ(boxes.texts(), QStringList{tooManyPacksMessage()});
+        EXPECT_EQ(grid()->currentIndex().row(), c.row);
+        EXPECT_EQ(model()->data(model()->index(c.row, GcQuantita)).toString(), c.packsShown);
+        QTest::keyClick(grid(), Qt::Key_Escape);
+    }
+    const QVector<Line> lines = readLines(*db, k);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_DOUBLE_EQ(lines[0].quantita, 4);
+    EXPECT_DOUBLE_EQ(lines[0].totrig, 36);
 }
 
 TEST_F(Ord02pTest, EntryButtonsNeedAPriceList) {

@@ -130,7 +130,7 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
     struct Case {
         const char* name;
         const char* typed;  // appended to what the box holds; nullptr: the box emptied
-        bool fresh;         // the box emptied by the window first
+        bool fresh;         // the row clicked again: the window empties the box, an edit begins
         std::optional<double> stored;
     };
     const Case cases[] = {
@@ -140,12 +140,13 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
         {"1,5", "1,5", true, 1},
         {"0 keeps", "0", true, 1},
         {"letters keep", "abc", true, 1},
-        {"more packs than an order carries keep the last", "99999", true, 9999},
+        // 9, 99, 999 and 9999 were stored on the way
+        {"more packs than an order carries: what the line held before", "99999", true, 1},
         {"emptied", nullptr, false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.fresh) quanw->clear();
+        if (c.fresh) clickRow(w, rowOf(w, 1));
         if (c.typed) {
             QTest::keyClicks(quanw, QString::fromLatin1(c.typed));
         } else {
