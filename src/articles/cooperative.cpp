@@ -233,18 +233,17 @@ Result loadArticles(const platform::Database& db, const QString& file, const QSt
         if (!vat) return bad(QStringLiteral("aliquota IVA non numerica"));
         const std::optional<qint32> price = wholeField(a.price);
         if (!price) return bad(QStringLiteral("prezzo non numerico"));
-        const bool noEan = isNoEan(a.ean);
         QString reason;
-        if (!upsertArticle(db, *code,
-                           {"desart", "umart", "imbart", "ivart", "przart", "ea1art", "fl3art"},
-                           {a.description, a.unit, *pack, *vat, *price / 1000.0,
-                            noEan ? QString() : a.ean, QStringLiteral("Si")},
-                           &reason))
+        // a blank or all-zero EAN is kept as the file gives it, the terminals' "no EAN"
+        if (!upsertArticle(
+                db, *code, {"desart", "umart", "imbart", "ivart", "przart", "ea1art", "fl3art"},
+                {a.description, a.unit, *pack, *vat, *price / 1000.0, a.ean, QStringLiteral("Si")},
+                &reason))
             return {LineOutcome::Failed, reason};
-        if (!noEan) {
-            if (!pointEan(db, a.ean, *code, &reason)) return {LineOutcome::Failed, reason};
-            terminal << telxonRecord(a.ean, {}, {}) << telxonRecord(a.ean, a.description, a.pack);
-        }
+        // no EAN row, though: a lookup of blanks or zeros must find no article
+        if (!isNoEan(a.ean) && !pointEan(db, a.ean, *code, &reason))
+            return {LineOutcome::Failed, reason};
+        terminal << telxonRecord(a.ean, {}, {}) << telxonRecord(a.ean, a.description, a.pack);
         if (*code != previous) {
             terminal << telxonRecord(telxonCode(*code), {}, {})
                      << telxonRecord(telxonCode(*code), a.description, a.pack);

@@ -80,7 +80,8 @@ int progressValue(int line, int lines);
 
 // The 63-character file at `file` into `articolo` and `codean`, and the terminal records of the
 // loaded articles into `varart`. Records with code 0 or a code that is not a number are skipped
-// and listed; a blank EAN makes no `codean` row and no terminal EAN records. The terminal file is
+// and listed; a blank or all-zero EAN is stored in `ea1art` and written to the terminal records as
+// it stands, but makes no `codean` row. The terminal file is
 // replaced only when the tables were written: a failed load leaves both as they were.
 Result loadArticles(const platform::Database& db, const QString& file, const QString& varart,
                     const Progress& progress = {});

@@ -39,7 +39,12 @@ QString CompletePath(QString& Path) {
 void SplitPath(const QString& FullPath, QString& Drive, QString& Path, QString& Filename,
                QString& File, QString& Extension) {
     const qsizetype k = FullPath.lastIndexOf('\\') + 1;  // 1-based, 0 = none
-    if (k > 0) {
+    if (FullPath.startsWith('/')) {
+        // a native path: its folder and its name; there is no drive
+        const QFileInfo native(FullPath);
+        Path = native.path();
+        Filename = native.fileName();
+    } else if (k > 0) {
         if (FullPath.startsWith(QStringLiteral("\\\\")) && k == 2) {
             Drive = FullPath;
             Path.clear();

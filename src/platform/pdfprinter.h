@@ -18,7 +18,8 @@ QString CompletePath(QString& Path);
 
 // Splits `FullPath` into its drive, folder, file name with and without extension and extension
 // (no dot). An output the path does not determine keeps the value the caller passed in: a bare
-// file name leaves `Drive` alone, "\\server" fills `Drive` and empties the others.
+// file name leaves `Drive` alone, "\\server" fills `Drive` and empties the others. A native path
+// ("/...") splits at its last "/" and leaves `Drive` alone.
 void SplitPath(const QString& FullPath, QString& Drive, QString& Path, QString& Filename,
                QString& File, QString& Extension);
 

@@ -35,14 +35,14 @@ Store readStore(const platform::Database& db) {
     return s;
 }
 
-void addByPaddedCode(orders::import::Lookup& look, const QString& padded, double quantity,
+bool addByPaddedCode(orders::import::Lookup& look, const QString& padded, double quantity,
                      Acquired& out) {
     if (const std::optional<orders::Article> a = look.articleByEan(padded)) {
         out.lines << orders::import::importLine(*a, padded, quantity);
-        return;
+        return true;
     }
-    out.printed << padded;
     out.lines << orders::import::unknownLine(padded, quantity);
+    return false;
 }
 
 platform::PrintOutcome printNotFound(const QStringList& printed, std::optional<double> fontSize) {

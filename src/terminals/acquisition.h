@@ -56,8 +56,8 @@ struct Acquired {
 };
 
 // One record of an addition to an order, whose code is looked up exactly as `padded`: the line of
-// its article, or the unknown-article line (article 999999), whose code is printed too.
-void addByPaddedCode(orders::import::Lookup& look, const QString& padded, double quantity,
+// its article, or the unknown-article line (article 999999); false for the latter.
+bool addByPaddedCode(orders::import::Lookup& look, const QString& padded, double quantity,
                      Acquired& out);
 
 // Prints one line per entry of `printed` (kNotFoundPrefix and the entry) as one document, a new

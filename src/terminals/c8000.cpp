@@ -63,7 +63,8 @@ Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileL
                     const std::function<void(int)>& progress) {
     imp::Lookup look(db);
     return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
-        addByPaddedCode(look, paddedCode(s.code), s.quantity, out);
+        const QString padded = paddedCode(s.code);
+        if (!addByPaddedCode(look, padded, s.quantity, out)) out.printed << padded;
     });
 }
 

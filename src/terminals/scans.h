@@ -48,7 +48,7 @@ Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fi
                        const std::function<void(int shown)>& progress = {});
 
 // The lines that a file of model `m` adds to the last order: each record's code, padded, is sought
-// exactly as an EAN; an unknown code becomes the unknown-article line and is printed too.
+// exactly as an EAN; an unknown code becomes the unknown-article line. Nothing is printed.
 Acquired acquireAdd(const platform::Database& db, ScanModel m, const QList<QByteArray>& fileLines,
                     const std::function<void(int shown)>& progress = {});
 

@@ -16,5 +16,8 @@ platform::Key inventoryTool(const QString& riferi, const QString& riferi2);
 // compared exactly and with case: "ECO486" -> tools/aggo, "PDT3100" -> tools/scarico, "C8000" ->
 // tools/ir_read; any other type has none.
 std::optional<platform::Key> downloadTool(const QString& terminale);
+// The order download asked for while the store's record names no terminal type.
+inline const char* const kNoTerminalTypeMessage =
+    " Attenzione !!     Tipo Terminalino non impostato nei Dati Punto vendita ";
 
 }  // namespace terminals

@@ -114,7 +114,7 @@ TEST_F(Reception, LoadsArticlesEansAndTheTerminalFile) {
     // a short line reads as padded: VAT, price and EAN blank
     EXPECT_EQ(value(30, "ivart").toInt(), 0);
     EXPECT_DOUBLE_EQ(value(30, "przart").toDouble(), 0);
-    EXPECT_EQ(value(30, "ea1art"), "");
+    EXPECT_EQ(value(30, "ea1art"), QString(13, ' '));
     // nothing for code 0 or a code that is not a number
     EXPECT_EQ(
         db->scalar("SELECT count(*) FROM articolo WHERE codart IN (0, 12) OR desart LIKE 'SIGLA%'")
@@ -124,6 +124,28 @@ TEST_F(Reception, LoadsArticlesEansAndTheTerminalFile) {
     EXPECT_EQ(dump(*db, "codean", "eanare"),
               QStringList({"8000000000011|12|", "8000000000012|12|", "8000000000015|15|",
                            "8000000000020|20|"}));
+}
+
+TEST_F(Reception, ABlankOrZeroEanIsKeptAsTheFileGivesItButFindsNoArticle) {
+    const struct {
+        const char* name;
+        QByteArray ean;  // the 13 characters of the record
+    } cases[] = {{"blank", QByteArray(13, ' ')}, {"zeros", "0000000000000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(file, join({rec("000040", "SENZA EAN", "PZ", "  2", "10", "0000500", c.ean)}));
+        const cooperative::Result r = cooperative::loadArticles(*db, file, varart);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(value(40, "ea1art"), QString::fromLatin1(c.ean));
+        const QByteArray code = "0000000000040";
+        EXPECT_EQ(readFile(varart), c.ean + QByteArray(33, ' ') + "*\r\n" + c.ean +
+                                        QByteArray("SENZA EAN").leftJustified(30) + "  2*\r\n" +
+                                        code + QByteArray(33, ' ') + "*\r\n" + code +
+                                        QByteArray("SENZA EAN").leftJustified(30) + "  2*\r\n");
+        EXPECT_EQ(
+            db->scalar("SELECT count(*) FROM codean WHERE eanare = ?", {QString(c.ean)}).toInt(),
+            0);
+    }
 }
 
 TEST_F(Reception, AFailureHalfWayLeavesTablesAndTerminalFileAsTheyWere) {

@@ -32,6 +32,8 @@ TEST(PdfPaths, SplitPathCases) {
         {"blanks only", "   ", kept, "", "   ", "   ", ""},
         {"empty", "", kept, "", "", "", ""},
         {"colon without backslash", "C:a.txt", kept, "C", "a.txt", "a", "txt"},
+        {"native path", "/radice/omba/ORD1.pdf", kept, "/radice/omba", "ORD1.pdf", "ORD1", "pdf"},
+        {"native root file", "/a.pdf", kept, "/", "a.pdf", "a", "pdf"},
     };
     for (const SplitCase& c : cases) {
         QString drive = kept, path = kept, filename = kept, file = kept, extension = kept;

@@ -262,6 +262,6 @@ TEST_F(ScanAcquisition, AdditionSeeksThePaddedCodeExactlyInEveryLayout) {
         EXPECT_EQ(codes(got.lines), (QStringList{"10:8001234567890", "10:0000012345678",
                                                  "999999:0000000004321", "999999:" + kBlankEan}));
         EXPECT_EQ(got.lines.at(2).quantita, 3);
-        EXPECT_EQ(got.printed, (QStringList{"0000000004321", kBlankEan}));
+        EXPECT_TRUE(got.printed.isEmpty());  // an addition prints nothing
     }
 }

@@ -362,6 +362,9 @@ void art16t::rowClicked(int r) {
 void art16t::dateFocused(QLineEdit* box) {
     chiaro();
     ui::paint(box, kLightGreen);
+    // typed digits replace the date, whether the box was entered by Tab or by a click (whose
+    // press would place the cursor after a selection made now)
+    QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
 void art16t::complete(QLineEdit* box) {
@@ -405,7 +408,10 @@ void art16t::visualizza() {
         }
         (box == m_data1w ? c.w_data1 : c.w_data2) = QDateTime(d, QTime(0, 0));
     }
-    if (!m_chosen) return;
+    if (!m_chosen) {
+        msg::show(QString::fromUtf8(kNoPromotion), msg::Icon::Information);
+        return;
+    }
     c.w_anno_promo = m_chosen->anno;
     c.w_numero = m_chosen->numero;
     // an open lines window shows the promotion it loaded: another one loads it again

@@ -15,6 +15,9 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
+// "Visualizza " with no promotion in the list.
+inline constexpr const char* kNoPromotion = "ATTENZIONE !!! Non ci sono offerte da visualizzare";
+
 class art16t : public Form {
     Q_OBJECT
 public:

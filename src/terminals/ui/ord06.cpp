@@ -58,8 +58,10 @@ void Ord06::formLoad() { m_terminalew->setText(ctx().w_terminale.str()); }
 
 void Ord06::ok() {
     // only the stored type counts, not what may have been typed in the box
-    if (const std::optional<platform::Key> tool =
-            terminals::downloadTool(ctx().w_terminale.str())) {
+    const QString type = ctx().w_terminale.str();
+    if (type.trimmed().isEmpty()) {
+        msg::show(QString::fromUtf8(terminals::kNoTerminalTypeMessage));
+    } else if (const std::optional<platform::Key> tool = terminals::downloadTool(type)) {
         QString error;
         if (!platform::process::startTool(*tool, &error)) msg::show(error, msg::Icon::Warning);
     }

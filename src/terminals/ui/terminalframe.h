@@ -4,7 +4,7 @@
 // and the two runs, "Crea nuovo Ordine" and "Aggiunge a Ordine". A model gives its texts, its data
 // file and how its file becomes lines; the frame reads the file by name at the click, writes
 // through the import writer in one transaction, deletes the file after the commit, prints the
-// codes that named no article and opens the order editor on the order.
+// codes the model's run lists as not found and opens the order editor on the order.
 #include <QList>
 #include <QStringList>
 #include <functional>

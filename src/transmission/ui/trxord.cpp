@@ -310,14 +310,15 @@ void trxord::unico() { printDocument(false); }
 
 void trxord::unico_2() { printDocument(true); }
 
-QString trxord::pdfFileText() const {
+QString trxord::pdfFilePath() const {
     const ModuleContext& c = ctx();
     QString folder = c.drive + QStringLiteral("\\omba");
-    return platform::CompletePath(folder) + transmission::orderPdfName(c.w_codfat, c.w_numero);
+    return platform::paths::native(platform::CompletePath(folder) +
+                                   transmission::orderPdfName(c.w_codfat, c.w_numero));
 }
 
 void trxord::setto_pdf() {
-    m_nomefile->setText(pdfFileText());
+    m_nomefile->setText(pdfFilePath());
     m_PDFCreator1.start();
     scrivi_stato(QStringLiteral("Programma pronto per eseguire le operazioni desiderate"));
 }
@@ -398,7 +399,7 @@ void trxord::printDocument(bool manual) {
         if (!m_PDFCreator1.started())
             setto_pdf();
         else
-            m_nomefile->setText(pdfFileText());
+            m_nomefile->setText(pdfFilePath());
     }
     scrivi_stato(QStringLiteral("Start creazione  pdf ..."));
     if (!manual) {

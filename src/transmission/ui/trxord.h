@@ -58,8 +58,9 @@ private:
     void showLog();
     void creaFilePdf();
     void printDocument(bool manual);
-    // drive\omba\ORD<store code><order number>.pdf, as the file box shows it.
-    QString pdfFileText() const;
+    // drive\omba\ORD<store code><order number>.pdf as the native path under the root, as the
+    // file box shows it.
+    QString pdfFilePath() const;
     // The native file that the file box names (it holds a Windows path or a native one).
     QString fileBoxPath() const;
     // The ready and error notices of the PDF printer.

@@ -95,6 +95,39 @@ TEST_F(PromotionList, TypedDatesAreCompletedOrKept) {
     EXPECT_EQ(d1->palette().color(QPalette::Base), QColor(0xE0, 0xE0, 0xE0));
 }
 
+TEST_F(PromotionList, FourDigitsReplaceTheDateOfABoxEnteredByClickOrTab) {
+    const struct {
+        const char* name;
+        const char* box;
+        bool byClick;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"click", "data1w", true, "0503", "05/03/2026"},
+        {"Tab", "data2w", false, "0604", "06/04/2026"},
+    };
+    art16t* w = open();
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit* d = box(w, c.box);
+        ASSERT_FALSE(d->text().isEmpty());  // the chosen promotion's date
+        w->findChild<QPushButton*>("Command6")->setFocus();
+        if (c.byClick) {
+            QTest::mouseClick(d, Qt::LeftButton, {}, d->rect().center());
+        } else {
+            box(w, "data1w")->setFocus();
+            QTest::keyClick(box(w, "data1w"), Qt::Key_Tab);
+        }
+        testing_go::settle();
+        ASSERT_TRUE(d->hasFocus());
+        QTest::keyClicks(d, QString::fromLatin1(c.typed));
+        EXPECT_EQ(d->text(), c.shown);
+    }
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
 TEST_F(PromotionList, ARowClickTakesThePromotionTheTitleRowNothing) {
     art16t* w = open();
     ASSERT_TRUE(w);
@@ -166,14 +199,15 @@ TEST_F(PromotionList, VisualizzaOpensTheChosenPromotionAndReloadsAnotherOne) {
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
-TEST_F(PromotionList, WithNoPromotionVisualizzaOpensNothing) {
+TEST_F(PromotionList, WithNoPromotionVisualizzaSaysSo) {
     ASSERT_TRUE(promotions::deleteForImport(*db, promotions::Kinds::All));
     art16t* w = open();
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->chosen());
     visualizza(w);
     EXPECT_FALSE(forms::isLoaded<art19>());
-    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts(), QStringList{kNoPromotion});
+    EXPECT_EQ(boxes.shown()[0].icon, msg::Icon::Information);
 }
 
 }  // namespace

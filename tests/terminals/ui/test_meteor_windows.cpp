@@ -96,6 +96,17 @@ TEST_F(MeteorWindows, EacqBecomesAnOrderAndItsFilesGo) {
     EXPECT_TRUE(platform::PrintJob::finished().isEmpty());  // nothing printed
 }
 
+TEST_F(MeteorWindows, EacqAddedToTheLastOrderPrintsNothing) {
+    line({2026, 4}, 1, "8001234567890", "ACQUA", "CT", 6, 1.0, 4);
+    const QString file = dataFile("c:\\meteor\\eacq.dat",
+                                  crlf({eacq("8001234567890", "00002"), eacq("4321", "00003")}));
+    run("trxmetex", "10/03/2026", true);
+    EXPECT_TRUE(editorOpened());
+    EXPECT_EQ(rows({2026, 4}), (QStringList{"1:100:8001234567890:6", "2:999999:0000000004321:3"}));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(platform::PrintJob::finished().isEmpty());
+}
+
 TEST_F(MeteorWindows, Dati1MissingKeepsTheWindowOpenWithNothingToRun) {
     boxes.clear();
     Form* f = forms::showWindow("trxmete2");

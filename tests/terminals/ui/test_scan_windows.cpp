@@ -8,6 +8,7 @@
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "terminals/terminals_fixture.h"
+#include "terminals/tools.h"
 #include "terminals/ui/terminal_windows_fixture.h"
 
 using platform::Key;
@@ -355,6 +356,7 @@ TEST_F(ScanWindows, FileAddedToTheLastOrder) {
         EXPECT_EQ(unknown.bdator, QDate(2026, 3, 9));
         EXPECT_EQ(ctx().w_data.date(), QDate(2026, 3, 1));  // the order's own date
         EXPECT_FALSE(QFile::exists(file));
+        EXPECT_TRUE(platform::PrintJob::finished().isEmpty());  // the unknown code is not printed
         exec(
             "UPDATE movimenti SET articoli = 999999, descrizione = 'Articolo non Trovato !!!!!!!', "
             "unitam = '00', quantita = 2, imballo = 0, prezzo = 0, Colli = 0, totrig = 0 WHERE "
@@ -415,7 +417,10 @@ TEST_F(ScanWindows, LauncherStartsTheToolOfTheTerminalType) {
         boxes.clear();
         click(f, "Command1");
         EXPECT_TRUE(child(f, "Command1")->isHidden());
-        EXPECT_TRUE(boxes.shown().isEmpty());
+        if (QString(r.type).isEmpty())  // the store's record names no type: said so
+            EXPECT_EQ(boxes.texts(), QStringList{terminals::kNoTerminalTypeMessage});
+        else
+            EXPECT_TRUE(boxes.shown().isEmpty());
         if (r.ran) expected += QString(r.ran) + " due parole\n";
         EXPECT_EQ(ran(int(expected.count('\n'))), expected);
         click(f, "Command2");

@@ -119,7 +119,7 @@ TEST_F(TrxordDocumentTest, TheFormBecomesThePdfOfTheFileBoxAfterThePendingFilesG
                                     "La stampa è stata terminata ... sto chiudendo il pdf ...",
                                     "\"" + pdf + "\" was created! (0 seconds)",
                                     "File creato   e pronto per essere inviato ..."}));
-    EXPECT_EQ(child<QLineEdit>(w, "nomefile")->text(), "c:\\omba\\ORD00012300007.pdf");
+    EXPECT_EQ(child<QLineEdit>(w, "nomefile")->text(), pdf);  // the real file
     EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
     EXPECT_FALSE(QFile::exists(native("\\omba\\ordini.dat")));
     EXPECT_FALSE(QFile::exists(native("\\omba\\ORD1.TXT")));
@@ -165,7 +165,7 @@ TEST_F(TrxordDocumentTest, TheSiteCodeHoldsForItsOwnDocumentOnly) {
     w->unico();
     EXPECT_EQ(headerCode(), "Cliente: 000123 Ag. AG01");
     EXPECT_EQ(w->statusLog().count("Programma pronto"), 1);
-    EXPECT_EQ(child<QLineEdit>(w, "nomefile")->text(), "c:\\omba\\ORD00012300007.pdf");
+    EXPECT_EQ(child<QLineEdit>(w, "nomefile")->text(), pdf);  // the real file
 }
 
 TEST_F(TrxordDocumentTest, NothingIsPrintedForAnEmptyOrderOrABadDeliveryDate) {
