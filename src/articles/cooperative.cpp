@@ -19,21 +19,24 @@ using records::Align;
 const records::Layout kTelxon = {
     {"code", 1, 13}, {"description", 14, 30}, {"pack", 44, 3}, {"end", 47, 1}};
 
-const records::Layout kArticle63 = {{"code", 1, 6},  {"description", 7, 30}, {"unit", 37, 2},
-                                    {"pack", 39, 3}, {"vat", 42, 2},         {"price", 44, 7},
-                                    {"ean", 51, 13}};
+// The article files read straight into their records; a short line reads as padded with blanks.
+const records::LayoutOf<ArticleRecord> kArticle63 = {
+    {{"code", 1, 6}, &ArticleRecord::code},  {{"description", 7, 30}, &ArticleRecord::description},
+    {{"unit", 37, 2}, &ArticleRecord::unit}, {{"pack", 39, 3}, &ArticleRecord::pack},
+    {{"vat", 42, 2}, &ArticleRecord::vat},   {{"price", 44, 7}, &ArticleRecord::price},
+    {{"ean", 51, 13}, &ArticleRecord::ean},
+};
 
-const records::Layout kArticle56 = {{"code", 1, 7},  {"description", 8, 30}, {"unit", 38, 2},
-                                    {"pack", 42, 3}, {"vat", 45, 2},         {"price", 50, 7}};
+const records::LayoutOf<ArticleRecord> kArticle56 = {
+    {{"code", 1, 7}, &ArticleRecord::code},  {{"description", 8, 30}, &ArticleRecord::description},
+    {{"unit", 38, 2}, &ArticleRecord::unit}, {{"pack", 42, 3}, &ArticleRecord::pack},
+    {{"vat", 45, 2}, &ArticleRecord::vat},   {{"price", 50, 7}, &ArticleRecord::price},
+};
 
-const records::Layout kEan49 = {{"ean", 2, 13}, {"description", 15, 30}};
-
-// The fields of a line, each padded with blanks to its width (a short line reads as padded).
-records::Values readPadded(const records::Layout& layout, const QByteArray& line) {
-    records::Values v = records::read(layout, line);
-    for (const records::Field& f : layout) v[f.name] = v.value(f.name).leftJustified(f.width, ' ');
-    return v;
-}
+const records::LayoutOf<EanRecord> kEan49 = {
+    {{"ean", 2, 13}, &EanRecord::ean},
+    {{"description", 15, 30}, &EanRecord::description},
+};
 
 QString rtrim(const QString& s) {
     qsizetype n = s.size();
@@ -180,20 +183,11 @@ QString varartPath() {
     return platform::paths::native(QStringLiteral("c:\\Telxon\\dati\\varart.txt"));
 }
 
-ArticleRecord readArticle(const QByteArray& line) {
-    const records::Values v = readPadded(kArticle63, line);
-    return {v["code"], v["description"], v["unit"], v["pack"], v["vat"], v["price"], v["ean"]};
-}
+ArticleRecord readArticle(const QByteArray& line) { return records::decode(kArticle63, line); }
 
-ArticleRecord readArticleNoEan(const QByteArray& line) {
-    const records::Values v = readPadded(kArticle56, line);
-    return {v["code"], v["description"], v["unit"], v["pack"], v["vat"], v["price"], {}};
-}
+ArticleRecord readArticleNoEan(const QByteArray& line) { return records::decode(kArticle56, line); }
 
-EanRecord readEan(const QByteArray& line) {
-    const records::Values v = readPadded(kEan49, line);
-    return {v["ean"], v["description"]};
-}
+EanRecord readEan(const QByteArray& line) { return records::decode(kEan49, line); }
 
 std::optional<qint32> wholeField(const QString& field) {
     const QString t = field.trimmed();

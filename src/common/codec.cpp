@@ -1,6 +1,8 @@
 #include "common/codec.h"
 
 #include <QHash>
+#include <algorithm>
+#include <array>
 
 namespace cp1252 {
 namespace {
@@ -13,6 +15,13 @@ constexpr char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
+// Every byte's character: one look-up a byte, no test.
+constexpr std::array<char16_t, 256> kChars = [] {
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) t[b] = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
+    return t;
+}();
+
 const QHash<char16_t, char>& reverseHigh() {
     static const QHash<char16_t, char> map = [] {
         QHash<char16_t, char> m;
@@ -23,13 +32,13 @@ const QHash<char16_t, char>& reverseHigh() {
 }
 }  // namespace
 
-QString decode(QByteArrayView bytes) {
-    QString out(bytes.size(), Qt::Uninitialized);
+QString decode(QByteArrayView bytes) { return decode(bytes, 0); }
+
+QString decode(QByteArrayView bytes, qsizetype width) {
+    QString out(qMax(bytes.size(), width), Qt::Uninitialized);
     QChar* to = out.data();
-    for (char b : bytes) {
-        const unsigned char u = static_cast<unsigned char>(b);
-        *to++ = (u >= 0x80 && u < 0xA0) ? QChar(kHigh[u - 0x80]) : QChar(char16_t(u));
-    }
+    for (char b : bytes) *to++ = QChar(kChars[static_cast<unsigned char>(b)]);
+    std::fill(to, out.data() + out.size(), QChar(u' '));
     return out;
 }
 

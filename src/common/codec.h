@@ -7,6 +7,8 @@
 
 namespace cp1252 {
 QString decode(QByteArrayView bytes);
+// The same, padded with blanks to `width` characters when the bytes are fewer.
+QString decode(QByteArrayView bytes, qsizetype width);
 // Characters with no Windows-1252 byte become '?'.
 QByteArray encode(const QString& text);
 }  // namespace cp1252

@@ -4,21 +4,53 @@
 #include <algorithm>
 
 #include "common/codec.h"
+#include "common/numbers.h"
 #include "platform/reasons.h"
 
 namespace records {
 
-int length(const Layout& layout) {
-    int end = 0;
-    for (const Field& f : layout) end = qMax(end, f.start - 1 + f.width);
-    return end;
+const Field& field(const Layout& layout, const char* name) {
+    for (const Field& f : layout)
+        if (f.name == QLatin1String(name)) return f;
+    static const Field none;
+    return none;
+}
+
+QByteArrayView Record::bytes(const Field& f) const {
+    const qsizetype from = f.start - 1;
+    if (f.width <= 0 || from < 0 || from >= m_line.size()) return {};
+    return m_line.sliced(from, qMin<qsizetype>(f.width, m_line.size() - from));
+}
+
+QString Record::text(const Field& f) const {
+    const qsizetype from = f.start - 1;
+    if (f.width <= 0 || from < 0 || from >= m_length) return {};
+    return cp1252::decode(bytes(f), qMin<qsizetype>(f.width, m_length - from));
+}
+
+QString Record::text() const { return cp1252::decode(m_line, m_length); }
+
+double Record::number(const Field& f) const {
+    const QByteArrayView b = bytes(f);
+    // digits and blanks alone (the usual field) need no text: the same value as num::val
+    double v = 0;
+    int digits = 0;
+    for (const char c : b) {
+        if (c >= '0' && c <= '9') {
+            v = v * 10 + (c - '0');
+            ++digits;
+        } else if (c != ' ') {
+            return num::val(cp1252::decode(b));
+        }
+    }
+    return digits <= 15 ? v : num::val(cp1252::decode(b));
 }
 
 namespace {
-void put(QByteArray& record, const Field& f, const QString& value) {
+void put(QByteArray& record, const Field& f, QByteArrayView bytes) {
     if (f.width <= 0 || f.start < 1) return;
     // a value longer than its field keeps its first bytes, whatever the alignment
-    const QByteArray v = cp1252::encode(value).left(f.width);
+    const QByteArrayView v = bytes.first(qMin<qsizetype>(bytes.size(), f.width));
     const qsizetype pad = f.width - v.size();
     char* at = record.data() + f.start - 1;
     if (f.align == Align::Right) {
@@ -33,25 +65,29 @@ void put(QByteArray& record, const Field& f, const QString& value) {
 
 QByteArray write(const Layout& layout, const Values& values) {
     QByteArray record(length(layout), ' ');
-    for (const Field& f : layout) put(record, f, values.value(f.name));
+    for (const Field& f : layout) put(record, f, cp1252::encode(values.value(f.name)));
     return record;
 }
 
 QByteArray write(const Layout& layout, const QStringList& inOrder) {
     QByteArray record(length(layout), ' ');
     for (qsizetype i = 0; i < layout.size(); ++i)
-        put(record, layout.at(i), i < inOrder.size() ? inOrder.at(i) : QString());
+        put(record, layout.at(i), cp1252::encode(i < inOrder.size() ? inOrder.at(i) : QString()));
+    return record;
+}
+
+QByteArray writeBytes(const Layout& layout, std::initializer_list<QByteArrayView> inOrder) {
+    QByteArray record(length(layout), ' ');
+    const QByteArrayView* value = inOrder.begin();
+    for (const Field& f : layout)
+        put(record, f, value != inOrder.end() ? *value++ : QByteArrayView());
     return record;
 }
 
 Values read(const Layout& layout, const QByteArray& record) {
+    const Record r(record, record.size());
     Values out;
-    for (const Field& f : layout) {
-        const int from = f.start - 1;
-        out.insert(f.name, from < 0 || from >= record.size() || f.width <= 0
-                               ? QString()
-                               : cp1252::decode(record.mid(from, f.width)));
-    }
+    for (const Field& f : layout) out.insert(f.name, r.text(f));
     return out;
 }
 

@@ -9,55 +9,6 @@ namespace {
 
 records::Field field(const char* name, int start, int width) { return {name, start, width}; }
 
-// The byte range of a named field; width 0 when the layout has no such field.
-struct Slice {
-    int from = 0;
-    int width = 0;
-};
-
-Slice slice(const records::Layout& layout, const char* name) {
-    for (const records::Field& f : layout)
-        if (f.name == QLatin1String(name)) return {f.start - 1, f.width};
-    return {};
-}
-
-// A line taken as a record of kArticleRecordLength bytes: what lies past its end reads as blanks.
-class Record {
-public:
-    explicit Record(QByteArrayView line)
-        : m_line(line.first(qMin<qsizetype>(line.size(), kArticleRecordLength))) {}
-    // The bytes of the field that the line holds (fewer than its width when the line is short).
-    QByteArrayView bytes(Slice s) const {
-        if (s.width <= 0 || s.from >= m_line.size()) return {};
-        return m_line.sliced(s.from, qMin<qsizetype>(s.width, m_line.size() - s.from));
-    }
-    // The field as it stands, blank-padded to its width.
-    QString text(Slice s) const {
-        QString t = cp1252::decode(bytes(s));
-        if (t.size() < s.width) t.append(QString(s.width - t.size(), ' '));
-        return t;
-    }
-    // The leading number of the field.
-    double number(Slice s) const {
-        const QByteArrayView b = bytes(s);
-        // digits and blanks alone (the usual field) need no text: the same value as num::val
-        double v = 0;
-        int digits = 0;
-        for (char c : b) {
-            if (c >= '0' && c <= '9') {
-                v = v * 10 + (c - '0');
-                ++digits;
-            } else if (c != ' ') {
-                return num::val(QString::fromLatin1(b));
-            }
-        }
-        return digits <= 15 ? v : num::val(QString::fromLatin1(b));
-    }
-
-private:
-    QByteArrayView m_line;
-};
-
 // Halves to even; a whole value (the usual case) needs no rounding.
 double whole(double v) { return std::floor(v) == v ? v : num::roundHalfEven(v); }
 
@@ -116,23 +67,21 @@ const ArticleLayout& wholesalerLayout() {
 }
 
 ArticleFile readArticleFile(const QByteArray& content, const ArticleLayout& layout) {
-    const Slice code = slice(layout.fields, "codart");
-    const Slice desart = slice(layout.fields, "desart");
-    const Slice imbart = slice(layout.fields, "imbart");
-    const Slice ivart = slice(layout.fields, "ivart");
-    const Slice przart = slice(layout.fields, "przart");
-    const Slice ean = slice(layout.fields, "ean");
-    const Slice desgru = slice(layout.fields, "desgru");
-    const Slice note = slice(layout.fields, "note");
-    const Slice datafine = slice(layout.fields, "datafine");
+    const auto named = [&layout](const char* name) -> const records::Field& {
+        return records::field(layout.fields, name);
+    };
+    const records::Field &code = named("codart"), &desart = named("desart"),
+                         &imbart = named("imbart"), &ivart = named("ivart"),
+                         &przart = named("przart"), &ean = named("ean"), &desgru = named("desgru"),
+                         &note = named("note"), &datafine = named("datafine");
 
     ArticleFile file;
     const QList<QByteArray> lines = records::splitLines(content);
     file.lines = int(lines.size());
     file.records.reserve(lines.size());
-    std::optional<Record> last;
+    std::optional<records::Record> last;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Record record(lines[i]);
+        const records::Record record(lines[i], kArticleRecordLength);
         const std::optional<qint64> codart = wholeNumber(record.bytes(code));
         if (!codart || *codart < INT32_MIN || *codart > INT32_MAX) continue;
 

@@ -39,11 +39,14 @@ int countLineWidth(CountLayout layout) {
 QVector<CountLine> readCountLines(CountLayout layout, const QByteArray& content) {
     const int width = countLineWidth(layout);
     const records::Layout& fields = countLayout(layout);
+    const records::Field& code = records::field(fields, "code");
+    const records::Field& quantity = records::field(fields, "quantity");
+    const QList<QByteArray> lines = records::splitLines(content);
     QVector<CountLine> out;
-    for (const QByteArray& raw : records::splitLines(content)) {
-        const QByteArray line = raw.left(width).leftJustified(width, ' ');
-        const records::Values v = records::read(fields, line);
-        out << CountLine{cp1252::decode(line), v.value("code"), num::val(v.value("quantity"))};
+    out.reserve(lines.size());
+    for (const QByteArray& line : lines) {
+        const records::Record r(line, width);
+        out << CountLine{r.text(), r.text(code), r.number(quantity)};
     }
     return out;
 }

@@ -17,11 +17,10 @@ const records::Layout& storeRecordLayout() {
 StoreRecord parseStoreRecord(const QByteArray& bytes) {
     StoreRecord r;
     const records::Layout& layout = storeRecordLayout();
-    const bool whole = bytes.size() >= kStoreRecordLength;
-    r.whole = whole;
-    const records::Values values = records::read(layout, bytes.left(kStoreRecordLength));
+    r.whole = bytes.size() >= kStoreRecordLength;
+    const records::Record record(bytes, kStoreRecordLength);
     for (int i = 0; i < layout.size(); ++i)
-        r.fields[i] = whole ? values.value(layout[i].name) : QString(layout[i].width, ' ');
+        r.fields[i] = r.whole ? record.text(layout[i]) : QString(layout[i].width, ' ');
     return r;
 }
 

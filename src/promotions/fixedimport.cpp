@@ -77,27 +77,33 @@ FixedFile readFixedFile(const QByteArray& content) {
     FixedFile out;
     const QList<QByteArray> lines = records::splitLines(content);
     out.lineCount = int(lines.size());
+    const auto field = [](const char* name) -> const records::Field& {
+        return records::field(layout(), name);
+    };
+    const records::Field &tipo = field("tipo"), &codafo = field("codafo"), &desc = field("desc"),
+                         &codrep = field("codrep"), &iva = field("iva"),
+                         &imballo = field("imballo"), &ean = field("ean"), &data1 = field("data1"),
+                         &data2 = field("data2"), &prezzo = field("prezzo"),
+                         &costo = field("costo"), &um = field("um");
     for (int i = 0; i < lines.size(); ++i) {
-        const records::Values v =
-            records::read(layout(), lines[i].left(kWidth).leftJustified(kWidth, ' '));
-        const QString kind = v["tipo"];
-        if (kind != QLatin1String("O") && kind != QLatin1String("N") && kind != QLatin1String("H"))
-            continue;
+        const records::Record r(lines[i], kWidth);
+        const QByteArrayView kind = r.bytes(tipo);
+        if (kind != "O" && kind != "N" && kind != "H") continue;
         FixedLine f;
         f.lineNumber = i + 1;
-        f.codafo = v["codafo"];
-        f.descrizione = v["desc"];
+        f.codafo = r.text(codafo);
+        f.descrizione = r.text(desc);
         // E notation reaches past 32 bits ("9e9"): such a department is none, not a wrapped one
-        const double codrep = num::val(v["codrep"]);
-        f.codrep = std::fabs(codrep) < 2147483648.0 ? qint32(codrep) : 0;
-        f.iva = v["iva"];
-        if (const auto pack = importfields::wholeNumber(v["imballo"])) f.imballo = qint32(*pack);
-        f.ean = v["ean"].trimmed().rightJustified(13, '0');
-        f.data1 = sixDigitDate(v["data1"]);
-        f.data2 = sixDigitDate(v["data2"]);
-        f.prezzo = num::val(v["prezzo"]) / 100;
-        f.costo = num::val(v["costo"]) / 100;
-        f.unitam = v["um"];
+        const double department = r.number(codrep);
+        f.codrep = std::fabs(department) < 2147483648.0 ? qint32(department) : 0;
+        f.iva = r.text(iva);
+        if (const auto pack = importfields::wholeNumber(r.text(imballo))) f.imballo = qint32(*pack);
+        f.ean = r.text(ean).trimmed().rightJustified(13, '0');
+        f.data1 = sixDigitDate(r.text(data1));
+        f.data2 = sixDigitDate(r.text(data2));
+        f.prezzo = r.number(prezzo) / 100;
+        f.costo = r.number(costo) / 100;
+        f.unitam = r.text(um);
         out.lines << f;
     }
     return out;

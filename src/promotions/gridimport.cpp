@@ -40,32 +40,39 @@ QDate gridDate(const QString& text) {
 GridFile readGridFile(const QByteArray& content) {
     GridFile out;
     const QList<QByteArray> lines = records::splitLines(content);
+    const auto field = [](const char* name) -> const records::Field& {
+        return records::field(layout(), name);
+    };
+    const records::Field &tipo = field("tipo"), &anno = field("anno"), &numero = field("numero"),
+                         &data = field("data"), &ean = field("ean"), &desc = field("desc"),
+                         &imballo = field("imballo"), &um = field("um"), &iva = field("iva"),
+                         &przpro = field("przpro"), &data1 = field("data1"),
+                         &data2 = field("data2"), &przpub = field("przpub");
     for (int i = 0; i < lines.size(); ++i) {
-        const records::Values v =
-            records::read(layout(), lines[i].left(kWidth).leftJustified(kWidth, ' '));
-        if (v["tipo"] != QLatin1String("G")) continue;
-        const auto anno = importfields::wholeNumber(v["anno"]);
-        const auto numero = importfields::wholeNumber(v["numero"]);
-        const auto przpro = importfields::wholeNumber(v["przpro"]);
-        const auto przpub = importfields::wholeNumber(v["przpub"]);
-        if (!anno || !numero || !przpro || !przpub) {
+        const records::Record r(lines[i], kWidth);
+        if (r.bytes(tipo) != "G") continue;
+        const auto year = importfields::wholeNumber(r.text(anno));
+        const auto number = importfields::wholeNumber(r.text(numero));
+        const auto promotionPrice = importfields::wholeNumber(r.text(przpro));
+        const auto publicPrice = importfields::wholeNumber(r.text(przpub));
+        if (!year || !number || !promotionPrice || !publicPrice) {
             out.skipped << i + 1;
             continue;
         }
         GridLine g;
         g.lineNumber = i + 1;
-        g.anno = qint32(*anno);
-        g.numero = qint32(*numero);
-        g.date = gridDate(v["data"]);
-        g.ean = v["ean"];
-        g.descrizione = v["desc"];
-        if (const auto pack = importfields::wholeNumber(v["imballo"])) g.imballo = qint32(*pack);
-        g.unitam = v["um"];
-        g.iva = v["iva"];
-        g.przpro = *przpro / 1000.0;
-        g.data1 = gridDate(v["data1"]);
-        g.data2 = gridDate(v["data2"]);
-        g.przpub = *przpub / 1000.0;
+        g.anno = qint32(*year);
+        g.numero = qint32(*number);
+        g.date = gridDate(r.text(data));
+        g.ean = r.text(ean);
+        g.descrizione = r.text(desc);
+        if (const auto pack = importfields::wholeNumber(r.text(imballo))) g.imballo = qint32(*pack);
+        g.unitam = r.text(um);
+        g.iva = r.text(iva);
+        g.przpro = *promotionPrice / 1000.0;
+        g.data1 = gridDate(r.text(data1));
+        g.data2 = gridDate(r.text(data2));
+        g.przpub = *publicPrice / 1000.0;
         out.lines << g;
     }
     return out;

@@ -1,5 +1,6 @@
 #include "terminals/layouts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -102,8 +103,8 @@ const records::Layout& additionLayout(ScanModel m) {
 }
 
 Scan readScan(const records::Layout& layout, const QByteArray& line) {
-    const records::Values v = records::read(layout, fitted(line, kScanRecordWidth));
-    return {v.value(QStringLiteral("code")), num::val(v.value(QStringLiteral("quantity")))};
+    const records::Record r(line, kScanRecordWidth);
+    return {r.text(records::field(layout, "code")), r.number(records::field(layout, "quantity"))};
 }
 
 QString paddedCode(const QString& code) {
@@ -183,10 +184,11 @@ const records::Layout& dati1Layout(qint32 codfat) {
 }
 
 MeteorReturn readDati1(qint32 codfat, const QByteArray& line) {
-    const records::Values v = records::read(dati1Layout(codfat), fitted(line, kMeteorRecordWidth));
-    return {v.value(QStringLiteral("ean")).leftJustified(13, ' '),
-            v.value(QStringLiteral("code")).leftJustified(6, ' '),
-            num::val(v.value(QStringLiteral("quantity")))};
+    const records::Layout& layout = dati1Layout(codfat);
+    const records::Record r(line, kMeteorRecordWidth);
+    return {r.text(records::field(layout, "ean")).leftJustified(13, ' '),
+            r.text(records::field(layout, "code")).leftJustified(6, ' '),
+            r.number(records::field(layout, "quantity"))};
 }
 
 QString meteorShortCode(const QString& eanField) {
@@ -214,15 +216,18 @@ const records::Layout& dl764Layout() {
 }
 
 Dl764Record readDl764(const QByteArray& line) {
-    const records::Values v = records::read(dl764Layout(), fitted(line, kScanRecordWidth));
-    const auto f = [&v](const char* name) { return v.value(QString::fromLatin1(name)); };
-    const QString bar = QStringLiteral("|");
+    const records::Record record(line, kScanRecordWidth);
+    const auto field = [](const char* name) -> const records::Field& {
+        return records::field(dl764Layout(), name);
+    };
+    const auto marked = [&](const char* name) { return record.bytes(field(name)) == "|"; };
     Dl764Record r;
-    r.code = f("mark") == bar ? f("short").leftJustified(8, ' ') : f("long").leftJustified(13, ' ');
+    r.code = marked("mark") ? record.text(field("short")).leftJustified(8, ' ')
+                            : record.text(field("long")).leftJustified(13, ' ');
     // every mark is tested, the last one found wins
-    if (f("end1") == bar) r.quantityText = f("q1");
-    if (f("end2") == bar) r.quantityText = f("q2");
-    if (f("end3") == bar) r.quantityText = f("q3");
+    if (marked("end1")) r.quantityText = record.text(field("q1"));
+    if (marked("end2")) r.quantityText = record.text(field("q2"));
+    if (marked("end3")) r.quantityText = record.text(field("q3"));
     return r;
 }
 
@@ -258,10 +263,11 @@ ArticleListEntry readArticleListLine(const QByteArray& line) {
 
 QByteArray zeroLedEan(const QByteArray& eanField) {
     QByteArray ean = fitted(eanField, 13);
+    const char* bytes = ean.constData();
     qsizetype first = 0;
-    while (first < ean.size() && ean[first] == ' ') ++first;
+    while (first < ean.size() && bytes[first] == ' ') ++first;
     if (first == ean.size()) return ean;
-    for (qsizetype i = 0; i < first; ++i) ean[i] = '0';
+    std::fill_n(ean.data(), first, '0');
     return ean;
 }
 

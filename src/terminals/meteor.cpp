@@ -98,10 +98,10 @@ QList<QByteArray> recordsFromList(const QList<QByteArray>& listLines,
         ++p.done;
         p.bar = barAfter(p.bar, step);
         if (progress) progress(p);
-        MeteorArticle a;
-        a.ean = cp1252::decode(zeroLedEan(e.eanField));
-        a.description = cp1252::decode(e.descriptionField);
-        out << meteorArticleRecord(a);
+        // the list's bytes go into the record as they stand: nothing decoded and encoded back
+        out << records::writeBytes(
+            meteorArticleLayout(),
+            {zeroLedEan(e.eanField), e.descriptionField, "000", "00000", "000000"});
     }
     return out;
 }

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
-#include "common/codec.h"
 #include "common/numbers.h"
 #include "common/records.h"
 #include "orders/orderimport.h"
@@ -39,43 +38,54 @@ bool refuse(QString* error, int line, const QString& why) {
     return false;
 }
 
-bool readHeader(const records::Values& v, int line, int year, BranchOrder& out, QString* error) {
+// A field of a record by the name it has in its layout.
+QString text(const records::Record& r, const records::Layout& layout, const char* name) {
+    return r.text(records::field(layout, name));
+}
+
+bool readHeader(const records::Record& r, int line, int year, BranchOrder& out, QString* error) {
     static const QRegularExpression dayMonth(QStringLiteral("^(\\d\\d)/(\\d\\d)/$"));
-    const auto m = dayMonth.match(v["data"]);
+    const auto v = [&r](const char* name) { return text(r, headerLayout(), name); };
+    const QString data = v("data");
+    const auto m = dayMonth.match(data);
     const QDate d =
         m.hasMatch() ? QDate(year, m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
     if (!d.isValid())
-        return refuse(error, line,
-                      QStringLiteral("data \"%1\" non valida (gg/mm/)").arg(v["data"]));
-    const auto cliente = fieldNumber(v["cliente"]);
+        return refuse(error, line, QStringLiteral("data \"%1\" non valida (gg/mm/)").arg(data));
+    const QString clienteField = v("cliente");
+    const auto cliente = fieldNumber(clienteField);
     if (!cliente)
         return refuse(error, line,
-                      QStringLiteral("codice cliente \"%1\" non numerico").arg(v["cliente"]));
-    const auto sede = fieldNumber(v["sede"]);
+                      QStringLiteral("codice cliente \"%1\" non numerico").arg(clienteField));
+    const QString sedeField = v("sede");
+    const auto sede = fieldNumber(sedeField);
     if (!sede)
         return refuse(error, line,
-                      QStringLiteral("codice sede \"%1\" non numerico").arg(v["sede"]));
+                      QStringLiteral("codice sede \"%1\" non numerico").arg(sedeField));
     out.dataor = d;
     out.cliente = *cliente;
     out.codsede = qint16(*sede);
     return true;
 }
 
-bool readLine(const records::Values& v, int line, BranchOrder& out, QString* error) {
+bool readLine(const records::Record& r, int line, BranchOrder& out, QString* error) {
+    const auto v = [&r](const char* name) { return text(r, lineLayout(), name); };
     BranchLine l;
     l.fileLine = line;
-    l.kind = v["tipo"].isEmpty() ? ' ' : char(cp1252::encode(v["tipo"]).at(0));
-    l.code = v["codice"];
-    const auto packs = fieldNumber(v["quantita"]);
+    const QByteArrayView kind = r.bytes(records::field(lineLayout(), "tipo"));
+    l.kind = kind.isEmpty() ? ' ' : kind.front();
+    l.code = v("codice");
+    const QString quantita = v("quantita");
+    const auto packs = fieldNumber(quantita);
     if (!packs)
-        return refuse(error, line,
-                      QStringLiteral("quantità \"%1\" non numerica").arg(v["quantita"]));
+        return refuse(error, line, QStringLiteral("quantità \"%1\" non numerica").arg(quantita));
     l.packs = *packs;
     if (l.kind == 'C') {
-        const auto code = fieldNumber(v["articolo"]);
+        const QString articolo = v("articolo");
+        const auto code = fieldNumber(articolo);
         if (!code)
             return refuse(error, line,
-                          QStringLiteral("codice articolo \"%1\" non numerico").arg(v["articolo"]));
+                          QStringLiteral("codice articolo \"%1\" non numerico").arg(articolo));
         l.codart = *code;
     }
     out.lines << l;
@@ -91,9 +101,9 @@ std::optional<BranchOrder> readBranchOrder(const QByteArray& bytes, int year, QS
     for (const QByteArray& raw : records::splitLines(bytes)) {
         ++line;
         if (raw.trimmed().isEmpty()) continue;
-        const QByteArray record = raw.left(kRecordWidth).leftJustified(kRecordWidth, ' ');
+        const records::Record record(raw, kRecordWidth);
         ++out.records;
-        if (record.at(0) == 'A') {
+        if (raw.at(0) == 'A') {
             if (header) {
                 refuse(error, line, QStringLiteral("un secondo record di testata \"A\""));
                 return std::nullopt;
@@ -103,8 +113,7 @@ std::optional<BranchOrder> readBranchOrder(const QByteArray& bytes, int year, QS
                 return std::nullopt;
             }
             header = true;
-            if (!readHeader(records::read(headerLayout(), record), line, year, out, error))
-                return std::nullopt;
+            if (!readHeader(record, line, year, out, error)) return std::nullopt;
             continue;
         }
         if (!header) {
@@ -112,7 +121,7 @@ std::optional<BranchOrder> readBranchOrder(const QByteArray& bytes, int year, QS
                    QStringLiteral("manca il record di testata \"A\" prima delle righe"));
             return std::nullopt;
         }
-        if (!readLine(records::read(lineLayout(), record), line, out, error)) return std::nullopt;
+        if (!readLine(record, line, out, error)) return std::nullopt;
     }
     if (out.records == 0) {
         if (error) *error = QStringLiteral("il file è vuoto");

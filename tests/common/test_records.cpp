@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "common/codec.h"
+#include "common/numbers.h"
 #include "common/records.h"
 
 using records::Align;
@@ -81,6 +82,70 @@ TEST(Records, LongValuesKeepTheirFirstBytesShortLinesGiveWhatTheyHold) {
     EXPECT_EQ(shortLine["desc"], "Caff");
     EXPECT_EQ(shortLine["price"], "");
     EXPECT_EQ(shortLine["flag"], "");
+}
+
+TEST(Records, ARecordCutsOrPadsItsLineAndDecodesOnlyTheFieldsAsked) {
+    struct Row {
+        const char* name;
+        QByteArray line;
+        int length;
+        records::Field field;
+        QByteArray bytes;
+        QString text;
+    };
+    const Row rows[] = {
+        {"inside a long line", "ABCDEFGH", 8, {"x", 2, 3}, "BCD", "BCD"},
+        {"cut where the record ends", "ABCDEFGH", 6, {"x", 5, 3}, "EF", "EF"},
+        {"a short line pads with blanks", "ABC", 6, {"x", 2, 4}, "BC", "BC  "},
+        {"past the line, inside the record", "ABC", 6, {"x", 5, 2}, "", "  "},
+        {"past the record", "ABCDEFGH", 6, {"x", 7, 2}, "", ""},
+        {"no width", "ABC", 6, {"x", 2, 0}, "", ""},
+        {"before the first byte", "ABC", 6, {"x", 0, 2}, "", ""},
+        {"Windows-1252", "\x80\xE8", 3, {"x", 1, 3}, "\x80\xE8", QString::fromUtf8("€è ")},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const records::Record record(r.line, r.length);
+        EXPECT_EQ(record.bytes(r.field).toByteArray(), r.bytes);
+        EXPECT_EQ(record.text(r.field), r.text);
+    }
+    // a number field reads as num::val reads its text
+    const records::Field number{"n", 1, 20};
+    for (const QByteArray& line :
+         {QByteArray(" 12 3 "), QByteArray("-3"), QByteArray("1.5kg"), QByteArray("5\x80"),
+          QByteArray(), QByteArray("1e3"), QByteArray("999999999999999"),
+          QByteArray("12345678901234567890")}) {
+        SCOPED_TRACE(line.constData());
+        EXPECT_EQ(records::Record(line, 20).number(number), num::val(cp1252::decode(line)));
+    }
+
+    EXPECT_EQ(records::Record("AB", 4).text(), "AB  ");
+    EXPECT_EQ(records::Record("ABCDEF", 4).text(), "ABCD");
+    EXPECT_EQ(records::field(kLayout, "price").start, 27);
+    EXPECT_EQ(records::Record("ABC", 3).text(records::field(kLayout, "none")), "");
+
+    // straight into a record's members: each as wide as its field, a short line padded
+    struct Article {
+        QString code, desc, unused;
+    };
+    const records::LayoutOf<Article> layout = {{{"code", 1, 6}, &Article::code},
+                                               {{"desc", 7, 5}, &Article::desc}};
+    EXPECT_EQ(records::length(layout), 11);
+    const Article a = records::decode(layout, "000042Caff\xE8XYZ");
+    EXPECT_EQ(a.code, "000042");
+    EXPECT_EQ(a.desc, QString::fromUtf8("Caffè"));
+    EXPECT_TRUE(a.unused.isNull());
+    const Article shortLine = records::decode(layout, "0042");
+    EXPECT_EQ(shortLine.code, "0042  ");
+    EXPECT_EQ(shortLine.desc, "     ");
+}
+
+TEST(Records, BytesAreWrittenAsTheyStand) {
+    // the same record as from text, with nothing encoded; a missing value is padding
+    EXPECT_EQ(records::writeBytes(kLayout, {"42", "Caff\xE8", "1234567890"}),
+              records::write(kLayout, QStringList{"42", QString::fromUtf8("Caffè"), "1234567890"}));
+    EXPECT_EQ(records::writeBytes(kLayout, {"\x80\x81"}),
+              QByteArray("0000\x80\x81") + QByteArray(20, ' ') + "0000000  ");
 }
 
 TEST(Records, LineEndsCrLfLoneCrAndAnUnendedLastLine) {
