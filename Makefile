@@ -5,7 +5,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DWARNINGS_AS_ERRORS=ON
 endif
 
-.PHONY: deps configure build run test fuzz format clean
+.PHONY: deps configure build run test test-asan fuzz format clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -21,6 +21,24 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The program and its tests under AddressSanitizer and UndefinedBehaviorSanitizer, in their own
+# build: any finding fails its test. Leaks of outside libraries only are suppressed
+# (scripts/lsan.supp). ASAN_SUITE=logic builds and runs the logic tests alone.
+ASAN_BUILD ?= build-asan
+ASAN_SUITE ?= all
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ifeq ($(ASAN_SUITE),logic)
+ASAN_TARGET = --target tests_logic
+ASAN_TESTS = -L logic
+endif
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) \
+		-DGO_SANITIZERS=address,undefined
+	cmake --build $(ASAN_BUILD) -j $(JOBS) $(ASAN_TARGET)
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 1200 $(ASAN_TESTS)
 
 # The fuzz targets (clang, libFuzzer, ASan, UBSan) in their own build, and their CTest pass:
 # FUZZ_RUNS executions of each target (fuzz/run-all runs any count by hand).
@@ -39,4 +57,4 @@ format:
 	cmake --build $(BUILD) --target format
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(ASAN_BUILD)

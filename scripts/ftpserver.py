@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """An FTP server on 127.0.0.1 for the tests (Debian's python3-pyftpdlib).
 
-Serves --root to one user on a free port and prints "PORT <n>" once it listens. With --silent it
-accepts connections and never says a word. It stops when its standard input closes, so it never
+Serves --root to one user on a free port and prints "PORT <n>" once it listens. With --rate it
+moves at most that many bytes a second each way, so that a test can stop a client mid-transfer.
+With --silent it accepts connections and never says a word. It stops when its standard input closes, so it never
 outlives the test that started it.
 """
 import argparse
@@ -41,7 +42,7 @@ def serve_silent():
 
 def serve_ftp(args):
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
     from pyftpdlib.log import config_logging
     from pyftpdlib.servers import FTPServer
 
@@ -57,6 +58,12 @@ def serve_ftp(args):
     Handler.auth_failed_timeout = 0.1  # answer a wrong password at once
     if args.no_mlsd:
         Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
+    if args.rate:
+        class Throttled(ThrottledDTPHandler):
+            read_limit = args.rate
+            write_limit = args.rate
+
+        Handler.dtp_handler = Throttled
     server = FTPServer(("127.0.0.1", 0), Handler)
     announce(server.socket.getsockname()[1])
     server.serve_forever()
@@ -69,6 +76,7 @@ def main():
     p.add_argument("--password", default="")
     p.add_argument("--perm", default="elradfmwMT", help="pyftpdlib permission letters")
     p.add_argument("--no-mlsd", action="store_true", help="answer listings with LIST only")
+    p.add_argument("--rate", type=int, default=0, help="bytes a second of every transfer (0: no bound)")
     p.add_argument("--silent", action="store_true", help="accept connections and never answer")
     args = p.parse_args()
     exit_when_parent_goes()

@@ -67,7 +67,7 @@ DocumentDownload fetchDocuments(platform::Ftp& ftp, const QString& drive, const 
     status(documentStatus::connecting);
     d.esito = ftp.connect();
     if (d.esito != 1) {
-        status(documentStatus::firstConnectFailed);
+        status(ftp.withSettingsError(documentStatus::firstConnectFailed));
         return d;
     }
     status(documentStatus::connected);
@@ -131,7 +131,7 @@ void convertDocuments(platform::Ftp& ftp, const QString& drive, const QString& c
     d.converted = true;
 
     d.esito = ftp.connect();
-    if (d.esito != 1) return status(documentStatus::connectFailed);
+    if (d.esito != 1) return status(ftp.withSettingsError(documentStatus::connectFailed));
     for (const QString& name : converted) {
         d.esito = ftp.deleteFile(name);
         if (d.esito == 0) return status(documentStatus::deleteFailed);

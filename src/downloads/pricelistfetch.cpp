@@ -26,7 +26,7 @@ FetchResult fetchPriceListFiles(platform::Ftp& ftp, const FetchRequest& request,
     ftp.setPassive(true);
     result.esito = ftp.connect();
     if (result.esito != 1) {
-        tell(fetchStatus::connectFailed);
+        tell(ftp.withSettingsError(fetchStatus::connectFailed));
         return result;
     }
     tell(fetchStatus::connected);

@@ -26,7 +26,7 @@ ListsFetch fetchSoftwareLists(platform::Ftp& ftp, const QStringList& names,
         ~Closer() { ftp.disconnect(); }
     } closer{ftp};
     if (ftp.connect() != 1) {
-        r.text = listsStatus::connectFailed;
+        r.text = ftp.withSettingsError(listsStatus::connectFailed);
         return r;
     }
     QDir().mkpath(localFolder);

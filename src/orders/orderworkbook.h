@@ -39,6 +39,7 @@ struct TransferResult {
     Transfer outcome = Transfer::Failed;
     int connectResult = 0;  // what the connect gave (1 connected), for w_ftp_esito
     QString detail;
+    QString settingsError;  // NoConnection: the setting of the connection that cannot be read
 };
 // Uploads the file at `path` under its own name into the workbook folder. The session is closed
 // whatever happens.

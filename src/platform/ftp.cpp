@@ -22,6 +22,7 @@ struct FtpTransfer {
     bool nobody = false;
     QByteArray customRequest;
     QByteArray quote;
+    QList<QByteArray> postquote;  // run after a transfer that went well, on its connection
     QSaveFile* sink = nullptr;
     QByteArray* body = nullptr;
     QFile* source = nullptr;
@@ -264,6 +265,10 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
         quote = curl_slist_append(nullptr, t.quote.constData());
         curl_easy_setopt(c, CURLOPT_QUOTE, quote);
     }
+    curl_slist* postquote = nullptr;
+    for (const QByteArray& command : t.postquote)
+        postquote = curl_slist_append(postquote, command.constData());
+    if (postquote) curl_easy_setopt(c, CURLOPT_POSTQUOTE, postquote);
     if (t.source) {
         curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(c, CURLOPT_READFUNCTION, readFromSource);
@@ -276,7 +281,9 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
     curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_QUOTE, nullptr);
+    curl_easy_setopt(c, CURLOPT_POSTQUOTE, nullptr);
     curl_slist_free_all(quote);
+    curl_slist_free_all(postquote);
     if (rc == CURLE_OK) return true;
     QString why = reason::curl(rc);
     if (rc == CURLE_WRITE_ERROR && t.sink && t.sink->error() != QFileDevice::NoError)
@@ -287,6 +294,7 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
 int Ftp::connect() {
     disconnect();
     m_lastError.clear();
+    if (!m_settingsError.isEmpty()) return fail(m_settingsError);
     if (m_host.isEmpty()) return fail("Manca l'indirizzo del server FTP");
     if (!validHost(m_host))
         return fail("L'indirizzo del server FTP \"" + m_host + "\" non è valido");
@@ -315,6 +323,10 @@ int Ftp::connect() {
     m_folder = m_loginFolder;
     m_connected = true;
     return 1;
+}
+
+QString withReason(const QString& message, const QString& reason) {
+    return reason.isEmpty() ? message : message + '\n' + reason;
 }
 
 void Ftp::disconnect() {
@@ -382,10 +394,21 @@ int Ftp::upload(const QString& localPath, const QString& remoteName) {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         return fail("Impossibile leggere \"" + localPath + "\": " + reason::file(file));
+    // The data goes to a temporary name beside the target, which takes the real name once whole:
+    // killed or cut off half-way, the transfer leaves only the temporary file. After the transfer
+    // the server is in the target's folder, so the commands name files without their folder. The
+    // earlier file goes first, for the servers that do not rename over a file.
+    const QString partial = remoteName + QLatin1String(kPartialSuffix);
+    const QByteArray target = absolute(remoteName).section('/', -1).toUtf8();
     FtpTransfer t;
-    t.url = url(absolute(remoteName), false);
+    t.url = url(absolute(partial), false);
     t.source = &file;
-    return perform(t, "Impossibile inviare \"" + remoteName + '"') ? 1 : 0;
+    t.postquote = {"*DELE " + target, "RNFR " + target + kPartialSuffix, "RNTO " + target};
+    if (perform(t, "Impossibile inviare \"" + remoteName + '"')) return 1;
+    const QString reason = m_lastError;
+    deleteFile(partial);  // a refused rename or a cut transfer: nothing half-sent stays behind
+    m_lastError = reason;
+    return 0;
 }
 
 int Ftp::deleteFile(const QString& remoteName) {

@@ -14,6 +14,12 @@ namespace platform {
 
 struct FtpTransfer;
 
+// The ending of the temporary name an upload travels under.
+inline constexpr char kPartialSuffix[] = ".part";
+
+// `message` and, on a line of its own, `reason` when there is one.
+QString withReason(const QString& message, const QString& reason);
+
 struct FtpEntry {
     QString name;
     qint64 size = -1;    // -1 when the server does not say
@@ -48,6 +54,15 @@ public:
     void setStallTimeout(int seconds) { m_stallTimeout = seconds < 1 ? 1 : seconds; }
     int stallTimeout() const { return m_stallTimeout; }
 
+    // A setting the connection needs could not be read: connect() then fails with this text
+    // without reaching the server. Empty: none.
+    void setSettingsError(const QString& text) { m_settingsError = text; }
+    QString settingsError() const { return m_settingsError; }
+    // `message` and, on a line of its own, the settingsError() when there is one.
+    QString withSettingsError(const QString& message) const {
+        return withReason(message, m_settingsError);
+    }
+
     // Logs in with the properties above (closing any earlier connection first). The remote
     // folder becomes the one the server puts the user in. 1 = connected, 0 = failed.
     int connect();
@@ -69,7 +84,10 @@ public:
     // distinction) into `localFolder`, each under its remote name. Names that would not stay inside
     // `localFolder` are skipped. Returns how many files arrived; 0 when none matched or any failed.
     int downloadMatching(const QString& pattern, const QString& localFolder);
-    // Stores the native file `localPath` as `remoteName` in the current folder.
+    // Stores the native file `localPath` as `remoteName` in the current folder. The file travels
+    // as `remoteName` + kPartialSuffix and is renamed once whole, over an earlier file of that
+    // name, so that a peer collecting it by name never meets half a file; a refused rename is a
+    // failed upload. After a failure the temporary file is deleted when the server allows.
     int upload(const QString& localPath, const QString& remoteName);
     int deleteFile(const QString& remoteName);
 
@@ -99,6 +117,7 @@ private:
     bool m_tls = false;
     int m_connectTimeout = 15;
     int m_stallTimeout = 60;
+    QString m_settingsError;
 
     void* m_curl = nullptr;  // CURL*, kept between operations so the control connection is reused
     bool m_connected = false;

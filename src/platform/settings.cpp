@@ -31,6 +31,50 @@ std::vector<Row> table() {
 
 Row row(Key key) { return table().at(size_t(key)); }
 
+// A setting's text read as the kind of its default. `need` says what the text should have been
+// when it cannot be read; `value` is then the default.
+struct Reading {
+    QVariant value;
+    QString need;
+};
+
+Reading read(const Row& r, const QVariant& raw) {
+    const QString text = raw.toString().trimmed();
+    if (!raw.isValid() || (text.isEmpty() && r.def.typeId() != QMetaType::QString))
+        return {r.def, {}};
+    switch (r.def.typeId()) {
+        case QMetaType::Bool: {
+            static const QStringList yes{"true", "1", "yes", "on", "si", "sì"};
+            static const QStringList no{"false", "0", "no", "off"};
+            if (yes.contains(text, Qt::CaseInsensitive)) return {true, {}};
+            if (no.contains(text, Qt::CaseInsensitive)) return {false, {}};
+            return {r.def, QStringLiteral("serve sì o no (true o false)")};
+        }
+        case QMetaType::Int: {
+            bool ok = false;
+            const int n = text.toInt(&ok);
+            if (r.key.endsWith(QStringLiteral("/port"))) {
+                if (ok && n >= 1 && n <= 65535) return {n, {}};
+                return {r.def, QStringLiteral("serve un numero di porta da 1 a 65535")};
+            }
+            if (r.key.endsWith(QStringLiteral("_timeout"))) {
+                if (ok && n >= 1) return {n, {}};
+                return {r.def, QStringLiteral("serve un numero di secondi, almeno 1")};
+            }
+            if (ok) return {n, {}};
+            return {r.def, QStringLiteral("serve un numero intero")};
+        }
+        default:
+            break;
+    }
+    QVariant v = raw;
+    if (!v.convert(r.def.metaType())) return {r.def, {}};
+    if (r.key == QStringLiteral("mail/tls") &&
+        !QStringList{"starttls", "smtps", "none"}.contains(text, Qt::CaseInsensitive))
+        return {r.def, QStringLiteral("serve starttls, smtps o none")};
+    return {v, {}};
+}
+
 bool ownerOnly(const QString& file) {
     return ::chmod(QFile::encodeName(file).constData(), 0600) == 0;
 }
@@ -83,9 +127,17 @@ bool Settings::ensureFile(QString* error) {
 QVariant Settings::value(Key key) {
     ensureFile();
     const Row r = row(key);
-    QVariant v = QSettings(path(), QSettings::IniFormat).value(r.key, r.def);
-    if (!v.convert(r.def.metaType())) return r.def;
-    return v;
+    return read(r, QSettings(path(), QSettings::IniFormat).value(r.key)).value;
+}
+
+QString Settings::problem(Key key) {
+    ensureFile();
+    const Row r = row(key);
+    const QVariant raw = QSettings(path(), QSettings::IniFormat).value(r.key);
+    const QString need = read(r, raw).need;
+    if (need.isEmpty()) return {};
+    return QStringLiteral("L'impostazione %1 nel file %2 vale \"%3\": %4")
+        .arg(r.key, path(), raw.toString(), need);
 }
 
 void Settings::setValue(Key key, const QVariant& value) {
@@ -118,6 +170,15 @@ QString configureFtp(Ftp& ftp, Server server) {
         case Server::PriceList:
             break;
     }
+    // A value that cannot be read keeps the client from connecting, with the reason.
+    QList<Key> used{Key::FtpConnectTimeout, Key::FtpStallTimeout};
+    if (server == Server::Software) used << Key::SoftwarePassive;
+    used << (server == Server::PriceList ? QList<Key>{Key::PriceListPort, Key::PriceListTls}
+                                         : QList<Key>{role.port, role.tls});
+    QString problem;
+    for (Key k : used)
+        if (problem.isEmpty()) problem = Settings::problem(k);
+    ftp.setSettingsError(problem);
     ftp.setConnectTimeout(Settings::number(Key::FtpConnectTimeout));
     ftp.setStallTimeout(Settings::number(Key::FtpStallTimeout));
     ftp.setPassive(server == Server::Software ? Settings::flag(Key::SoftwarePassive) : true);

@@ -96,6 +96,11 @@ public:
     static QString text(Key key) { return value(key).toString(); }
     static int number(Key key) { return value(key).toInt(); }
     static bool flag(Key key) { return value(key).toBool(); }
+    // A number or a flag that cannot be read as one (a port "abc", a time limit of -5 seconds, a
+    // flag "forse") or a choice that is none of its values reads as the default; problem() then
+    // says so, naming the key and its value, in a text for the user. Empty when the value can be
+    // read or is not set.
+    static QString problem(Key key);
     static void setValue(Key key, const QVariant& value);
     // A setting that names a file or folder: a relative path lies under the root; empty when the
     // setting is.
@@ -111,7 +116,8 @@ public:
 enum class Server { Software, Order, Distribution, PriceList };
 
 // Gives `ftp` the server's settings and the FTP bounds. Returns the name of the first setting the
-// connection cannot do without (host, user) that is empty, or an empty text when none is.
+// connection cannot do without (host, user) that is empty, or an empty text when none is. A
+// setting of the connection that cannot be read becomes the client's settingsError().
 QString configureFtp(Ftp& ftp, Server server);
 
 }  // namespace platform

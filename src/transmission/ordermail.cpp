@@ -42,6 +42,8 @@ QString configureMail(platform::Mail& mail, const QString& storeServer, const QS
     QString host = Settings::text(Key::MailHost).trimmed();
     if (host.isEmpty()) host = storeServer.trimmed();
     if (host.isEmpty()) return missingSetting(Key::MailHost);
+    for (Key k : {Key::MailPort, Key::MailTls})
+        if (const QString problem = Settings::problem(k); !problem.isEmpty()) return problem;
     QString user = Settings::text(Key::MailUser).trimmed();
     if (user.isEmpty()) user = sender;
     QString error;

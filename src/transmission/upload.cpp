@@ -17,12 +17,15 @@ UploadResult uploadOrderFile(platform::Ftp& ftp, const QString& localPath,
     r.esito = ftp.connect();
     if (r.esito == 0) {
         log(QStringLiteral("CONNESSIONE NON DISPONIBILE ...."));
+        // a setting that cannot be read is named, so that it can be mended
+        if (!ftp.settingsError().isEmpty()) log(ftp.settingsError());
         ftp.disconnect();
         return r;
     }
     log(QStringLiteral("Server Connesso...."));
     log(QStringLiteral("Invio l'ordine ....."));
-    r.esito = ftp.deleteFile(remote);
+    // The client replaces the earlier "ordini.dat" only once the new one is whole on the server,
+    // so the delete of the earlier file waits until then (its result never mattered).
     r.esito = ftp.upload(localPath, remote);
     if (r.esito == 0) {
         log(QStringLiteral("TRASFERIMENTO FILES NON RIUSCITO ...."));

@@ -25,9 +25,10 @@ struct UploadResult {
     QString errorText;  // the client's error text when the upload failed
 };
 
-// Connects `ftp` (already given the order server's settings), deletes the remote "ordini.dat"
-// (the result does not matter: a first upload finds none), uploads the native `localPath` under
-// that name and disconnects, whatever happened. Each stage is reported to `log`.
+// Connects `ftp` (already given the order server's settings), uploads the native `localPath` as
+// "ordini.dat" and disconnects, whatever happened. The remote "ordini.dat" is replaced only by a
+// whole file: a send that fails or is cut off leaves the earlier one, or none. Each stage is
+// reported to `log`.
 UploadResult uploadOrderFile(platform::Ftp& ftp, const QString& localPath,
                              const std::function<void(const QString&)>& log);
 

@@ -7,10 +7,10 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "downloads/articleload.h"
-#include "downloads/kill_harness.h"
 #include "downloads/pricelist_fixture.h"
 #include "platform/paths.h"
 #include "support/fixture.h"
+#include "support/kill_harness.h"
 
 using namespace testing_go;
 

@@ -5,12 +5,12 @@
 
 #include "common/context.h"
 #include "common/db.h"
-#include "downloads/kill_harness.h"
 #include "downloads/pricelist_fixture.h"
 #include "downloads/wholesaler_fixture.h"
 #include "downloads/wholesalerload.h"
 #include "platform/paths.h"
 #include "support/fixture.h"
+#include "support/kill_harness.h"
 
 using namespace testing_go;
 

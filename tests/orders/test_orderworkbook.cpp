@@ -303,6 +303,19 @@ TEST_F(WorkbookServerTest, TheWorkbookGoesUpAndComesBackWhole) {
     EXPECT_EQ(readFile(native("\\omba\\000007ordexc.xlsx")), "kept");
 }
 
+TEST_F(WorkbookServerTest, ARefusedRenameIsAFailedSendingThatLeavesNothingOnTheServer) {
+    testing_go::FtpServer noRename;
+    const quint16 p = noRename.start(server.path(), "negozio", "segreto", {"--perm", "elradmwMT"});
+    ASSERT_NE(p, 0);
+    Settings::setValue(Key::SoftwarePort, p);
+    const QString path = orders::orderWorkbookPath(42);
+    writeFile(path, "bytes");
+    const orders::TransferResult sent = orders::sendOrderWorkbook(path);
+    EXPECT_EQ(sent.outcome, orders::Transfer::Failed);
+    EXPECT_FALSE(sent.detail.isEmpty());
+    EXPECT_TRUE(QDir(remote("")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(WorkbookServerTest, EachFailureOfTheServerIsItsOwnOutcome) {
     const QString path = orders::orderWorkbookPath(42);
     writeFile(path, "bytes");
@@ -316,6 +329,7 @@ TEST_F(WorkbookServerTest, EachFailureOfTheServerIsItsOwnOutcome) {
         {"refused login", Key::SoftwarePassword, "sbagliata", orders::Transfer::NoConnection},
         {"missing folder", Key::SoftwareWorkbookFolder, "/nessuna", orders::Transfer::Failed},
         {"no host", Key::SoftwareHost, "", orders::Transfer::MissingSetting},
+        {"unreadable passive flag", Key::SoftwarePassive, "boh", orders::Transfer::NoConnection},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,6 +340,9 @@ TEST_F(WorkbookServerTest, EachFailureOfTheServerIsItsOwnOutcome) {
         Settings::setValue(c.key, kept);
     }
     EXPECT_EQ(orders::sendOrderWorkbook(path).detail, "");
+    Settings::setValue(Key::SoftwarePassive, "boh");
+    EXPECT_TRUE(orders::sendOrderWorkbook(path).settingsError.contains("software/passive"));
+    Settings::setValue(Key::SoftwarePassive, true);
     Settings::setValue(Key::SoftwareHost, "");
     EXPECT_EQ(orders::sendOrderWorkbook(path).detail, "software/host");
 }

@@ -191,6 +191,9 @@ TEST_F(FtpTest, UploadsIntoTheCurrentFolder) {
     EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 1)
         << ftp.lastError().toStdString();
     EXPECT_EQ(readFile(remote("ordini.dat")), readFile(localPath("ordini.dat")));
+    writeFile(localPath("ordini.dat"), "0002 row\r\n");
+    EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 1);
+    EXPECT_EQ(readFile(remote("ordini.dat")), "0002 row\r\n");
 
     ASSERT_EQ(ftp.changeFolder("in/000123 dir"), 1);
     EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "with space.dat"), 1);
@@ -198,19 +201,27 @@ TEST_F(FtpTest, UploadsIntoTheCurrentFolder) {
 
     EXPECT_EQ(ftp.upload(localPath("missing.dat"), "x.dat"), 0);
     EXPECT_FALSE(QFile::exists(remote("in/000123 dir/x.dat")));
+    // the temporary names are gone: each file went up whole and took its own name
+    EXPECT_FALSE(names(server.path()).join(' ').contains(platform::kPartialSuffix));
+    EXPECT_FALSE(names(remote("in/000123 dir")).join(' ').contains(platform::kPartialSuffix));
 }
 
-TEST_F(FtpTest, UploadRefusedByAReadOnlyServerFails) {
-    FtpServer readOnly;
-    const quint16 p = readOnly.start(server.path(), kUser, kPassword, {"--perm", "elr"});
-    ASSERT_NE(p, 0);
-    Ftp ftp;
-    configure(ftp, p);
-    ASSERT_EQ(ftp.connect(), 1);
-    writeFile(localPath("ordini.dat"), "x");
-    EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 0);
-    EXPECT_FALSE(ftp.lastError().isEmpty());
-    EXPECT_FALSE(QFile::exists(remote("ordini.dat")));
+TEST_F(FtpTest, AnUploadTheServerRefusesFailsAndLeavesNothing) {
+    // a read-only user cannot store the file; one without the right to rename cannot name it
+    for (const QString perm : {"elr", "elradmwMT"}) {
+        SCOPED_TRACE(perm.toStdString());
+        FtpServer refusing;
+        const quint16 p = refusing.start(server.path(), kUser, kPassword, {"--perm", perm});
+        ASSERT_NE(p, 0);
+        Ftp ftp;
+        configure(ftp, p);
+        ASSERT_EQ(ftp.connect(), 1);
+        writeFile(localPath("ordini.dat"), "x");
+        EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 0);
+        EXPECT_FALSE(ftp.lastError().isEmpty());
+        EXPECT_TRUE(names(server.path()).filter("ordini").isEmpty())
+            << names(server.path()).join(", ").toStdString();
+    }
 }
 
 TEST_F(FtpTest, ListsNamesSizesAndDates) {

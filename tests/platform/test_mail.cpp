@@ -15,7 +15,8 @@ protected:
     void SetUp() override {
         RootTest::SetUp();
         attachment = native("\\omba\\ORD00012300045.pdf");
-        writeFile(attachment, QByteArray("%PDF-1.4\n\x00\xff\r\n binary", 22));
+        static const char kPdf[] = "%PDF-1.4\n\x00\xff\r\n binary";
+        writeFile(attachment, QByteArray(kPdf, sizeof kPdf - 1));  // the NUL inside, not the last
     }
     Mail mailTo(quint16 port) {
         Mail m;

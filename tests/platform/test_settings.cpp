@@ -79,6 +79,53 @@ TEST_F(SettingsTest, AChangedValueIsReadBackAndTheFileStaysPrivate) {
     EXPECT_EQ(modeOf(Settings::path()), 0600u);
 }
 
+TEST_F(SettingsTest, AValueThatCannotBeReadIsNamedAndReadsAsTheDefault) {
+    struct Case {
+        Key key;
+        const char* value;
+        const char* need;
+    };
+    const Case bad[] = {
+        {Key::OrderPort, "abc", "un numero di porta da 1 a 65535"},
+        {Key::OrderPort, "70000", "un numero di porta da 1 a 65535"},
+        {Key::DistributionPort, "0", "un numero di porta da 1 a 65535"},
+        {Key::MailPort, "25x", "un numero di porta da 1 a 65535"},
+        {Key::FtpConnectTimeout, "-5", "un numero di secondi, almeno 1"},
+        {Key::FtpStallTimeout, "dieci", "un numero di secondi, almeno 1"},
+        {Key::FtpStallTimeout, "0", "un numero di secondi, almeno 1"},
+        {Key::OrderTls, "forse", "sì o no (true o false)"},
+        {Key::SoftwarePassive, "2", "sì o no (true o false)"},
+        {Key::MailTls, "ssl", "starttls, smtps o none"},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(Settings::name(c.key).toStdString() + " = " + c.value);
+        Settings::setValue(c.key, QString(c.value));
+        EXPECT_EQ(Settings::problem(c.key).toStdString(),
+                  (QString("L'impostazione %1 nel file %2 vale \"%3\": serve ")
+                       .arg(Settings::name(c.key), Settings::path(), c.value) +
+                   c.need)
+                      .toStdString());
+        EXPECT_EQ(Settings::value(c.key), Settings::defaultValue(c.key));
+    }
+    struct Good {
+        Key key;
+        const char* value;
+        QVariant read;
+    };
+    const Good good[] = {
+        {Key::OrderPort, " 2200 ", 2200},   {Key::OrderPort, "", 2121},
+        {Key::OrderTls, "no", false},       {Key::SoftwarePassive, "0", false},
+        {Key::DistributionTls, "Sì", true}, {Key::FtpConnectTimeout, "7", 7},
+        {Key::MailTls, "SMTPS", "SMTPS"},
+    };
+    for (const Good& g : good) {
+        SCOPED_TRACE(Settings::name(g.key).toStdString() + " = " + g.value);
+        Settings::setValue(g.key, QString(g.value));
+        EXPECT_EQ(Settings::problem(g.key), "");
+        EXPECT_EQ(Settings::value(g.key), g.read);
+    }
+}
+
 TEST_F(SettingsTest, AnFtpClientTakesItsServerFromTheSettings) {
     QTemporaryDir served;
     ASSERT_TRUE(served.isValid());

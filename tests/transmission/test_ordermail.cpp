@@ -136,4 +136,19 @@ TEST_F(OrderMailTest, MissingServerOrWrongPasswordEndAsLogLines) {
     EXPECT_EQ(state(7), "I");
 }
 
+TEST_F(OrderMailTest, ASettingThatCannotBeReadIsNamedBeforeTheNotSentLine) {
+    serve();
+    for (const auto& [key, value] : {std::pair{Key::MailPort, "25x"}, {Key::MailTls, "ssl"}}) {
+        const QVariant kept = Settings::value(key);
+        Settings::setValue(key, value);
+        const QStringList log = send();
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_TRUE(log[0].contains(Settings::name(key) + " nel file")) << log[0].toStdString();
+        EXPECT_TRUE(log[0].contains(QString("vale \"%1\"").arg(value))) << log[0].toStdString();
+        EXPECT_EQ(log[1], kNotSent + ' ');
+        Settings::setValue(key, kept);
+    }
+    EXPECT_TRUE(sink.received().isEmpty());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "orders/orderworkbook.h"
+#include "platform/ftp.h"
 #include "platform/settings.h"
 #include "platform/workbook.h"
 
@@ -48,7 +49,9 @@ bool exportOrderCommand(const OrderKey& key) {
                       msg::Icon::Warning);
             return false;
         case Transfer::NoConnection:
-            msg::show(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."),
+            msg::show(platform::withReason(
+                          QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."),
+                          sent.settingsError),
                       msg::Icon::Critical, QStringLiteral("Plano"));
             return false;
         case Transfer::Failed:

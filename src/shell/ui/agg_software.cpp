@@ -86,8 +86,9 @@ void agg_software::failed(const shell::software::Fetch& f) {
     using shell::software::Outcome;
     switch (f.outcome) {
         case Outcome::NotConnected:
-            msg::show(QStringLiteral("Impossibile connettersi al server ") + m_ftp.host() +
-                      QStringLiteral(". Riprovare più tardi") + QString::number(f.connectResult));
+            msg::show(m_ftp.withSettingsError(
+                QStringLiteral("Impossibile connettersi al server ") + m_ftp.host() +
+                QStringLiteral(". Riprovare più tardi") + QString::number(f.connectResult)));
             break;
         case Outcome::NoFolder:
             msg::show(QStringLiteral("La Directory 'download' non esiste sul server "));

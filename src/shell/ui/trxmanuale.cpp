@@ -28,9 +28,10 @@ void trxManuale::failed(const shell::software::Fetch& f) {
     using shell::software::Outcome;
     switch (f.outcome) {
         case Outcome::NotConnected:
-            msg::show(QStringLiteral("Impossibile connettersi al server ") + m_ftp.host() +
-                          QStringLiteral(". Riprovare più tardi"),
-                      msg::Icon::Warning, kTitle);
+            msg::show(
+                m_ftp.withSettingsError(QStringLiteral("Impossibile connettersi al server ") +
+                                        m_ftp.host() + QStringLiteral(". Riprovare più tardi")),
+                msg::Icon::Warning, kTitle);
             break;
         case Outcome::NoFolder:
             msg::show(QStringLiteral("La Directory 'manuali' non esiste sul server "),

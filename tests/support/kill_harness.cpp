@@ -1,4 +1,4 @@
-#include "downloads/kill_harness.h"
+#include "support/kill_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,11 @@ void waitForTheKill() {
 }
 
 void killChildPastHalf(const QString& childTest, const QString& root) {
+    killChildWhen(childTest, root, [](const QByteArray& out) { return out.contains("HALF\n"); });
+}
+
+void killChildWhen(const QString& childTest, const QString& root,
+                   const std::function<bool(const QByteArray& output)>& ready) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kRootVariable, root);
@@ -31,14 +36,13 @@ void killChildPastHalf(const QString& childTest, const QString& root) {
                 {"--gtest_filter=" + childTest, "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(child.waitForStarted(10000));
     QByteArray out;
+    bool met = false;
     const QDeadlineTimer deadline(120000);
-    while (!out.contains("HALF\n") && !deadline.hasExpired() &&
-           child.state() == QProcess::Running) {
-        child.waitForReadyRead(500);
+    while (!(met = ready(out)) && !deadline.hasExpired() && child.state() == QProcess::Running) {
+        child.waitForReadyRead(100);
         out += child.readAllStandardOutput();
     }
-    ASSERT_TRUE(out.contains("HALF\n"))
-        << out.toStdString() << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(met) << out.toStdString() << child.readAllStandardError().toStdString();
     child.kill();  // SIGKILL
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);

@@ -1,0 +1,125 @@
+// A send of the order file killed mid-transfer: the order server keeps the earlier "ordini.dat"
+// and nothing cut short under that name. The send runs in a child process (this test program
+// again, running the helper below) against a slowed-down server, and is killed with SIGKILL once
+// part of the file has arrived.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "common/context.h"
+#include "platform/ftp.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+#include "support/fixture.h"
+#include "support/ftpserver.h"
+#include "support/kill_harness.h"
+#include "transmission/upload.h"
+
+using namespace testing_go;
+using platform::Key;
+using platform::Settings;
+
+namespace {
+
+QString orderFile() { return platform::paths::native("\\omba\\ordini.dat"); }
+
+// The send of the transmission window, with the order server of the root's settings.
+transmission::UploadResult sendOrderFile(QStringList* log = nullptr) {
+    platform::Ftp ftp;
+    EXPECT_EQ(platform::configureFtp(ftp, platform::Server::Order), "");
+    return transmission::uploadOrderFile(ftp, orderFile(), [log](const QString& line) {
+        if (log) *log << line;
+    });
+}
+
+// Run only by the test below, in a child process, which kills it during the transfer.
+TEST(OrderUploadKillChild, DISABLED_Send) {
+    const QString root = killChildRoot();
+    if (root.isEmpty()) GTEST_SKIP();
+    platform::paths::setRoot(root);
+    resetContext();
+    sendOrderFile();
+    FAIL() << "the send was not killed";
+}
+
+class OrderUpload : public RootTest {
+protected:
+    void serve(const QStringList& extraArgs) {
+        const quint16 port = server.start(served.path(), "123456", "654321", extraArgs);
+        ASSERT_NE(port, 0);
+        Settings::setValue(Key::OrderHost, "127.0.0.1");
+        Settings::setValue(Key::OrderPort, port);
+        Settings::setValue(Key::OrderUser, "123456");
+        Settings::setValue(Key::OrderPassword, "654321");
+        Settings::setValue(Key::FtpConnectTimeout, 5);
+        Settings::setValue(Key::FtpStallTimeout, 20);
+    }
+    QStringList servedNames() const { return QDir(served.path()).entryList(QDir::Files); }
+    QTemporaryDir served;
+    FtpServer server;
+};
+
+TEST_F(OrderUpload, AKilledSendLeavesTheEarlierOrderFile) {
+    const QByteArray earlier = "O0070020260301     00000000        0001000\r\n";
+    writeFile(served.filePath("ordini.dat"), earlier);
+    const QByteArray order =
+        QByteArray("O0070020260310     00000000        0001000\r\n").repeated(6000);
+    writeFile(orderFile(), order);
+    serve({"--rate", "32768"});  // some seconds for the whole file
+    if (HasFatalFailure()) return;
+
+    const QString partial = served.filePath(QString("ordini.dat") + platform::kPartialSuffix);
+    killChildWhen("OrderUploadKillChild.DISABLED_Send", root(),
+                  [&](const QByteArray&) { return QFileInfo(partial).size() > 0; });
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(readFile(served.filePath("ordini.dat")), earlier);
+    server.stop();
+
+    // The next send replaces it whole and leaves nothing else behind.
+    serve({});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(sendOrderFile().outcome, transmission::UploadOutcome::Sent);
+    EXPECT_EQ(readFile(served.filePath("ordini.dat")), order);
+    EXPECT_EQ(servedNames(), QStringList{"ordini.dat"});
+}
+
+TEST_F(OrderUpload, ARefusedRenameIsAFailedSendWithNothingLeftBehind) {
+    writeFile(served.filePath("ordini.dat"), "earlier\r\n");
+    writeFile(orderFile(), "O0070020260310     00000000        0001000\r\n");
+    serve({"--perm", "elradmwMT"});  // everything but renaming
+    if (HasFatalFailure()) return;
+    const transmission::UploadResult r = sendOrderFile();
+    EXPECT_EQ(r.outcome, transmission::UploadOutcome::NotSent);
+    EXPECT_EQ(r.esito, 0);
+    EXPECT_FALSE(r.errorText.isEmpty());
+    EXPECT_TRUE(servedNames().isEmpty()) << servedNames().join(", ").toStdString();
+}
+
+TEST_F(OrderUpload, ASettingThatCannotBeReadIsNamedAfterTheConnectionMessage) {
+    writeFile(orderFile(), "O0070020260310     00000000        0001000\r\n");
+    serve({});
+    if (HasFatalFailure()) return;
+    const std::pair<Key, const char*> cases[] = {
+        {Key::OrderPort, "abc"},         {Key::OrderPort, "70000"}, {Key::FtpConnectTimeout, "-5"},
+        {Key::FtpStallTimeout, "dieci"}, {Key::OrderTls, "forse"},
+    };
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(Settings::name(key).toStdString() + " = " + value);
+        const QVariant kept = Settings::value(key);
+        Settings::setValue(key, QString(value));
+        QStringList log;
+        EXPECT_EQ(sendOrderFile(&log).outcome, transmission::UploadOutcome::NotConnected);
+        ASSERT_EQ(log.size(), 3);
+        EXPECT_EQ(log[1], "CONNESSIONE NON DISPONIBILE ....");
+        EXPECT_TRUE(log[2].startsWith("L'impostazione " + Settings::name(key) + " nel file"))
+            << log[2].toStdString();
+        EXPECT_TRUE(log[2].contains(QString("vale \"%1\"").arg(value))) << log[2].toStdString();
+        Settings::setValue(key, kept);
+    }
+    EXPECT_TRUE(servedNames().isEmpty());
+    EXPECT_EQ(sendOrderFile().outcome, transmission::UploadOutcome::Sent);
+}
+
+}  // namespace
