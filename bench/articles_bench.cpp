@@ -230,6 +230,11 @@ int main(int argc, char** argv) {
     std::printf("median ms: search by description %.1f\n", median(description));
     std::printf("median ms: search by supplier %.1f\n", median(supplier));
     std::printf("median ms: search by EAN %.1f\n", median(ean));
+    // the "contains" searches read the rows their trigram index gives: the slowest of them
+    // against the search by code, which reads its first rows along the code's index
+    const double slowest = std::max({median(description), median(supplier), median(ean)});
+    std::printf("ratio: slowest \"contains\" search to search by code %.2f\n",
+                slowest / median(code));
     std::printf("median ms: group chosen in the tree %.1f\n", median(group));
     std::printf("median ms: order written from %d typed quantities (art06b Conferma) %.1f\n",
                 kOrdered, median(order));

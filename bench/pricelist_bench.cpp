@@ -2,7 +2,8 @@
 // extra lines carry a second EAN at the same price) over the previous list (prices changed, some
 // articles dropped, some new), in a fresh database under a temporary root. The floor, measured in
 // the same run: sqlite3's .import of the same final articolo, codean and variazioni rows into the
-// same tables, emptied. Prints the medians of five runs and their ratio.
+// same tables, emptied, which pay for the same indexes and triggers. Prints the medians of five
+// runs and their ratio.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/records.h"
+#include "common/schema.h"
 #include "downloads/articlefile.h"
 #include "downloads/articleload.h"
 #include "platform/database.h"
@@ -168,9 +170,20 @@ int main(int argc, char** argv) {
                     db->scalar("SELECT count(*) FROM variazioni").toInt());
     }
     platform::Database::closeAll();
+    // the load fills codean's trigram index once from the rows it wrote, with the index's
+    // triggers dropped meanwhile: so does the floor; the other tables' triggers work in both
+    auto statements = [](const QStringList& sql) { return (sql.join(";\n") + ";\n").toUtf8(); };
     QByteArray script = ".mode csv\n";
-    for (const QString& table : tables)
+    for (const QString& table : tables) {
+        const QStringList searched =
+            table == "codean" ? schema::mainTable(table)->searched : QStringList();
+        for (const QString& column : searched)
+            script += statements(schema::dropSearchTriggersSql(table, column));
         script += ".import " + root.filePath(table + ".csv").toUtf8() + " " + table.toUtf8() + "\n";
+        for (const QString& column : searched)
+            script += statements(QStringList{schema::rebuildSearchIndexSql(table, column)} +
+                                 schema::searchTriggersSql(table, column));
+    }
     std::vector<double> imports;
     for (int run = 0; run < kRuns; ++run) {
         const QString floorDb = root.filePath("floor.db");

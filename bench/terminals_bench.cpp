@@ -2,11 +2,11 @@
 // EAN codes (100,000 EAN-13, 50,000 EAN-8) in a fresh database under a temporary root. A C8000
 // file of 2,000 known codes (half EAN-13, half EAN-8) becomes a new order and is then added to it;
 // the floor is the same 2,000 rows inserted raw in one transaction. Also a file with 1% unknown
-// codes (each of them searched inside every EAN). Then 2,000-record PDT3100 files (EAN-13s and
-// article codes) and DATALOGIC WCE files (EAN-13 read as twelve digits, seven-digit parts of
-// EAN-8s, each found by a containing search), each into a new order and added to it. Then the
-// METEOR article file over every EAN, against the same join read and written raw. Prints the
-// median of each figure over the runs (first argument, default 5).
+// codes (each of them searched for inside the EANs, through their trigram index). Then 2,000-record
+// PDT3100 files (EAN-13s and article codes) and DATALOGIC WCE files (EAN-13 read as twelve digits,
+// seven-digit parts of EAN-8s, each found by a containing search), each into a new order and added
+// to it. Then the METEOR article file over every EAN, against the same join read and written raw.
+// Prints the median of each figure over the runs (first argument, default 5).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
     std::printf("ratio: addition to raw insert %.1f\n", median(added) / median(raw));
     std::printf("median ms: %d codes, 1%% unknown, into a new order %.1f\n", kFileLines,
                 median(unknown));
+    std::printf("ratio: 1%% unknown codes to all known %.2f\n", median(unknown) / median(fresh));
     for (const Scanned& sc : scanned) {
         std::printf("%s: %lld of %d records name an article\n", sc.name,
                     static_cast<long long>(sc.found), kFileLines);

@@ -8,6 +8,7 @@
 
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/textsearch.h"
 
 namespace pricelist {
 namespace {
@@ -88,13 +89,19 @@ Query listQuery(Source source, Search search, const Filter& f) {
     const QString columns = source == Source::ArticleEans ? kArticleEanColumns
                             : copy                        ? kCopyColumns
                                                           : kArticleColumns;
-    const QString eanColumn = copy ? "a.eanare" : "e.eanare";
     // the copy table carries each row's EAN and article code itself
     auto joinCopy = [&] {
         if (copy) b.where("a.codare = a.codart");
     };
+    const QString table = copy ? "doppio" : "articolo";
+    // a typed piece of a column (the copy table has no trigram index)
+    auto containing = [&](const QString& in, const char* alias, const char* column,
+                          const QString& part) {
+        const textsearch::Condition c = textsearch::contains(in, column, alias, part, f.useIndex);
+        b.where(c.sql, c.params);
+    };
     auto supplierPiece = [&] {
-        if (!f.supplier.isEmpty()) b.where("contiene(a.desfor, ?)", {f.supplier});
+        if (!f.supplier.isEmpty()) containing(table, "a", "desfor", f.supplier);
     };
 
     switch (search) {
@@ -108,27 +115,27 @@ Query listQuery(Source source, Search search, const Filter& f) {
             joinCopy();
             return b.make(columns, "a.codart");
         case Search::Description:
-            b.where("contiene(a.desart, ?)", {f.text});
+            containing(table, "a", "desart", f.text);
             b.where("a.tipges = ?", {f.tipges});
             joinCopy();
             if (copy) b.groupFilters(f);
             supplierPiece();
             return b.make(columns, "a.desart");
         case Search::Supplier:
-            b.where("contiene(a.desfor, ?)", {f.text});
+            containing(table, "a", "desfor", f.text);
             b.where("a.tipges = ?", {f.tipges});
             joinCopy();
             // an EAN row counts only when its state is the article's
             if (source == Source::ArticleEans)
                 b.where("ifnull(a.stato, '') = ifnull(e.statoe, '')");
             b.groupFilters(f);
-            if (!f.description.isEmpty()) b.where("contiene(a.desart, ?)", {f.description});
+            if (!f.description.isEmpty()) containing(table, "a", "desart", f.description);
             return b.make(columns, "a.desgru, a.desfor, a.desart");
         case Search::Ean:
             if (source == Source::Articles) {
                 b.where("a.codart = ?", {f.code});
             } else {
-                b.where("contiene(" + eanColumn + ", ?)", {f.text});
+                containing(copy ? table : "codean", copy ? "a" : "e", "eanare", f.text);
                 b.where("a.tipges = ?", {f.tipges});
                 joinCopy();
             }

@@ -39,6 +39,9 @@ struct Filter {
     QString subgroup;     // the subgroup chosen in the tree ("" = none)
     QString description;  // the description box, which narrows the supplier search
     QString supplier;     // the supplier box, which narrows the description search
+    // The "contains" searches read only the rows the columns' trigram indexes give (the database
+    // has them: schema::hasSearchIndexes, textsearch::useIndex); else every row.
+    bool useIndex = true;
 };
 
 struct Query {

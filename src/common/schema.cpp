@@ -1,6 +1,7 @@
 #include "common/schema.h"
 
 #include <QObject>
+#include <functional>
 
 namespace schema {
 
@@ -77,18 +78,139 @@ QStringList createStatements(const Table& t) {
     return out;
 }
 
-bool create(const platform::Database& db, const QVector<Table>& tables, QString* error) {
+QString searchIndexName(const QString& table, const QString& column) {
+    return table + "_" + column + "_fts";
+}
+
+QStringList createSearchIndexSql(const QString& table, const QString& column) {
+    const QString index = searchIndexName(table, column);
+    // detail=none keeps no positions: a query asks for rows holding every piece, and contiene()
+    // decides whether they stand together
+    return QStringList{QString("CREATE VIRTUAL TABLE [%1] USING fts5([%2], content='%3', "
+                               "tokenize='trigram', detail='none', columnsize=0)")
+                           .arg(index, column, table),
+                       rebuildSearchIndexSql(table, column)} +
+           searchTriggersSql(table, column);
+}
+
+QStringList searchTriggersSql(const QString& table, const QString& column) {
+    const QString index = searchIndexName(table, column);
+    const QString add =
+        QString("INSERT INTO [%1](rowid, [%2]) VALUES (new.rowid, new.[%2]);").arg(index, column);
+    const QString remove = QString(
+                               "INSERT INTO [%1]([%1], rowid, [%2]) VALUES "
+                               "('delete', old.rowid, old.[%2]);")
+                               .arg(index, column);
+    return {
+        QString("CREATE TRIGGER [%1_ins] AFTER INSERT ON [%2] BEGIN %3 END").arg(index, table, add),
+        QString("CREATE TRIGGER [%1_del] AFTER DELETE ON [%2] BEGIN %3 END")
+            .arg(index, table, remove),
+        // a rewrite that leaves the text as it was (a price change) does not touch the index
+        QString("CREATE TRIGGER [%1_upd] AFTER UPDATE ON [%2] WHEN old.rowid <> new.rowid OR "
+                "old.[%3] IS NOT new.[%3] COLLATE BINARY BEGIN %4 %5 END")
+            .arg(index, table, column, remove, add)};
+}
+
+QStringList dropSearchTriggersSql(const QString& table, const QString& column) {
+    const QString index = searchIndexName(table, column);
+    QStringList out;
+    for (const char* what : {"ins", "del", "upd"})
+        out << QString("DROP TRIGGER IF EXISTS [%1_%2]").arg(index, what);
+    return out;
+}
+
+QString rebuildSearchIndexSql(const QString& table, const QString& column) {
+    return QString("INSERT INTO [%1]([%1]) VALUES ('rebuild')").arg(searchIndexName(table, column));
+}
+
+bool isSearched(const QString& table, const QString& column) {
+    const Table* t = mainTable(table);
+    return t && t->searched.contains(column, Qt::CaseInsensitive);
+}
+
+namespace {
+// The names the index of each column and its triggers have in sqlite_master.
+QStringList searchIndexObjects(const QString& table, const QString& column) {
+    const QString index = searchIndexName(table, column);
+    return {index, index + "_ins", index + "_del", index + "_upd"};
+}
+
+bool holdsAll(const platform::Database& db, const QStringList& names) {
+    QStringList marks;
+    QVariantList params;
+    for (const QString& n : names) {
+        marks << "?";
+        params << n;
+    }
+    return db.scalar(
+                 "SELECT count(*) FROM sqlite_master WHERE type IN ('table', 'trigger') AND "
+                 "name IN (" +
+                     marks.join(", ") + ")",
+                 params)
+               .toInt() == names.size();
+}
+}  // namespace
+
+bool hasSearchIndex(const platform::Database& db, const QString& table, const QString& column) {
+    return holdsAll(db, searchIndexObjects(table, column));
+}
+
+bool hasSearchIndexes(const platform::Database& db) {
+    QStringList names;
+    for (const Table& t : mainTables())
+        for (const QString& column : t.searched) names << searchIndexObjects(t.name, column);
+    return holdsAll(db, names);
+}
+
+bool execAll(const platform::Database& db, const QStringList& statements, QString* error) {
+    for (const QString& sql : statements)
+        if (!db.exec(sql, {}, error)) return false;
+    return true;
+}
+
+namespace {
+// Runs the statements that `made` gives inside a write transaction, so that what they are made
+// from (the tables there are) is read under the lock: all of them or none.
+bool execInTransaction(const platform::Database& db, const std::function<QStringList()>& made,
+                       QString* error) {
     platform::Transaction tr(db);
     if (!tr.started()) {
         if (error) *error = db.errorText({}, QObject::tr("impossibile aprire una transazione"));
         return false;
     }
-    for (const Table& t : tables) {
-        if (db.tableExists(t.name)) continue;
-        for (const QString& sql : createStatements(t))
-            if (!db.exec(sql, {}, error)) return false;
-    }
-    return tr.commit(error);
+    return execAll(db, made(), error) && tr.commit(error);
+}
+
+// Makes the trigram index of a column anew, filled from the rows stored: what an earlier version
+// or an interrupted change left of it is dropped first.
+bool addSearchIndex(const platform::Database& db, const QString& table, const QString& column,
+                    QString* error) {
+    return execInTransaction(
+        db,
+        [&] {
+            return dropSearchTriggersSql(table, column) +
+                   QStringList{
+                       QString("DROP TABLE IF EXISTS [%1]").arg(searchIndexName(table, column))} +
+                   createSearchIndexSql(table, column);
+        },
+        error);
+}
+}  // namespace
+
+bool create(const platform::Database& db, const QVector<Table>& tables, QString* error) {
+    return execInTransaction(
+        db,
+        [&] {
+            QStringList statements;
+            for (const Table& t : tables) {
+                if (db.tableExists(t.name)) continue;
+                statements << createStatements(t);
+                for (const QString& column : t.searched)
+                    statements << createSearchIndexSql(t.name, column);
+            }
+            return statements;
+        },
+        error);
 }
 
 bool addMissingIndexes(const platform::Database& db, const QVector<Table>& tables, QString* error) {
@@ -103,6 +225,11 @@ bool addMissingIndexes(const platform::Database& db, const QVector<Table>& table
                 continue;
             if (!db.exec(createIndexSql(t.name, i), {}, error)) return false;
         }
+        const QStringList columns = db.columns(t.name);
+        for (const QString& column : t.searched)
+            if (columns.contains(column, Qt::CaseInsensitive) &&
+                !hasSearchIndex(db, t.name, column) && !addSearchIndex(db, t.name, column, error))
+                return false;
     }
     return true;
 }
@@ -201,10 +328,12 @@ const QVector<Table>& mainTables() {
           plain("gruppi",
                 {"rtrim(desgru) COLLATE NOCASE", "rtrim(dessot) COLLATE NOCASE", "tipges"}),
           // the articles given a quantity, in the order they become order lines
-          Index{"ordinati", {"desart"}, false, false, "Colli > 0"}}},
+          Index{"ordinati", {"desart"}, false, false, "Colli > 0"}},
+         {"desart", "desfor"}},
         {"codean",
          {text("eanare", 13), lng("codare"), text("statoe")},
-         {plain("keyean", {"eanare"}), plain("codare", {"codare"})}},
+         {plain("keyean", {"eanare"}), plain("codare", {"codare"})},
+         {"eanare"}},
         {"variazioni",
          {lng("codart"), text("stato"), dbl("colli"), text("desart", 30), text("umart", 2),
           dbl("imbart"), integer("ivart"), currency("przart"), currency("przvec"), dbl("perc"),

@@ -39,6 +39,9 @@ struct Table {
     QString name;
     QVector<Field> fields;
     QVector<Index> indexes;
+    // Text columns that windows search for a typed piece (contiene()): each has a trigram index,
+    // kept in step with the table by triggers.
+    QStringList searched = {};
 
     const Field* field(const QString& name) const;  // without regard to case; nullptr when absent
     const Index* index(const QString& name) const;
@@ -75,10 +78,34 @@ QString createIndexSql(const QString& table, const Index& index);
 // CREATE TABLE followed by the CREATE INDEX statements of a table.
 QStringList createStatements(const Table& t);
 
+// The trigram index of a searched column: an FTS5 table over the column that holds, by the row's
+// rowid, every three-character piece of its text (letters folded to lower case), so that the rows
+// holding a typed piece are found without reading the others. Its contents are the table's own
+// (external content): AFTER triggers on the table keep it in step.
+QString searchIndexName(const QString& table, const QString& column);
+// CREATE VIRTUAL TABLE of the index, the statement that fills it from the rows stored, the
+// triggers.
+QStringList createSearchIndexSql(const QString& table, const QString& column);
+// The triggers alone, and the statements that drop them: a load that rewrites a whole table drops
+// them, then fills the index once from the rows it wrote (rebuildSearchIndexSql).
+QStringList searchTriggersSql(const QString& table, const QString& column);
+QStringList dropSearchTriggersSql(const QString& table, const QString& column);
+QString rebuildSearchIndexSql(const QString& table, const QString& column);
+// Whether `column` of `table` is searched in the main database (it has a trigram index there).
+bool isSearched(const QString& table, const QString& column);
+// Whether the database holds the index of a searched column with its triggers.
+bool hasSearchIndex(const platform::Database& db, const QString& table, const QString& column);
+// Whether the database holds the index of every searched column of the main database.
+bool hasSearchIndexes(const platform::Database& db);
+
+// Runs the statements in turn, up to the first that fails.
+bool execAll(const platform::Database& db, const QStringList& statements, QString* error = nullptr);
+
 // Creates every table (and its indexes) of `tables` that the database lacks, in one transaction.
 bool create(const platform::Database& db, const QVector<Table>& tables, QString* error = nullptr);
-// Adds the non-unique indexes that an existing database of an earlier version lacks (they only
-// make searches faster; a unique one could refuse the rows already stored).
+// Adds the non-unique indexes and the trigram indexes that an existing database of an earlier
+// version lacks (they only make searches faster; a unique one could refuse the rows already
+// stored). A trigram index is filled from the rows stored, in a transaction of its own.
 bool addMissingIndexes(const platform::Database& db, const QVector<Table>& tables,
                        QString* error = nullptr);
 

@@ -119,9 +119,24 @@ bool ArticleLoad::apply(const ArticleFile& file, const QString& listino, QString
                 QString("DROP INDEX IF EXISTS [%1]").arg(schema::indexSqlName(table, index->name)),
                 {}, error))
             return false;
+    // codean is emptied and written anew: its trigram indexes are filled once from the rows
+    // written, not row by row through their triggers
+    const QString eans = QStringLiteral("codean");
+    QStringList refilled;
+    for (const QString& column : schema::mainTable(eans)->searched)
+        if (schema::hasSearchIndex(m_db, eans, column)) refilled << column;
+    for (const QString& column : std::as_const(refilled))
+        if (!schema::execAll(m_db, schema::dropSearchTriggersSql(eans, column), error))
+            return false;
     if (!prepare(error) || !writeRecords(file, error)) return false;
     for (const auto& [table, index] : rebuilt)
         if (!m_db.exec(schema::createIndexSql(table, *index), {}, error)) return false;
+    for (const QString& column : std::as_const(refilled))
+        if (!schema::execAll(m_db,
+                             QStringList{schema::rebuildSearchIndexSql(eans, column)} +
+                                 schema::searchTriggersSql(eans, column),
+                             error))
+            return false;
     if (!m_db.exec("UPDATE listini SET note = ?, datafine = ? WHERE codlis = ?",
                    {file.note, file.datafine, listino}, error))
         return false;

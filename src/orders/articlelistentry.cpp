@@ -4,6 +4,7 @@
 
 #include "articles/pricelist.h"
 #include "common/numbers.h"
+#include "common/textsearch.h"
 
 namespace orders {
 
@@ -14,6 +15,11 @@ const char* const kArticleListSelect =
     "Fornitore,"
     "[marchio] FROM ";
 
+textsearch::Condition ArticleListQuery::containing() const {
+    return textsearch::contains(QStringLiteral("articolo"), QStringLiteral("desart"), {}, text,
+                                useIndex);
+}
+
 QString ArticleListQuery::where() const {
     switch (form) {
         case Form::All:
@@ -21,7 +27,7 @@ QString ArticleListQuery::where() const {
         case Form::Positioning:
             return QStringLiteral(" WHERE tipges= ? and desart >= ? ");
         case Form::Containing:
-            return QStringLiteral(" WHERE tipges= ? and contiene(desart, ?) ");
+            return " WHERE tipges= ? and " + containing().sql + " ";
         case Form::Ean:
             return QStringLiteral(" WHERE tipges= ? and ea1art >= ? ");
         case Form::Selected:
@@ -43,7 +49,7 @@ QVariantList ArticleListQuery::params() const {
         case Form::Positioning:
             return {tipges, text};
         case Form::Containing:
-            return {tipges, text};
+            return QVariantList{tipges} + containing().params;
         case Form::Ean:
             return {tipges, eanSearchText(text)};
         case Form::Selected:

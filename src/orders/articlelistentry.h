@@ -7,6 +7,7 @@
 #include <QVector>
 #include <optional>
 
+#include "common/textsearch.h"
 #include "orders/orderstore.h"
 #include "orders/quickentry.h"
 #include "platform/database.h"
@@ -28,11 +29,16 @@ struct ArticleListQuery {
     Form form = Form::All;
     QString tipges = QStringLiteral("M");
     QString text;
+    // Containing reads only the rows the descriptions' trigram index gives (textsearch::useIndex).
+    bool useIndex = true;
 
     QString where() const;
     QString orderFields() const;  // the ORDER BY list
     QString order() const { return QStringLiteral(" ORDER BY ") + orderFields(); }
     QVariantList params() const;
+
+private:
+    textsearch::Condition containing() const;
 };
 
 // The text the EAN search compares with: a number written with 13 digits, zeros in front; any

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/numbers.h"
+#include "common/textsearch.h"
 
 namespace orders::import {
 
@@ -140,8 +141,12 @@ std::optional<Article> articleByCode(const platform::Database& db, qint32 codart
 
 std::optional<QString> soleEanContaining(const platform::Database& db, const QString& part) {
     if (isNoEan(part)) return std::nullopt;
+    const QString table = QStringLiteral("codean");
+    const QString column = QStringLiteral("eanare");
+    const textsearch::Condition c = textsearch::contains(
+        table, column, {}, part, textsearch::useIndex(db, table, column, part, false));
     const QVector<QSqlRecord> rows =
-        db.all("SELECT DISTINCT [eanare] FROM codean WHERE contiene([eanare], ?) LIMIT 2", {part});
+        db.all("SELECT DISTINCT [eanare] FROM codean WHERE " + c.sql + " LIMIT 2", c.params);
     if (rows.size() != 1) return std::nullopt;
     return rows.first().value(0).toString();
 }

@@ -102,6 +102,13 @@ QStringList mainSchemaExcept(const QStringList& skip) {
     return ddl;
 }
 
+// The tables, leaving out the trigram indexes of the searched columns (FTS5 tables and their own).
+qsizetype tablesBesideSearchIndexes(const platform::Database& d) {
+    QStringList tables = d.tables();
+    tables.removeIf([](const QString& t) { return t.endsWith("_fts") || t.contains("_fts_"); });
+    return tables.size();
+}
+
 QString schemaDump(const platform::Database& d) {
     QStringList out;
     for (const auto& r : d.all("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"))
@@ -119,7 +126,8 @@ TEST_F(Databases, FreshRootGetsEveryTableAndIndexOnce) {
     ASSERT_TRUE(d.has_value()) << err.toStdString();
     EXPECT_EQ(d->file(), root() + "/omba/dati.db");
     expectSchema(*d, schema::mainTables());
-    EXPECT_EQ(d->tables().size(), schema::mainTables().size());
+    EXPECT_EQ(tablesBesideSearchIndexes(*d), schema::mainTables().size());
+    EXPECT_TRUE(schema::hasSearchIndexes(*d));
 
     // an upgraded schema: the start-up upgrade finds everything
     QStringList ran{"x"};
@@ -212,7 +220,8 @@ TEST_F(Databases, AnEmptyFileGetsTheSchema) {
     QString err;
     auto d = db::main(&err);
     ASSERT_TRUE(d.has_value()) << err.toStdString();
-    EXPECT_EQ(d->tables().size(), schema::mainTables().size());
+    EXPECT_EQ(tablesBesideSearchIndexes(*d), schema::mainTables().size());
+    EXPECT_TRUE(schema::hasSearchIndexes(*d));
 }
 
 TEST_F(Databases, SiblingIsReadOnlyAndNeverCreated) {

@@ -19,6 +19,8 @@
 #include "articles/ui/art03.h"
 #include "common/context.h"
 #include "common/db.h"
+#include "common/schema.h"
+#include "common/textsearch.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 #include "orders/orderstore.h"
@@ -208,6 +210,7 @@ pricelist::Filter PriceListWindow::filter() const {
     f.subgroup = m_Deslisw2->text();
     f.description = m_ricw->text();
     f.supplier = m_forw->text();
+    f.useIndex = m_db && schema::hasSearchIndexes(*m_db);
     return f;
 }
 
@@ -251,6 +254,10 @@ void PriceListWindow::searchDescription() {
     }
     pricelist::Filter f = filter();
     f.text = m_ricw->text();
+    // the list is in description order: a common text is met sooner along the descriptions
+    f.useIndex = f.useIndex && m_db &&
+                 textsearch::useIndex(*m_db, QStringLiteral("articolo"), QStringLiteral("desart"),
+                                      f.text, true);
     runList(pricelist::Search::Description, f, 1);
 }
 

@@ -14,6 +14,7 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/textsearch.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 #include "common/ui/widgets.h"
@@ -128,11 +129,13 @@ bool art07::eventFilter(QObject* watched, QEvent* e) {
     return Form::eventFilter(watched, e);
 }
 
-void art07::runList(const ArticleListQuery& q) {
+void art07::runList(ArticleListQuery q) {
+    const std::optional<platform::Database> d = database();
     ModuleContext& c = ctx();
+    q.useIndex = d && textsearch::useIndex(*d, QStringLiteral("articolo"), QStringLiteral("desart"),
+                                           q.text, true);
     c.w_where_art = q.where();
     c.w_order_art = q.order();
-    const std::optional<platform::Database> d = database();
     if (!d) return;
     QString error;
     if (!m_model->run(*d, {c.w_select_art + c.w_where_art, q.orderFields(), q.params()}, &error))

@@ -25,7 +25,7 @@ public:
     void vedo();
 
 private:
-    void runList(const orders::ArticleListQuery& q);
+    void runList(orders::ArticleListQuery q);
     void searchDescription(const QString& text);
     void searchContaining();
     void searchEan(const QString& text);

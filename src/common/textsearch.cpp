@@ -1,0 +1,76 @@
+#include "common/textsearch.h"
+
+#include <QList>
+#include <QStringList>
+#include <algorithm>
+
+#include "common/schema.h"
+
+namespace textsearch {
+namespace {
+// The characters that the trigram tokenizer folds as contiene() does: an ASCII part is compared
+// byte by byte with ASCII letters folded, any other as Qt folds each character, and below U+0250
+// (Latin letters) the tokenizer's folding puts together exactly the characters Qt's does. A NUL
+// would end the query text.
+bool servedByIndex(char32_t c) { return c != 0 && c < 0x250; }
+
+constexpr int kCommonRows = 1000;
+
+QString quoted(QString piece) { return '"' + piece.replace('"', QLatin1String("\"\"")) + '"'; }
+}  // namespace
+
+std::optional<QString> trigramQuery(const QString& part) {
+    const QList<uint> ucs4 = part.toUcs4();
+    const QList<char32_t> chars(ucs4.begin(), ucs4.end());
+    QStringList pieces;
+    // every third piece of a run and its last one cover the run: asking for fewer pieces reads
+    // fewer rows of the index, and contiene() rejects the rows that hold them elsewhere
+    auto addRun = [&](qsizetype from, qsizetype to) {
+        if (to - from < 3) return;
+        for (qsizetype at = from;; at += 3) {
+            at = std::min(at, to - 3);
+            const QString piece = quoted(QString::fromUcs4(chars.constData() + at, 3));
+            if (!pieces.contains(piece)) pieces << piece;
+            if (at == to - 3) break;
+        }
+    };
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= chars.size(); ++i)
+        if (i == chars.size() || !servedByIndex(chars[i])) {
+            addRun(runStart, i);
+            runStart = i + 1;
+        }
+    if (pieces.isEmpty()) return std::nullopt;
+    return pieces.join(QLatin1String(" AND "));
+}
+
+bool useIndex(const platform::Database& db, const QString& table, const QString& column,
+              const QString& part, bool ordered) {
+    const std::optional<QString> query = trigramQuery(part);
+    if (!query || !schema::hasSearchIndex(db, table, column)) return false;
+    if (!ordered) return true;
+    const QString index = schema::searchIndexName(table, column);
+    const QVariant rows =
+        db.scalar(QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] MATCH ? LIMIT %2)")
+                      .arg(index)
+                      .arg(kCommonRows),
+                  {*query});
+    return rows.isValid() && rows.toInt() < kCommonRows;
+}
+
+Condition contains(const QString& table, const QString& column, const QString& alias,
+                   const QString& part, bool useIndex) {
+    const QString prefix = alias.isEmpty() ? QString() : alias + '.';
+    Condition c{QString("contiene(%1[%2], ?)").arg(prefix, column), {part}};
+    if (!useIndex || !schema::isSearched(table, column)) return c;
+    const std::optional<QString> query = trigramQuery(part);
+    if (!query) return c;
+    const QString index = schema::searchIndexName(table, column);
+    c.sql =
+        QString("%1rowid IN (SELECT rowid FROM [%2] WHERE [%2] MATCH ?) AND ").arg(prefix, index) +
+        c.sql;
+    c.params.prepend(*query);
+    return c;
+}
+
+}  // namespace textsearch

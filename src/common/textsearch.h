@@ -1,0 +1,39 @@
+#pragma once
+// Searches for a typed piece of text (contiene()) that read only the rows the trigram index of the
+// searched column gives: the index narrows, contiene() still decides, so the rows found are those
+// a search of every row finds.
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+#include "platform/database.h"
+
+namespace textsearch {
+
+// The FTS5 query of the rows whose text may hold `part`: every row holding the part holds each of
+// the three-character pieces it names (a piece is a string, so that no typed character is query
+// syntax). Nothing when the part has no three characters in a row that the index folds as
+// contiene() does (a piece shorter than three characters): the caller then reads every row.
+std::optional<QString> trigramQuery(const QString& part);
+
+// Whether a search for `part` in `column` of `table` is to read the rows the column's trigram index
+// gives: the database has the index and the index can serve the part. A search whose order another
+// index gives (`ordered`: its first rows are shown before the others are read) reads in that order
+// when the part is common (the index gives a thousand rows or more): the first rows are met sooner
+// than all the index's rows are read and sorted.
+bool useIndex(const platform::Database& db, const QString& table, const QString& column,
+              const QString& part, bool ordered);
+
+// A condition of a WHERE clause and its values, in order.
+struct Condition {
+    QString sql;
+    QVariantList params;
+};
+
+// The rows of `table` (named `alias` in the query; may be empty) whose `column` holds `part`:
+// contiene() on the column, narrowed to the rows of the column's trigram index when `useIndex`
+// (the database has the index: see useIndex()) and the index can serve the part.
+Condition contains(const QString& table, const QString& column, const QString& alias,
+                   const QString& part, bool useIndex);
+
+}  // namespace textsearch
