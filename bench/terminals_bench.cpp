@@ -241,6 +241,8 @@ int main(int argc, char** argv) {
                     sc.name, median(sc.added));
         std::printf("ratio: %s new order to raw insert %.1f\n", sc.name,
                     median(sc.fresh) / median(raw));
+        std::printf("ratio: %s addition to raw insert %.1f\n", sc.name,
+                    median(sc.added) / median(raw));
     }
 
     // the METEOR article file, and the same rows read and written with no record made of them

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QSqlError>
 
+#include "common/columns.h"
 #include "common/context.h"
 #include "common/db.h"
+#include "common/readbatch.h"
 #include "inventory/inventorydb.h"
 #include "inventory/rowentry.h"
 #include "platform/paths.h"
@@ -55,42 +57,43 @@ std::optional<platform::Database> mainDbReadOnly(QString* error) {
                                     error);
 }
 
-MainArticles::MainArticles(const platform::Database& db) : m_query(db.handle()), m_db(db) {
-    m_query.setForwardOnly(true);
-    m_prepared = m_query.prepare(
-        QStringLiteral("SELECT c.codare, a.codart, a.desart, a.umart, a.ivart, a.przart, a.ea1art "
-                       "FROM codean c LEFT JOIN articolo a ON a.codart = c.codare "
-                       "WHERE c.eanare = ? ORDER BY c.rowid LIMIT 1"));
-}
+MainArticles::MainArticles(const platform::Database& db)
+    : m_db(db),
+      m_query(db, QStringLiteral(
+                      "SELECT c.codare, a.codart, a.desart, a.umart, a.ivart, a.przart, a.ea1art "
+                      "FROM codean c LEFT JOIN articolo a ON a.codart = c.codare "
+                      "WHERE c.eanare = ? ORDER BY c.rowid LIMIT 1")) {}
 
 std::optional<EanMatch> MainArticles::find(const QString& ean, QString* error) {
     auto fail = [&]() -> std::optional<EanMatch> {
-        if (error) *error = m_db.failure(m_query.lastError(), QStringLiteral("codean"));
+        if (error) *error = dbcolumn::failure(m_db, m_query, QStringLiteral("codean"));
         return std::nullopt;
     };
-    if (!m_prepared) return fail();
+    if (!m_query.ok()) return fail();
     const auto known = m_found.constFind(ean);
     if (known != m_found.constEnd()) return *known;
-    m_query.bindValue(0, ean);
-    if (!m_query.exec()) return fail();
+    if (ean.isNull())
+        m_query.bindNull(1);
+    else
+        m_query.bind(1, ean);
     if (!m_query.next()) {
-        m_query.finish();
+        if (!m_query.error().isEmpty()) return fail();
         m_found.insert(ean, std::nullopt);
         return std::nullopt;
     }
     EanMatch m;
-    m.codare = m_query.value(0).toInt();
-    if (!m_query.value(1).isNull()) {
+    m.codare = qint32(dbcolumn::whole(m_query, 0));
+    if (!m_query.isNull(1)) {
         MainArticle a;
-        a.codart = m_query.value(1).toInt();
-        a.desart = m_query.value(2).toString();
-        a.umart = m_query.value(3).toString();
-        a.ivart = m_query.value(4);
-        a.przart = m_query.value(5);
-        a.ea1art = m_query.value(6).toString();
+        a.codart = qint32(dbcolumn::whole(m_query, 1));
+        a.desart = dbcolumn::text(m_query, 2);
+        a.umart = dbcolumn::text(m_query, 3);
+        a.ivart = dbcolumn::number(m_query, 4);
+        a.przart = dbcolumn::number(m_query, 5);
+        a.ea1art = dbcolumn::text(m_query, 6);
         m.article = a;
     }
-    m_query.finish();
+    m_query.reset();
     m_found.insert(ean, m);
     return m;
 }
@@ -100,6 +103,7 @@ bool rowsFromMain(MainVariant variant, const QVector<CountLine>& lines, MainArti
                   const std::function<void(int)>& progress) {
     const int step = eacqStep(int(lines.size())).value_or(0);
     int running = 0;
+    rows->reserve(rows->size() + lines.size());
     for (const CountLine& l : lines) {
         if (variant != MainVariant::Telxon && l.quantity == 0) continue;
         const QString ean = variant == MainVariant::Eacq ? completeEacqCode(l.code) : l.code;
@@ -247,6 +251,7 @@ AcquireResult acquireFromMain(MainVariant variant, CountLayout layout, const QBy
     if (!inv) return r;
     QVector<CountRow> rows;
     {
+        const dbread::Batch reads(*main);
         MainArticles lookup(*main);
         if (!rowsFromMain(variant, readCountLines(layout, content), lookup, &rows, &r.error,
                           progress))

@@ -52,9 +52,8 @@ public:
     std::optional<EanMatch> find(const QString& ean, QString* error = nullptr);
 
 private:
-    QSqlQuery m_query;
-    bool m_prepared = false;
     platform::Database m_db;
+    platform::Statement m_query;
     // what one run has found already: a count file names the same EAN many times
     QHash<QString, std::optional<EanMatch>> m_found;
 };

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <cstring>
 
+#include "common/columns.h"
 #include "common/numbers.h"
 #include "common/textsearch.h"
 
@@ -17,31 +18,36 @@ bool isNoEan(const QString& ean) {
 }
 
 Lookup::Lookup(const platform::Database& db)
-    : m_ean(db.handle()), m_article(db.handle()), m_firstEan(db.handle()) {
-    m_ean.setForwardOnly(true);
-    m_article.setForwardOnly(true);
-    m_firstEan.setForwardOnly(true);
-    m_firstEan.prepare("SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1");
-    m_ean.prepare("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1");
-    m_article.prepare(
-        QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
-            .arg(kArticleFields));
-}
+    : m_ean(db, "SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1"),
+      m_article(db,
+                QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
+                    .arg(kArticleFields)),
+      m_firstEan(db, "SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1") {}
 
 std::optional<qint32> Lookup::eanArticleCode(const QString& ean) {
     if (isNoEan(ean)) return std::nullopt;
-    m_ean.bindValue(0, ean);
-    if (!m_ean.exec() || !m_ean.next() || m_ean.value(0).isNull()) return std::nullopt;
-    const qint32 code = m_ean.value(0).toInt();
-    m_ean.finish();
+    m_ean.bind(1, ean);
+    if (!m_ean.next()) return std::nullopt;
+    std::optional<qint32> code;
+    if (!m_ean.isNull(0)) code = qint32(dbcolumn::whole(m_ean, 0));
+    m_ean.reset();
     return code;
 }
 
 std::optional<Article> Lookup::articleByCode(qint32 codart) {
-    m_article.bindValue(0, codart);
-    if (!m_article.exec() || !m_article.next()) return std::nullopt;
-    const Article a = articleFrom(m_article.record());
-    m_article.finish();
+    m_article.bind(1, codart);
+    if (!m_article.next()) return std::nullopt;
+    // the columns of kArticleFields, in turn
+    Article a;
+    a.codart = qint32(dbcolumn::whole(m_article, 0));
+    a.desart = dbcolumn::text(m_article, 1);
+    a.umart = dbcolumn::text(m_article, 2);
+    a.imbart = m_article.real(3);
+    a.przart = m_article.real(4);
+    a.ivart = m_article.real(5);
+    a.ea1art = dbcolumn::text(m_article, 6);
+    a.desgru = dbcolumn::text(m_article, 7);
+    m_article.reset();
     return a;
 }
 
@@ -51,11 +57,11 @@ std::optional<Article> Lookup::articleByEan(const QString& ean) {
 }
 
 std::optional<QString> Lookup::firstEanOf(qint32 codare) {
-    m_firstEan.bindValue(0, codare);
-    if (!m_firstEan.exec() || !m_firstEan.next() || m_firstEan.value(0).isNull())
-        return std::nullopt;
-    const QString ean = m_firstEan.value(0).toString();
-    m_firstEan.finish();
+    m_firstEan.bind(1, codare);
+    if (!m_firstEan.next()) return std::nullopt;
+    std::optional<QString> ean;
+    if (!m_firstEan.isNull(0)) ean = dbcolumn::text(m_firstEan, 0);
+    m_firstEan.reset();
     return ean;
 }
 

@@ -46,9 +46,10 @@ public:
     std::optional<QString> firstEanOf(qint32 codare);
 
 private:
-    QSqlQuery m_ean;
-    QSqlQuery m_article;
-    QSqlQuery m_firstEan;
+    // bound and read straight through SQLite: each of them runs once or twice per line
+    platform::Statement m_ean;
+    platform::Statement m_article;
+    platform::Statement m_firstEan;
 };
 
 // For each of `parts` (plain characters, letters in any case): the EAN of the first `codean` row,

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "common/clock.h"
+#include "common/columns.h"
 #include "common/dates.h"
 #include "common/dbvalue.h"
 #include "common/numbers.h"
@@ -79,53 +80,81 @@ Line lineFrom(const QSqlRecord& r) {
     return l;
 }
 
-// Adds order lines through one statement prepared once: an import writes thousands of them.
+// A text as the field keeps it: a null text stays NULL.
+void bindText(platform::Statement& q, int pos, const QString& v) {
+    if (v.isNull())
+        q.bindNull(pos);
+    else
+        q.bind(pos, v);
+}
+void bindText(platform::Statement& q, int pos, const QString& table, const QString& field,
+              const std::optional<QString>& v) {
+    if (v)
+        bindText(q, pos, fit(table, field, *v));
+    else
+        q.bindNull(pos);
+}
+void bindLong(platform::Statement& q, int pos, const std::optional<qint32>& v) {
+    if (v)
+        q.bind(pos, *v);
+    else
+        q.bindNull(pos);
+}
+
+// Adds order lines through one statement prepared once and bound straight to SQLite: an import
+// writes thousands of them.
 class LineInserter {
 public:
-    explicit LineInserter(const platform::Database& db) : m_db(db), m_q(db.handle()) {
-        m_prepared = m_q.prepare(
-            "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], "
-            "[descrizione], [unitam], [imballo], [prezzo], [iva], [quantita], [Colli], [totrig], "
-            "[desgru], [note], [desfor], [bflag1], [bflag2], [bflag3]) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    }
+    explicit LineInserter(const platform::Database& db)
+        : m_db(db),
+          m_q(db,
+              "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], "
+              "[descrizione], [unitam], [imballo], [prezzo], [iva], [quantita], [Colli], "
+              "[totrig], [desgru], [note], [desfor], [bflag1], [bflag2], [bflag3]) "
+              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)") {}
     // `id` gets the row id of the line added.
     bool insert(const OrderKey& key, qint16 bns, const Line& l, QString* error,
                 qint64* id = nullptr) {
         static const QString t = QStringLiteral("movimenti");
-        const QVariantList values{key.anno,
-                                  key.numero,
-                                  bns,
-                                  dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()),
-                                  l.articoli,
-                                  fit(t, "eanrig", l.eanrig),
-                                  fit(t, "descrizione", l.descrizione),
-                                  fit(t, "unitam", l.unitam),
-                                  l.imballo,
-                                  l.prezzo,
-                                  l.iva,
-                                  l.quantita,
-                                  l.colli,
-                                  l.totrig,
-                                  text(t, "desgru", l.desgru),
-                                  text(t, "note", l.note),
-                                  text(t, "desfor", l.desfor),
-                                  opt(l.bflag1),
-                                  opt(l.bflag2),
-                                  opt(l.bflag3)};
-        for (int i = 0; i < values.size(); ++i) m_q.bindValue(i, values.at(i));
-        if (m_prepared && m_q.exec()) {
-            if (id) *id = m_q.lastInsertId().toLongLong();
-            return true;
+        static const QString eanrig = QStringLiteral("eanrig");
+        static const QString descrizione = QStringLiteral("descrizione");
+        static const QString unitam = QStringLiteral("unitam");
+        m_q.bind(1, key.anno);
+        m_q.bind(2, key.numero);
+        m_q.bind(3, int(bns));
+        m_q.bind(4, dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()).toString());
+        m_q.bind(5, l.articoli);
+        bindText(m_q, 6, fit(t, eanrig, l.eanrig));
+        bindText(m_q, 7, fit(t, descrizione, l.descrizione));
+        bindText(m_q, 8, fit(t, unitam, l.unitam));
+        m_q.bind(9, l.imballo);
+        m_q.bind(10, l.prezzo);
+        m_q.bind(11, l.iva);
+        m_q.bind(12, l.quantita);
+        m_q.bind(13, l.colli);
+        m_q.bind(14, l.totrig);
+        bindText(m_q, 15, t, QStringLiteral("desgru"), l.desgru);
+        bindText(m_q, 16, t, QStringLiteral("note"), l.note);
+        bindText(m_q, 17, t, QStringLiteral("desfor"), l.desfor);
+        bindLong(m_q, 18, l.bflag1);
+        bindLong(m_q, 19, l.bflag2);
+        bindLong(m_q, 20, l.bflag3);
+        if (!m_q.exec()) {
+            if (error) *error = dbcolumn::failure(m_db, m_q, t);
+            return false;
         }
-        if (error) *error = m_db.failure(m_q.lastError(), t);
-        return false;
+        if (id) {
+            if (!m_lastId) m_lastId.emplace(m_db, "SELECT last_insert_rowid()");
+            *id = m_lastId->next() ? m_lastId->int64(0) : 0;
+            m_lastId->reset();
+        }
+        return true;
     }
 
 private:
     platform::Database m_db;
-    QSqlQuery m_q;
-    bool m_prepared = false;
+    platform::Statement m_q;
+    std::optional<platform::Statement> m_lastId;
 };
 
 bool setError(QString* error, const QString& text) {
@@ -490,19 +519,38 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     // the first line of each EAN in line order, read once: a file may scan thousands of codes
     // (EANs compare without regard to case, as the field does)
     QHash<QString, Line> byEan;
-    QString readError;
-    for (const Line& l : readLines(db, key, &readError)) {
-        const QString k = l.eanrig.toUpper();
-        if (!byEan.contains(k)) byEan.insert(k, l);
-    }
-    if (!readError.isEmpty()) {
-        setError(error, readError);
-        return std::nullopt;
+    {
+        platform::Statement read(
+            db,
+            "SELECT rowid, [eanrig], [articoli], [descrizione], [unitam], [imballo], [prezzo], "
+            "[iva], [quantita], [Colli], [totrig] FROM movimenti "
+            "WHERE [bannoc] = ? AND [bnumer] = ? ORDER BY [bns], rowid");
+        read.bind(1, key.anno);
+        read.bind(2, key.numero);
+        while (read.next()) {
+            const QString k = dbcolumn::text(read, 1).toUpper();
+            if (byEan.contains(k)) continue;
+            Line l;
+            l.id = read.int64(0);
+            l.articoli = qint32(dbcolumn::whole(read, 2));
+            l.descrizione = dbcolumn::text(read, 3);
+            l.unitam = dbcolumn::text(read, 4);
+            l.imballo = read.real(5);
+            l.prezzo = read.real(6);
+            l.iva = read.real(7);
+            l.quantita = read.real(8);
+            l.colli = read.real(9);
+            l.totrig = read.real(10);
+            byEan.insert(k, l);
+        }
+        if (!read.error().isEmpty()) {
+            setError(error, dbcolumn::failure(db, read, QStringLiteral("movimenti")));
+            return std::nullopt;
+        }
     }
     qint32 bns = lastLineNumber(db, key);
     LineInserter inserter(db);
-    QSqlQuery update(db.handle());
-    update.prepare(kMergeLine);
+    platform::Statement update(db, kMergeLine);
     for (const Line& l : lines) {
         const QString k = l.eanrig.toUpper();
         const bool merges = blank == BlankEan::Merges || !k.trimmed().isEmpty();
@@ -512,12 +560,18 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
             if (it->articoli == kArticleNotFound && l.articoli != kArticleNotFound)
                 takeArticle(*it, l);
             grow(*it, l.quantita);
-            const QVariantList values{it->articoli, it->descrizione, it->unitam,   it->imballo,
-                                      it->prezzo,   it->iva,         it->quantita, it->colli,
-                                      it->totrig,   it->id};
-            for (int i = 0; i < values.size(); ++i) update.bindValue(i, values.at(i));
+            update.bind(1, it->articoli);
+            bindText(update, 2, it->descrizione);
+            bindText(update, 3, it->unitam);
+            update.bind(4, it->imballo);
+            update.bind(5, it->prezzo);
+            update.bind(6, it->iva);
+            update.bind(7, it->quantita);
+            update.bind(8, it->colli);
+            update.bind(9, it->totrig);
+            update.bind(10, it->id);
             if (!update.exec()) {
-                setError(error, db.failure(update.lastError(), "movimenti"));
+                setError(error, dbcolumn::failure(db, update, QStringLiteral("movimenti")));
                 return std::nullopt;
             }
             continue;

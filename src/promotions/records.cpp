@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "common/columns.h"
 #include "common/dates.h"
 #include "common/dbvalue.h"
 #include "common/schema.h"
@@ -147,33 +148,6 @@ bool fail(const platform::Database& db, const QSqlQuery& q, QString* error) {
     return false;
 }
 
-// Runs a lookup prepared once on one bound key; the query stands on its first row when found.
-bool lookUp(const platform::Database& db, QSqlQuery& q, const QString& sql, const QVariant& key,
-            QString* error) {
-    if (q.lastQuery().isEmpty() && !q.prepare(sql)) return fail(db, q, error);
-    q.bindValue(0, key);
-    if (!q.exec()) return fail(db, q, error);
-    if (q.next()) return true;
-    db.finished(q, error);  // not found, or stopped by an error
-    return false;
-}
-
-SupplierArticle supplierFrom(const QSqlRecord& r) {
-    SupplierArticle a;
-    a.codart = r.value("codart").toInt();
-    a.codafo = r.value("codafo").toString();
-    a.desart = r.value("Desart").toString();
-    a.desgru = r.value("desgru").toString();
-    a.desfor = r.value("desfor").toString();
-    a.umart = r.value("Umart").toString();
-    a.ivart = r.value("ivart").toString();
-    a.cofart = optDouble(r.value("cofart"));
-    a.cobart = optDouble(r.value("cobart"));
-    a.cosmp = optDouble(r.value("cosmp"));
-    a.przpub = optDouble(r.value("przpub"));
-    return a;
-}
-
 bool insertHeader(const platform::Database& db, const Header& h, QString* error) {
     const QString t = QStringLiteral("locte");
     return db.exec(QString("INSERT INTO locte (%1) VALUES (?,?,?,?,?,?,?,?,?)").arg(kHeaderColumns),
@@ -305,36 +279,82 @@ bool deleteForImport(const platform::Database& db, Kinds headersToDelete, QStrin
 // ---- the lookups of the imports -------------------------------------------------------------
 
 namespace {
+// The fields of SupplierArticle, in turn.
 const char* const kSupplierByCode =
-    "SELECT * FROM listi01 WHERE [codart] = ? ORDER BY rowid LIMIT 1";
+    "SELECT [codart], [codafo], [Desart], [desgru], [desfor], [Umart], [ivart], [cofart], "
+    "[cobart], [cosmp], [przpub] FROM listi01 WHERE [codart] = ? ORDER BY rowid LIMIT 1";
 const char* const kSupplierByCodafo =
-    "SELECT * FROM listi01 WHERE [codafo] = ? ORDER BY rowid LIMIT 1";
+    "SELECT [codart], [codafo], [Desart], [desgru], [desfor], [Umart], [ivart], [cofart], "
+    "[cobart], [cosmp], [przpub] FROM listi01 WHERE [codafo] = ? ORDER BY rowid LIMIT 1";
+
+std::optional<double> optReal(const platform::Statement& q, int column) {
+    return q.isNull(column) ? std::nullopt : std::optional<double>(q.real(column));
+}
+SupplierArticle supplierFrom(const platform::Statement& q) {
+    SupplierArticle a;
+    a.codart = qint32(dbcolumn::whole(q, 0));
+    a.codafo = dbcolumn::text(q, 1);
+    a.desart = dbcolumn::text(q, 2);
+    a.desgru = dbcolumn::text(q, 3);
+    a.desfor = dbcolumn::text(q, 4);
+    a.umart = dbcolumn::text(q, 5);
+    a.ivart = dbcolumn::text(q, 6);
+    a.cofart = optReal(q, 7);
+    a.cobart = optReal(q, 8);
+    a.cosmp = optReal(q, 9);
+    a.przpub = optReal(q, 10);
+    return a;
+}
+
+void bindKey(platform::Statement& q, const QString& key) {
+    if (key.isNull())
+        q.bindNull(1);
+    else
+        q.bind(1, key);
+}
+void bindKey(platform::Statement& q, qint32 key) { q.bind(1, key); }
+
+// Runs a lookup on one bound key; the statement stands on its first row when found (and is to be
+// reset after reading it).
+template <class Key>
+bool lookUp(platform::Statement& q, const Key& key, QString* error) {
+    bindKey(q, key);
+    if (q.next()) return true;
+    if (!q.error().isEmpty() && error) *error = q.error();  // stopped by an error
+    return false;
+}
 }  // namespace
 
-Lookups::Lookups(const platform::Database& db)
-    : m_db(db), m_ean(db.handle()), m_code(db.handle()), m_codafo(db.handle()) {
-    for (QSqlQuery* q : {&m_ean, &m_code, &m_codafo}) q->setForwardOnly(true);
+Lookups::Lookups(const platform::Database& db) : m_db(db) {}
+
+platform::Statement& Lookups::statement(std::optional<platform::Statement>& q, const char* sql) {
+    if (!q) q.emplace(m_db, QString::fromLatin1(sql));
+    return *q;
 }
 
 std::optional<qint32> Lookups::articleOfEan(const QString& ean, QString* error) {
-    if (!lookUp(m_db, m_ean,
-                QStringLiteral("SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid "
-                               "LIMIT 1"),
-                ean, error))
-        return std::nullopt;
-    return m_ean.value(0).toInt();
+    platform::Statement& q =
+        statement(m_ean, "SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1");
+    if (!lookUp(q, ean, error)) return std::nullopt;
+    const qint32 code = qint32(dbcolumn::whole(q, 0));
+    q.reset();
+    return code;
 }
 
 std::optional<SupplierArticle> Lookups::supplier(qint32 codart, QString* error) {
-    if (!lookUp(m_db, m_code, QString::fromLatin1(kSupplierByCode), codart, error))
-        return std::nullopt;
-    return supplierFrom(m_code.record());
+    platform::Statement& q = statement(m_code, kSupplierByCode);
+    if (!lookUp(q, codart, error)) return std::nullopt;
+    const SupplierArticle a = supplierFrom(q);
+    q.reset();
+    return a;
 }
 
 std::optional<SupplierArticle> Lookups::supplierByCode(const QString& codafo, QString* error) {
-    if (!lookUp(m_db, m_codafo, QString::fromLatin1(kSupplierByCodafo), codafo, error))
-        return std::nullopt;
-    return supplierFrom(m_codafo.record());
+    platform::Statement& q = statement(m_codafo, kSupplierByCodafo);
+    if (!lookUp(q, codafo, error)) return std::nullopt;
+    const SupplierArticle a = supplierFrom(q);
+    q.reset();
+    return a;
 }
 
 std::optional<SupplierArticle> supplierArticle(const platform::Database& db, qint32 codart,

@@ -156,8 +156,11 @@ public:
     std::optional<SupplierArticle> supplierByCode(const QString& codafo, QString* error = nullptr);
 
 private:
+    // Prepared at their first use and read straight through SQLite: an import runs them for
+    // every line.
+    platform::Statement& statement(std::optional<platform::Statement>& q, const char* sql);
     platform::Database m_db;
-    QSqlQuery m_ean, m_code, m_codafo;
+    std::optional<platform::Statement> m_ean, m_code, m_codafo;
 };
 
 std::optional<SupplierArticle> supplierArticle(const platform::Database& db, qint32 codart,

@@ -1,6 +1,7 @@
 #include "terminals/c8000.h"
 
 #include "common/codec.h"
+#include "common/readbatch.h"
 #include "orders/orderimport.h"
 #include "terminals/layouts.h"
 
@@ -37,6 +38,7 @@ Acquired walk(const QList<QByteArray>& fileLines, const std::function<void(int)>
 
 Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
         const QString code = c8000NewOrderCode(s.code);
@@ -61,6 +63,7 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
 
 Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
         const QString padded = paddedCode(s.code);

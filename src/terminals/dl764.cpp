@@ -2,6 +2,7 @@
 
 #include "common/codec.h"
 #include "common/numbers.h"
+#include "common/readbatch.h"
 #include "orders/orderimport.h"
 #include "terminals/layouts.h"
 #include "terminals/scans.h"
@@ -13,6 +14,7 @@ namespace imp = orders::import;
 Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
     Acquired out;
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {
@@ -29,6 +31,7 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
 Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
     Acquired out;
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {

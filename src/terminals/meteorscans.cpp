@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "common/numbers.h"
+#include "common/readbatch.h"
 #include "orders/orderimport.h"
 #include "platform/reasons.h"
 #include "terminals/layouts.h"
@@ -38,6 +39,7 @@ Acquired acquireEacq(const platform::Database& db, const QList<QByteArray>& file
                      const QDate& today, const std::function<void(int)>& progress,
                      qint32* lastCodart) {
     Acquired out;
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {
@@ -75,6 +77,7 @@ Acquired acquireDati1New(const platform::Database& db, qint32 codfat,
                          const QList<QByteArray>& fileLines, const QDate& today,
                          const std::function<void(int)>& progress) {
     Acquired out;
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     const int step = imp::progressStep(fileLines.size());
     int bar = 0;
@@ -111,6 +114,7 @@ Acquired acquireDati1Add(const platform::Database& db, qint32 codfat,
                          const QList<QByteArray>& fileLines,
                          const std::function<void(int)>& progress) {
     Acquired out;
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {

@@ -1,5 +1,7 @@
 #include "terminals/scans.h"
 
+#include "common/readbatch.h"
+
 namespace terminals::scans {
 namespace imp = orders::import;
 
@@ -37,6 +39,7 @@ Resolved resolvePadded(imp::Lookup& look, const QString& padded) {
 Acquired acquireNew(const platform::Database& db, const records::Layout& layout,
                     const QList<QByteArray>& fileLines, const std::function<void(int)>& progress) {
     Acquired out;
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {
@@ -59,6 +62,7 @@ Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fi
         codes << s.code;
         scans << s;
     }
+    const dbread::Batch reads(db);
     const imp::FirstEanContaining containing(db, codes);
     if (!containing.error().isEmpty()) {
         out.error = containing.error();
@@ -84,6 +88,7 @@ Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fi
 Acquired acquireAdd(const platform::Database& db, ScanModel m, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
     Acquired out;
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {

@@ -7,6 +7,7 @@
 
 #include "common/dates.h"
 #include "common/numbers.h"
+#include "common/readbatch.h"
 #include "orders/orderimport.h"
 #include "platform/reasons.h"
 #include "terminals/layouts.h"
@@ -34,6 +35,7 @@ Acquired acquire(const platform::Database& db, const QList<QByteArray>& records,
     namespace imp = orders::import;
     Acquired out;
     out.lines.reserve(records.size());
+    const dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(records.size(), progress);
     for (const QByteArray& raw : records) {

@@ -1,0 +1,46 @@
+#pragma once
+// A column of a statement read as the Qt driver's QVariant would give it, and its failure as the
+// driver's would read, for the writers that go through SQLite itself.
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include "platform/database.h"
+
+namespace dbcolumn {
+
+// NULL is a null text.
+inline QString text(const platform::Statement& q, int column) {
+    return q.isNull(column) ? QString() : QString::fromUtf8(q.utf8(column));
+}
+
+// A real rounds to the nearest whole.
+inline qint64 whole(const platform::Statement& q, int column) {
+    const double real = q.real(column);
+    const qint64 whole = q.int64(column);
+    return double(whole) == real ? whole : qRound64(real);
+}
+
+// The value of a numeric column: NULL, a whole number (qlonglong), a real (double), or the text
+// that is no number. SQLite writes a real with its decimal point, so a real that is whole never
+// reads as a whole number.
+inline QVariant number(const platform::Statement& q, int column) {
+    if (q.isNull(column)) return {};
+    const QByteArrayView shown = q.utf8(column);
+    const qint64 whole = q.int64(column);
+    if (shown == QByteArray::number(whole)) return QVariant(qlonglong(whole));
+    bool isReal = false;
+    (void)shown.toDouble(&isReal);
+    if (isReal) return QVariant(q.real(column));
+    return QVariant(QString::fromUtf8(shown));
+}
+
+// The statement's failure named after `table`, as the connection's own failures are.
+inline QString failure(const platform::Database& db, const platform::Statement& q,
+                       const QString& table) {
+    const QString plain = db.file() + QStringLiteral(": ");
+    return q.error().startsWith(plain) ? db.errorText(table, q.error().mid(plain.size()))
+                                       : q.error();
+}
+
+}  // namespace dbcolumn
