@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/db.h"
 #include "common/numbers.h"
@@ -164,20 +165,7 @@ Query listQuery(Source source, Search search, const Filter& f) {
     return {};
 }
 
-Query treeQuery(Source source, const QString& tipges) {
-    // articolo's index on the trimmed, case-blind pairs gives them distinct and in order; the copy
-    // table is small and has no such index
-    switch (source) {
-        case Source::ArticleEans:
-        case Source::Articles:
-            return {
-                "SELECT DISTINCT rtrim(a.desgru) COLLATE NOCASE, rtrim(a.dessot) COLLATE NOCASE "
-                "FROM articolo a INDEXED BY articolo_gruppi WHERE a.tipges = ? ",
-                "1, 2",
-                {tipges}};
-        case Source::CopyTable:
-            break;
-    }
+Query copyTreeQuery(const QString& tipges) {
     return {
         "SELECT DISTINCT a.desgru, a.dessot FROM doppio a WHERE a.tipges = ? AND a.codare = "
         "a.codart ",
@@ -202,37 +190,121 @@ QVector<GroupNode> buildTree(const QVector<QPair<QString, QString>>& rows) {
     return nodes;
 }
 
+namespace {
+
+// The distinct (group, subgroup) pairs of articolo whose articles pass the check of `source`, read
+// by leaping along articolo_gruppi from one pair to the next: a few index seeks a pair, where
+// reading the pair of every article took a step an article.
+class PairWalk {
+public:
+    PairWalk(const platform::Database& db, Source source)
+        : m_db(db),
+          // a pair counts when one of its articles is of the management type and, for the list
+          // joined to codean, has an EAN
+          m_keep(db, QString("SELECT 1 FROM articolo a INDEXED BY articolo_gruppi WHERE "
+                             "rtrim(a.desgru) COLLATE NOCASE IS ?1 AND rtrim(a.dessot) COLLATE "
+                             "NOCASE IS ?2 AND a.tipges = ?3 %1LIMIT 1")
+                         .arg(source == Source::ArticleEans
+                                  ? "AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = a.codart) "
+                                  : "")) {}
+
+    bool run(const QString& tipges, QVector<QPair<QString, QString>>* pairs, QString* error) {
+        if (!m_keep.ok()) return fail(m_keep, error);
+        std::optional<QString> group, subgroup;
+        if (!next(kFirst, group, subgroup, error)) return false;
+        while (m_found) {
+            bindText(m_keep, 1, group);
+            bindText(m_keep, 2, subgroup);
+            m_keep.bind(3, tipges);
+            if (m_keep.next()) {
+                pairs->append({trimmedRight(group.value_or(QString())),
+                               trimmedRight(subgroup.value_or(QString()))});
+                m_keep.reset();
+            } else if (!m_keep.error().isEmpty()) {
+                return fail(m_keep, error);
+            }
+            // NULL sorts first: after it comes any text, which is never below ''
+            const std::optional<QString> g = group, s = subgroup;
+            if (!next(s ? kSubgroupAfter : kSubgroupAfterNull, g, s, error)) return false;
+            if (!m_found && !next(g ? kGroupAfter : kGroupAfterNull, g, s, error)) return false;
+            if (m_found) {
+                group = m_group;
+                subgroup = m_subgroup;
+            }
+        }
+        return true;
+    }
+
+private:
+    enum Step { kFirst, kSubgroupAfter, kSubgroupAfterNull, kGroupAfter, kGroupAfterNull, kSteps };
+
+    static void bindText(platform::Statement& st, int pos, const std::optional<QString>& text) {
+        if (text)
+            st.bind(pos, *text);
+        else
+            st.bindNull(pos);
+    }
+    bool fail(const platform::Statement& st, QString* error) {
+        if (error) *error = st.error();
+        return false;
+    }
+
+    // The pair after (group, subgroup) that the step looks for, into m_group and m_subgroup.
+    bool next(Step step, const std::optional<QString>& group,
+              const std::optional<QString>& subgroup, QString* error) {
+        static const char* const where[kSteps] = {
+            "",
+            "WHERE rtrim(desgru) COLLATE NOCASE IS ?1 AND rtrim(dessot) COLLATE NOCASE > ?2 ",
+            "WHERE rtrim(desgru) COLLATE NOCASE IS ?1 AND rtrim(dessot) COLLATE NOCASE >= '' ",
+            "WHERE rtrim(desgru) COLLATE NOCASE > ?1 ",
+            "WHERE rtrim(desgru) COLLATE NOCASE >= '' ",
+        };
+        // within a group, the order of the subgroups alone: else SQLite sorts the rest of it
+        const bool inGroup = step == kSubgroupAfter || step == kSubgroupAfterNull;
+        if (!m_steps[step])
+            m_steps[step].emplace(
+                m_db, QString("SELECT rtrim(desgru) COLLATE NOCASE, rtrim(dessot) COLLATE NOCASE "
+                              "FROM articolo INDEXED BY articolo_gruppi %1ORDER BY %2 LIMIT 1")
+                          .arg(where[step], inGroup ? "2" : "1, 2"));
+        platform::Statement& st = *m_steps[step];
+        if (!st.ok()) return fail(st, error);
+        if (step == kSubgroupAfter || step == kSubgroupAfterNull || step == kGroupAfter)
+            bindText(st, 1, group);
+        if (step == kSubgroupAfter) bindText(st, 2, subgroup);
+        m_found = st.next();
+        if (!m_found) return st.error().isEmpty() || fail(st, error);
+        auto text = [&](int column) {
+            return st.isNull(column) ? std::nullopt
+                                     : std::optional<QString>(QString::fromUtf8(st.utf8(column)));
+        };
+        m_group = text(0);
+        m_subgroup = text(1);
+        st.reset();
+        return true;
+    }
+
+    const platform::Database& m_db;
+    platform::Statement m_keep;
+    std::optional<platform::Statement> m_steps[kSteps];
+    bool m_found = false;
+    std::optional<QString> m_group, m_subgroup;
+};
+
+}  // namespace
+
 QVector<GroupNode> readTree(const platform::Database& db, Source source, const QString& tipges,
                             QString* error) {
-    const Query q = treeQuery(source, tipges);
     QVector<QPair<QString, QString>> rows;
-    auto query = db.query(q.text(), q.params, error);
-    if (!query) return {};
-    while (query->next())
-        rows.append(
-            {trimmedRight(query->value(0).toString()), trimmedRight(query->value(1).toString())});
-    if (!db.finished(*query, error)) return {};
-    if (source == Source::ArticleEans) {
-        // a pair counts when one of its articles has an EAN: one indexed check per pair is far
-        // cheaper than joining every article to its codes
-        QSqlQuery has(db.handle());
-        has.prepare(
-            "SELECT 1 FROM articolo a INDEXED BY articolo_gruppi WHERE rtrim(a.desgru) = ? COLLATE "
-            "NOCASE "
-            "AND rtrim(a.dessot) = ? COLLATE NOCASE AND a.tipges = ? "
-            "AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = a.codart) LIMIT 1");
-        QVector<QPair<QString, QString>> kept;
-        for (const auto& r : std::as_const(rows)) {
-            has.bindValue(0, r.first);
-            has.bindValue(1, r.second);
-            has.bindValue(2, tipges);
-            if (has.exec() && has.next())
-                kept.append(r);
-            else if (!db.finished(has, error))
-                return {};
-            has.finish();
-        }
-        rows = kept;
+    if (source == Source::CopyTable) {
+        const Query q = copyTreeQuery(tipges);
+        auto query = db.query(q.text(), q.params, error);
+        if (!query) return {};
+        while (query->next())
+            rows.append({trimmedRight(query->value(0).toString()),
+                         trimmedRight(query->value(1).toString())});
+        if (!db.finished(*query, error)) return {};
+    } else if (!PairWalk(db, source).run(tipges, &rows, error)) {
+        return {};
     }
     std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) {
         const int g = x.first.compare(y.first, Qt::CaseInsensitive);

@@ -54,9 +54,9 @@ struct Query {
 // The list of `source` for a search. Column names and positions are those the windows show.
 Query listQuery(Source source, Search search, const Filter& f);
 
-// The distinct (group, subgroup) pairs of the listed rows, as stored (readTree trims and orders
-// them).
-Query treeQuery(Source source, const QString& tipges);
+// The distinct (group, subgroup) pairs of the copy table's listed rows, as stored (readTree trims
+// and orders them; it reads articolo's pairs along the index of its groups).
+Query copyTreeQuery(const QString& tipges);
 
 struct GroupNode {
     QString group;

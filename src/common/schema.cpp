@@ -327,6 +327,8 @@ const QVector<Table>& mainTables() {
           // the group tree's distinct pairs and a group's list read this index alone
           plain("gruppi",
                 {"rtrim(desgru) COLLATE NOCASE", "rtrim(dessot) COLLATE NOCASE", "tipges"}),
+          // the supplier search's order: a common supplier's first rows are met along it
+          plain("fornitori", {"desgru", "desfor", "desart"}),
           // the articles given a quantity, in the order they become order lines
           Index{"ordinati", {"desart"}, false, false, "Colli > 0"}},
          {"desart", "desfor"}},

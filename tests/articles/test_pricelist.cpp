@@ -74,6 +74,56 @@ TEST_F(PriceListQueries, TreeFromPaddedGroupsHasEachGroupAndSubgroupOnce) {
     EXPECT_TRUE(pricelist::readTree(*db, Source::ArticleEans, "X").isEmpty());
 }
 
+TEST_F(PriceListQueries, TreeLeapsToEveryDistinctPairAsAFullReadingFindsIt) {
+    // missing and blank groups and subgroups, letter case, other management types inside a pair
+    // and on their own, articles without EAN
+    const char* const groups[] = {nullptr, "", "   ", "A", "a ", "B", "b", "ZZ"};
+    const char* const subgroups[] = {nullptr, "", "X", "x  ", "Y"};
+    const char* const types[] = {"M", "D", "M", "M", "D"};
+    int code = 0;
+    for (const char* g : groups)
+        for (const char* s : subgroups) {
+            ++code;
+            if (code % 7 == 3) continue;  // some pairs are not there at all
+            addArticle(*db, {.codart = code, .desart = "ART", .tipges = types[code % 5]});
+            db->exec("UPDATE articolo SET desgru = ?, dessot = ? WHERE codart = ?",
+                     {g ? QVariant(g) : QVariant(), s ? QVariant(s) : QVariant(), code});
+            if (code % 3) addEan(*db, QString::number(8000000000000LL + code), code);
+        }
+    auto fullReading = [&](Source source, const QString& tipges) {
+        QVector<QPair<QString, QString>> rows;
+        for (const QSqlRecord& r :
+             db->all(QString("SELECT DISTINCT rtrim(a.desgru) COLLATE NOCASE, rtrim(a.dessot) "
+                             "COLLATE NOCASE FROM articolo a %1 WHERE a.tipges = ? ORDER BY 1, 2")
+                         .arg(source == Source::ArticleEans
+                                  ? "CROSS JOIN codean e ON e.codare = a.codart"
+                                  : ""),
+                     {tipges}))
+            rows.append({r.value(0).toString().trimmed(), r.value(1).toString().trimmed()});
+        std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) {
+            const int g = x.first.compare(y.first, Qt::CaseInsensitive);
+            return g != 0 ? g < 0 : x.second.compare(y.second, Qt::CaseInsensitive) < 0;
+        });
+        return pricelist::buildTree(rows);
+    };
+    auto shown = [](const QVector<pricelist::GroupNode>& nodes) {
+        QStringList out;
+        for (const auto& n : nodes) out << n.group.toUpper() + ": " + n.subgroups.join(',').toUpper();
+        return out;
+    };
+    for (Source source : {Source::ArticleEans, Source::Articles}) {
+        for (const char* tipges : {"M", "D", "X"}) {
+            QString err;
+            const auto tree = pricelist::readTree(*db, source, tipges, &err);
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+            EXPECT_EQ(shown(tree), shown(fullReading(source, tipges))) << tipges;
+            if (QString(tipges) != "X") {
+                EXPECT_FALSE(tree.isEmpty());
+            }
+        }
+    }
+}
+
 TEST_F(PriceListQueries, ArticleIsListedOncePerEanOnlyWhereTheListJoinsCodean) {
     addArticle(*db, {.codart = 10, .desart = "TRE EAN", .desgru = "G", .ea1art = "1"});
     addArticle(*db, {.codart = 11, .desart = "NESSUN EAN", .desgru = "G"});
@@ -216,6 +266,9 @@ TEST_F(PriceListQueries, ListQueriesKeepTheirPlans) {
     pricelist::Filter f = typed("80");
     f.group = "GRUPPO 3";
     f.code = 10;
+    // a common supplier (the trigram index left aside) is read in the list's order
+    pricelist::Filter common = typed("forn");
+    common.useIndex = false;
     struct Row {
         const char* name;
         pricelist::Query query;
@@ -223,11 +276,12 @@ TEST_F(PriceListQueries, ListQueriesKeepTheirPlans) {
         const char* refuses;  // must not
     };
     const Row rows[] = {
-        {"tree", pricelist::treeQuery(Source::ArticleEans, "M"), "articolo_gruppi", "TEMP B-TREE"},
         {"group list", pricelist::listQuery(Source::ArticleEans, Search::Group, f),
          "articolo_gruppi", "SCAN a"},
         {"EAN search drives from codean", pricelist::listQuery(Source::ArticleEans, Search::Ean, f),
          "SEARCH a USING INDEX articolo_primary", "SCAN a"},
+        {"common supplier", pricelist::listQuery(Source::ArticleEans, Search::Supplier, common),
+         "articolo_fornitori", "TEMP B-TREE"},
         {"code search", pricelist::listQuery(Source::ArticleEans, Search::Code, f),
          "articolo_primary", "TEMP B-TREE"},
         {"quantities to order", pricelist::listQuery(Source::Articles, Search::Confirm, f),

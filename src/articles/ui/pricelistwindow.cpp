@@ -265,6 +265,10 @@ void PriceListWindow::searchSupplier() {
     paint(m_forw, 255, 255, 0);
     pricelist::Filter f = filter();
     f.text = m_forw->text();
+    // the list is in group and supplier order: a common supplier is met sooner along that order
+    f.useIndex = f.useIndex && m_db &&
+                 textsearch::useIndex(*m_db, QStringLiteral("articolo"), QStringLiteral("desfor"),
+                                      f.text, true);
     runList(pricelist::Search::Supplier, f, 3);
 }
 
