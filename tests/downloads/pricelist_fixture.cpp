@@ -5,8 +5,10 @@
 #include <QSqlRecord>
 
 #include "common/codec.h"
+#include "common/db.h"
 #include "common/records.h"
 #include "downloads/articlefile.h"
+#include "support/kill_harness.h"
 
 namespace testing_go {
 
@@ -96,6 +98,34 @@ QStringList snapshot(const platform::Database& db) {
     for (const char* table : {"articolo", "codean", "variazioni", "listini"})
         out << rows(db, QString("SELECT '%1', * FROM %1 ORDER BY rowid").arg(table));
     return out;
+}
+
+std::optional<platform::Database> reopenAfterKilledLoad(
+    const QString& childTest, const QString& root,
+    const std::function<void(const platform::Database&)>& seed) {
+    QStringList before;
+    {
+        auto db = db::main();
+        if (!db) {
+            ADD_FAILURE() << "the database does not open";
+            return std::nullopt;
+        }
+        seed(*db);
+        before = snapshot(*db);
+    }
+    platform::Database::closeAll();
+
+    killChildPastHalf(childTest, root);
+    if (testing::Test::HasFatalFailure()) return std::nullopt;
+
+    auto db = db::main();
+    if (!db) {
+        ADD_FAILURE() << "the database does not open after the kill";
+        return std::nullopt;
+    }
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(snapshot(*db), before);
+    return db;
 }
 
 }  // namespace testing_go

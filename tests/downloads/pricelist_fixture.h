@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 #include "platform/database.h"
 
@@ -35,5 +37,12 @@ QByteArray fixtureList();
 QStringList snapshot(const platform::Database& db);
 // The rows of one query, each as its values joined by "|" (NULL as "~").
 QStringList rows(const platform::Database& db, const QString& sql);
+
+// Seeds the store's database, kills the load of `childTest` past half (killChildPastHalf) and opens
+// the database again, which must be whole and hold what it held before (snapshot()). Nothing when
+// a check could not be made.
+std::optional<platform::Database> reopenAfterKilledLoad(
+    const QString& childTest, const QString& root,
+    const std::function<void(const platform::Database&)>& seed);
 
 }  // namespace testing_go

@@ -45,22 +45,9 @@ TEST_F(PriceListKill, KilledLoadLeavesTheTablesWhole) {
                            QString::number(1000 + i % 977),
                            QString("80%1").arg(i, 11, 10, QChar('0'))});
     writeFile(listPath(), listFile(lines));
-    QStringList before;
-    {
-        auto db = db::main();
-        ASSERT_TRUE(db);
-        seedPreviousList(*db);
-        before = snapshot(*db);
-    }
-    platform::Database::closeAll();
-
-    killChildPastHalf("PriceListKillChild.DISABLED_LoadUntilHalf", root());
-    if (HasFatalFailure()) return;
-
-    auto db = db::main();
+    auto db = reopenAfterKilledLoad("PriceListKillChild.DISABLED_LoadUntilHalf", root(),
+                                    seedPreviousList);
     ASSERT_TRUE(db);
-    EXPECT_EQ(db->scalar("PRAGMA integrity_check").toString(), "ok");
-    EXPECT_EQ(snapshot(*db), before);
     EXPECT_TRUE(QFile::exists(listPath()));
 
     ASSERT_EQ(

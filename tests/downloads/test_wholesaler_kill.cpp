@@ -59,22 +59,9 @@ TEST_F(WholesalerKill, KilledRunLeavesTheTablesWhole) {
     writeFile(files().articles, listFile(a));
     writeFile(files().eans, listFile(t));
     writeFile(files().prices, listFile(x));
-    QStringList before;
-    {
-        auto db = db::main();
-        ASSERT_TRUE(db);
-        seedWholesalerArticles(*db);
-        before = snapshot(*db);
-    }
-    platform::Database::closeAll();
-
-    killChildPastHalf("WholesalerKillChild.DISABLED_LoadUntilHalfOfThePrices", root());
-    if (HasFatalFailure()) return;
-
-    auto db = db::main();
+    auto db = reopenAfterKilledLoad("WholesalerKillChild.DISABLED_LoadUntilHalfOfThePrices", root(),
+                                    seedWholesalerArticles);
     ASSERT_TRUE(db);
-    EXPECT_EQ(db->scalar("PRAGMA integrity_check").toString(), "ok");
-    EXPECT_EQ(snapshot(*db), before);
     EXPECT_TRUE(QFile::exists(files().articles));
 
     ASSERT_EQ(downloads::loadWholesalerFiles(*db, files(), "01", {}).result,
