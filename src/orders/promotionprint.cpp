@@ -1,6 +1,5 @@
 #include "orders/promotionprint.h"
 
-#include <QDir>
 #include <array>
 
 #include "common/numbers.h"
@@ -112,9 +111,8 @@ PromoSection promoSection(const QString& text) {
 }
 
 QString promotionWorkbookFolder() {
-    const QString folder =
-        platform::Settings::text(platform::Key::PromotionWorkbookFolder).trimmed();
-    return QDir(platform::paths::root()).filePath(folder);
+    const QString folder = platform::Settings::location(platform::Key::PromotionWorkbookFolder);
+    return folder.isEmpty() ? platform::paths::root() : folder;
 }
 
 void testap(platform::PrintJob& job, PromoSection kind, const QString& title) {
