@@ -22,7 +22,9 @@ Lookup::Lookup(const platform::Database& db)
       m_article(db,
                 QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
                     .arg(kArticleFields)),
-      m_firstEan(db, "SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1") {}
+      m_firstEan(db, "SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1"),
+      m_db(db),
+      m_pieces(db, QStringLiteral("codean"), QStringLiteral("eanare")) {}
 
 std::optional<qint32> Lookup::eanArticleCode(const QString& ean) {
     if (isNoEan(ean)) return std::nullopt;
@@ -62,6 +64,37 @@ std::optional<QString> Lookup::firstEanOf(qint32 codare) {
     std::optional<QString> ean;
     if (!m_firstEan.isNull(0)) ean = dbcolumn::text(m_firstEan, 0);
     m_firstEan.reset();
+    return ean;
+}
+
+std::optional<QString> Lookup::soleEanContaining(const QString& part) {
+    if (isNoEan(part)) return std::nullopt;
+    const QString table = QStringLiteral("codean");
+    const QString column = QStringLiteral("eanare");
+    const QString select = QStringLiteral("SELECT DISTINCT [eanare] FROM codean WHERE ");
+    platform::Statement* q = nullptr;
+    if (const std::optional<QString> query = m_pieces.query(part)) {
+        if (!m_soleIndexed)
+            m_soleIndexed.emplace(m_db,
+                                  select + textsearch::indexedSql(table, column, {}) + " LIMIT 2");
+        q = &*m_soleIndexed;
+        q->bind(1, *query);
+        q->bind(2, part);
+    } else {
+        if (!m_soleScanned)
+            m_soleScanned.emplace(
+                m_db,
+                select + textsearch::contains(table, column, {}, part, false).sql + " LIMIT 2");
+        q = &*m_soleScanned;
+        q->bind(1, part);
+    }
+    // one EAN alone: a second row, or none, names no article
+    if (!q->next()) return std::nullopt;
+    const QString ean = dbcolumn::text(*q, 0);
+    if (q->next()) {
+        q->reset();
+        return std::nullopt;
+    }
     return ean;
 }
 
@@ -146,15 +179,7 @@ std::optional<Article> articleByCode(const platform::Database& db, qint32 codart
 }
 
 std::optional<QString> soleEanContaining(const platform::Database& db, const QString& part) {
-    if (isNoEan(part)) return std::nullopt;
-    const QString table = QStringLiteral("codean");
-    const QString column = QStringLiteral("eanare");
-    const textsearch::Condition c = textsearch::contains(
-        table, column, {}, part, textsearch::useIndex(db, table, column, part, false));
-    const QVector<QSqlRecord> rows =
-        db.all("SELECT DISTINCT [eanare] FROM codean WHERE " + c.sql + " LIMIT 2", c.params);
-    if (rows.size() != 1) return std::nullopt;
-    return rows.first().value(0).toString();
+    return Lookup(db).soleEanContaining(part);
 }
 
 Line importLine(const Article& a, const QString& eanrig, double packs, double price) {

@@ -46,7 +46,7 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
         QString ean = code;
         std::optional<qint32> codare = look.eanArticleCode(ean);
         if (!codare) {
-            if (const std::optional<QString> sole = imp::soleEanContaining(db, code)) {
+            if (const std::optional<QString> sole = look.soleEanContaining(code)) {
                 ean = *sole;
                 codare = look.eanArticleCode(ean);
             }
