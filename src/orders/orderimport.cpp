@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cstring>
+#include <vector>
 
 #include "common/columns.h"
 #include "common/numbers.h"
@@ -110,6 +111,7 @@ QByteArray folded(const QString& s) {
     return b;
 }
 // The hash of `n` bytes: equal bytes give equal hashes, so only a hit needs the bytes compared.
+constexpr size_t kSeenBits = 65536;
 quint64 hashOf(const char* p, qsizetype n) {
     quint64 h = 14695981039346656037ULL;
     for (qsizetype i = 0; i < n; ++i) h = (h ^ uchar(p[i])) * 1099511628211ULL;
@@ -119,16 +121,20 @@ quint64 hashOf(const char* p, qsizetype n) {
 
 FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStringList& parts) {
     // the parts by hash: each EAN is cut into every piece of a part's width, and a piece's hash
-    // is looked up before any bytes are compared
+    // is looked up before any bytes are compared; a bit per hash value (its top 16 bits) turns
+    // most pieces away before the lookup
     QHash<quint64, QList<QByteArray>> wanted;
+    std::vector<quint64> seen(kSeenBits / 64, 0);
     QList<qsizetype> widths;
     qsizetype left = 0;
     for (const QString& p : parts) {
         if (isNoEan(p)) continue;
         const QByteArray f = folded(p);
-        QList<QByteArray>& same = wanted[hashOf(f.constData(), f.size())];
+        const quint64 h = hashOf(f.constData(), f.size());
+        QList<QByteArray>& same = wanted[h];
         if (same.contains(f)) continue;
         same << f;
+        seen[(h >> 48) / 64] |= quint64(1) << ((h >> 48) % 64);
         ++left;
         if (!widths.contains(f.size())) widths << f.size();
     }
@@ -142,12 +148,16 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
     QByteArray f;
     while (left > 0 && q.next()) {
         const QByteArrayView ean = q.utf8(0);
-        f = ean.toByteArray();
+        // folded into the same buffer row after row
+        f.resize(ean.size());
+        std::memcpy(f.data(), ean.data(), size_t(ean.size()));
         foldInPlace(f);
         for (const qsizetype w : widths)
             for (qsizetype i = 0; i + w <= f.size(); ++i) {
                 const char* piece = f.constData() + i;
-                const auto it = wanted.constFind(hashOf(piece, w));
+                const quint64 h = hashOf(piece, w);
+                if (!(seen[(h >> 48) / 64] & (quint64(1) << ((h >> 48) % 64)))) continue;
+                const auto it = wanted.constFind(h);
                 if (it == wanted.constEnd()) continue;
                 for (const QByteArray& part : *it)
                     if (part.size() == w && memcmp(part.constData(), piece, size_t(w)) == 0 &&
