@@ -546,6 +546,7 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     // the first line of each EAN in line order, read once: a file may scan thousands of codes
     // (EANs compare without regard to case, as the field does)
     QHash<QString, Line> byEan;
+    byEan.reserve(lines.size());
     {
         platform::Statement read(
             db,

@@ -21,6 +21,7 @@ template <class OnScan>
 Acquired walk(const QList<QByteArray>& fileLines, const std::function<void(int)>& progress,
               OnScan onScan) {
     Acquired out;
+    out.lines.reserve(fileLines.size());
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& raw : fileLines) {
         const C8000Scan s = readC8000Line(raw);
