@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 
 #include "common/schema.h"
 
@@ -54,7 +55,12 @@ std::optional<QString> joined(const QStringList& pieces) {
 std::optional<QString> trigramQuery(const QString& part) { return joined(trigramPieces(part)); }
 
 PieceQuery::PieceQuery(const platform::Database& db, const QString& table, const QString& column)
-    : m_db(db), m_table(table), m_column(column) {}
+    : m_db(db), m_table(table), m_column(column) {
+    // one set for each index of each database file (the program runs its windows in one thread);
+    // a map keeps each set where it is while others are added
+    static std::map<QString, QHash<QString, bool>> common;
+    m_common = &common[db.file() + QLatin1Char('\n') + schema::searchIndexName(table, column)];
+}
 
 std::optional<QString> PieceQuery::query(const QString& part) {
     const QStringList pieces = trigramPieces(part);
@@ -70,13 +76,13 @@ std::optional<QString> PieceQuery::query(const QString& part) {
                                   .arg(kCommonRows));
     QStringList rare;
     for (const QString& piece : pieces) {
-        auto it = m_common.find(piece);
-        if (it == m_common.end()) {
+        auto it = m_common->find(piece);
+        if (it == m_common->end()) {
             m_count->bind(1, piece);
             // a piece that cannot be counted is taken as common: it then narrows with the others
             const bool common = !m_count->next() || m_count->int64(0) >= kCommonRows;
             m_count->reset();
-            it = m_common.insert(piece, common);
+            it = m_common->insert(piece, common);
         }
         if (!*it) rare << piece;
     }

@@ -19,8 +19,9 @@ std::optional<QString> trigramQuery(const QString& part);
 
 // The index query of many searches of one column (the codes of an import): a part is narrowed by
 // its pieces that fewer than a thousand rows hold, by all of them when every piece is that common.
-// A common piece costs the index a long read and narrows little; what each piece holds is asked
-// once.
+// A common piece costs the index a long read and narrows little. What each piece holds is asked
+// once for the program's run: an answer grown stale only narrows less or reads longer, as
+// contiene() still decides.
 class PieceQuery {
 public:
     PieceQuery(const platform::Database& db, const QString& table, const QString& column);
@@ -33,7 +34,7 @@ private:
     QString m_column;
     std::optional<bool> m_indexed;
     std::optional<platform::Statement> m_count;
-    QHash<QString, bool> m_common;  // by quoted piece
+    QHash<QString, bool>* m_common = nullptr;  // by quoted piece, shared by every search
 };
 
 // Whether a search for `part` in `column` of `table` is to read the rows the column's trigram index
