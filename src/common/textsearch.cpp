@@ -16,6 +16,8 @@ namespace {
 bool servedByIndex(char32_t c) { return c != 0 && c < 0x250; }
 
 constexpr int kCommonRows = 1000;
+// a piece held by fewer rows narrows a search of many parts (PieceQuery)
+constexpr int kNarrowingRows = 20000;
 
 QString quoted(QString piece) { return '"' + piece.replace('"', QLatin1String("\"\"")) + '"'; }
 }  // namespace
@@ -73,14 +75,14 @@ std::optional<QString> PieceQuery::query(const QString& part) {
         m_count.emplace(m_db, QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] MATCH ? "
                                       "LIMIT %2)")
                                   .arg(schema::searchIndexName(m_table, m_column))
-                                  .arg(kCommonRows));
+                                  .arg(kNarrowingRows));
     QStringList rare;
     for (const QString& piece : pieces) {
         auto it = m_common->find(piece);
         if (it == m_common->end()) {
             m_count->bind(1, piece);
             // a piece that cannot be counted is taken as common: it then narrows with the others
-            const bool common = !m_count->next() || m_count->int64(0) >= kCommonRows;
+            const bool common = !m_count->next() || m_count->int64(0) >= kNarrowingRows;
             m_count->reset();
             it = m_common->insert(piece, common);
         }

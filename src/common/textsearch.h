@@ -18,10 +18,10 @@ namespace textsearch {
 std::optional<QString> trigramQuery(const QString& part);
 
 // The index query of many searches of one column (the codes of an import): a part is narrowed by
-// its pieces that fewer than a thousand rows hold, by all of them when every piece is that common.
-// A common piece costs the index a long read and narrows little. What each piece holds is asked
-// once for the program's run: an answer grown stale only narrows less or reads longer, as
-// contiene() still decides.
+// its pieces that fewer than 20,000 rows hold, by all of them when every piece is that common. A
+// common piece costs the index a longer read than the rows it leaves out would cost contiene().
+// What each piece holds is asked once for the program's run: an answer grown stale only narrows
+// less or reads longer, as contiene() still decides.
 class PieceQuery {
 public:
     PieceQuery(const platform::Database& db, const QString& table, const QString& column);
