@@ -110,8 +110,9 @@ QByteArray folded(const QString& s) {
     foldInPlace(b);
     return b;
 }
-// The hash of `n` bytes: equal bytes give equal hashes, so only a hit needs the bytes compared.
+// The bits that mark the hashes of the parts sought.
 constexpr size_t kSeenBits = 65536;
+// The hash of `n` bytes: equal bytes give equal hashes, so only a hit needs the bytes compared.
 quint64 hashOf(const char* p, qsizetype n) {
     quint64 h = 14695981039346656037ULL;
     for (qsizetype i = 0; i < n; ++i) h = (h ^ uchar(p[i])) * 1099511628211ULL;
