@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 
 #include "common/schema.h"
 
@@ -15,11 +16,15 @@ namespace {
 bool servedByIndex(char32_t c) { return c != 0 && c < 0x250; }
 
 constexpr int kCommonRows = 1000;
+// a piece held by fewer rows narrows a search of many parts (PieceQuery)
+constexpr int kNarrowingRows = 20000;
 
 QString quoted(QString piece) { return '"' + piece.replace('"', QLatin1String("\"\"")) + '"'; }
 }  // namespace
 
-std::optional<QString> trigramQuery(const QString& part) {
+namespace {
+// The quoted pieces of trigramQuery(part).
+QStringList trigramPieces(const QString& part) {
     const QList<uint> ucs4 = part.toUcs4();
     const QList<char32_t> chars(ucs4.begin(), ucs4.end());
     QStringList pieces;
@@ -40,8 +45,50 @@ std::optional<QString> trigramQuery(const QString& part) {
             addRun(runStart, i);
             runStart = i + 1;
         }
+    return pieces;
+}
+
+std::optional<QString> joined(const QStringList& pieces) {
     if (pieces.isEmpty()) return std::nullopt;
     return pieces.join(QLatin1String(" AND "));
+}
+}  // namespace
+
+std::optional<QString> trigramQuery(const QString& part) { return joined(trigramPieces(part)); }
+
+PieceQuery::PieceQuery(const platform::Database& db, const QString& table, const QString& column)
+    : m_db(db), m_table(table), m_column(column) {
+    // one set for each index of each database file (the program runs its windows in one thread);
+    // a map keeps each set where it is while others are added
+    static std::map<QString, QHash<QString, bool>> common;
+    m_common = &common[db.file() + QLatin1Char('\n') + schema::searchIndexName(table, column)];
+}
+
+std::optional<QString> PieceQuery::query(const QString& part) {
+    const QStringList pieces = trigramPieces(part);
+    if (pieces.isEmpty()) return std::nullopt;
+    if (!m_indexed)
+        m_indexed = schema::isSearched(m_table, m_column) &&
+                    schema::hasSearchIndex(m_db, m_table, m_column);
+    if (!*m_indexed) return std::nullopt;
+    if (!m_count)
+        m_count.emplace(m_db, QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] MATCH ? "
+                                      "LIMIT %2)")
+                                  .arg(schema::searchIndexName(m_table, m_column))
+                                  .arg(kNarrowingRows));
+    QStringList rare;
+    for (const QString& piece : pieces) {
+        auto it = m_common->find(piece);
+        if (it == m_common->end()) {
+            m_count->bind(1, piece);
+            // a piece that cannot be counted is taken as common: it then narrows with the others
+            const bool common = !m_count->next() || m_count->int64(0) >= kNarrowingRows;
+            m_count->reset();
+            it = m_common->insert(piece, common);
+        }
+        if (!*it) rare << piece;
+    }
+    return joined(rare.isEmpty() ? pieces : rare);
 }
 
 bool useIndex(const platform::Database& db, const QString& table, const QString& column,
@@ -65,12 +112,14 @@ Condition contains(const QString& table, const QString& column, const QString& a
     if (!useIndex || !schema::isSearched(table, column)) return c;
     const std::optional<QString> query = trigramQuery(part);
     if (!query) return c;
+    return {indexedSql(table, column, alias), {*query, part}};
+}
+
+QString indexedSql(const QString& table, const QString& column, const QString& alias) {
+    const QString prefix = alias.isEmpty() ? QString() : alias + '.';
     const QString index = schema::searchIndexName(table, column);
-    c.sql =
-        QString("%1rowid IN (SELECT rowid FROM [%2] WHERE [%2] MATCH ?) AND ").arg(prefix, index) +
-        c.sql;
-    c.params.prepend(*query);
-    return c;
+    return QString("%1rowid IN (SELECT rowid FROM [%2] WHERE [%2] MATCH ?) AND contiene(%1[%3], ?)")
+        .arg(prefix, index, column);
 }
 
 }  // namespace textsearch

@@ -2,6 +2,7 @@
 // Searches for a typed piece of text (contiene()) that read only the rows the trigram index of the
 // searched column gives: the index narrows, contiene() still decides, so the rows found are those
 // a search of every row finds.
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <optional>
@@ -15,6 +16,26 @@ namespace textsearch {
 // syntax). Nothing when the part has no three characters in a row that the index folds as
 // contiene() does (a piece shorter than three characters): the caller then reads every row.
 std::optional<QString> trigramQuery(const QString& part);
+
+// The index query of many searches of one column (the codes of an import): a part is narrowed by
+// its pieces that fewer than 20,000 rows hold, by all of them when every piece is that common. A
+// common piece costs the index a longer read than the rows it leaves out would cost contiene().
+// What each piece holds is asked once for the program's run: an answer grown stale only narrows
+// less or reads longer, as contiene() still decides.
+class PieceQuery {
+public:
+    PieceQuery(const platform::Database& db, const QString& table, const QString& column);
+    // As trigramQuery(); nothing too when the database has no index of the column.
+    std::optional<QString> query(const QString& part);
+
+private:
+    platform::Database m_db;
+    QString m_table;
+    QString m_column;
+    std::optional<bool> m_indexed;
+    std::optional<platform::Statement> m_count;
+    QHash<QString, bool>* m_common = nullptr;  // by quoted piece, shared by every search
+};
 
 // Whether a search for `part` in `column` of `table` is to read the rows the column's trigram index
 // gives: the database has the index and the index can serve the part. A search whose order another
@@ -35,5 +56,8 @@ struct Condition {
 // (the database has the index: see useIndex()) and the index can serve the part.
 Condition contains(const QString& table, const QString& column, const QString& alias,
                    const QString& part, bool useIndex);
+// The condition of contains() that reads the index, for a statement prepared once: its values are
+// an index query (trigramQuery, PieceQuery) and the part, in this order.
+QString indexedSql(const QString& table, const QString& column, const QString& alias);
 
 }  // namespace textsearch

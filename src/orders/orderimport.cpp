@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cstring>
+#include <vector>
 
 #include "common/columns.h"
 #include "common/numbers.h"
@@ -22,7 +23,9 @@ Lookup::Lookup(const platform::Database& db)
       m_article(db,
                 QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
                     .arg(kArticleFields)),
-      m_firstEan(db, "SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1") {}
+      m_firstEan(db, "SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1"),
+      m_db(db),
+      m_pieces(db, QStringLiteral("codean"), QStringLiteral("eanare")) {}
 
 std::optional<qint32> Lookup::eanArticleCode(const QString& ean) {
     if (isNoEan(ean)) return std::nullopt;
@@ -65,6 +68,37 @@ std::optional<QString> Lookup::firstEanOf(qint32 codare) {
     return ean;
 }
 
+std::optional<QString> Lookup::soleEanContaining(const QString& part) {
+    if (isNoEan(part)) return std::nullopt;
+    const QString table = QStringLiteral("codean");
+    const QString column = QStringLiteral("eanare");
+    const QString select = QStringLiteral("SELECT DISTINCT [eanare] FROM codean WHERE ");
+    platform::Statement* q = nullptr;
+    if (const std::optional<QString> query = m_pieces.query(part)) {
+        if (!m_soleIndexed)
+            m_soleIndexed.emplace(m_db,
+                                  select + textsearch::indexedSql(table, column, {}) + " LIMIT 2");
+        q = &*m_soleIndexed;
+        q->bind(1, *query);
+        q->bind(2, part);
+    } else {
+        if (!m_soleScanned)
+            m_soleScanned.emplace(
+                m_db,
+                select + textsearch::contains(table, column, {}, part, false).sql + " LIMIT 2");
+        q = &*m_soleScanned;
+        q->bind(1, part);
+    }
+    // one EAN alone: a second row, or none, names no article
+    if (!q->next()) return std::nullopt;
+    const QString ean = dbcolumn::text(*q, 0);
+    if (q->next()) {
+        q->reset();
+        return std::nullopt;
+    }
+    return ean;
+}
+
 namespace {
 // Parts and EANs compare without regard to the case of letters, as contiene() does.
 void foldInPlace(QByteArray& b) {
@@ -76,6 +110,8 @@ QByteArray folded(const QString& s) {
     foldInPlace(b);
     return b;
 }
+// The bits that mark the hashes of the parts sought.
+constexpr size_t kSeenBits = 65536;
 // The hash of `n` bytes: equal bytes give equal hashes, so only a hit needs the bytes compared.
 quint64 hashOf(const char* p, qsizetype n) {
     quint64 h = 14695981039346656037ULL;
@@ -86,16 +122,20 @@ quint64 hashOf(const char* p, qsizetype n) {
 
 FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStringList& parts) {
     // the parts by hash: each EAN is cut into every piece of a part's width, and a piece's hash
-    // is looked up before any bytes are compared
+    // is looked up before any bytes are compared; a bit per hash value (its top 16 bits) turns
+    // most pieces away before the lookup
     QHash<quint64, QList<QByteArray>> wanted;
+    std::vector<quint64> seen(kSeenBits / 64, 0);
     QList<qsizetype> widths;
     qsizetype left = 0;
     for (const QString& p : parts) {
         if (isNoEan(p)) continue;
         const QByteArray f = folded(p);
-        QList<QByteArray>& same = wanted[hashOf(f.constData(), f.size())];
+        const quint64 h = hashOf(f.constData(), f.size());
+        QList<QByteArray>& same = wanted[h];
         if (same.contains(f)) continue;
         same << f;
+        seen[(h >> 48) / 64] |= quint64(1) << ((h >> 48) % 64);
         ++left;
         if (!widths.contains(f.size())) widths << f.size();
     }
@@ -109,12 +149,16 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
     QByteArray f;
     while (left > 0 && q.next()) {
         const QByteArrayView ean = q.utf8(0);
-        f = ean.toByteArray();
+        // folded into the same buffer row after row
+        f.resize(ean.size());
+        std::memcpy(f.data(), ean.data(), size_t(ean.size()));
         foldInPlace(f);
         for (const qsizetype w : widths)
             for (qsizetype i = 0; i + w <= f.size(); ++i) {
                 const char* piece = f.constData() + i;
-                const auto it = wanted.constFind(hashOf(piece, w));
+                const quint64 h = hashOf(piece, w);
+                if (!(seen[(h >> 48) / 64] & (quint64(1) << ((h >> 48) % 64)))) continue;
+                const auto it = wanted.constFind(h);
                 if (it == wanted.constEnd()) continue;
                 for (const QByteArray& part : *it)
                     if (part.size() == w && memcmp(part.constData(), piece, size_t(w)) == 0 &&
@@ -146,15 +190,7 @@ std::optional<Article> articleByCode(const platform::Database& db, qint32 codart
 }
 
 std::optional<QString> soleEanContaining(const platform::Database& db, const QString& part) {
-    if (isNoEan(part)) return std::nullopt;
-    const QString table = QStringLiteral("codean");
-    const QString column = QStringLiteral("eanare");
-    const textsearch::Condition c = textsearch::contains(
-        table, column, {}, part, textsearch::useIndex(db, table, column, part, false));
-    const QVector<QSqlRecord> rows =
-        db.all("SELECT DISTINCT [eanare] FROM codean WHERE " + c.sql + " LIMIT 2", c.params);
-    if (rows.size() != 1) return std::nullopt;
-    return rows.first().value(0).toString();
+    return Lookup(db).soleEanContaining(part);
 }
 
 Line importLine(const Article& a, const QString& eanrig, double packs, double price) {

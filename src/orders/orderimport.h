@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/textsearch.h"
 #include "orders/orderstore.h"
 #include "orders/quickentry.h"
 #include "platform/database.h"
@@ -44,12 +45,19 @@ public:
     // The EAN of the first `codean` row (in table order) of article `codare`; nothing when the
     // article has none.
     std::optional<QString> firstEanOf(qint32 codare);
+    // As the free soleEanContaining().
+    std::optional<QString> soleEanContaining(const QString& part);
 
 private:
     // bound and read straight through SQLite: each of them runs once or twice per line
     platform::Statement m_ean;
     platform::Statement m_article;
     platform::Statement m_firstEan;
+    // the search of a code scanned in part, prepared at its first use (few codes need it)
+    platform::Database m_db;
+    textsearch::PieceQuery m_pieces;
+    std::optional<platform::Statement> m_soleIndexed;
+    std::optional<platform::Statement> m_soleScanned;
 };
 
 // For each of `parts` (plain characters, letters in any case): the EAN of the first `codean` row,

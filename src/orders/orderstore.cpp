@@ -87,13 +87,6 @@ void bindText(platform::Statement& q, int pos, const QString& v) {
     else
         q.bind(pos, v);
 }
-void bindText(platform::Statement& q, int pos, const QString& table, const QString& field,
-              const std::optional<QString>& v) {
-    if (v)
-        bindText(q, pos, fit(table, field, *v));
-    else
-        q.bindNull(pos);
-}
 void bindLong(platform::Statement& q, int pos, const std::optional<qint32>& v) {
     if (v)
         q.bind(pos, *v);
@@ -115,32 +108,28 @@ public:
     // `id` gets the row id of the line added.
     bool insert(const OrderKey& key, qint16 bns, const Line& l, QString* error,
                 qint64* id = nullptr) {
-        static const QString t = QStringLiteral("movimenti");
-        static const QString eanrig = QStringLiteral("eanrig");
-        static const QString descrizione = QStringLiteral("descrizione");
-        static const QString unitam = QStringLiteral("unitam");
         m_q.bind(1, key.anno);
         m_q.bind(2, key.numero);
         m_q.bind(3, int(bns));
-        m_q.bind(4, dates::toDb(l.bdator.isValid() ? l.bdator : clock_::today()).toString());
+        m_q.bind(4, dateText(l.bdator));
         m_q.bind(5, l.articoli);
-        bindText(m_q, 6, fit(t, eanrig, l.eanrig));
-        bindText(m_q, 7, fit(t, descrizione, l.descrizione));
-        bindText(m_q, 8, fit(t, unitam, l.unitam));
+        bindText(m_q, 6, cut(l.eanrig, m_widths.eanrig));
+        bindText(m_q, 7, cut(l.descrizione, m_widths.descrizione));
+        bindText(m_q, 8, cut(l.unitam, m_widths.unitam));
         m_q.bind(9, l.imballo);
         m_q.bind(10, l.prezzo);
         m_q.bind(11, l.iva);
         m_q.bind(12, l.quantita);
         m_q.bind(13, l.colli);
         m_q.bind(14, l.totrig);
-        bindText(m_q, 15, t, QStringLiteral("desgru"), l.desgru);
-        bindText(m_q, 16, t, QStringLiteral("note"), l.note);
-        bindText(m_q, 17, t, QStringLiteral("desfor"), l.desfor);
+        bindOptional(m_q, 15, l.desgru, m_widths.desgru);
+        bindOptional(m_q, 16, l.note, m_widths.note);
+        bindOptional(m_q, 17, l.desfor, m_widths.desfor);
         bindLong(m_q, 18, l.bflag1);
         bindLong(m_q, 19, l.bflag2);
         bindLong(m_q, 20, l.bflag3);
         if (!m_q.exec()) {
-            if (error) *error = dbcolumn::failure(m_db, m_q, t);
+            if (error) *error = dbcolumn::failure(m_db, m_q, QStringLiteral("movimenti"));
             return false;
         }
         if (id) {
@@ -152,9 +141,47 @@ public:
     }
 
 private:
+    // The widths of the text fields, as fit() reads them, taken once: a file writes thousands of
+    // lines.
+    struct Widths {
+        int eanrig = width("eanrig");
+        int descrizione = width("descrizione");
+        int unitam = width("unitam");
+        int desgru = width("desgru");
+        int note = width("note");
+        int desfor = width("desfor");
+        static int width(const char* field) {
+            return schema::textWidth(QStringLiteral("movimenti"), QString::fromLatin1(field));
+        }
+    };
+    static QString cut(const QString& v, int width) { return width > 0 ? v.left(width) : v; }
+    static void bindOptional(platform::Statement& q, int pos, const std::optional<QString>& v,
+                             int width) {
+        if (v)
+            bindText(q, pos, cut(*v, width));
+        else
+            q.bindNull(pos);
+    }
+    // The stored text of a line's date, today's for a line without one; the lines of one write
+    // mostly share it, and asking the clock costs more than a line's insert.
+    const QString& dateText(const QDate& d) {
+        if (!d.isValid()) {
+            if (!m_today.isValid()) m_today = clock_::today();
+            return dateText(m_today);
+        }
+        if (d != m_lastDate) {
+            m_lastDate = d;
+            m_lastDateText = dates::toDb(d).toString();
+        }
+        return m_lastDateText;
+    }
     platform::Database m_db;
     platform::Statement m_q;
     std::optional<platform::Statement> m_lastId;
+    Widths m_widths;
+    QDate m_today;
+    QDate m_lastDate;
+    QString m_lastDateText;
 };
 
 bool setError(QString* error, const QString& text) {
@@ -519,6 +546,7 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     // the first line of each EAN in line order, read once: a file may scan thousands of codes
     // (EANs compare without regard to case, as the field does)
     QHash<QString, Line> byEan;
+    byEan.reserve(lines.size());
     {
         platform::Statement read(
             db,

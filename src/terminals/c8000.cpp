@@ -21,6 +21,7 @@ template <class OnScan>
 Acquired walk(const QList<QByteArray>& fileLines, const std::function<void(int)>& progress,
               OnScan onScan) {
     Acquired out;
+    out.lines.reserve(fileLines.size());
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& raw : fileLines) {
         const C8000Scan s = readC8000Line(raw);
@@ -46,7 +47,7 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
         QString ean = code;
         std::optional<qint32> codare = look.eanArticleCode(ean);
         if (!codare) {
-            if (const std::optional<QString> sole = imp::soleEanContaining(db, code)) {
+            if (const std::optional<QString> sole = look.soleEanContaining(code)) {
                 ean = *sole;
                 codare = look.eanArticleCode(ean);
             }

@@ -39,6 +39,7 @@ Resolved resolvePadded(imp::Lookup& look, const QString& padded) {
 Acquired acquireNew(const platform::Database& db, const records::Layout& layout,
                     const QList<QByteArray>& fileLines, const std::function<void(int)>& progress) {
     Acquired out;
+    out.lines.reserve(fileLines.size());
     const dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
@@ -54,6 +55,7 @@ Acquired acquireNew(const platform::Database& db, const records::Layout& layout,
 Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fileLines,
                        const std::function<void(int)>& progress) {
     Acquired out;
+    out.lines.reserve(fileLines.size());
     QList<Scan> scans;
     QStringList codes;
     for (const QByteArray& line : fileLines) {
@@ -88,6 +90,7 @@ Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fi
 Acquired acquireAdd(const platform::Database& db, ScanModel m, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
     Acquired out;
+    out.lines.reserve(fileLines.size());
     const dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);

@@ -200,6 +200,43 @@ TEST_F(ContainsSearch, TheIndexGivesTheRowsOfAFullReading) {
     EXPECT_TRUE(scanned.contains("removed article: description: "));
 }
 
+TEST_F(ContainsSearch, ASoleEanNarrowedByItsRarePiecesIsTheOneAFullReadingFinds) {
+    // pieces that 20,000 EANs and more hold ("800", "000") are left out of the index query
+    const platform::Database db = mainDb();
+    ASSERT_TRUE(db.exec("BEGIN"));
+    for (int i = 0; i < 20100; ++i)
+        ASSERT_TRUE(db.exec("INSERT INTO codean (eanare, codare) VALUES (?, ?)",
+                            {QString("80000000%1").arg(i, 5, 10, QChar('0')), i}));
+    for (const char* ean : {"8000012345670", "8000012345680", "0000000abc123", "7777777000000"})
+        ASSERT_TRUE(db.exec("INSERT INTO codean (eanare, codare) VALUES (?, 1)", {ean}));
+    ASSERT_TRUE(db.exec("COMMIT"));
+    const QStringList parts = {
+        "0020099", "8000000020099",  // rare pieces and common ones
+        "00000",   "0000000",        // every piece common: many EANs
+        "1234567", "12345670",       // two EANs, then one
+        "ABC123",  "abc",            // letters in the other case
+        "7000000", "0000",           // common pieces only, after rare ones were asked
+        "99",      "7777777000000",  // too short for the index; the last EAN
+        "20100",                     // none
+    };
+    const auto results = [&] {
+        QStringList out;
+        orders::import::Lookup look(db);  // one import: what each piece holds is asked once
+        for (const QString& part : parts)
+            out << part + ": " + look.soleEanContaining(part).value_or("none");
+        return out;
+    };
+    const QStringList indexed = results();
+    for (const QString& sql : schema::dropSearchTriggersSql("codean", "eanare"))
+        ASSERT_TRUE(db.exec(sql));
+    ASSERT_FALSE(schema::hasSearchIndex(db, "codean", "eanare"));
+    EXPECT_EQ(indexed, results());
+    EXPECT_TRUE(indexed.contains("0020099: 8000000020099"));
+    EXPECT_TRUE(indexed.contains("12345670: 8000012345670"));
+    EXPECT_TRUE(indexed.contains("ABC123: 0000000abc123"));
+    EXPECT_TRUE(indexed.contains("00000: none"));
+}
+
 TEST_F(ContainsSearch, ADatabaseMadeBeforeTheIndexesGetsThemAtOpen) {
     // an earlier version's database: the tables and their indexes, no trigram index
     const QString file = db::nativeFile("c:\\omba\\dati.mdb");
