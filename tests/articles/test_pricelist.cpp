@@ -108,7 +108,8 @@ TEST_F(PriceListQueries, TreeLeapsToEveryDistinctPairAsAFullReadingFindsIt) {
     };
     auto shown = [](const QVector<pricelist::GroupNode>& nodes) {
         QStringList out;
-        for (const auto& n : nodes) out << n.group.toUpper() + ": " + n.subgroups.join(',').toUpper();
+        for (const auto& n : nodes)
+            out << n.group.toUpper() + ": " + n.subgroups.join(',').toUpper();
         return out;
     };
     for (Source source : {Source::ArticleEans, Source::Articles}) {
