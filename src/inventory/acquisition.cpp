@@ -143,10 +143,10 @@ bool rowsFromMain(MainVariant variant, const QVector<CountLine>& lines, MainArti
             }
         }
         const CountRow& k = known->row;
-        const CountRow r = known->found ? found(k.ean, l.quantity, k.articolo, k.descrizione,
-                                                k.unitam, k.iva, k.prezzo)
-                                        : notFound(k.ean, l.quantity, k.articolo);
-        *rows << r;
+        CountRow r = known->found ? found(k.ean, l.quantity, k.articolo, k.descrizione, k.unitam,
+                                          k.iva, k.prezzo)
+                                  : notFound(k.ean, l.quantity, k.articolo);
+        *rows << std::move(r);
     }
     return true;
 }
