@@ -245,14 +245,16 @@ int main(int argc, char** argv) {
                     median(sc.added) / median(raw));
     }
 
-    // the METEOR article file, and the same rows read and written with no record made of them
+    // the METEOR article file with a progress listener as its window has (the bar is worked out),
+    // and the same rows read and written with no record made of them
     const QString articleFile = root.filePath("meteor/articoli.dat");
     const QString rawFile = root.filePath("meteor/raw.dat");
     std::vector<double> meteorFile, meteorRaw;
     int meteorRecords = 0;
     for (int run = 0; run < runs; ++run) {
         meteorFile.push_back(timed([&] {
-            const auto r = terminals::meteor::writeArticleFile(*db, articleFile);
+            const auto r =
+                terminals::meteor::writeArticleFile(*db, articleFile, [](const auto&) {});
             meteorRecords = r.written;
             return r.ok();
         }));

@@ -25,7 +25,18 @@ inline qint64 whole(const platform::Statement& q, int column) {
 // that is no number. SQLite writes a real with its decimal point, so a real that is whole never
 // reads as a whole number.
 inline QVariant number(const platform::Statement& q, int column) {
-    if (q.isNull(column)) return {};
+    // a number stored as one needs no text
+    switch (q.kind(column)) {
+        case platform::Statement::Kind::Null:
+            return {};
+        case platform::Statement::Kind::Integer:
+            return QVariant(qlonglong(q.int64(column)));
+        case platform::Statement::Kind::Real:
+            return QVariant(q.real(column));
+        case platform::Statement::Kind::Text:
+        case platform::Statement::Kind::Blob:
+            break;
+    }
     const QByteArrayView shown = q.utf8(column);
     const qint64 whole = q.int64(column);
     if (shown == QByteArray::number(whole)) return QVariant(qlonglong(whole));

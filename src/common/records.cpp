@@ -91,16 +91,20 @@ Values read(const Layout& layout, const QByteArray& record) {
     return out;
 }
 
-QList<QByteArray> splitLines(const QByteArray& content) {
-    QList<QByteArray> lines;
+void forEachLine(QByteArrayView content, const std::function<void(QByteArrayView)>& f) {
     qsizetype begin = 0;
     for (qsizetype i = 0; i < content.size(); ++i) {
         if (content[i] != '\r') continue;  // a lone LF stays inside the line
-        lines << content.mid(begin, i - begin);
+        f(content.sliced(begin, i - begin));
         if (i + 1 < content.size() && content[i + 1] == '\n') ++i;
         begin = i + 1;
     }
-    if (begin < content.size()) lines << content.mid(begin);
+    if (begin < content.size()) f(content.sliced(begin));
+}
+
+QList<QByteArray> splitLines(const QByteArray& content) {
+    QList<QByteArray> lines;
+    forEachLine(content, [&](QByteArrayView line) { lines << line.toByteArray(); });
     return lines;
 }
 

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 
 namespace records {
@@ -88,6 +89,8 @@ R decode(const LayoutOf<R>& layout, QByteArrayView line) {
 // Splits file content into lines: CR LF or a lone CR ends a line; a last line without an ending
 // counts; an empty last piece after the final ending does not.
 QList<QByteArray> splitLines(const QByteArray& content);
+// The same lines, each handed to `f` as a view into `content`: nothing copied.
+void forEachLine(QByteArrayView content, const std::function<void(QByteArrayView)>& f);
 // Joins records with CR LF after each.
 QByteArray joinLines(const QList<QByteArray>& lines);
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QSqlError>
+#include <cmath>
+#include <limits>
 
 #include "common/columns.h"
 #include "common/context.h"
@@ -15,11 +17,19 @@
 namespace inventory {
 namespace {
 
-QString fixed(const QString& s, int width) { return s.left(width).leftJustified(width, ' '); }
+// A text already at its width is shared, not copied: the rows of one article share their texts.
+QString fixed(const QString& s, int width) {
+    return s.size() == width ? s : s.left(width).leftJustified(width, ' ');
+}
 
 int wholeNumber(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return 0;
-    return num::toInt16(num::roundHalfEven(v.toDouble())).value_or(0);
+    const double d = v.toDouble();
+    // a whole number in range (the usual VAT rate) needs no rounding
+    if (d == std::trunc(d) && d >= std::numeric_limits<qint16>::min() &&
+        d <= std::numeric_limits<qint16>::max())
+        return int(d);
+    return num::toInt16(num::roundHalfEven(d)).value_or(0);
 }
 
 CountRow notFound(const QString& ean, double quantity, qint32 articolo = 0) {
@@ -27,7 +37,8 @@ CountRow notFound(const QString& ean, double quantity, qint32 articolo = 0) {
     r.articolo = articolo;
     r.ean = ean;
     r.quantita = quantity;
-    r.descrizione = fixed(kNotFoundDescription, 30);
+    static const QString description = fixed(kNotFoundDescription, 30);
+    r.descrizione = description;
     r.unitam = QStringLiteral("00");
     return r;
 }
@@ -70,15 +81,12 @@ std::optional<EanMatch> MainArticles::find(const QString& ean, QString* error) {
         return std::nullopt;
     };
     if (!m_query.ok()) return fail();
-    const auto known = m_found.constFind(ean);
-    if (known != m_found.constEnd()) return *known;
     if (ean.isNull())
         m_query.bindNull(1);
     else
         m_query.bind(1, ean);
     if (!m_query.next()) {
         if (!m_query.error().isEmpty()) return fail();
-        m_found.insert(ean, std::nullopt);
         return std::nullopt;
     }
     EanMatch m;
@@ -94,7 +102,6 @@ std::optional<EanMatch> MainArticles::find(const QString& ean, QString* error) {
         m.article = a;
     }
     m_query.reset();
-    m_found.insert(ean, m);
     return m;
 }
 
@@ -104,25 +111,42 @@ bool rowsFromMain(MainVariant variant, const QVector<CountLine>& lines, MainArti
     const int step = eacqStep(int(lines.size())).value_or(0);
     int running = 0;
     rows->reserve(rows->size() + lines.size());
+    // the row of each EAN met: a count file names the same EAN many times, and its rows then
+    // share their texts
+    struct Made {
+        CountRow row;
+        bool found = false;
+    };
+    QHash<QString, Made> made;
+    made.reserve(lines.size());
     for (const CountLine& l : lines) {
         if (variant != MainVariant::Telxon && l.quantity == 0) continue;
         const QString ean = variant == MainVariant::Eacq ? completeEacqCode(l.code) : l.code;
         if (variant == MainVariant::Eacq && progress) progress(running += step);
-        QString err;
-        const std::optional<EanMatch> m = lookup.find(ean, &err);
-        if (!err.isEmpty()) {
-            if (error) *error = err;
-            return false;
+        auto known = made.constFind(ean);
+        if (known == made.constEnd()) {
+            QString err;
+            const std::optional<EanMatch> m = lookup.find(ean, &err);
+            if (!err.isEmpty()) {
+                if (error) *error = err;
+                return false;
+            }
+            // only the EACQ acquisition keeps the article code it finds
+            const qint32 articolo = m && variant == MainVariant::Eacq ? m->codare : 0;
+            if (!m || !m->article) {
+                known = made.insert(ean, {notFound(ean, 0, articolo), false});
+            } else {
+                const MainArticle& a = *m->article;
+                known = made.insert(ean, {found(ean, 0, articolo, a.desart, a.umart,
+                                                wholeNumber(a.ivart), a.przart.toDouble()),
+                                          true});
+            }
         }
-        // only the EACQ acquisition keeps the article code it finds
-        const qint32 articolo = m && variant == MainVariant::Eacq ? m->codare : 0;
-        if (!m || !m->article) {
-            *rows << notFound(ean, l.quantity, articolo);
-            continue;
-        }
-        const MainArticle& a = *m->article;
-        *rows << found(ean, l.quantity, articolo, a.desart, a.umart, wholeNumber(a.ivart),
-                       a.przart.toDouble());
+        const CountRow& k = known->row;
+        CountRow r = known->found ? found(k.ean, l.quantity, k.articolo, k.descrizione, k.unitam,
+                                          k.iva, k.prezzo)
+                                  : notFound(k.ean, l.quantity, k.articolo);
+        *rows << std::move(r);
     }
     return true;
 }

@@ -43,8 +43,7 @@ struct EanMatch {
 };
 
 // Seeks EANs in codean (equal match on the text as given, the first row in storing order) and
-// their article in articolo, with one statement prepared once; each EAN is read once for the
-// lifetime of the object.
+// their article in articolo, with one statement prepared once.
 class MainArticles {
 public:
     explicit MainArticles(const platform::Database& db);
@@ -54,8 +53,6 @@ public:
 private:
     platform::Database m_db;
     platform::Statement m_query;
-    // what one run has found already: a count file names the same EAN many times
-    QHash<QString, std::optional<EanMatch>> m_found;
 };
 
 // One row an acquisition appends to `inventario`.

@@ -41,13 +41,11 @@ QVector<CountLine> readCountLines(CountLayout layout, const QByteArray& content)
     const records::Layout& fields = countLayout(layout);
     const records::Field& code = records::field(fields, "code");
     const records::Field& quantity = records::field(fields, "quantity");
-    const QList<QByteArray> lines = records::splitLines(content);
     QVector<CountLine> out;
-    out.reserve(lines.size());
-    for (const QByteArray& line : lines) {
+    records::forEachLine(content, [&](QByteArrayView line) {
         const records::Record r(line, width);
-        out << CountLine{r.text(), r.text(code), r.number(quantity)};
-    }
+        out << CountLine{r.text(code), r.number(quantity)};
+    });
     return out;
 }
 

@@ -24,7 +24,6 @@ const records::Layout& countLayout(CountLayout layout);
 int countLineWidth(CountLayout layout);
 
 struct CountLine {
-    QString line;     // the line at the layout's width
     QString code;     // positions 1-13 as read
     double quantity;  // the leading number of the quantity field (Val); 0 without one
 };

@@ -151,6 +151,9 @@ public:
     // Ends a query before its last row, so that it can be bound and stepped again.
     void reset();
     bool isNull(int column) const;
+    // The storage class of the column's value in this row.
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
     // The column's text as UTF-8 bytes, valid until the next step (empty for NULL).

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include "common/codec.h"
 #include "common/numbers.h"
@@ -10,6 +11,15 @@
 #include "terminals/layouts.h"
 
 namespace terminals::meteor {
+
+namespace {
+// A database text as Windows-1252 bytes: ASCII stands as it is.
+QByteArray windows1252(QByteArrayView utf8) {
+    for (const char c : utf8)
+        if (uchar(c) >= 0x80) return cp1252::encode(QString::fromUtf8(utf8));
+    return utf8.toByteArray();
+}
+}  // namespace
 
 double barStep(qsizetype records) {
     return records <= 0 ? 0 : num::roundHalfEven(30000.0 / double(records), 4);
@@ -43,7 +53,11 @@ ArticleFileResult writeArticleFile(
         r.error = db.errorText("codean", q.error());
         return r;
     }
-    QList<MeteorArticle> rows;
+    // each record is made of the row's bytes as it is read: text that is ASCII in UTF-8 is
+    // already the Windows-1252 the record holds, and a pack size met once is not made again
+    const records::Layout& layout = meteorArticleLayout();
+    QHash<double, QByteArray> packs;
+    QList<QByteArray> lines;
     while (q.next()) {
         const qint64 code = q.int64(3);
         // six digits would cut the code and name another article on the terminal
@@ -52,29 +66,34 @@ ArticleFileResult writeArticleFile(
             if (!r.leftOut.contains(shown)) r.leftOut << shown;
             continue;
         }
-        MeteorArticle a;
-        a.ean = QString::fromUtf8(q.utf8(0));
-        a.description = QString::fromUtf8(q.utf8(1));
-        a.pack = qint32(qBound(-32768.0, num::roundHalfEven(q.real(2)), 32767.0));
-        a.code = qint32(code);
-        rows << a;
+        const double imbart = q.real(2);
+        auto pack = packs.constFind(imbart);
+        if (pack == packs.constEnd()) {
+            const qint32 whole = qint32(qBound(-32768.0, num::roundHalfEven(imbart), 32767.0));
+            pack = packs.insert(imbart, telxonPackSize(whole).toLatin1());
+        }
+        lines << records::writeBytes(layout, {windows1252(q.utf8(0)), windows1252(q.utf8(1)), *pack,
+                                              "0", QByteArray::number(code)});
     }
     if (!q.error().isEmpty()) {
         r.error = db.errorText("codean", q.error());
         return r;
     }
     ArticleFileProgress p;
-    p.total = int(rows.size());
+    p.total = int(lines.size());
     if (progress) progress(p);
-    const double step = barStep(rows.size());
+    const double step = barStep(lines.size());
     QByteArray out;
-    out.reserve(rows.size() * 59);
-    for (const MeteorArticle& a : rows) {
-        out += meteorArticleRecord(a);
+    out.reserve(lines.size() * (records::length(layout) + 2));
+    for (const QByteArray& line : lines) {
+        out += line;
         out += "\r\n";
         ++p.done;
-        p.bar = barAfter(p.bar, step);
-        if (progress) progress(p);
+        // the bar is for a window that watches
+        if (progress) {
+            p.bar = barAfter(p.bar, step);
+            progress(p);
+        }
     }
     if (file.write(out) != out.size() || !file.flush()) {
         r.error = nativePath + QStringLiteral(": ") + platform::reason::file(file);
