@@ -77,8 +77,8 @@ std::optional<platform::Database> fromSetting(platform::Key key, const QString& 
         return std::nullopt;
     }
     QString err;
-    auto d = platform::Database::open(Settings::location(key), platform::Database::Mode::ReadOnly,
-                                      &err);
+    auto d =
+        platform::Database::open(Settings::location(key), platform::Database::Mode::ReadOnly, &err);
     if (!d && error)
         *error = QStringLiteral("%1 (impostazione %2): %3").arg(what, Settings::name(key), err);
     return d;
