@@ -23,6 +23,7 @@
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord03.h"
 #include "orders/ui/orderprintcommand.h"
+#include "orders/ui/transmitcommand.h"
 
 using orders::OlderLineQuery;
 
@@ -290,15 +291,8 @@ void ord02p::deleteClicked() {
     forms::show<Ord03>();
 }
 
-// The transmission window takes the order from the context when it is shown.
 void ord02p::transmitClicked() {
-    if (!m_editing->storePending()) return;
-    ModuleContext& c = ctx();
-    c.w_anno = m_key.anno;
-    c.w_numero = m_key.numero;
-    c.w_data = m_data;
-    unloadMe();
-    forms::showWindow(QStringLiteral("trxord"));
+    if (m_editing->storePending()) orders::transmitOrderCommand(this, m_key, m_data);
 }
 
 void ord02p::enableTransmit() {
