@@ -1,10 +1,7 @@
 #pragma once
-// The inventory editor's grid: the rows of the month's query, each with its row id, the values
-// shown, and the cells the user changed since it was last stored; one empty row at the bottom
-// takes a new row. A changed row is stored only through the before-store hook, which completes
-// it or refuses it (the row then stays as typed).
-#include <QAbstractTableModel>
-#include <QHash>
+// The inventory editor's grid: the rows of the month's query on the shared editable grid. A
+// changed row is stored only through the before-store hook, which completes it or refuses it (the
+// row then stays as typed).
 #include <QSet>
 #include <functional>
 #include <optional>
@@ -12,10 +9,11 @@
 #include "inventory/inventorydb.h"
 #include "inventory/rowentry.h"
 #include "platform/database.h"
+#include "platform/editgrid.h"
 
 namespace inventory {
 
-class GridModel : public QAbstractTableModel {
+class GridModel : public platform::EditGridModel<Row> {
     Q_OBJECT
 public:
     explicit GridModel(QObject* parent = nullptr);
@@ -28,54 +26,22 @@ public:
     bool load(const platform::Database& db, const MonthQuery& q, QString* error = nullptr);
     const MonthQuery& query() const { return m_query; }
 
-    // The stored rows as the query listed them (a row being typed not included).
-    QVector<Row> rows() const;
-    QVector<qint64> ids() const;
-    int storedCount() const { return int(m_rows.size()); }
-
-    bool isDirty(int row) const;
-    // Stores a changed row through the hook. Nothing when stored or unchanged; the refusal
-    // otherwise (the database's own error comes as a critical refusal).
-    std::optional<Refusal> storeRow(int row);
-    // Drops the edits of a row (a new row disappears).
-    void cancelRow(int row);
-    // Shows `value` in a cell without marking it changed (the Enter preview).
-    void setShown(int row, int column, const QVariant& value);
-    QVariant shown(int row, int column) const;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-    // Deletes stored rows from the database at once (the grid asks nothing); a row being typed
-    // is dropped.
-    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
-
-    // The captions and widths (twips; 0 = the grid's default) of the column layout.
-    static QString caption(int column);
-    // A caption of this grid other than the layout's (the generic editor's "Colli").
-    void setCaption(int column, const QString& text);
-    static int widthTwips(int column);
-    static bool locked(int column);
-
-signals:
-    // A write or a deletion failed; the text names the file and the reason.
-    void failed(const QString& error);
+protected:
+    QVariant shown(const Row& row, int column) const override;
+    bool accepts(int column, const QString& text) const override;
+    void type(Row& row, int column, const QString& text) override;
+    // The hook, then the store; the database's own error comes as a critical refusal. A refused
+    // row shows what was typed.
+    std::optional<Refusal> write(const platform::Database& db, Row& row, const Row& stored,
+                                 const QSet<int>& changed) override;
+    bool erase(const platform::Database& db, qint64 id, QString* error) override;
+    // The total cell shows quantity × price and the pieces cell the quantity.
+    void preview(Row& row) override;
+    Row newRow() const override;
 
 private:
-    struct Item {
-        Row row;
-        QVariantList shown;
-        QSet<int> changed;
-        bool isNew = false;
-    };
-    std::optional<platform::Database> m_db;
     MonthQuery m_query;
-    QVector<Item> m_rows;  // the stored rows, then a new row being typed, if any
     BeforeStore m_beforeStore;
-    QHash<int, QString> m_captions;
 };
 
 }  // namespace inventory

@@ -9,6 +9,7 @@
 
 #include "inventory/inventorydb.h"
 #include "platform/database.h"
+#include "platform/editgrid.h"
 
 namespace inventory {
 
@@ -22,10 +23,7 @@ std::optional<QSqlRecord> findArticle(const platform::Database& articles, const 
 
 // Why a row is refused: the editor shows `message` (critical or plain) and keeps the row in
 // editing.
-struct Refusal {
-    QString message;
-    bool critical = false;
-};
+using Refusal = platform::RowRefusal;
 
 // Completes the row being stored (`row.values` hold the cells as shown, typed text in the cells
 // of `changed`) for the inventory (anno, mese): description, unit, pack 1, VAT and EAN from the

@@ -5,19 +5,17 @@
 namespace orders {
 namespace {
 
-struct ColumnLayout {
-    const char* caption;
-    int width;  // twips
-    bool locked;
-};
-const ColumnLayout kLayout[GridColumnCount] = {
-    {"Articoli", 600, false},     {"Colli", 600, false}, {"CodiceEan", 1400, false},
-    {"Descrizione", 3200, false}, {"UM", 350, false},    {"Imballo", 600, false},
-    {"Prezzo", 900, false},       {"Iva", 600, false},   {"Totale", 900, true},
-    {"Pezzi", 800, true},         {"anno", 300, false},  {"numero", 250, false},
-};
-
-bool textColumn(int c) { return c == GcCodiceEan || c == GcDescrizione || c == GcUnitaM; }
+// The layout of the older editor's grid.
+std::vector<platform::EditGridBase::Column> layout() {
+    return {
+        {"Articoli", 600, false, false},  {"Colli", 600, false, false},
+        {"CodiceEan", 1400, false, true}, {"Descrizione", 3200, false, true},
+        {"UM", 350, false, true},         {"Imballo", 600, false, false},
+        {"Prezzo", 900, false, false},    {"Iva", 600, false, false},
+        {"Totale", 900, true, false},     {"Pezzi", 800, true, false},
+        {"anno", 300, false, false},      {"numero", 250, false, false},
+    };
+}
 
 }  // namespace
 
@@ -70,150 +68,45 @@ EnterPreview enterPreview(const QString& packs, const QString& price) {
 
 // ---- grid -----------------------------------------------------------------------------------
 
-OlderGridModel::OlderGridModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-QString OlderGridModel::caption(int column) { return QString::fromLatin1(kLayout[column].caption); }
-int OlderGridModel::widthTwips(int column) { return kLayout[column].width; }
-bool OlderGridModel::locked(int column) { return kLayout[column].locked; }
+OlderGridModel::OlderGridModel(QObject* parent) : EditGridModel(layout(), parent) {}
 
 bool OlderGridModel::load(const platform::Database& db, const OlderLineQuery& q, QString* error) {
-    beginResetModel();
-    m_db = db;
     m_query = q;
-    m_rows.clear();
     QString err;
-    for (const Line& l : q.run(db, &err)) {
-        const GridLine g = GridLine::fromLine(l);
-        m_rows << Item{g, g, false, false};
-    }
-    endResetModel();
+    QVector<GridLine> rows;
+    for (const Line& l : q.run(db, &err)) rows << GridLine::fromLine(l);
+    setRows(db, rows);
     if (error) *error = err;
     return err.isEmpty();
 }
 
-int OlderGridModel::storedCount() const {
-    int n = 0;
-    for (const Item& it : m_rows) n += it.isNew ? 0 : 1;
-    return n;
+QVariant OlderGridModel::shown(const GridLine& row, int column) const {
+    return row.cell(GridColumn(column));
 }
 
-bool OlderGridModel::isDirty(int row) const {
-    return row >= 0 && row < m_rows.size() && m_rows[row].dirty;
+void OlderGridModel::type(GridLine& row, int column, const QString& text) {
+    row.setCell(GridColumn(column), text);
 }
 
-const GridLine* OlderGridModel::line(int row) const {
-    return row >= 0 && row < m_rows.size() ? &m_rows[row].line : nullptr;
-}
-
-std::optional<RowCommitResult> OlderGridModel::storeRow(int row, const QString& customerText) {
-    if (!isDirty(row) || !m_db) return std::nullopt;
-    Item& it = m_rows[row];
-    GridLine candidate = it.line;
+std::optional<platform::RowRefusal> OlderGridModel::write(const platform::Database& db,
+                                                          GridLine& row, const GridLine& stored,
+                                                          const QSet<int>&) {
+    const QString customer = m_customerText ? m_customerText() : QString();
     const RowCommitResult r =
-        conferma_riga(*m_db, candidate, customerText, m_query.key, RowCommitForm::OlderEditor);
-    if (r.cancel) {
-        // the completed cells stay in view, to be corrected; refused packs give way to the line's
-        it.line = candidate;
-        if (r.tooManyPacks) it.line.setCell(GcQuantita, it.stored.cell(GcQuantita));
-        emit dataChanged(index(row, 0), index(row, GridColumnCount - 1));
-        return r;
-    }
-    it.line = candidate;
-    it.stored = candidate;
-    it.dirty = false;
-    it.isNew = false;
-    emit dataChanged(index(row, 0), index(row, GridColumnCount - 1));
-    emit headerDataChanged(Qt::Vertical, row, row + 1);
-    return std::nullopt;
+        conferma_riga(db, row, customer, m_query.key, RowCommitForm::OlderEditor);
+    if (!r.cancel) return std::nullopt;
+    if (r.tooManyPacks) row.setCell(GcQuantita, stored.cell(GcQuantita));
+    return platform::RowRefusal{r.message, r.critical};
 }
 
-void OlderGridModel::cancelRow(int row) {
-    if (row < 0 || row >= m_rows.size()) return;
-    if (m_rows[row].isNew) {
-        beginRemoveRows({}, row, row);
-        m_rows.removeAt(row);
-        endRemoveRows();
-        return;
-    }
-    m_rows[row].line = m_rows[row].stored;
-    m_rows[row].dirty = false;
-    emit dataChanged(index(row, 0), index(row, GridColumnCount - 1));
+bool OlderGridModel::erase(const platform::Database& db, qint64 id, QString* error) {
+    return deleteLine(db, id, error);
 }
 
-void OlderGridModel::previewRow(int row) {
-    if (row < 0 || row >= m_rows.size()) return;
-    GridLine& g = m_rows[row].line;
-    const EnterPreview p = enterPreview(g.cell(GcQuantita), g.cell(GcPrezzo));
-    g.setCell(GcPezzi, p.pieces);
-    g.setCell(GcTotale, p.total);
-    emit dataChanged(index(row, GcTotale), index(row, GcPezzi));
-}
-
-int OlderGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_rows.size()) + 1;
-}
-
-int OlderGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : GridColumnCount;
-}
-
-QVariant OlderGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter |
-                                   (textColumn(index.column()) ? Qt::AlignLeft : Qt::AlignRight));
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    if (index.row() >= m_rows.size()) return {};
-    return m_rows[index.row()].line.cell(GridColumn(index.column()));
-}
-
-bool OlderGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || locked(index.column())) return false;
-    const QString text = value.toString();
-    int row = index.row();
-    if (row >= m_rows.size()) {
-        if (text.isEmpty()) return false;
-        row = int(m_rows.size());
-        beginInsertRows({}, row + 1, row + 1);  // the empty row moves down
-        m_rows << Item{{}, {}, false, true};
-        endInsertRows();
-    }
-    Item& it = m_rows[row];
-    if (it.line.cell(GridColumn(index.column())) == text) return true;
-    it.line.setCell(GridColumn(index.column()), text);
-    it.dirty = true;
-    emit dataChanged(this->index(row, index.column()), this->index(row, index.column()));
-    return true;
-}
-
-Qt::ItemFlags OlderGridModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!locked(index.column())) f |= Qt::ItemIsEditable;
-    return f;
-}
-
-QVariant OlderGridModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (o == Qt::Horizontal)
-        return section >= 0 && section < GridColumnCount ? caption(section) : QVariant();
-    return section < m_rows.size() ? QVariant() : QVariant(QStringLiteral("*"));
-}
-
-bool OlderGridModel::removeRows(int row, int count, const QModelIndex& parent) {
-    if (parent.isValid() || row < 0 || count <= 0 || row + count > m_rows.size()) return false;
-    // row by row, so that the grid never shows a line that is gone nor loses one that is not
-    for (int r = row + count - 1; r >= row; --r) {
-        QString error;
-        if (!m_rows[r].isNew && (!m_db || !deleteLine(*m_db, m_rows[r].line.id, &error))) {
-            emit failed(error);
-            return false;
-        }
-        beginRemoveRows({}, r, r);
-        m_rows.removeAt(r);
-        endRemoveRows();
-    }
-    return true;
+void OlderGridModel::preview(GridLine& row) {
+    const EnterPreview p = enterPreview(row.cell(GcQuantita), row.cell(GcPrezzo));
+    row.setCell(GcPezzi, p.pieces);
+    row.setCell(GcTotale, p.total);
 }
 
 }  // namespace orders

@@ -2,14 +2,15 @@
 // The older order editor's rules without its widgets: its line query (all lines, or positioned at
 // a typed article code or description), its header write, and the grid of the order's lines that
 // commits a changed row when the user leaves it.
-#include <QAbstractTableModel>
 #include <QDate>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 #include "orders/orderstore.h"
 #include "orders/rowcommit.h"
 #include "platform/database.h"
+#include "platform/editgrid.h"
 
 namespace orders {
 
@@ -54,10 +55,9 @@ struct EnterPreview {
 };
 EnterPreview enterPreview(const QString& packs, const QString& price);
 
-// The order's lines as the grid edits them, with an empty row at the bottom that takes a new one.
-// A changed row is written only by storeRow, through the row commit; a refused row keeps what was
-// typed. Deleting a stored row deletes the line at once.
-class OlderGridModel : public QAbstractTableModel {
+// The order's lines on the shared editable grid. A changed row is written through the row commit;
+// a refused row keeps what was typed, with the cells the commit completed.
+class OlderGridModel : public platform::EditGridModel<GridLine> {
     Q_OBJECT
 public:
     explicit OlderGridModel(QObject* parent = nullptr);
@@ -65,45 +65,23 @@ public:
     // Runs the query on `db` (kept for the writes); edits not stored are dropped.
     bool load(const platform::Database& db, const OlderLineQuery& q, QString* error = nullptr);
     const OlderLineQuery& query() const { return m_query; }
-    // The stored lines as the query listed them.
-    int storedCount() const;
+    // What the customer combo shows, read when a row is committed (a row needs a customer).
+    void setCustomerText(std::function<QString()> text) { m_customerText = std::move(text); }
 
-    bool isDirty(int row) const;
-    // Commits a changed row for an order whose customer combo shows `customerText`. Nothing when
-    // the row is unchanged or was written; what the user is told otherwise.
-    std::optional<RowCommitResult> storeRow(int row, const QString& customerText);
-    // Drops the edits of a row (a new row disappears).
-    void cancelRow(int row);
-    // Shows the Enter preview in a row without storing it.
-    void previewRow(int row);
-    const GridLine* line(int row) const;
-
-    static QString caption(int column);
-    static int widthTwips(int column);
-    static bool locked(int column);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
-
-signals:
-    // A deletion failed; the text names the file and the reason.
-    void failed(const QString& error);
+protected:
+    QVariant shown(const GridLine& row, int column) const override;
+    void type(GridLine& row, int column, const QString& text) override;
+    // Refused packs give way to the line's.
+    std::optional<platform::RowRefusal> write(const platform::Database& db, GridLine& row,
+                                              const GridLine& stored,
+                                              const QSet<int>& changed) override;
+    bool erase(const platform::Database& db, qint64 id, QString* error) override;
+    // The pieces cell shows the packs and the total cell price x packs.
+    void preview(GridLine& row) override;
 
 private:
-    struct Item {
-        GridLine line;
-        GridLine stored;
-        bool dirty = false;
-        bool isNew = false;
-    };
-    std::optional<platform::Database> m_db;
     OlderLineQuery m_query;
-    QVector<Item> m_rows;
+    std::function<QString()> m_customerText;
 };
 
 }  // namespace orders

@@ -53,7 +53,8 @@ void widenToShowColumns(QWidget* window, QTableView* grid) {
     if (window->isVisible()) forms::detail::keepOnScreen(window);
 }
 
-void setColumnsTwips(QWidget* window, QTableView* grid, int (*twips)(int column)) {
+void setColumnsTwips(QWidget* window, QTableView* grid,
+                     const std::function<int(int column)>& twips) {
     // a column drawn without a width starts from the grid's default one
     const int standard = grid->horizontalHeader()->defaultSectionSize() * 15;
     for (int c = 0; grid->model() && c < grid->model()->columnCount(); ++c)

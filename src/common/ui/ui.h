@@ -23,7 +23,8 @@ void setColumnTwips(QTableView* grid, int column, double twips);
 void widenToShowColumns(QWidget* window, QTableView* grid);
 // Sets every column of `grid` from its width in twips (0: the grid's default width), as
 // setColumnTwips does, and widens `window` to show them all.
-void setColumnsTwips(QWidget* window, QTableView* grid, int (*twips)(int column));
+void setColumnsTwips(QWidget* window, QTableView* grid,
+                     const std::function<int(int column)>& twips);
 // Widens a grid column, if need be, until `sample` (the widest value a clerk types there) shows
 // whole in it.
 void widenColumnFor(QTableView* grid, int column, const QString& sample);

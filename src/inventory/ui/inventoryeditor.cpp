@@ -1,10 +1,7 @@
 #include "inventory/ui/inventoryeditor.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +12,7 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/ui/editgrid.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "inventory/rowentry.h"
@@ -31,10 +29,7 @@ InventoryEditor::InventoryEditor(QWidget* parent, const QString& title) : Form(p
 
     m_model = new inventory::GridModel(this);
     m_DBGrid1 = widgets::named(new QTableView(this), "DBGrid1");
-    m_DBGrid1->setModel(m_model);
-    m_DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_DBGrid1->verticalHeader()->setDefaultSectionSize(ui::twips(255));
+    m_editing = new ui::GridEditing(m_DBGrid1, m_model);
 
     m_Command1 = widgets::named(new QPushButton(QStringLiteral("Articoli"), this), "Command1");
     m_Command4 = widgets::named(new QPushButton(QStringLiteral("Stampa"), this), "Command4");
@@ -63,18 +58,6 @@ InventoryEditor::InventoryEditor(QWidget* parent, const QString& title) : Form(p
     m_model->setBeforeStore([this](inventory::Row& row, const QSet<int>& changed) {
         return completeRow(row, changed);
     });
-    connect(m_model, &inventory::GridModel::failed, this,
-            [](const QString& error) { msg::show(error, msg::Icon::Critical); });
-    connect(m_DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                rowLeft(previous.row(), current.row());
-            });
-    ui::onKey(m_DBGrid1, [this](int key) { return gridKey(key); });
-    // Enter in a cell being typed reaches the delegate, not the grid
-    connect(m_DBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache) gridKey(Qt::Key_Return);
-            });
     connect(m_Command1, &QPushButton::clicked, this, &InventoryEditor::articoli);
     connect(m_Command2, &QPushButton::clicked, this, &QWidget::close);
     connect(m_Command3, &QPushButton::clicked, this, &InventoryEditor::totali);
@@ -89,7 +72,8 @@ void InventoryEditor::formLoad() {
 }
 
 void InventoryEditor::requery(inventory::Search search, const QString& text) {
-    storePendingRow();  // a row being typed is stored before the grid lists anew, or dropped
+    m_editing
+        ->storePending();  // a row being typed is stored before the grid lists anew, or dropped
     QString error;
     std::optional<platform::Database> db = db::inventory(&error);
     if (!db || !m_model->load(*db, {m_anno, m_mese, search, text}, &error))
@@ -97,9 +81,7 @@ void InventoryEditor::requery(inventory::Search search, const QString& text) {
     vedo();
 }
 
-void InventoryEditor::vedo() {
-    ui::setColumnsTwips(this, m_DBGrid1, &inventory::GridModel::widthTwips);
-}
+void InventoryEditor::vedo() { m_editing->layColumns(this); }
 
 void InventoryEditor::printRows(Report print, inventory::ReportInput in) {
     in.anno = m_anno;
@@ -116,53 +98,7 @@ void InventoryEditor::printRows(Report print, inventory::ReportInput in) {
     inventory::tellPrintOutcome(r.outcome);
 }
 
-void InventoryEditor::rowLeft(int previousRow, int currentRow) {
-    if (m_reverting || previousRow < 0 || previousRow == currentRow) return;
-    if (!m_model->isDirty(previousRow)) return;
-    const std::optional<inventory::Refusal> refusal = m_model->storeRow(previousRow);
-    if (!refusal) return;
-    msg::show(refusal->message, refusal->critical ? msg::Icon::Critical : msg::Icon::None);
-    // the refused row stays in editing with what was typed
-    m_reverting = true;
-    const int column = qMax(0, m_DBGrid1->currentIndex().column());
-    m_DBGrid1->setCurrentIndex(m_model->index(previousRow, column));
-    m_reverting = false;
-}
-
-bool InventoryEditor::storePendingRow() {
-    const int row = m_DBGrid1->currentIndex().row();
-    if (!m_model->isDirty(row)) return true;
-    const std::optional<inventory::Refusal> refusal = m_model->storeRow(row);
-    if (!refusal) return true;
-    msg::show(refusal->message, refusal->critical ? msg::Icon::Critical : msg::Icon::None);
-    return false;
-}
-
-bool InventoryEditor::gridKey(int key) {
-    const int row = m_DBGrid1->currentIndex().row();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (row < 0 || row >= m_model->rowCount() - 1) return false;
-        const inventory::Preview p = inventory::enterPreview(
-            m_model->shown(row, inventory::ColQuantita), m_model->shown(row, inventory::ColPrezzo));
-        m_model->setShown(row, inventory::ColTotrig, p.total);
-        m_model->setShown(row, inventory::ColPezzi, p.pieces);
-        return false;  // the grid still gets the key
-    }
-    if (key == Qt::Key_Escape && m_model->isDirty(row)) {
-        m_model->cancelRow(row);
-        return true;
-    }
-    if (key == Qt::Key_Delete) {  // a cell being typed keeps its own Delete
-        QList<int> rows;
-        for (const QModelIndex& i : m_DBGrid1->selectionModel()->selectedRows()) rows << i.row();
-        std::sort(rows.begin(), rows.end(), std::greater<int>());
-        for (int r : rows) m_model->removeRows(r, 1);
-        return !rows.isEmpty();
-    }
-    return false;
-}
-
-bool InventoryEditor::queryUnload() { return storePendingRow(); }
+bool InventoryEditor::queryUnload() { return m_editing->storePending(); }
 
 void InventoryEditor::formUnload() {
     ctx().w_numero_sel = 0;

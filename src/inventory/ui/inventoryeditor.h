@@ -14,6 +14,9 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
+namespace ui {
+class GridEditing;
+}
 
 class InventoryEditor : public Form {
     Q_OBJECT
@@ -64,14 +67,11 @@ protected:
     QPushButton* m_Command6 = nullptr;
 
 private:
-    void rowLeft(int previousRow, int currentRow);
-    bool storePendingRow();
-    bool gridKey(int key);
     void articoli();
     void totali();
     void elimina();
 
     int m_anno = 0;
     int m_mese = 0;
-    bool m_reverting = false;
+    ui::GridEditing* m_editing = nullptr;
 };

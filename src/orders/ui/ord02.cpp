@@ -26,6 +26,7 @@
 #include "orders/ui/ord03.h"
 #include "orders/ui/orderexport.h"
 #include "orders/ui/orderprintcommand.h"
+#include "orders/ui/transmitcommand.h"
 
 using orders::Line;
 using orders::LineQuery;
@@ -291,15 +292,7 @@ void ord02::applyState() {
         b->setEnabled(!(m_transmitted && lockedWhenTransmitted.contains(b)));
 }
 
-// The transmission window takes the order from the context when it is shown.
-void ord02::transmitClicked() {
-    ModuleContext& c = ctx();
-    c.w_anno = m_key.anno;
-    c.w_numero = m_key.numero;
-    c.w_data = m_data;
-    unloadMe();
-    forms::showWindow(QStringLiteral("trxord"));
-}
+void ord02::transmitClicked() { orders::transmitOrderCommand(this, m_key, m_data); }
 
 void ord02::testata() {
     const ModuleContext& c = ctx();

@@ -1,11 +1,8 @@
 #include "orders/ui/ord02p.h"
 
-#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +15,7 @@
 #include "common/dates.h"
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/ui/editgrid.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "orders/orderlines.h"
@@ -25,6 +23,7 @@
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord03.h"
 #include "orders/ui/orderprintcommand.h"
+#include "orders/ui/transmitcommand.h"
 
 using orders::OlderLineQuery;
 
@@ -68,12 +67,10 @@ ord02p::ord02p(QWidget* parent) : Form(parent) {
 
     m_data1 = widgets::named(new orders::OlderGridModel(this), "Data1");
     m_DBGrid1 = widgets::named(new QTableView, "DBGrid1");
-    m_DBGrid1->setModel(m_data1);
-    m_DBGrid1->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    m_DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_editing = new ui::GridEditing(m_DBGrid1, m_data1);
     m_DBGrid1->setTabKeyNavigation(false);  // Tab goes on to the next control
     m_DBGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_DBGrid1->verticalHeader()->setDefaultSectionSize(ui::twips(255));
+    m_data1->setCustomerText([this] { return m_DBCombo1->currentText(); });
 
     m_txtimp = box("txtimp");
     m_txttiva = box("txttiva");
@@ -129,18 +126,6 @@ ord02p::ord02p(QWidget* parent) : Form(parent) {
     connect(m_codw, &QLineEdit::textChanged, this, &ord02p::searchCode);
     connect(m_ricw, &QLineEdit::textChanged, this, &ord02p::searchDescription);
     connect(m_DBCombo2, &QComboBox::activated, this, &ord02p::siteChosen);
-    connect(m_data1, &orders::OlderGridModel::failed, this,
-            [](const QString& error) { msg::show(error, msg::Icon::Critical); });
-    connect(m_DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                rowLeft(previous.row(), current.row());
-            });
-    ui::onKey(m_DBGrid1, [this](int key) { return gridKey(key); });
-    // Enter in a cell being typed reaches the delegate, not the grid
-    connect(m_DBGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache) gridKey(Qt::Key_Return);
-            });
     connect(m_Command1, &QPushButton::clicked, this, &ord02p::articleListClicked);
     connect(m_Command5, &QPushButton::clicked, this, &ord02p::quickEntryClicked);
     connect(m_Command3, &QPushButton::clicked, this, &ord02p::totalsClicked);
@@ -208,60 +193,14 @@ void ord02p::loadSites() {
     m_DBCombo2->setEditText(shown);
 }
 
-void ord02p::vedo() { ui::setColumnsTwips(this, m_DBGrid1, &orders::OlderGridModel::widthTwips); }
+void ord02p::vedo() { m_editing->layColumns(this); }
 
 void ord02p::requery(const OlderLineQuery& q) {
-    if (!m_dropPending) storePendingRow();  // a row being typed is written before the list
+    if (!m_dropPending) m_editing->storePending();  // a row being typed is written before the list
     QString err;
     auto d = database();
     if (d && !m_data1->load(*d, q, &err)) msg::show(err, msg::Icon::Critical);
     vedo();
-}
-
-// ---- the grid -------------------------------------------------------------------------------
-
-void ord02p::showRefusal(const orders::RowCommitResult& r) {
-    msg::show(r.message, r.critical ? msg::Icon::Critical : msg::Icon::None);
-}
-
-void ord02p::rowLeft(int previousRow, int currentRow) {
-    if (m_reverting || previousRow < 0 || previousRow == currentRow) return;
-    const auto refusal = m_data1->storeRow(previousRow, m_DBCombo1->currentText());
-    if (!refusal) return;
-    showRefusal(*refusal);
-    // the refused row stays in the grid to be corrected
-    m_reverting = true;
-    const int column = qMax(0, m_DBGrid1->currentIndex().column());
-    m_DBGrid1->setCurrentIndex(m_data1->index(previousRow, column));
-    m_reverting = false;
-}
-
-bool ord02p::storePendingRow() {
-    const int row = m_DBGrid1->currentIndex().row();
-    const auto refusal = m_data1->storeRow(row, m_DBCombo1->currentText());
-    if (!refusal) return true;
-    showRefusal(*refusal);
-    return false;
-}
-
-bool ord02p::gridKey(int key) {
-    const int row = m_DBGrid1->currentIndex().row();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        m_data1->previewRow(row);
-        return false;  // the grid still gets the key
-    }
-    if (key == Qt::Key_Escape && m_data1->isDirty(row)) {
-        m_data1->cancelRow(row);
-        return true;
-    }
-    if (key == Qt::Key_Delete) {  // rows picked by their selectors; a cell keeps its own Delete
-        QList<int> rows;
-        for (const QModelIndex& i : m_DBGrid1->selectionModel()->selectedRows()) rows << i.row();
-        std::sort(rows.begin(), rows.end(), std::greater<int>());
-        for (int r : rows) m_data1->removeRows(r, 1);
-        return !rows.isEmpty();
-    }
-    return false;
 }
 
 // ---- searches and combos --------------------------------------------------------------------
@@ -331,7 +270,7 @@ void ord02p::totalsClicked() {
 }
 
 void ord02p::printClicked() {
-    if (!storePendingRow()) return;
+    if (!m_editing->storePending()) return;
     orders::printOrderCommand(m_key, orders::OrderReport::Older);
 }
 
@@ -352,15 +291,8 @@ void ord02p::deleteClicked() {
     forms::show<Ord03>();
 }
 
-// The transmission window takes the order from the context when it is shown.
 void ord02p::transmitClicked() {
-    if (!storePendingRow()) return;
-    ModuleContext& c = ctx();
-    c.w_anno = m_key.anno;
-    c.w_numero = m_key.numero;
-    c.w_data = m_data;
-    unloadMe();
-    forms::showWindow(QStringLiteral("trxord"));
+    if (m_editing->storePending()) orders::transmitOrderCommand(this, m_key, m_data);
 }
 
 void ord02p::enableTransmit() {
@@ -369,7 +301,7 @@ void ord02p::enableTransmit() {
 
 // ---- leaving --------------------------------------------------------------------------------
 
-bool ord02p::queryUnload() { return m_dropPending || storePendingRow(); }
+bool ord02p::queryUnload() { return m_dropPending || m_editing->storePending(); }
 
 void ord02p::formUnload() {
     ModuleContext& c = ctx();

@@ -8,6 +8,9 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+namespace ui {
+class GridEditing;
+}
 
 class ord02p : public Form {
     Q_OBJECT
@@ -30,10 +33,6 @@ public:
 
 private:
     void requery(const orders::OlderLineQuery& q);
-    void rowLeft(int previousRow, int currentRow);
-    bool storePendingRow();
-    void showRefusal(const orders::RowCommitResult& r);
-    bool gridKey(int key);
     void loadSites();
     void siteChosen(int index);
     void searchCode(const QString& text);
@@ -48,10 +47,10 @@ private:
 
     orders::OrderKey m_key;
     QDateTime m_data;
-    bool m_reverting = false;
     bool m_dropPending = false;  // the order is gone: a row being typed goes with it
 
     orders::OlderGridModel* m_data1 = nullptr;
+    ui::GridEditing* m_editing = nullptr;
     QLineEdit* m_numerw = nullptr;
     QLineEdit* m_dataw = nullptr;
     QComboBox* m_DBCombo1 = nullptr;

@@ -1,0 +1,34 @@
+#pragma once
+// The window side of an editable grid (platform/editgrid.h): the row the user leaves is stored (a
+// refused one is told and the grid goes back to it), Enter shows what a row comes to, Esc drops
+// the edits of a changed row, and Delete deletes the rows picked by their selectors at once; a
+// failed deletion is told.
+#include <QObject>
+
+#include "platform/editgrid.h"
+
+class QTableView;
+class QWidget;
+
+namespace ui {
+
+class GridEditing : public QObject {
+public:
+    // Sets `grid` up over `model`: typed into at any trigger, several rows picked at once.
+    GridEditing(QTableView* grid, platform::EditGridBase* model);
+
+    // Stores the row the grid is on; false, the refusal told, when it is refused.
+    bool storePending();
+    // Sets the grid's columns from the model's widths and widens `window` to show them all.
+    void layColumns(QWidget* window);
+
+private:
+    void rowLeft(int previousRow, int currentRow);
+    bool key(int key);
+
+    QTableView* m_grid;
+    platform::EditGridBase* m_model;
+    bool m_reverting = false;
+};
+
+}  // namespace ui
