@@ -13,6 +13,7 @@
 #include "downloads/articlefile.h"
 #include "downloads/wholesalerfiles.h"
 #include "platform/reasons.h"
+#include "promotions/importfields.h"
 #include "promotions/records.h"
 
 namespace downloads::offers {
@@ -150,8 +151,6 @@ QString findOfferFile(const QString& folder, const QDate& today) {
     return newest.isEmpty() ? QString() : dir.filePath(newest);
 }
 
-int progressStep(int lines) { return lines > 0 ? int(num::roundHalfEven(20000.0 / lines)) : 0; }
-
 std::optional<double> margin(double price, double cost, const QString& vat) {
     if (price == 0) return std::nullopt;
     const double c = num::roundHalfEven(cost, 3);
@@ -196,7 +195,7 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
     if (!promotions::deleteForImport(db, promotions::Kinds::All, &error)) return fail(error);
 
     const qint32 year = today.year();
-    const int step = progressStep(file.lines);
+    const int step = promotions::progressStep(file.lines);
     int counter = 0;
     QSet<QString> written;  // EANs with a line, in any promotion
     std::unordered_map<promotions::PromotionKey, qint32, PromotionKeyHash> lastLine;
@@ -246,8 +245,7 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
                 return fail(err);
             }
 
-            counter += step;
-            if (counter > 20000) counter = 0;
+            counter = promotions::nextProgress(counter, step);
             if (progress) progress(counter);
 
             const QString eanKey = ean.toUpper();

@@ -106,15 +106,6 @@ FixedFile readFixedFile(const QByteArray& content) {
     return out;
 }
 
-int progressStep(int lineCount) {
-    return lineCount > 0 ? int(num::roundHalfEven(20000.0 / lineCount)) : 0;
-}
-
-int nextProgress(int counter, int step) {
-    counter += step;
-    return counter > 20000 ? 0 : counter;
-}
-
 qint32 storeCode(const platform::Database& db) {
     return qint32(
         num::val(db.scalar("SELECT [codfat] FROM clienti WHERE [codcliente] = 1").toString()));
