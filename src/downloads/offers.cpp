@@ -13,16 +13,19 @@
 #include "downloads/articlefile.h"
 #include "downloads/wholesalerfiles.h"
 #include "platform/reasons.h"
+#include "promotions/importfields.h"
 #include "promotions/records.h"
 
 namespace downloads::offers {
 namespace {
 
-// The bytes of columns start .. start + width - 1 (fewer when the line is short).
-QByteArrayView bytesAt(QByteArrayView line, int start, int width) {
-    const qsizetype from = start - 1;
-    if (from >= line.size()) return {};
-    return line.sliced(from, qMin<qsizetype>(width, line.size() - from));
+// An offer line: kind "V", the promotion, the sell-in and sell-out days (YYYYMMDD), the article
+// code and the cost and price in hundredths.
+const records::Layout& layout() {
+    static const records::Layout fields{{"tipo", 1, 1},     {"numero", 8, 6},  {"sellin1", 14, 8},
+                                        {"sellin2", 22, 8}, {"data1", 30, 8},  {"data2", 38, 8},
+                                        {"codart", 46, 9},  {"costo", 55, 13}, {"prezzo", 68, 13}};
+    return fields;
 }
 
 bool allDigits(QByteArrayView b, int width) {
@@ -100,27 +103,33 @@ struct PromotionKeyHash {
 
 OfferFile readOfferFile(const QByteArray& content) {
     OfferFile file;
-    const QList<QByteArray> lines = records::splitLines(content);
-    file.lines = int(lines.size());
-    for (const QByteArray& line : lines) {
-        if (line.trimmed().isEmpty() || line[0] != 'V') continue;
-        const QByteArrayView code = bytesAt(line, 46, 9);
-        const std::optional<qint64> numero = wholeNumber(bytesAt(line, 8, 6));
-        const std::optional<double> cost = hundredths(bytesAt(line, 55, 13));
-        const std::optional<double> price = hundredths(bytesAt(line, 68, 13));
-        if (!allDigits(code, 9) || !numero || !cost || !price) continue;
-        OfferLine o;
-        o.numero = qint32(*numero);
-        o.description = "Sell-in dal " + dateText(bytesAt(line, 14, 8)) + " al " +
-                        dateText(bytesAt(line, 22, 8));
-        o.data1 = dateOf(bytesAt(line, 30, 8));
-        o.data2 = dateOf(bytesAt(line, 38, 8));
-        o.code = QString::fromLatin1(code);
-        o.codart = o.code.toInt();
-        o.cost = *cost;
-        o.price = *price;
-        file.offers.push_back(o);
-    }
+    const auto field = [](const char* name) -> const records::Field& {
+        return records::field(layout(), name);
+    };
+    const records::Field &tipo = field("tipo"), &numero = field("numero"),
+                         &sellin1 = field("sellin1"), &sellin2 = field("sellin2"),
+                         &data1 = field("data1"), &data2 = field("data2"),
+                         &codart = field("codart"), &costo = field("costo"),
+                         &prezzo = field("prezzo");
+    file.lines = records::readKinds(
+        content, records::length(layout()), tipo, {"V"}, [&](const records::Record& r, int) {
+            const QByteArrayView code = r.bytes(codart);
+            const std::optional<qint64> number = wholeNumber(r.bytes(numero));
+            const std::optional<double> cost = hundredths(r.bytes(costo));
+            const std::optional<double> price = hundredths(r.bytes(prezzo));
+            if (!allDigits(code, 9) || !number || !cost || !price) return;
+            OfferLine o;
+            o.numero = qint32(*number);
+            o.description =
+                "Sell-in dal " + dateText(r.bytes(sellin1)) + " al " + dateText(r.bytes(sellin2));
+            o.data1 = dateOf(r.bytes(data1));
+            o.data2 = dateOf(r.bytes(data2));
+            o.code = QString::fromLatin1(code);
+            o.codart = o.code.toInt();
+            o.cost = *cost;
+            o.price = *price;
+            file.offers.push_back(o);
+        });
     return file;
 }
 
@@ -141,8 +150,6 @@ QString findOfferFile(const QString& folder, const QDate& today) {
     }
     return newest.isEmpty() ? QString() : dir.filePath(newest);
 }
-
-int progressStep(int lines) { return lines > 0 ? int(num::roundHalfEven(20000.0 / lines)) : 0; }
 
 std::optional<double> margin(double price, double cost, const QString& vat) {
     if (price == 0) return std::nullopt;
@@ -188,7 +195,7 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
     if (!promotions::deleteForImport(db, promotions::Kinds::All, &error)) return fail(error);
 
     const qint32 year = today.year();
-    const int step = progressStep(file.lines);
+    const int step = promotions::progressStep(file.lines);
     int counter = 0;
     QSet<QString> written;  // EANs with a line, in any promotion
     std::unordered_map<promotions::PromotionKey, qint32, PromotionKeyHash> lastLine;
@@ -238,8 +245,7 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
                 return fail(err);
             }
 
-            counter += step;
-            if (counter > 20000) counter = 0;
+            counter = promotions::nextProgress(counter, step);
             if (progress) progress(counter);
 
             const QString eanKey = ean.toUpper();

@@ -42,9 +42,6 @@ OfferFile readOfferFile(const QByteArray& content);
 // name of this year with the newest date in it. Empty when there is none.
 QString findOfferFile(const QString& folder, const QDate& today);
 
-// The progress step of a file of `lines` lines: 20000 / lines, halves to even.
-int progressStep(int lines);
-
 // Margin of an offer: (price - (cost + cost x VAT / 100)) / price x 100, the cost rounded to 3
 // decimals and the result to 2; none for a price of 0.
 std::optional<double> margin(double price, double cost, const QString& vat);
@@ -67,7 +64,8 @@ struct Outcome {
 // Replaces every promotion with the offers of the file of `today` (findOfferFile) in one
 // transaction: a header per promotion number, a line per EAN of each offered article (an EAN
 // already written in any promotion is written once), the offer price and kind "L" on each
-// offered article. Promotions are of today's year. `progress` gets the counter after each EAN.
+// offered article. Promotions are of today's year. `progress` gets the counter after each EAN, on
+// the promotion imports' bar (promotions::progressStep).
 // On success the module variables of the import are set (w_anno_promo, w_numero, w_str352,
 // w_data1, w_data2, w_ean, w_iva, w_riga45, w_promo_nuova, w_ultimariga, w_codart).
 Outcome importOffers(const platform::Database& db, const QString& folder, const QDate& today,

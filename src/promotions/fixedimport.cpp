@@ -75,8 +75,6 @@ private:
 
 FixedFile readFixedFile(const QByteArray& content) {
     FixedFile out;
-    const QList<QByteArray> lines = records::splitLines(content);
-    out.lineCount = int(lines.size());
     const auto field = [](const char* name) -> const records::Field& {
         return records::field(layout(), name);
     };
@@ -85,37 +83,27 @@ FixedFile readFixedFile(const QByteArray& content) {
                          &imballo = field("imballo"), &ean = field("ean"), &data1 = field("data1"),
                          &data2 = field("data2"), &prezzo = field("prezzo"),
                          &costo = field("costo"), &um = field("um");
-    for (int i = 0; i < lines.size(); ++i) {
-        const records::Record r(lines[i], kWidth);
-        const QByteArrayView kind = r.bytes(tipo);
-        if (kind != "O" && kind != "N" && kind != "H") continue;
-        FixedLine f;
-        f.lineNumber = i + 1;
-        f.codafo = r.text(codafo);
-        f.descrizione = r.text(desc);
-        // E notation reaches past 32 bits ("9e9"): such a department is none, not a wrapped one
-        const double department = r.number(codrep);
-        f.codrep = std::fabs(department) < 2147483648.0 ? qint32(department) : 0;
-        f.iva = r.text(iva);
-        if (const auto pack = importfields::wholeNumber(r.text(imballo))) f.imballo = qint32(*pack);
-        f.ean = r.text(ean).trimmed().rightJustified(13, '0');
-        f.data1 = sixDigitDate(r.text(data1));
-        f.data2 = sixDigitDate(r.text(data2));
-        f.prezzo = r.number(prezzo) / 100;
-        f.costo = r.number(costo) / 100;
-        f.unitam = r.text(um);
-        out.lines << f;
-    }
+    out.lineCount = records::readKinds(
+        content, kWidth, tipo, {"O", "N", "H"}, [&](const records::Record& r, int lineNumber) {
+            FixedLine f;
+            f.lineNumber = lineNumber;
+            f.codafo = r.text(codafo);
+            f.descrizione = r.text(desc);
+            // E notation reaches past 32 bits ("9e9"): such a department is none, not a wrapped one
+            const double department = r.number(codrep);
+            f.codrep = std::fabs(department) < 2147483648.0 ? qint32(department) : 0;
+            f.iva = r.text(iva);
+            if (const auto pack = importfields::wholeNumber(r.text(imballo)))
+                f.imballo = qint32(*pack);
+            f.ean = r.text(ean).trimmed().rightJustified(13, '0');
+            f.data1 = sixDigitDate(r.text(data1));
+            f.data2 = sixDigitDate(r.text(data2));
+            f.prezzo = r.number(prezzo) / 100;
+            f.costo = r.number(costo) / 100;
+            f.unitam = r.text(um);
+            out.lines << f;
+        });
     return out;
-}
-
-int progressStep(int lineCount) {
-    return lineCount > 0 ? int(num::roundHalfEven(20000.0 / lineCount)) : 0;
-}
-
-int nextProgress(int counter, int step) {
-    counter += step;
-    return counter > 20000 ? 0 : counter;
 }
 
 qint32 storeCode(const platform::Database& db) {

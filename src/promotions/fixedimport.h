@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/database.h"
+#include "promotions/importfields.h"
 #include "promotions/records.h"
 
 namespace promotions {
@@ -37,11 +38,8 @@ struct FixedFile {
 // shorter line as if filled with blanks; only lines with "O", "N" or "H" at column 149 count.
 FixedFile readFixedFile(const QByteArray& content);
 
-// The progress bar: its maximum, and the step of each imported line (20000 / lines of the file,
-// halves to even; 0 for an empty file). The counter goes back to 0 when it passes 20000.
+// The progress bar's maximum; its step is the imports' (progressStep).
 inline constexpr int kProgressMaximum = 20005;
-int progressStep(int lineCount);
-int nextProgress(int counter, int step);
 
 // The six cases of an imported line's lookups.
 enum class FixedCase {

@@ -1,5 +1,7 @@
 #include "promotions/importfields.h"
 
+#include "common/numbers.h"
+
 namespace promotions::importfields {
 
 std::optional<qint64> wholeNumber(const QString& field) {
@@ -15,3 +17,16 @@ std::optional<qint64> wholeNumber(const QString& field) {
 }
 
 }  // namespace promotions::importfields
+
+namespace promotions {
+
+int progressStep(int lineCount) {
+    return lineCount > 0 ? int(num::roundHalfEven(20000.0 / lineCount)) : 0;
+}
+
+int nextProgress(int counter, int step) {
+    counter += step;
+    return counter > 20000 ? 0 : counter;
+}
+
+}  // namespace promotions

@@ -1,5 +1,6 @@
 #pragma once
-// Reading the number fields of the promotion files.
+// What the promotion-file imports share: reading their number fields, and the step of their
+// progress bar.
 #include <QString>
 #include <optional>
 
@@ -10,3 +11,12 @@ namespace promotions::importfields {
 std::optional<qint64> wholeNumber(const QString& field);
 
 }  // namespace promotions::importfields
+
+namespace promotions {
+
+// The step of each imported line on the imports' 20000 bar: 20000 / lines of the file, halves to
+// even; 0 for an empty file. The counter goes back to 0 when it passes 20000.
+int progressStep(int lineCount);
+int nextProgress(int counter, int step);
+
+}  // namespace promotions

@@ -8,6 +8,7 @@
 #include "downloads/offers.h"
 #include "downloads/pricelist_fixture.h"
 #include "downloads/wholesaler_fixture.h"
+#include "promotions/importfields.h"
 #include "support/fixture.h"
 
 using namespace testing_go;
@@ -19,7 +20,8 @@ const QDate kToday(2024, 3, 5);
 
 TEST(OfferProgress, StepIsTwentyThousandOverTheLinesHalvesToEven) {
     const std::pair<int, int> cases[] = {{4, 5000}, {3, 6667}, {8000, 2}, {20000, 1}, {0, 0}};
-    for (const auto& [lines, step] : cases) EXPECT_EQ(of::progressStep(lines), step) << lines;
+    for (const auto& [lines, step] : cases)
+        EXPECT_EQ(promotions::progressStep(lines), step) << lines;
 }
 
 TEST(OfferMargin, CostRoundedToThreeDecimalsVatFromItsText) {

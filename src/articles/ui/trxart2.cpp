@@ -3,10 +3,12 @@
 TrxArt2::TrxArt2(QWidget* parent)
     : ReceptionWindow(
           parent,
-          QStringLiteral(
-              "Programma per acquisizione articoli dal Gruppo Zeze R.u.p.a. non carica EAN"),
-          platform::Key::CoopNoEanFile) {}
+          plainMember(
+              QStringLiteral(
+                  "Programma per acquisizione articoli dal Gruppo Zeze R.u.p.a. non carica EAN"),
+              platform::Key::CoopNoEanFile)) {}
 
-cooperative::Result TrxArt2::load(const platform::Database& db, const QString& file) {
+cooperative::Result TrxArt2::load(const platform::Database& db, const QString& file,
+                                  const cooperative::Progress&) {
     return cooperative::loadArticlesNoEan(db, file);
 }

@@ -24,20 +24,27 @@ namespace terminals {
 
 namespace imp = orders::import;
 
-TerminalFrame::Member TerminalFrame::scanMember(const QString& caption, const QString& heading,
-                                                const char* dataFile, ScanModel model,
-                                                Acquire acquireNew) {
+TerminalFrame::Member TerminalFrame::modelMember(const QString& caption, const QString& heading,
+                                                 const char* dataFile, Acquire acquireNew,
+                                                 Acquire acquireAdd) {
     Member m;
     m.caption = caption;
     m.heading = heading;
     m.exitCaption = QStringLiteral("Uscita");
     m.dataFile = QString::fromLatin1(dataFile);
     m.acquireNew = std::move(acquireNew);
-    m.acquireAdd = [model](const platform::Database& db, const QList<QByteArray>& lines,
-                           const Progress& progress) {
-        return scans::acquireAdd(db, model, lines, progress);
-    };
+    m.acquireAdd = std::move(acquireAdd);
     return m;
+}
+
+TerminalFrame::Member TerminalFrame::scanMember(const QString& caption, const QString& heading,
+                                                const char* dataFile, ScanModel model,
+                                                Acquire acquireNew) {
+    return modelMember(caption, heading, dataFile, std::move(acquireNew),
+                       [model](const platform::Database& db, const QList<QByteArray>& lines,
+                               const Progress& progress) {
+                           return scans::acquireAdd(db, model, lines, progress);
+                       });
 }
 
 TerminalFrame::TerminalFrame(QWidget* parent, const Member& member)

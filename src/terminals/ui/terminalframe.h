@@ -42,6 +42,10 @@ public:
         // how lines without an EAN join the order
         orders::BlankEan blankEan = orders::BlankEan::Merges;
     };
+    // The member of a terminal model with runs of its own: the frame's texts, "Uscita", the data
+    // file and the two runs; the rest as the frame's defaults.
+    static Member modelMember(const QString& caption, const QString& heading, const char* dataFile,
+                              Acquire acquireNew, Acquire acquireAdd);
     // The member of a terminal of 40-byte scan records: the frame's texts, "Uscita", and the
     // addition to the last order of `model`'s records.
     static Member scanMember(const QString& caption, const QString& heading, const char* dataFile,

@@ -3,18 +3,14 @@
 #include "terminals/c8000.h"
 
 namespace c8000 = terminals::c8000;
-using terminals::TerminalFrame;
 
 namespace {
 
-TerminalFrame::Member member() {
-    TerminalFrame::Member m;
-    m.caption = QStringLiteral("Trasferimento Dati da DATALOGIC WCE");
-    m.heading = QStringLiteral("Programma di acquisizione Dati da terminalino CIPHERLAB 8000");
-    m.exitCaption = QStringLiteral("Uscita");
-    m.dataFile = QString::fromLatin1(c8000::kDataFile);
-    m.acquireNew = c8000::acquireNew;
-    m.acquireAdd = c8000::acquireAdd;
+terminals::TerminalFrame::Member member() {
+    auto m = terminals::TerminalFrame::modelMember(
+        QStringLiteral("Trasferimento Dati da DATALOGIC WCE"),
+        QStringLiteral("Programma di acquisizione Dati da terminalino CIPHERLAB 8000"),
+        c8000::kDataFile, c8000::acquireNew, c8000::acquireAdd);
     m.notFoundFontSize = 12;
     // this model's window keeps "Ultimo ordine" disabled and its numbers as proposed
     m.lastOrderEnabled = false;
