@@ -151,8 +151,7 @@ void lis06b::scarico_ordine() {
             status(QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
             break;
         case orders::Transfer::MissingSetting:
-            status(QStringLiteral("Manca l'impostazione %1 nel file %2")
-                       .arg(r.detail, platform::Settings::path()));
+            status(platform::Settings::missing(r.detail));
             break;
     }
 }
