@@ -19,6 +19,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "orders/ean.h"
 #include "orders/orderworkbook.h"
@@ -282,9 +283,5 @@ void lis06b::for3() {
     c.w_codart = st.codart;
     c.w_iva = st.iva;
     c.w_ean = st.ean;
-    if (!outcome.ok())
-        msg::show(outcome.error, msg::Icon::Critical);
-    else if (outcome.kind == platform::PrintOutcome::Kind::PdfFile)
-        msg::show(QStringLiteral("Stampa salvata nel file %1").arg(outcome.target),
-                  msg::Icon::Information);
+    ui::tellPrintOutcome(outcome, ui::PrintFailure::ReasonOnly);
 }
