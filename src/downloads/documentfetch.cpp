@@ -12,7 +12,6 @@
 #include "platform/archive.h"
 #include "platform/ftp.h"
 #include "platform/paths.h"
-#include "platform/settings.h"
 
 namespace downloads {
 namespace {
@@ -38,11 +37,6 @@ QStringList unpack(const QString& archive, const QTemporaryDir& into) {
 }
 
 }  // namespace
-
-QString missingSetting(const QString& key) {
-    return QStringLiteral("Manca l'impostazione %1 nel file %2")
-        .arg(key, platform::Settings::path());
-}
 
 QString storeCode(qint32 codfat) { return num::format(codfat, QStringLiteral("000000")); }
 

@@ -34,9 +34,6 @@ inline const QString done = QStringLiteral("Procedura terminata con successo ...
 
 using StatusSink = std::function<void(const QString&)>;
 
-// What a run shows when a setting it cannot do without is empty: the key and the settings file.
-QString missingSetting(const QString& key);
-
 // w_codfat with "000000": six digits, or all the digits of a longer code.
 QString storeCode(qint32 codfat);
 

@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
-#include <mutex>
 #include <optional>
 
 #include "platform/paths.h"
@@ -33,11 +32,6 @@ namespace {
 
 CURL* handle(void* p) { return static_cast<CURL*>(p); }
 
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 size_t writeToSink(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<FtpTransfer*>(user);
     const qint64 len = qint64(size * n);
@@ -60,19 +54,6 @@ size_t keepReply(char* data, size_t size, size_t n, void* user) {
     const QByteArray line = QByteArray(data, qsizetype(size * n)).trimmed();
     if (!line.isEmpty()) t->lastReply = line;
     return size * n;
-}
-
-bool hasControlChar(const QString& s) {
-    for (QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
-    return false;
-}
-
-// A host name, an IPv4 address or an IPv6 address, and nothing that could change the URL.
-bool validHost(const QString& host) {
-    static const QRegularExpression re(
-        R"(^(\[[0-9A-Fa-f:.]+\]|[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*|[A-Za-z0-9._-]+)$)");
-    return re.match(host).hasMatch();
 }
 
 // A name from a listing that is safe as a file name of a local folder.
@@ -164,7 +145,7 @@ std::optional<FtpEntry> parseList(const QString& line) {
 
 }  // namespace
 
-Ftp::Ftp() { globalInit(); }
+Ftp::Ftp() : CurlClient(21) {}
 
 Ftp::~Ftp() { disconnect(); }
 
@@ -178,10 +159,9 @@ bool Ftp::fail(const QString& text) {
 QString Ftp::scrub(QString text) const {
     static const QRegularExpression userinfo(R"(//[^/\s@]*:[^/\s@]*@)");
     text.replace(userinfo, "//");
-    if (!m_password.isEmpty()) {
-        text.replace(m_password, "****");
+    text = hidePassword(text);
+    if (!m_password.isEmpty())
         text.replace(QString::fromLatin1(QUrl::toPercentEncoding(m_password)), "****");
-    }
     return text;
 }
 
@@ -227,32 +207,18 @@ QString Ftp::url(const QString& absolutePath, bool folder) const {
         path = "%2F" + path + (folder ? "/" : "");
     else if (folder && !path.isEmpty())
         path += '/';  // "" is the login folder itself
-    const QString host =
-        m_host.contains(':') && !m_host.startsWith('[') ? '[' + m_host + ']' : m_host;
-    return QString("ftp://%1:%2/%3").arg(host).arg(m_port).arg(path);
+    return serverUrl(QStringLiteral("ftp")) + '/' + path;
 }
 
 bool Ftp::perform(FtpTransfer& t, const QString& what) {
     CURL* c = handle(m_curl);
     curl_easy_reset(c);  // keeps the open connection
-    const QByteArray url = t.url.toUtf8();
-    const QByteArray user = m_user.toUtf8();
-    const QByteArray password = m_password.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    if (!m_user.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    }
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeout) * 1000L);
+    setCommonOptions(c, t.url, "ftp", m_stallTimeout, m_tls);
     curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, long(m_connectTimeout) * 1000L);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_stallTimeout));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(m_stallTimeout));
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     if (!m_passive) curl_easy_setopt(c, CURLOPT_FTPPORT, "-");
-    if (m_tls) curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, keepReply);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToSink);

@@ -10,6 +10,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/curlclient.h"
+
 namespace platform {
 
 struct FtpTransfer;
@@ -27,31 +29,20 @@ struct FtpEntry {
     bool folder = false;
 };
 
-class Ftp {
+class Ftp : public CurlClient {
 public:
     Ftp();
     ~Ftp();
     Ftp(const Ftp&) = delete;
     Ftp& operator=(const Ftp&) = delete;
 
-    void setHost(const QString& host) { m_host = host; }
-    QString host() const { return m_host; }
-    void setPort(int port) { m_port = port; }
-    int port() const { return m_port; }
-    void setUser(const QString& user) { m_user = user; }
-    QString user() const { return m_user; }
-    // Write-only on purpose: nothing reads a password back out of the client.
-    void setPassword(const QString& password) { m_password = password; }
     void setPassive(bool on) { m_passive = on; }
     bool passive() const { return m_passive; }
     // Explicit FTPS: the login and every transfer are refused unless the server switches to TLS.
     void setTls(bool on) { m_tls = on; }
     bool tls() const { return m_tls; }
-    // Bounds below one second are taken as one: libcurl reads 0 as "no bound".
-    void setConnectTimeout(int seconds) { m_connectTimeout = seconds < 1 ? 1 : seconds; }
-    int connectTimeout() const { return m_connectTimeout; }
     // Longest wait for a server reply, and longest time a transfer may move no byte.
-    void setStallTimeout(int seconds) { m_stallTimeout = seconds < 1 ? 1 : seconds; }
+    void setStallTimeout(int seconds) { m_stallTimeout = atLeastOne(seconds); }
     int stallTimeout() const { return m_stallTimeout; }
 
     // A setting the connection needs could not be read: connect() then fails with this text
@@ -109,13 +100,8 @@ private:
     bool listWith(bool mlsd, QList<FtpEntry>& out);
     QString scrub(QString text) const;
 
-    QString m_host;
-    int m_port = 21;
-    QString m_user;
-    QString m_password;
     bool m_passive = true;
     bool m_tls = false;
-    int m_connectTimeout = 15;
     int m_stallTimeout = 60;
     QString m_settingsError;
 

@@ -7,24 +7,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <mutex>
 
 #include "platform/reasons.h"
 
 namespace platform {
 namespace {
-
-bool hasControlChar(const QString& s) {
-    for (QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return true;
-    return false;
-}
-
-bool validHost(const QString& host) {
-    static const QRegularExpression re(
-        R"(^(\[[0-9A-Fa-f:.]+\]|[0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*|[A-Za-z0-9._-]+)$)");
-    return re.match(host).hasMatch();
-}
 
 // An address that goes into the SMTP envelope and the headers as it is: nothing that could end
 // a command or a header line, or add a second address.
@@ -110,15 +97,7 @@ MailTls mailTlsFromText(const QString& text) {
     return MailTls::StartTls;
 }
 
-Mail::Mail() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-QString Mail::scrub(QString text) const {
-    if (!m_password.isEmpty()) text.replace(m_password, QStringLiteral("****"));
-    return text;
-}
+Mail::Mail() : CurlClient(25) {}
 
 int Mail::send(const MailMessage& m, QString& errorText) const {
     errorText.clear();
@@ -145,30 +124,15 @@ int Mail::send(const MailMessage& m, QString& errorText) const {
         errorText = QStringLiteral("Impossibile preparare l'invio della posta");
         return kRefused;
     }
-    const QString host =
-        m_host.contains(':') && !m_host.startsWith('[') ? '[' + m_host + ']' : m_host;
-    const QByteArray url = QStringLiteral("%1://%2:%3")
-                               .arg(m_tls == MailTls::Smtps ? "smtps" : "smtp", host)
-                               .arg(m_port)
-                               .toUtf8();
+    const QString url =
+        serverUrl(m_tls == MailTls::Smtps ? QStringLiteral("smtps") : QStringLiteral("smtp"));
+    setCommonOptions(c.curl, url, "smtp,smtps", m_timeout, m_tls == MailTls::StartTls);
     const QByteArray from = '<' + m.from.toUtf8() + '>';
-    const QByteArray user = m_user.toUtf8();
-    const QByteArray password = m_password.toUtf8();
-    curl_easy_setopt(c.curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c.curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c.curl, CURLOPT_NOSIGNAL, 1L);
     Dialogue dialogue;
     curl_easy_setopt(c.curl, CURLOPT_DEBUGFUNCTION, keepDialogue);
     curl_easy_setopt(c.curl, CURLOPT_DEBUGDATA, &dialogue);
     curl_easy_setopt(c.curl, CURLOPT_VERBOSE, 1L);  // feeds keepDialogue only, nothing is printed
-    curl_easy_setopt(c.curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_connectTimeout) * 1000L);
-    curl_easy_setopt(c.curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeout));
     curl_easy_setopt(c.curl, CURLOPT_TIMEOUT_MS, long(m_timeout) * 1000L);
-    if (m_tls == MailTls::StartTls) curl_easy_setopt(c.curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    if (!m_user.isEmpty()) {
-        curl_easy_setopt(c.curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c.curl, CURLOPT_PASSWORD, password.constData());
-    }
     curl_easy_setopt(c.curl, CURLOPT_MAIL_FROM, from.constData());
     c.rcpt = curl_slist_append(nullptr, ('<' + m.to.toUtf8() + '>').constData());
     curl_easy_setopt(c.curl, CURLOPT_MAIL_RCPT, c.rcpt);
@@ -207,7 +171,7 @@ int Mail::send(const MailMessage& m, QString& errorText) const {
     if (rc == CURLE_OK) return 0;
     const QString why = refusalReason(rc, dialogue.refusedCommand) +
                         platform::reason::serverReply(dialogue.refusal);
-    errorText = scrub(QStringLiteral("Invio a %1 non riuscito: %2").arg(m.to, why));
+    errorText = hidePassword(QStringLiteral("Invio a %1 non riuscito: %2").arg(m.to, why));
     return int(rc);
 }
 

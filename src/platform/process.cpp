@@ -29,9 +29,7 @@ bool startTool(Key key, QString* error) {
     const QString line = Settings::text(key).trimmed();
     const QStringList words = QProcess::splitCommand(line);
     if (words.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Manca l'impostazione %1 nel file %2")
-                         .arg(Settings::name(key), Settings::path());
+        if (error) *error = Settings::missing(key);
         return false;
     }
     QProcess p;

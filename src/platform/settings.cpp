@@ -140,6 +140,10 @@ QString Settings::problem(Key key) {
         .arg(r.key, path(), raw.toString(), need);
 }
 
+QString Settings::missing(const QString& keyName) {
+    return QStringLiteral("Manca l'impostazione %1 nel file %2").arg(keyName, path());
+}
+
 void Settings::setValue(Key key, const QVariant& value) {
     ensureFile();
     {

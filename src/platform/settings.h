@@ -108,6 +108,10 @@ public:
 
     // The key as written in the file ("order/host"): what a message names when a setting is empty.
     static QString name(Key key);
+    // What a command says when a setting it cannot do without is empty, naming the key (as name()
+    // gives it) and this file.
+    static QString missing(const QString& keyName);
+    static QString missing(Key key) { return missing(name(key)); }
     static QVariant defaultValue(Key key);
 };
 

@@ -16,11 +16,6 @@ QString fieldText(const QSqlRecord& r, const char* name) {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-QString missingSetting(platform::Key key) {
-    return QStringLiteral("Manca l'impostazione %1 nel file %2")
-        .arg(platform::Settings::name(key), platform::Settings::path());
-}
-
 }  // namespace
 
 QString orderMailSubject(qint32 numero, const QString& storeName) {
@@ -41,7 +36,7 @@ QString configureMail(platform::Mail& mail, const QString& storeServer, const QS
     using platform::Settings;
     QString host = Settings::text(Key::MailHost).trimmed();
     if (host.isEmpty()) host = storeServer.trimmed();
-    if (host.isEmpty()) return missingSetting(Key::MailHost);
+    if (host.isEmpty()) return Settings::missing(Key::MailHost);
     for (Key k : {Key::MailPort, Key::MailTls})
         if (const QString problem = Settings::problem(k); !problem.isEmpty()) return problem;
     QString user = Settings::text(Key::MailUser).trimmed();

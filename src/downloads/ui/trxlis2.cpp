@@ -113,7 +113,7 @@ void TrxLis2::scarico_velt() {
 
 void TrxLis2::scarico_fatture() {
     const QString missing = platform::configureFtp(m_ftp, platform::Server::Distribution);
-    if (!missing.isEmpty()) return status(downloads::missingSetting(missing));
+    if (!missing.isEmpty()) return status(platform::Settings::missing(missing));
     m_documents =
         downloads::fetchDocuments(m_ftp, ctx().drive, downloads::storeCode(ctx().w_codfat),
                                   [this](const QString& t) { status(t); });
@@ -150,7 +150,7 @@ void TrxLis2::scarico_velt_b() {
         if (missing.isEmpty() && password.isEmpty())
             missing = platform::Settings::name(platform::Key::SoftwareListsPassword);
         if (!missing.isEmpty()) {
-            text = downloads::missingSetting(missing);
+            text = platform::Settings::missing(missing);
         } else {
             ftp.setPassword(password);
             text = downloads::fetchSoftwareLists(

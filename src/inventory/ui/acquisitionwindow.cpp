@@ -14,10 +14,10 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "inventory/report.h"
 #include "inventory/ui/ord08b.h"
-#include "inventory/ui/printnotice.h"
 #include "inventory/vat.h"
 
 AcquisitionWindow::AcquisitionWindow(QWidget* parent, const QString& caption, const QString& title)
@@ -165,7 +165,7 @@ void AcquisitionWindow::stampaInventario() {
     if (!r)
         msg::show(error, msg::Icon::Critical);
     else
-        inventory::tellPrintOutcome(r->outcome);
+        ui::tellPrintOutcome(r->outcome, ui::PrintFailure::ReasonOnly);
 }
 
 void AcquisitionWindow::modificaInventario() {

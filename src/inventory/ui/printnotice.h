@@ -1,10 +1,11 @@
 #pragma once
-// What the inventory prints tell the user once a document has ended.
-#include "platform/printer.h"
+// The inventory editor's name for the print notice: a failure told by its reason alone.
+#include "common/ui/printnotice.h"
 
 namespace inventory {
 
-// A failed print says why; a print saved as a PDF file says where.
-void tellPrintOutcome(const platform::PrintOutcome& outcome);
+inline void tellPrintOutcome(const platform::PrintOutcome& outcome) {
+    ui::tellPrintOutcome(outcome, ui::PrintFailure::ReasonOnly);
+}
 
 }  // namespace inventory

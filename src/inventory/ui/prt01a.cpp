@@ -12,9 +12,9 @@
 #include "common/context.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "inventory/report.h"
-#include "inventory/ui/printnotice.h"
 
 prt01a::prt01a(QWidget* parent) : Form(parent) {
     setWindowTitle(QStringLiteral("Stampanti"));
@@ -74,6 +74,6 @@ void prt01a::stampa() {
     if (!r)
         msg::show(error, msg::Icon::Critical);
     else
-        inventory::tellPrintOutcome(r->outcome);
+        ui::tellPrintOutcome(r->outcome, ui::PrintFailure::ReasonOnly);
     unloadMe();
 }

@@ -19,6 +19,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "orders/ean.h"
 #include "orders/orderworkbook.h"
@@ -151,8 +152,7 @@ void lis06b::scarico_ordine() {
             status(QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
             break;
         case orders::Transfer::MissingSetting:
-            status(QStringLiteral("Manca l'impostazione %1 nel file %2")
-                       .arg(r.detail, platform::Settings::path()));
+            status(platform::Settings::missing(r.detail));
             break;
     }
 }
@@ -283,9 +283,5 @@ void lis06b::for3() {
     c.w_codart = st.codart;
     c.w_iva = st.iva;
     c.w_ean = st.ean;
-    if (!outcome.ok())
-        msg::show(outcome.error, msg::Icon::Critical);
-    else if (outcome.kind == platform::PrintOutcome::Kind::PdfFile)
-        msg::show(QStringLiteral("Stampa salvata nel file %1").arg(outcome.target),
-                  msg::Icon::Information);
+    ui::tellPrintOutcome(outcome, ui::PrintFailure::ReasonOnly);
 }

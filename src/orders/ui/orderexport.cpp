@@ -44,9 +44,7 @@ bool exportOrderCommand(const OrderKey& key) {
             msg::show(QStringLiteral("FILE INVIATO CON SUCCESSO"), msg::Icon::Information, kTitle);
             return true;
         case Transfer::MissingSetting:
-            msg::show(QStringLiteral("Manca l'impostazione %1 nel file %2")
-                          .arg(sent.detail, platform::Settings::path()),
-                      msg::Icon::Warning);
+            msg::show(platform::Settings::missing(sent.detail), msg::Icon::Warning);
             return false;
         case Transfer::NoConnection:
             msg::show(platform::withReason(

@@ -4,6 +4,7 @@
 
 #include "common/db.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "orders/orderprint.h"
 #include "orders/ui/prt01.h"
 
@@ -31,9 +32,7 @@ void printOrderCommand(const OrderKey& key, OrderReport report) {
         msg::show(error, hasLines ? msg::Icon::Critical : msg::Icon::Information);
         return;
     }
-    if (outcome.kind == platform::PrintOutcome::Kind::PdfFile)
-        msg::show(QStringLiteral("Stampa salvata nel file %1").arg(outcome.target),
-                  msg::Icon::Information);
+    ui::tellPrintOutcome(outcome, ui::PrintFailure::ReasonOnly);
 }
 
 }  // namespace orders

@@ -80,9 +80,7 @@ void DownloadWindow::backToMain() {
 void DownloadWindow::scarica() {
     const QString missing = software::configure(m_ftp);
     if (!missing.isEmpty()) {
-        msg::show(QStringLiteral("Manca l'impostazione %1 nel file %2")
-                      .arg(missing, platform::Settings::path()),
-                  msg::Icon::Warning);
+        msg::show(platform::Settings::missing(missing), msg::Icon::Warning);
         return;
     }
     WaitCursor wait;

@@ -47,9 +47,7 @@ QLineEdit* readOnlyBox(QWidget* parent, const char* name) {
 
 // The message of a setting that the server connection cannot do without.
 void missingSetting(const QString& key) {
-    msg::show(
-        QStringLiteral("Manca l'impostazione %1 nel file %2").arg(key, platform::Settings::path()),
-        msg::Icon::Warning);
+    msg::show(platform::Settings::missing(key), msg::Icon::Warning);
 }
 
 }  // namespace
@@ -479,9 +477,7 @@ void trxord::tramite_out() {
     using platform::Key;
     const QStringList command = platform::process::commandOf(Key::ToolMailClient);
     if (command.isEmpty()) {
-        scrivi_stato(
-            QStringLiteral("Manca l'impostazione %1 nel file %2")
-                .arg(platform::Settings::name(Key::ToolMailClient), platform::Settings::path()));
+        scrivi_stato(platform::Settings::missing(Key::ToolMailClient));
         return;
     }
     const QString program = platform::process::findProgram(command.first());

@@ -49,9 +49,7 @@ void Trxvar::via_ftp() {
     m_Text1->clear();
     const QString missing = platform::configureFtp(m_FTP, platform::Server::Distribution);
     if (!missing.isEmpty()) {
-        msg::show(QStringLiteral("Manca l'impostazione %1 nel file %2")
-                      .arg(missing, platform::Settings::path()),
-                  msg::Icon::Warning);
+        msg::show(platform::Settings::missing(missing), msg::Icon::Warning);
         return;
     }
     const transmission::Acknowledgements a =
