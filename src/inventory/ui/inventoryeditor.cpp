@@ -14,10 +14,10 @@
 #include "common/numbers.h"
 #include "common/ui/editgrid.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "inventory/rowentry.h"
 #include "inventory/ui/ord01a.h"
-#include "inventory/ui/printnotice.h"
 #include "inventory/vat.h"
 
 InventoryEditor::InventoryEditor(QWidget* parent, const QString& title) : Form(parent) {
@@ -95,7 +95,7 @@ void InventoryEditor::printRows(Report print, inventory::ReportInput in) {
     const inventory::ReportResult r = print(job, m_model->rows(), in);
     m_txttot->setText(num::str(r.amount.toDouble()));
     forms::unloadWindow(QStringLiteral("prt01"));
-    inventory::tellPrintOutcome(r.outcome);
+    ui::tellPrintOutcome(r.outcome, ui::PrintFailure::ReasonOnly);
 }
 
 bool InventoryEditor::queryUnload() { return m_editing->storePending(); }

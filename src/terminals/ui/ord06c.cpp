@@ -29,9 +29,7 @@ void Ord06c::run() {
     using platform::Settings;
     const QString list = Settings::location(Key::MeteorArticleList);
     if (list.isEmpty()) {
-        msg::show(QStringLiteral("Manca l'impostazione %1 nel file %2")
-                      .arg(Settings::name(Key::MeteorArticleList), Settings::path()),
-                  msg::Icon::Warning);
+        msg::show(Settings::missing(Key::MeteorArticleList), msg::Icon::Warning);
         return;
     }
     QList<QByteArray> lines;
