@@ -247,7 +247,6 @@ double lineAmount(Writer w, const QString& unit, double price, double perPack, d
             return pcs * price;
         case Writer::WorkbookImport:
             return num::roundHalfEven(price * pcs, 2);
-        case Writer::BranchImport:
         case Writer::TerminalNew:
             return packs * price * perPack;
         case Writer::EditorQuantity:

@@ -87,7 +87,6 @@ enum class Writer {
     QuickEntry,      // CT: price x pieces; other units: price x packs
     ArticleList,     // price x pieces, whatever the unit
     WorkbookImport,  // price x pieces, rounded to cents
-    BranchImport,    // packs x price x pieces per pack
     EditorQuantity,  // CT: price x pieces per pack x packs; other units: price x packs
     EditorUnit,      // PZ: price x packs; other units: price x pieces per pack x packs; rounded to
                      // cents

@@ -182,7 +182,7 @@ TEST(LineAmounts, EachWriterByItsOwnRule) {
         {"article list: pieces whatever the unit", Writer::ArticleList, "PZ", 0.5, 12, 3, 18},
         {"workbook import rounds to cents", Writer::WorkbookImport, "CT", 0.333, 1, 1, 0.33},
         {"workbook import: half to even", Writer::WorkbookImport, "CT", 0.125, 1, 1, 0.12},
-        {"branch import: packs x price x per pack", Writer::BranchImport, "FR", 2, 5, 3, 30},
+        {"terminal new order FR: packs x price x per pack", Writer::TerminalNew, "FR", 2, 5, 3, 30},
         {"editor quantity CT", Writer::EditorQuantity, "CT", 2.5, 6, 4, 60},
         {"editor quantity PZ", Writer::EditorQuantity, "PZ", 2.5, 6, 4, 10},
         {"editor quantity BS: packs only", Writer::EditorQuantity, "BS", 2.5, 6, 4, 10},
