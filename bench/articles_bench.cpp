@@ -20,6 +20,7 @@
 
 #include "articles/ui/art06.h"
 #include "articles/ui/art06b.h"
+#include "benchstore.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/forms.h"
@@ -28,6 +29,8 @@
 #include "orders/ui/ord02.h"
 #include "platform/database.h"
 #include "platform/paths.h"
+
+using bench::median;
 
 namespace {
 
@@ -48,66 +51,53 @@ bool fill(const platform::Database& db) {
                                         "FARINA", "SUCCO", "VINO",     "FORMAGGIO",  "SALSA",
                                         "MIELE",  "ACETO", "CRACKERS", "CIOCCOLATO", "DETERSIVO"};
     QRandomGenerator rnd(42);
-    QSqlQuery q(db.handle());
-    if (!db.handle().transaction()) return false;
-    q.prepare(
-        "INSERT INTO articolo (codart, desart, ea1art, desgru, dessot, desfor, umart, imbart, "
-        "przart, ivart, "
-        "tipges, stato, codrep, fl3art) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < kArticles; ++i) {
-        const int code = 100000 + i;
-        const int group = i % 40;
-        const QString desart = QString("%1 %2 %3 GR%4")
-                                   .arg(words[rnd.bounded(20)], words[rnd.bounded(20)])
-                                   .arg(rnd.bounded(1000))
-                                   .arg(rnd.bounded(1, 2000))
-                                   .left(30)
-                                   .leftJustified(30, ' ');
-        const QVariantList row{
-            code,
-            desart,
-            QString("80%1").arg(code, 11, 10, QChar('0')),
-            QString("GRUPPO %1").arg(group, 2, 10, QChar('0')).leftJustified(20, ' '),
-            QString("SOTTOGRUPPO %1")
-                .arg(rnd.bounded(12), 2, 10, QChar('0'))
-                .leftJustified(20, ' '),
-            QString("FORNITORE %1").arg(rnd.bounded(300), 3, 10, QChar('0')).leftJustified(35, ' '),
-            "CT",
-            rnd.bounded(1, 25),
-            rnd.bounded(50, 5000) / 1000.0,
-            rnd.bounded(2) ? 10 : 22,
-            "M",
-            "",
-            0,
-            "Si"};
-        for (int c = 0; c < row.size(); ++c) q.bindValue(c, row[c]);
-        if (!q.exec()) return false;
-    }
-    q.prepare("INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')");
-    for (int i = 0; i < kEans; ++i) {
-        const int code = 100000 + (i < kArticles ? i : rnd.bounded(kArticles));
-        q.bindValue(0, i < kArticles ? QString("80%1").arg(code, 11, 10, QChar('0'))
-                                     : QString("81%1").arg(i, 11, 10, QChar('0')));
-        q.bindValue(1, code);
-        if (!q.exec()) return false;
-    }
-    q.prepare("INSERT INTO listini (codlis, dsclistino, note, datafine) VALUES (?, ?, ?, ?)");
-    for (const auto& [code, name] :
-         {std::pair{"01", "LISTINO NORMALE"}, std::pair{"33", "LISTINO AGENTI"}}) {
-        q.bindValue(0, code);
-        q.bindValue(1, name);
-        q.bindValue(2, "01/03/2024");
-        q.bindValue(3, "31/03/2024");
-        if (!q.exec()) return false;
-    }
-    q = QSqlQuery();
-    return db.handle().commit();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    const std::pair<const char*, const char*> lists[] = {{"01", "LISTINO NORMALE"},
+                                                         {"33", "LISTINO AGENTI"}};
+    return bench::fill(
+        db,
+        {{"INSERT INTO articolo (codart, desart, ea1art, desgru, dessot, desfor, umart, imbart, "
+          "przart, ivart, tipges, stato, codrep, fl3art) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+          kArticles,
+          [&](int i) {
+              const int code = 100000 + i;
+              const int group = i % 40;
+              const QString desart = QString("%1 %2 %3 GR%4")
+                                         .arg(words[rnd.bounded(20)], words[rnd.bounded(20)])
+                                         .arg(rnd.bounded(1000))
+                                         .arg(rnd.bounded(1, 2000))
+                                         .left(30)
+                                         .leftJustified(30, ' ');
+              return QVariantList{
+                  code,
+                  desart,
+                  QString("80%1").arg(code, 11, 10, QChar('0')),
+                  QString("GRUPPO %1").arg(group, 2, 10, QChar('0')).leftJustified(20, ' '),
+                  QString("SOTTOGRUPPO %1")
+                      .arg(rnd.bounded(12), 2, 10, QChar('0'))
+                      .leftJustified(20, ' '),
+                  QString("FORNITORE %1")
+                      .arg(rnd.bounded(300), 3, 10, QChar('0'))
+                      .leftJustified(35, ' '),
+                  "CT",
+                  rnd.bounded(1, 25),
+                  rnd.bounded(50, 5000) / 1000.0,
+                  rnd.bounded(2) ? 10 : 22,
+                  "M",
+                  "",
+                  0,
+                  "Si"};
+          }},
+         {"INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')", kEans,
+          [&](int i) {
+              const int code = 100000 + (i < kArticles ? i : rnd.bounded(kArticles));
+              return QVariantList{i < kArticles ? QString("80%1").arg(code, 11, 10, QChar('0'))
+                                                : QString("81%1").arg(i, 11, 10, QChar('0')),
+                                  code};
+          }},
+         {"INSERT INTO listini (codlis, dsclistino, note, datafine) VALUES (?, ?, ?, ?)", 2,
+          [&](int i) {
+              return QVariantList{lists[i].first, lists[i].second, "01/03/2024", "31/03/2024"};
+          }}});
 }
 
 // Milliseconds that `step` takes, with the events it leaves (painting) processed.
@@ -141,9 +131,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    QTemporaryDir root;
-    platform::paths::setRoot(root.path());
-    resetContext();
+    const bench::Store store;
     ctx().w_tipges = "M";
     ctx().w_listino = "01";
     ctx().w_codcliente = 1;
@@ -152,22 +140,13 @@ int main(int argc, char** argv) {
         return r.buttons == msg::Buttons::YesNo ? msg::Answer::Yes : msg::Answer::Ok;
     });
 
-    QString err;
-    auto db = db::main(&err);
-    if (!db) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
-        return 1;
-    }
-    QElapsedTimer fillTime;
-    fillTime.start();
-    if (!fill(*db)) {
-        std::fprintf(stderr, "filling the database failed\n");
-        return 1;
-    }
+    const auto& db = store.db();
+    if (!db) return 1;
+    const double filled = bench::timed([&] { return fill(*db); });
     std::printf(
         "cores: %d; database filled in %.0f ms (%d articles, %d EAN codes, 2 price lists); %d "
         "runs\n",
-        QThread::idealThreadCount(), fillTime.nsecsElapsed() / 1e6, kArticles, kEans, runs);
+        QThread::idealThreadCount(), filled, kArticles, kEans, runs);
 
     std::vector<double> open, code, description, supplier, ean, group, order, typed;
     double firstOpen = 0;

@@ -11,11 +11,15 @@
 #include <functional>
 #include <vector>
 
+#include "benchstore.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "inventory/acquisition.h"
 #include "platform/database.h"
 #include "platform/paths.h"
+
+using bench::median;
+using bench::timed;
 
 namespace {
 
@@ -23,26 +27,18 @@ constexpr int kEans = 20000;
 constexpr int kLines = 30000;
 
 bool fill(const platform::Database& db) {
-    QSqlQuery a(db.handle());
-    QSqlQuery e(db.handle());
-    if (!db.handle().transaction()) return false;
-    a.prepare(
-        "INSERT INTO articolo (codart, desart, umart, ivart, przart, ea1art) "
-        "VALUES (?,?,?,?,?,?)");
-    e.prepare("INSERT INTO codean (eanare, codare) VALUES (?,?)");
-    for (int i = 0; i < kEans; ++i) {
-        const QString ean = QString::number(8000000000000LL + i);
-        a.addBindValue(100000 + i);
-        a.addBindValue(QString("ARTICOLO %1").arg(i));
-        a.addBindValue("PZ");
-        a.addBindValue(i % 2 ? 22 : 10);
-        a.addBindValue(1.0 + (i % 100) / 10.0);
-        a.addBindValue(ean);
-        e.addBindValue(ean);
-        e.addBindValue(100000 + i);
-        if (!a.exec() || !e.exec()) return false;
-    }
-    return db.handle().commit();
+    auto ean = [](int i) { return QString::number(8000000000000LL + i); };
+    return bench::fill(db, {{"INSERT INTO articolo (codart, desart, umart, ivart, przart, ea1art) "
+                             "VALUES (?,?,?,?,?,?)",
+                             kEans,
+                             [&](int i) {
+                                 return QVariantList{
+                                     100000 + i,      QString("ARTICOLO %1").arg(i), "PZ",
+                                     i % 2 ? 22 : 10, 1.0 + (i % 100) / 10.0,        ean(i)};
+                             }},
+                            {"INSERT INTO codean (eanare, codare) VALUES (?,?)", kEans, [&](int i) {
+                                 return QVariantList{ean(i), 100000 + i};
+                             }}});
 }
 
 // 30,000 Telxon lines: EANs of the table, one in twenty unknown.
@@ -56,18 +52,6 @@ QByteArray countFile() {
                QByteArray::number(1 + rnd.bounded(99)).rightJustified(4, ' ') + "\r\n";
     }
     return out;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timed(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
 }
 
 }  // namespace
@@ -97,6 +81,7 @@ int main(int argc, char** argv) {
         crea.push_back(timed([&] {
             result = inventory::acquireFromMain(inventory::MainVariant::Telxon,
                                                 inventory::CountLayout::Telxon, file, 2024, 3);
+            return true;
         }));
         if (!result.ok || result.rows != kLines) {
             std::fprintf(stderr, "acquisition failed: %s\n", qPrintable(result.error));
@@ -113,7 +98,7 @@ int main(int argc, char** argv) {
         inv->exec("DELETE FROM inventario");
         bool ok = false;
         floor.push_back(
-            timed([&] { ok = inventory::appendCountRows(*inv, 2024, 3, rows, false); }));
+            timed([&] { return ok = inventory::appendCountRows(*inv, 2024, 3, rows, false); }));
         if (!ok) return 1;
     }
     const double c = median(crea);

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchstore.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/records.h"
@@ -25,6 +26,8 @@
 #include "downloads/articleload.h"
 #include "platform/database.h"
 #include "platform/paths.h"
+
+using bench::median;
 
 namespace {
 
@@ -73,12 +76,6 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 QByteArray csvField(const QVariant& v) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "benchstore.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/records.h"
@@ -21,6 +22,9 @@
 #include "promotions/gridimport.h"
 #include "promotions/import_lines.h"
 
+using bench::median;
+using bench::timed;
+
 namespace {
 
 constexpr int kRows = 20000;
@@ -30,48 +34,35 @@ QByteArray ean(int i) { return "80" + digits(i, 11); }
 QByteArray supplierCode(int i) { return "F" + digits(i, 5); }
 
 bool fill(const platform::Database& db, const platform::Database& articles) {
-    QSqlQuery q(db.handle());
-    if (!db.handle().transaction()) return false;
-    q.prepare("INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')");
-    for (int i = 0; i < kRows; ++i) {
-        q.bindValue(0, QString::fromLatin1(ean(i)));
-        q.bindValue(1, 100000 + i);
-        if (!q.exec()) return false;
-    }
-    q.prepare(
-        "INSERT INTO listi01 (codart, codafo, Desart, desgru, desfor, Umart, ivart, cofart, "
-        "cobart, cosmp, przpub) VALUES (?,?,?,?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < kRows; ++i) {
-        const QVariantList row{100000 + i,
-                               QString::fromLatin1(supplierCode(i)),
-                               QString("ARTICOLO %1").arg(i),
-                               "GRUPPO",
-                               "FORNITORE",
-                               "CT",
-                               i % 2 ? "10" : "4",
-                               1.25,
-                               1.1,
-                               1.2,
-                               2.5};
-        for (int c = 0; c < row.size(); ++c) q.bindValue(c, row[c]);
-        if (!q.exec()) return false;
-    }
-    q = QSqlQuery();
-    if (!db.handle().commit()) return false;
-
-    QSqlQuery a(articles.handle());
-    if (!articles.handle().transaction()) return false;
-    a.prepare("INSERT INTO articolo (codart, Desart, desgru, desfor, umart) VALUES (?,?,?,?,?)");
-    for (int i = 0; i < kRows; ++i) {
-        a.bindValue(0, QString::fromLatin1(supplierCode(kRows + i)));
-        a.bindValue(1, QString("ARTICOLO FORNITORE %1").arg(i));
-        a.bindValue(2, "GRUPPO");
-        a.bindValue(3, "FORNITORE");
-        a.bindValue(4, "PZ");
-        if (!a.exec()) return false;
-    }
-    a = QSqlQuery();
-    return articles.handle().commit();
+    return bench::fill(
+               db, {{"INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')", kRows,
+                     [](int i) {
+                         return QVariantList{QString::fromLatin1(ean(i)), 100000 + i};
+                     }},
+                    {"INSERT INTO listi01 (codart, codafo, Desart, desgru, desfor, Umart, ivart, "
+                     "cofart, cobart, cosmp, przpub) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                     kRows,
+                     [](int i) {
+                         return QVariantList{100000 + i,
+                                             QString::fromLatin1(supplierCode(i)),
+                                             QString("ARTICOLO %1").arg(i),
+                                             "GRUPPO",
+                                             "FORNITORE",
+                                             "CT",
+                                             i % 2 ? "10" : "4",
+                                             1.25,
+                                             1.1,
+                                             1.2,
+                                             2.5};
+                     }}}) &&
+           bench::fill(articles, {{"INSERT INTO articolo (codart, Desart, desgru, desfor, umart) "
+                                   "VALUES (?,?,?,?,?)",
+                                   kRows, [](int i) {
+                                       return QVariantList{
+                                           QString::fromLatin1(supplierCode(kRows + i)),
+                                           QString("ARTICOLO FORNITORE %1").arg(i), "GRUPPO",
+                                           "FORNITORE", "PZ"};
+                                   }}});
 }
 
 // Twenty promotions of consecutive lines; one EAN in ten unknown.
@@ -110,24 +101,6 @@ QByteArray fixedFile() {
     return records::joinLines(lines);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double timed(const std::function<bool()>& step) {
-    QElapsedTimer t;
-    t.start();
-    if (!step()) {
-        std::fprintf(stderr, "a step failed\n");
-        std::exit(1);
-    }
-    return t.nsecsElapsed() / 1e6;
-}
-
-// The floor: the lines the import left, written again by one prepared statement in one
-// transaction into the emptied table.
 double floorOf(const platform::Database& db) {
     const QVector<QSqlRecord> rows = db.all("SELECT * FROM locmo");
     if (rows.size() != kRows) {
@@ -156,12 +129,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
 
-    QTemporaryDir root;
-    platform::paths::setRoot(root.path());
-    resetContext();
+    const bench::Store store;
+    const auto& db = store.db();
     QString err;
-    auto db = db::main(&err);
-    auto articles = platform::Database::open(root.path() + "/omba/fornitori.db",
+    auto articles = platform::Database::open(store.root() + "/omba/fornitori.db",
                                              platform::Database::Mode::CreateIfMissing, &err);
     if (!db || !articles || !schema::create(*articles, schema::promotionArticlesTables(), &err) ||
         !fill(*db, *articles)) {

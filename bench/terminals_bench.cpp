@@ -8,16 +8,17 @@
 // to it. Then the METEOR article file over every EAN, against the same join read and written raw.
 // Prints the median of each figure over the runs (first argument, default 5).
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "benchstore.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/records.h"
@@ -29,6 +30,9 @@
 #include "terminals/meteor.h"
 #include "terminals/scans.h"
 
+using bench::median;
+using bench::timed;
+
 namespace {
 
 constexpr int kArticles = 100000;
@@ -39,25 +43,20 @@ QString ean13(int i) { return QString("80%1").arg(100000 + i, 11, 10, QChar('0')
 QString ean8(int i) { return QString("2%1").arg(i, 7, 10, QChar('0')); }
 
 bool fill(const platform::Database& db) {
-    QSqlQuery q(db.handle());
-    if (!db.handle().transaction()) return false;
-    q.prepare(
-        "INSERT INTO articolo (codart, desart, ea1art, umart, imbart, przart, ivart, tipges) "
-        "VALUES (?,?,?,?,?,?,?,?)");
-    for (int i = 0; i < kArticles; ++i) {
-        const QVariantList row{100000 + i, QString("ARTICOLO %1").arg(i), ean13(i),        "CT",
-                               1 + i % 24, (50 + i % 4950) / 1000.0,      i % 2 ? 10 : 22, "M"};
-        for (int c = 0; c < row.size(); ++c) q.bindValue(c, row[c]);
-        if (!q.exec()) return false;
-    }
-    q.prepare("INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')");
-    for (int i = 0; i < kArticles + kEan8; ++i) {
-        q.bindValue(0, i < kArticles ? ean13(i) : "00000" + ean8(i - kArticles));
-        q.bindValue(1, 100000 + i % kArticles);
-        if (!q.exec()) return false;
-    }
-    q = QSqlQuery();
-    return db.handle().commit();
+    return bench::fill(
+        db, {{"INSERT INTO articolo (codart, desart, ea1art, umart, imbart, przart, ivart, tipges) "
+              "VALUES (?,?,?,?,?,?,?,?)",
+              kArticles,
+              [](int i) {
+                  return QVariantList{
+                      100000 + i, QString("ARTICOLO %1").arg(i), ean13(i),        "CT",
+                      1 + i % 24, (50 + i % 4950) / 1000.0,      i % 2 ? 10 : 22, "M"};
+              }},
+             {"INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')", kArticles + kEan8,
+              [](int i) {
+                  return QVariantList{i < kArticles ? ean13(i) : "00000" + ean8(i - kArticles),
+                                      100000 + i % kArticles};
+              }}});
 }
 
 // The data file: known codes spread over the tables; every hundredth one unknown when asked.
@@ -99,22 +98,6 @@ QList<QByteArray> wceFile() {
     return lines;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double timed(const std::function<bool()>& step) {
-    QElapsedTimer t;
-    t.start();
-    if (!step()) {
-        std::fprintf(stderr, "a timed step failed\n");
-        std::exit(1);
-    }
-    return t.nsecsElapsed() / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,26 +105,16 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     namespace imp = orders::import;
 
-    QTemporaryDir root;
-    platform::paths::setRoot(root.path());
-    resetContext();
+    const bench::Store store;
+    const auto& db = store.db();
+    if (!db) return 1;
+    const QDir root(store.root());
     QString err;
-    auto db = db::main(&err);
-    if (!db) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
-        return 1;
-    }
-    QElapsedTimer fillTime;
-    fillTime.start();
-    if (!fill(*db)) {
-        std::fprintf(stderr, "filling the database failed\n");
-        return 1;
-    }
+    const double filled = bench::timed([&] { return fill(*db); });
     std::printf(
         "cores: %d; database filled in %.0f ms (%d articles, %d EAN codes); %d runs of a %d-line "
         "file\n",
-        QThread::idealThreadCount(), fillTime.nsecsElapsed() / 1e6, kArticles, kArticles + kEan8,
-        runs, kFileLines);
+        QThread::idealThreadCount(), filled, kArticles, kArticles + kEan8, runs, kFileLines);
 
     const QList<QByteArray> known = dataFile(false);
     const QList<QByteArray> someUnknown = dataFile(true);

@@ -1,0 +1,42 @@
+#pragma once
+// What the timing programs share: a store under a temporary root, tables filled by prepared
+// statements in one transaction, medians and timed steps.
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/database.h"
+
+namespace bench {
+
+// A fresh store under a temporary root: the context reset and the main database open. db() is
+// empty, with the reason printed, when the database cannot be opened.
+class Store {
+public:
+    Store();
+    const std::optional<platform::Database>& db() const { return m_db; }
+    QString root() const { return m_root.path(); }
+
+private:
+    QTemporaryDir m_root;
+    std::optional<platform::Database> m_db;
+};
+
+// `count` rows of one table, row i made by `row(i)`, inserted by the one prepared statement `sql`.
+struct Rows {
+    QString sql;
+    int count;
+    std::function<QVariantList(int)> row;
+};
+// Inserts the rows of every table in one transaction.
+bool fill(const platform::Database& db, const QList<Rows>& tables);
+
+double median(std::vector<double> v);
+// Milliseconds that `step` takes; a step that fails ends the program.
+double timed(const std::function<bool()>& step);
+
+}  // namespace bench
