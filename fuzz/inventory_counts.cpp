@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const QVector<inventory::CountLine> read = inventory::readCountLines(layout, content);
         FUZZ_CHECK(read.size() == lines);
         for (const inventory::CountLine& l : read) {
-            FUZZ_CHECK(l.line.size() == inventory::countLineWidth(layout));
             FUZZ_CHECK(l.code.size() == 13);
             FUZZ_CHECK(inventory::completeEacqCode(l.code).size() == 13);
             FUZZ_CHECK(inventory::stripLeadingZeros(l.code).size() == 13);

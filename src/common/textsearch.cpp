@@ -96,12 +96,14 @@ bool useIndex(const platform::Database& db, const QString& table, const QString&
     const std::optional<QString> query = trigramQuery(part);
     if (!query || !schema::hasSearchIndex(db, table, column)) return false;
     if (!ordered) return true;
+    // its rarer pieces tell soonest whether the part is common
+    const std::optional<QString> narrowed = PieceQuery(db, table, column).query(part);
     const QString index = schema::searchIndexName(table, column);
     const QVariant rows =
         db.scalar(QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] MATCH ? LIMIT %2)")
                       .arg(index)
                       .arg(kCommonRows),
-                  {*query});
+                  {narrowed.value_or(*query)});
     return rows.isValid() && rows.toInt() < kCommonRows;
 }
 

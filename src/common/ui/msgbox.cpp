@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "common/db.h"
 #include "platform/database.h"
 
 namespace msg {
@@ -118,5 +119,12 @@ void tellDatabaseTrouble() {
 void setAnswerer(Answerer a) { g_answerer = std::move(a); }
 
 void setInputAnswerer(InputAnswerer a) { g_input = std::move(a); }
+
+std::optional<platform::Database> mainDatabase() {
+    QString error;
+    std::optional<platform::Database> d = db::main(&error);
+    if (!d) show(error, Icon::Critical);
+    return d;
+}
 
 }  // namespace msg

@@ -3,6 +3,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/database.h"
 
 class QMessageBox;
 class QWidget;
@@ -35,6 +38,9 @@ bool askYesNo(const QString& text, const QString& title = {}, Icon icon = Icon::
 bool input(const QString& prompt, const QString& title, QString* value);
 
 QString applicationTitle();
+
+// The store's database; nothing, with the reason shown in a box, when it cannot be opened.
+std::optional<platform::Database> mainDatabase();
 
 // Tells the user what the database layer finds about a damaged or unreadable database
 // (platform::Database's trouble listener), once per action: the notice waits until the running

@@ -32,13 +32,6 @@ const char* const kHeadings[12] = {"Colli",   "Codice", "Descrizione", "UnitaM",
                                    "Imballo", "Prezzo", "Iva",         "Gruppo",
                                    "Stato",   "Ean",    "Fornitore",   "marchio"};
 
-std::optional<platform::Database> database() {
-    QString error;
-    std::optional<platform::Database> d = db::main(&error);
-    if (!d) msg::show(error, msg::Icon::Critical);
-    return d;
-}
-
 }  // namespace
 
 art07::art07(QWidget* parent) : Form(parent) {
@@ -88,7 +81,7 @@ void art07::formLoad() {
     c.w_from_art = QStringLiteral("articolo");
     c.w_select_art = QString::fromLatin1(orders::kArticleListSelect) + c.w_from_art;
     runList(ArticleListQuery{ArticleListQuery::Form::All, c.w_tipges.str(), {}});
-    const std::optional<platform::Database> d = database();
+    const std::optional<platform::Database> d = msg::mainDatabase();
     if (!d) return;
     m_key = orders::entryOrder();
     c.w_ultimariga = orders::lastLineNumber(*d, m_key);
@@ -130,7 +123,7 @@ bool art07::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void art07::runList(ArticleListQuery q) {
-    const std::optional<platform::Database> d = database();
+    const std::optional<platform::Database> d = msg::mainDatabase();
     ModuleContext& c = ctx();
     q.useIndex = d && textsearch::useIndex(*d, QStringLiteral("articolo"), QStringLiteral("desart"),
                                            q.text, true);
@@ -174,7 +167,7 @@ bool art07::storePacks(int row, const QString& text) {
         if (!check.message.isEmpty()) msg::show(check.message);
         return false;
     }
-    const std::optional<platform::Database> d = database();
+    const std::optional<platform::Database> d = msg::mainDatabase();
     if (!d) return false;
     QString error;
     if (!orders::storeArticlePacks(*d, m_model->value(row, "Codice").toInt(), *packs, &error)) {
@@ -196,7 +189,7 @@ void art07::confirm() {
     ArticleListQuery selected;
     selected.form = ArticleListQuery::Form::Selected;
     runList(selected);
-    const std::optional<platform::Database> d = database();
+    const std::optional<platform::Database> d = msg::mainDatabase();
     if (!d) return;
     QString error;
     const QVector<orders::SelectedArticle> articles = orders::selectedArticles(*d, &error);

@@ -55,13 +55,6 @@ enum Col {
 };
 const int kWidthsTwips[] = {250, 1050, 600, 1500, 4500, 400, 400, 1000, 400, 1300};
 
-std::optional<platform::Database> database() {
-    QString err;
-    auto d = db::main(&err);
-    if (!d) msg::show(err, msg::Icon::Critical);
-    return d;
-}
-
 QLineEdit* shownBox(const char* name) {
     auto* e = new QLineEdit;
     e->setObjectName(name);
@@ -235,7 +228,7 @@ void ord02::buildUi() {
 void ord02::formLoad() {
     ModuleContext& c = ctx();
     m_key = {c.w_anno, c.w_numero};
-    auto d = database();
+    auto d = msg::mainDatabase();
     if (d) {
         for (const QSqlRecord& r :
              d->all("SELECT [codcliente], [dsccliente] FROM clienti ORDER BY [Dsccliente]"))
@@ -297,7 +290,7 @@ void ord02::transmitClicked() { orders::transmitOrderCommand(this, m_key, m_data
 void ord02::testata() {
     const ModuleContext& c = ctx();
     if (c.w_codcliente == 0) return;
-    auto d = database();
+    auto d = msg::mainDatabase();
     if (!d) return;
     orders::Header h;
     h.anno = m_key.anno;
@@ -400,7 +393,7 @@ void ord02::caltot() {
     const LineQuery all = LineQuery::all(m_key);
     c.w_where = all.where();
     c.w_order = all.order();
-    auto d = database();
+    auto d = msg::mainDatabase();
     const orders::TotalsText t =
         orders::totalsText(d ? orders::orderTotals(*d, m_key) : orders::Totals{});
     m_txtimp->setText(t.imponibile);
@@ -455,7 +448,7 @@ void ord02::siteChosen(int index) {
     const QString name = m_DBCombo2->currentText();
     c.w_dscsede = name;
     if (name.isEmpty()) return;
-    if (auto d = database()) {
+    if (auto d = msg::mainDatabase()) {
         QString err;
         if (!orders::setHeaderSite(*d, m_key, c.w_codsede, name, &err) && !err.isEmpty())
             msg::show(err, msg::Icon::Critical);
@@ -479,7 +472,7 @@ void ord02::packsTyped(const QString& text) {
     if (text.isEmpty() || m_riga == 0 || m_riga > m_flex1->rowCount()) return;
     const int r = m_riga - 1;
     m_flex1->item(r, ColColli)->setText(text);
-    auto d = database();
+    auto d = msg::mainDatabase();
     const qint64 id = lineIdOfRow(m_riga);
     const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
     if (!stored) return;
@@ -522,7 +515,7 @@ void ord02::gridDoubleClicked(int row, int /*column*/) {
     if (!umCell) return;
     const QString unit = orders::nextUnit(umCell->text());
     umCell->setText(unit);
-    auto d = database();
+    auto d = msg::mainDatabase();
     const qint64 id = lineIdOfRow(m_riga);
     const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
     if (!stored) return;
@@ -542,7 +535,7 @@ void ord02::deleteCurrentLine() {
     m_riga = m_flex1->currentRow() + 1;
     ctx().w_riga = qint16(m_riga);
     if (m_riga <= 0) return;
-    auto d = database();
+    auto d = msg::mainDatabase();
     const qint64 id = lineIdOfRow(m_riga);
     const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
     if (!stored) return;
@@ -596,7 +589,7 @@ void ord02::deleteOrderClicked() {
     if (!msg::askYesNo("Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?",
                        "Cancellazione Ordine", msg::Icon::Critical, 2))
         return;
-    auto d = database();
+    auto d = msg::mainDatabase();
     if (!d) return;
     QString err;
     if (!orders::deleteOrder(*d, m_key, &err)) {
@@ -611,7 +604,7 @@ void ord02::exitClicked() {
     requery(LineQuery::all(m_key));
     // an order left without lines does not stay
     if (m_data1->rows().isEmpty()) {
-        if (auto d = database()) {
+        if (auto d = msg::mainDatabase()) {
             QString err;
             if (!orders::deleteHeaderIfEmpty(*d, m_key, &err)) msg::show(err, msg::Icon::Critical);
         }

@@ -32,13 +32,6 @@ namespace {
 // More lines than this and the grid opens on the last one.
 constexpr int kLinesInView = 24;
 
-std::optional<platform::Database> database() {
-    QString err;
-    auto d = db::main(&err);
-    if (!d) msg::show(err, msg::Icon::Critical);
-    return d;
-}
-
 QComboBox* listCombo(const char* name) {
     auto* c = widgets::named(new QComboBox, name);
     c->setEditable(true);  // the text may name what the list does not hold
@@ -142,7 +135,7 @@ void ord02p::formLoad() {
     const ModuleContext& c = ctx();
     m_key = {c.w_anno, c.w_numero};
     m_data = c.w_data;
-    auto d = database();
+    auto d = msg::mainDatabase();
     if (d) {
         for (const QSqlRecord& r :
              d->all("SELECT [codcliente], [dsccliente] FROM clienti ORDER BY [Dsccliente]"))
@@ -167,7 +160,7 @@ void ord02p::formLoad() {
 
 void ord02p::testata() {
     ModuleContext& c = ctx();
-    if (auto d = database()) {
+    if (auto d = msg::mainDatabase()) {
         const orders::OlderHeader h{c.w_nuovo.str(), c.w_codcliente, m_DBCombo1->currentText(),
                                     c.w_listino.trimmed(), clock_::today()};
         bool added = false;
@@ -180,7 +173,7 @@ void ord02p::testata() {
 }
 
 void ord02p::loadSites() {
-    auto d = database();
+    auto d = msg::mainDatabase();
     if (!d) return;
     const QString shown = m_DBCombo2->currentText();
     m_DBCombo2->clear();
@@ -198,7 +191,7 @@ void ord02p::vedo() { m_editing->layColumns(this); }
 void ord02p::requery(const OlderLineQuery& q) {
     if (!m_dropPending) m_editing->storePending();  // a row being typed is written before the list
     QString err;
-    auto d = database();
+    auto d = msg::mainDatabase();
     if (d && !m_data1->load(*d, q, &err)) msg::show(err, msg::Icon::Critical);
     vedo();
 }
@@ -221,7 +214,7 @@ void ord02p::siteChosen(int index) {
     const QString name = m_DBCombo2->currentText();
     c.w_dscsede = name;
     if (name.trimmed().isEmpty()) return;
-    if (auto d = database()) {
+    if (auto d = msg::mainDatabase()) {
         QString err;
         if (!orders::setHeaderSite(*d, m_key, c.w_codsede, name, &err) && !err.isEmpty())
             msg::show(err, msg::Icon::Critical);
@@ -259,7 +252,7 @@ void ord02p::quickEntryClicked() {
 void ord02p::totalsClicked() {
     requery(OlderLineQuery::all(m_key));
     if (m_data1->storedCount() == 0) return;
-    auto d = database();
+    auto d = msg::mainDatabase();
     if (!d) return;
     const orders::TotalsText t = orders::totalsText(orders::orderTotals(*d, m_key));
     m_txttiva->setText(t.imposta);
@@ -279,7 +272,7 @@ void ord02p::deleteClicked() {
             QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?"),
             QStringLiteral("Cancellazione Ordine"), msg::Icon::Critical, 2))
         return;
-    auto d = database();
+    auto d = msg::mainDatabase();
     if (!d) return;
     QString err;
     if (!orders::deleteOrder(*d, m_key, &err)) {
