@@ -102,11 +102,11 @@ bool fill(const platform::Database& db) {
 
 // Milliseconds that `step` takes, with the events it leaves (painting) processed.
 double timed(const std::function<void()>& step) {
-    QElapsedTimer t;
-    t.start();
-    step();
-    QCoreApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
+    return bench::timed([&] {
+        step();
+        QCoreApplication::processEvents();
+        return true;
+    });
 }
 
 void enter(QWidget* w, const char* box, const QString& text) {

@@ -93,17 +93,16 @@ std::optional<QString> PieceQuery::query(const QString& part) {
 
 bool useIndex(const platform::Database& db, const QString& table, const QString& column,
               const QString& part, bool ordered) {
-    const std::optional<QString> query = trigramQuery(part);
-    if (!query || !schema::hasSearchIndex(db, table, column)) return false;
-    if (!ordered) return true;
+    if (!ordered) return trigramQuery(part) && schema::hasSearchIndex(db, table, column);
     // its rarer pieces tell soonest whether the part is common
     const std::optional<QString> narrowed = PieceQuery(db, table, column).query(part);
+    if (!narrowed) return false;
     const QString index = schema::searchIndexName(table, column);
     const QVariant rows =
         db.scalar(QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] MATCH ? LIMIT %2)")
                       .arg(index)
                       .arg(kCommonRows),
-                  {narrowed.value_or(*query)});
+                  {*narrowed});
     return rows.isValid() && rows.toInt() < kCommonRows;
 }
 

@@ -235,6 +235,10 @@ void PriceListWindow::setWidthTwips(int column, double twips) {
     ui::setColumnTwips(m_grid, column, twips * font);
 }
 
+bool PriceListWindow::indexServes(const QString& column, const QString& text) const {
+    return m_db && textsearch::useIndex(*m_db, QStringLiteral("articolo"), column, text, true);
+}
+
 void PriceListWindow::searchCode() {
     pricelist::Filter f = filter();
     f.code = pricelist::codeFromText(m_codw->text());
@@ -255,9 +259,7 @@ void PriceListWindow::searchDescription() {
     pricelist::Filter f = filter();
     f.text = m_ricw->text();
     // the list is in description order: a common text is met sooner along the descriptions
-    f.useIndex = f.useIndex && m_db &&
-                 textsearch::useIndex(*m_db, QStringLiteral("articolo"), QStringLiteral("desart"),
-                                      f.text, true);
+    f.useIndex = f.useIndex && indexServes(QStringLiteral("desart"), f.text);
     runList(pricelist::Search::Description, f, 1);
 }
 
@@ -266,9 +268,7 @@ void PriceListWindow::searchSupplier() {
     pricelist::Filter f = filter();
     f.text = m_forw->text();
     // the list is in group and supplier order: a common supplier is met sooner along that order
-    f.useIndex = f.useIndex && m_db &&
-                 textsearch::useIndex(*m_db, QStringLiteral("articolo"), QStringLiteral("desfor"),
-                                      f.text, true);
+    f.useIndex = f.useIndex && indexServes(QStringLiteral("desfor"), f.text);
     runList(pricelist::Search::Supplier, f, 3);
 }
 
