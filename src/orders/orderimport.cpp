@@ -112,12 +112,19 @@ QByteArray folded(const QString& s) {
 }
 // The bits that mark the hashes of the parts sought.
 constexpr size_t kSeenBits = 65536;
-// The hash of `n` bytes: equal bytes give equal hashes, so only a hit needs the bytes compared.
+// Pieces are hashed as polynomials, so that the hash of the piece one byte further along an EAN is
+// worked from the last one: equal bytes give equal hashes, so only a hit needs the bytes compared.
+constexpr quint64 kBase = 0x100000001b3ULL;
 quint64 hashOf(const char* p, qsizetype n) {
-    quint64 h = 14695981039346656037ULL;
-    for (qsizetype i = 0; i < n; ++i) h = (h ^ uchar(p[i])) * 1099511628211ULL;
+    quint64 h = 0;
+    for (qsizetype i = 0; i < n; ++i) h = h * kBase + uchar(p[i]);
     return h;
 }
+// A polynomial's top bits hardly depend on its last bytes: the bit of a hash is picked by the top
+// bits of its product with an odd constant, which depend on every bit of it.
+quint64 seenIndex(quint64 h) { return (h * 0x9e3779b97f4a7c15ULL) >> 48; }
+quint64 seenBit(quint64 h) { return quint64(1) << (seenIndex(h) % 64); }
+size_t seenWord(quint64 h) { return size_t(seenIndex(h) / 64); }
 }  // namespace
 
 FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStringList& parts) {
@@ -126,7 +133,8 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
     // most pieces away before the lookup
     QHash<quint64, QList<QByteArray>> wanted;
     std::vector<quint64> seen(kSeenBits / 64, 0);
-    QList<qsizetype> widths;
+    // each width with kBase to the power of width - 1, which takes a byte out of a piece's hash
+    QList<std::pair<qsizetype, quint64>> widths;
     qsizetype left = 0;
     for (const QString& p : parts) {
         if (isNoEan(p)) continue;
@@ -135,13 +143,18 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
         QList<QByteArray>& same = wanted[h];
         if (same.contains(f)) continue;
         same << f;
-        seen[(h >> 48) / 64] |= quint64(1) << ((h >> 48) % 64);
+        seen[seenWord(h)] |= seenBit(h);
         ++left;
-        if (!widths.contains(f.size())) widths << f.size();
+        if (std::none_of(widths.cbegin(), widths.cend(),
+                         [&](const auto& w) { return w.first == f.size(); })) {
+            quint64 top = 1;
+            for (qsizetype i = 1; i < f.size(); ++i) top *= kBase;
+            widths.push_back({f.size(), top});
+        }
     }
     if (left == 0) return;
-    platform::Statement q(db,
-                          "SELECT [eanare] FROM codean WHERE [eanare] IS NOT NULL ORDER BY rowid");
+    platform::Statement q(
+        db, "SELECT [eanare], [codare] FROM codean WHERE [eanare] IS NOT NULL ORDER BY rowid");
     if (!q.ok()) {
         m_error = db.errorText("codean", q.error());
         return;
@@ -153,25 +166,34 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
         f.resize(ean.size());
         std::memcpy(f.data(), ean.data(), size_t(ean.size()));
         foldInPlace(f);
-        for (const qsizetype w : widths)
-            for (qsizetype i = 0; i + w <= f.size(); ++i) {
-                const char* piece = f.constData() + i;
-                const quint64 h = hashOf(piece, w);
-                if (!(seen[(h >> 48) / 64] & (quint64(1) << ((h >> 48) % 64)))) continue;
-                const auto it = wanted.constFind(h);
-                if (it == wanted.constEnd()) continue;
-                for (const QByteArray& part : *it)
-                    if (part.size() == w && memcmp(part.constData(), piece, size_t(w)) == 0 &&
-                        !m_found.contains(part)) {
-                        m_found.insert(part, QString::fromUtf8(ean));
-                        --left;
-                    }
+        const char* bytes = f.constData();
+        const qsizetype size = f.size();
+        for (const auto& [w, top] : widths) {
+            if (w > size) continue;
+            quint64 h = hashOf(bytes, w);
+            for (qsizetype i = 0;; ++i) {
+                if (seen[seenWord(h)] & seenBit(h)) {
+                    const auto it = wanted.constFind(h);
+                    if (it != wanted.constEnd())
+                        for (const QByteArray& part : *it)
+                            if (part.size() == w &&
+                                memcmp(part.constData(), bytes + i, size_t(w)) == 0 &&
+                                !m_found.contains(part)) {
+                                Found found{QString::fromUtf8(ean), std::nullopt};
+                                if (!q.isNull(1)) found.codare = qint32(dbcolumn::whole(q, 1));
+                                m_found.insert(part, found);
+                                --left;
+                            }
+                }
+                if (i + w >= size) break;
+                h = (h - uchar(bytes[i]) * top) * kBase + uchar(bytes[i + w]);
             }
+        }
     }
     if (!q.error().isEmpty()) m_error = db.errorText("codean", q.error());
 }
 
-std::optional<QString> FirstEanContaining::find(const QString& part) const {
+std::optional<FirstEanContaining::Found> FirstEanContaining::find(const QString& part) const {
     const auto it = m_found.constFind(folded(part));
     if (it == m_found.constEnd()) return std::nullopt;
     return *it;

@@ -61,19 +61,25 @@ private:
 };
 
 // For each of `parts` (plain characters, letters in any case): the EAN of the first `codean` row,
-// in table order, that contains it. Every part of an import is sought in one pass over `codean`, as
-// a search per part would read the whole table each time. A part that is no EAN (isNoEan) is never
-// sought.
+// in table order, that contains it, and that row's article code. Every part of an import is sought
+// in one pass over `codean`, as a search per part would read the whole table each time. A part that
+// is no EAN (isNoEan) is never sought.
 class FirstEanContaining {
 public:
     FirstEanContaining(const platform::Database& db, const QStringList& parts);
+    struct Found {
+        QString ean;
+        // the row's `codare`, which is the one eanArticleCode(ean) gives: no earlier row holds the
+        // same EAN, as it would contain the part too
+        std::optional<qint32> codare;
+    };
     // Nothing when no EAN contains `part`, or it was not among the parts.
-    std::optional<QString> find(const QString& part) const;
+    std::optional<Found> find(const QString& part) const;
     // Empty unless reading `codean` failed.
     const QString& error() const { return m_error; }
 
 private:
-    QHash<QByteArray, QString> m_found;  // by the folded part
+    QHash<QByteArray, Found> m_found;  // by the folded part
     QString m_error;
 };
 

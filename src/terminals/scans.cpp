@@ -75,11 +75,9 @@ Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fi
     for (const Scan& s : scans) {
         Resolved r;
         r.shown = s.code;
-        if (const std::optional<QString> ean = containing.find(s.code)) {
-            if (const std::optional<qint32> codare = look.eanArticleCode(*ean)) {
-                r.codart = *codare;
-                r.eanrig = ean->left(13).leftJustified(13, ' ');
-            }
+        if (const auto found = containing.find(s.code); found && found->codare) {
+            r.codart = *found->codare;
+            r.eanrig = found->ean.left(13).leftJustified(13, ' ');
         }
         bar.advance();
         lineOrPrint(look, r, s.quantity, out);

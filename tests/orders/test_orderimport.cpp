@@ -77,8 +77,9 @@ TEST_F(ImportWriter, FirstEanOfAnArticleAndFirstEanContainingEachPart) {
     EXPECT_FALSE(look.firstEanOf(30));
 
     ean("8001234567ab0", 20);
+    ASSERT_TRUE(db->exec("INSERT INTO codean (eanare, codare) VALUES ('7770001112223', NULL)"));
     const imp::FirstEanContaining search(*db, {"1234567", "0080012345", "80", "4567AB", "%", "",
-                                               "0000000", "5555", "0000080012345"});
+                                               "0000000", "5555", "0000080012345", "000111"});
     EXPECT_TRUE(search.error().isEmpty());
     const struct {
         const char* part;
@@ -95,13 +96,18 @@ TEST_F(ImportWriter, FirstEanOfAnArticleAndFirstEanContainingEachPart) {
         {"5555", nullptr},
         {"0000080012345", "0000080012345"},  // a whole EAN
         {"8001", nullptr},                   // not among the parts
+        {"000111", "7770001112223"},         // its row has no article code
     };
     for (const auto& r : rows) {
         const auto got = search.find(r.part);
-        if (r.ean)
-            EXPECT_EQ(got.value_or("-"), r.ean) << r.part;
-        else
+        if (!r.ean) {
             EXPECT_FALSE(got) << r.part;
+            continue;
+        }
+        ASSERT_TRUE(got) << r.part;
+        EXPECT_EQ(got->ean, r.ean) << r.part;
+        // the row's code is the one the EAN's own lookup gives
+        EXPECT_EQ(got->codare, imp::eanArticleCode(*db, got->ean)) << r.part;
     }
 }
 
