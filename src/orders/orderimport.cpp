@@ -110,47 +110,65 @@ QByteArray folded(const QString& s) {
     foldInPlace(b);
     return b;
 }
-// The bits that mark the hashes of the parts sought.
-constexpr size_t kSeenBits = 65536;
-// Pieces are hashed as polynomials, so that the hash of the piece one byte further along an EAN is
-// worked from the last one: equal bytes give equal hashes, so only a hit needs the bytes compared.
-constexpr quint64 kBase = 0x100000001b3ULL;
-quint64 hashOf(const char* p, qsizetype n) {
+// The slots that count the hashes of the parts still sought.
+constexpr size_t kSeenSlots = 65536;
+// Bytes a piece's hash may read past its end: a buffer holds as many zero bytes after its text.
+constexpr qsizetype kPad = 8;
+quint64 word(const char* p) {
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+// The hash of a piece longer than hashOf() reads as words.
+quint64 longHash(const char* p, qsizetype n) {
     quint64 h = 0;
-    for (qsizetype i = 0; i < n; ++i) h = h * kBase + uchar(p[i]);
+    for (qsizetype i = 0; i < n; ++i) h = h * 0x100000001b3ULL + uchar(p[i]);
     return h;
 }
-// A polynomial's top bits hardly depend on its last bytes: the bit of a hash is picked by the top
-// bits of its product with an odd constant, which depend on every bit of it.
-quint64 seenIndex(quint64 h) { return (h * 0x9e3779b97f4a7c15ULL) >> 48; }
-quint64 seenBit(quint64 h) { return quint64(1) << (seenIndex(h) % 64); }
-size_t seenWord(quint64 h) { return size_t(seenIndex(h) / 64); }
+// The hash of the `n` bytes at `p` (followed by kPad readable bytes). Each piece of an EAN is
+// hashed on its own, without a chain of steps from the piece before, so the pieces of a row are
+// worked side by side: up to 16 bytes are read as one or two words. Equal bytes give equal hashes,
+// so only a hit needs the bytes compared.
+Q_ALWAYS_INLINE quint64 hashOf(const char* p, qsizetype n) {
+    if (n <= 8) return word(p) & (n == 8 ? ~quint64(0) : (quint64(1) << (8 * n)) - 1);
+    if (n <= 16) return word(p) * 0xff51afd7ed558ccdULL ^ word(p + n - 8);
+    return longHash(p, n);
+}
+// The slot of a hash: the top bits of its product with an odd constant, which depend on every bit
+// of it.
+size_t seenSlot(quint64 h) { return size_t((h * 0x9e3779b97f4a7c15ULL) >> 48); }
+// `text` folded as foldInPlace() does into `into`, followed by kPad zero bytes that hashOf() may
+// read. A buffer of its own, not a QByteArray: this runs for every EAN of the table.
+const char* padded(QByteArrayView text, std::vector<char>& into) {
+    const size_t n = size_t(text.size());
+    if (into.size() < n + kPad) into.resize(n + kPad);
+    char* out = into.data();
+    const char* in = text.data();
+    for (size_t i = 0; i < n; ++i) out[i] = in[i] >= 'a' && in[i] <= 'z' ? char(in[i] - 32) : in[i];
+    std::memset(out + n, 0, size_t(kPad));
+    return out;
+}
 }  // namespace
 
 FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStringList& parts) {
-    // the parts by hash: each EAN is cut into every piece of a part's width, and a piece's hash
-    // is looked up before any bytes are compared; a bit per hash value (its top 16 bits) turns
-    // most pieces away before the lookup
+    // the parts still sought, by hash: each EAN is cut into every piece of a part's width, and a
+    // piece's hash is looked up before any bytes are compared; a slot counting the parts whose
+    // hash falls in it turns most pieces away before the lookup, and a part found leaves both
     QHash<quint64, QList<QByteArray>> wanted;
-    std::vector<quint64> seen(kSeenBits / 64, 0);
-    // each width with kBase to the power of width - 1, which takes a byte out of a piece's hash
-    QList<std::pair<qsizetype, quint64>> widths;
+    std::vector<quint16> seen(kSeenSlots, 0);
+    QList<qsizetype> widths;
     qsizetype left = 0;
+    std::vector<char> buffer;
     for (const QString& p : parts) {
         if (isNoEan(p)) continue;
         const QByteArray f = folded(p);
-        const quint64 h = hashOf(f.constData(), f.size());
+        const quint64 h = hashOf(padded(f, buffer), f.size());
         QList<QByteArray>& same = wanted[h];
         if (same.contains(f)) continue;
         same << f;
-        seen[seenWord(h)] |= seenBit(h);
+        ++seen[seenSlot(h)];
         ++left;
-        if (std::none_of(widths.cbegin(), widths.cend(),
-                         [&](const auto& w) { return w.first == f.size(); })) {
-            quint64 top = 1;
-            for (qsizetype i = 1; i < f.size(); ++i) top *= kBase;
-            widths.push_back({f.size(), top});
-        }
+        if (!widths.contains(f.size())) widths << f.size();
     }
     if (left == 0) return;
     platform::Statement q(
@@ -159,36 +177,31 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
         m_error = db.errorText("codean", q.error());
         return;
     }
-    QByteArray f;
     while (left > 0 && q.next()) {
         const QByteArrayView ean = q.utf8(0);
         // folded into the same buffer row after row
-        f.resize(ean.size());
-        std::memcpy(f.data(), ean.data(), size_t(ean.size()));
-        foldInPlace(f);
-        const char* bytes = f.constData();
-        const qsizetype size = f.size();
-        for (const auto& [w, top] : widths) {
-            if (w > size) continue;
-            quint64 h = hashOf(bytes, w);
-            for (qsizetype i = 0;; ++i) {
-                if (seen[seenWord(h)] & seenBit(h)) {
-                    const auto it = wanted.constFind(h);
-                    if (it != wanted.constEnd())
-                        for (const QByteArray& part : *it)
-                            if (part.size() == w &&
-                                memcmp(part.constData(), bytes + i, size_t(w)) == 0 &&
-                                !m_found.contains(part)) {
-                                Found found{QString::fromUtf8(ean), std::nullopt};
-                                if (!q.isNull(1)) found.codare = qint32(dbcolumn::whole(q, 1));
-                                m_found.insert(part, found);
-                                --left;
-                            }
+        const char* bytes = padded(ean, buffer);
+        const qsizetype size = ean.size();
+        for (const qsizetype w : widths)
+            for (qsizetype i = 0; i + w <= size; ++i) {
+                const quint64 h = hashOf(bytes + i, w);
+                if (seen[seenSlot(h)] == 0) continue;
+                const auto it = wanted.find(h);
+                if (it == wanted.end()) continue;
+                for (qsizetype k = 0; k < it->size(); ++k) {
+                    const QByteArray& part = it->at(k);
+                    if (part.size() != w || memcmp(part.constData(), bytes + i, size_t(w)) != 0)
+                        continue;
+                    Found found{QString::fromUtf8(ean), std::nullopt};
+                    if (!q.isNull(1)) found.codare = qint32(dbcolumn::whole(q, 1));
+                    m_found.insert(part, found);
+                    --left;
+                    --seen[seenSlot(h)];
+                    it->removeAt(k);
+                    if (it->isEmpty()) wanted.erase(it);
+                    break;
                 }
-                if (i + w >= size) break;
-                h = (h - uchar(bytes[i]) * top) * kBase + uchar(bytes[i + w]);
             }
-        }
     }
     if (!q.error().isEmpty()) m_error = db.errorText("codean", q.error());
 }

@@ -78,8 +78,10 @@ TEST_F(ImportWriter, FirstEanOfAnArticleAndFirstEanContainingEachPart) {
 
     ean("8001234567ab0", 20);
     ASSERT_TRUE(db->exec("INSERT INTO codean (eanare, codare) VALUES ('7770001112223', NULL)"));
-    const imp::FirstEanContaining search(*db, {"1234567", "0080012345", "80", "4567AB", "%", "",
-                                               "0000000", "5555", "0000080012345", "000111"});
+    ean("0123456789abcdefghij", 10);  // longer than an EAN
+    const imp::FirstEanContaining search(
+        *db, {"1234567", "0080012345", "80", "4567AB", "%", "", "0000000", "5555", "0000080012345",
+              "000111", "3456789ABCDEFGHIJ", "3456789ABCDEFGHIX"});
     EXPECT_TRUE(search.error().isEmpty());
     const struct {
         const char* part;
@@ -97,6 +99,8 @@ TEST_F(ImportWriter, FirstEanOfAnArticleAndFirstEanContainingEachPart) {
         {"0000080012345", "0000080012345"},  // a whole EAN
         {"8001", nullptr},                   // not among the parts
         {"000111", "7770001112223"},         // its row has no article code
+        {"3456789abcdefghij", "0123456789abcdefghij"},
+        {"3456789ABCDEFGHIX", nullptr},
     };
     for (const auto& r : rows) {
         const auto got = search.find(r.part);
