@@ -24,6 +24,15 @@ Lookup::Lookup(const platform::Database& db)
                 QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
                     .arg(kArticleFields)),
       m_firstEan(db, "SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1"),
+      // the first row of the EAN, and the article of its code as articleByCode() finds it: the
+      // code rounded to a whole as the code read alone is (the article key is unique, so the
+      // join gives one row at most)
+      m_byEan(db, QStringLiteral("SELECT e.[codare], %1 FROM (SELECT [codare] FROM codean "
+                                 "WHERE [eanare] = ? ORDER BY rowid LIMIT 1) e "
+                                 "LEFT JOIN articolo a ON a.[codart] = CASE "
+                                 "WHEN typeof(e.[codare]) = 'integer' THEN e.[codare] "
+                                 "ELSE CAST(round(e.[codare]) AS INTEGER) END")
+                      .arg(QString::fromLatin1(kArticleFields).replace('[', "a.["))),
       m_db(db),
       m_pieces(db, QStringLiteral("codean"), QStringLiteral("eanare")) {}
 
@@ -37,27 +46,42 @@ std::optional<qint32> Lookup::eanArticleCode(const QString& ean) {
     return code;
 }
 
+namespace {
+// The article in the columns of kArticleFields from `first` on.
+Article articleAt(const platform::Statement& q, int first) {
+    Article a;
+    a.codart = qint32(dbcolumn::whole(q, first));
+    a.desart = dbcolumn::text(q, first + 1);
+    a.umart = dbcolumn::text(q, first + 2);
+    a.imbart = q.real(first + 3);
+    a.przart = q.real(first + 4);
+    a.ivart = q.real(first + 5);
+    a.ea1art = dbcolumn::text(q, first + 6);
+    a.desgru = dbcolumn::text(q, first + 7);
+    return a;
+}
+}  // namespace
+
 std::optional<Article> Lookup::articleByCode(qint32 codart) {
     m_article.bind(1, codart);
     if (!m_article.next()) return std::nullopt;
-    // the columns of kArticleFields, in turn
-    Article a;
-    a.codart = qint32(dbcolumn::whole(m_article, 0));
-    a.desart = dbcolumn::text(m_article, 1);
-    a.umart = dbcolumn::text(m_article, 2);
-    a.imbart = m_article.real(3);
-    a.przart = m_article.real(4);
-    a.ivart = m_article.real(5);
-    a.ea1art = dbcolumn::text(m_article, 6);
-    a.desgru = dbcolumn::text(m_article, 7);
+    const Article a = articleAt(m_article, 0);
     m_article.reset();
     return a;
 }
 
-std::optional<Article> Lookup::articleByEan(const QString& ean) {
-    const std::optional<qint32> code = eanArticleCode(ean);
-    return code ? articleByCode(*code) : std::nullopt;
+Lookup::EanArticle Lookup::byEan(const QString& ean) {
+    EanArticle found;
+    if (isNoEan(ean)) return found;
+    m_byEan.bind(1, ean);
+    if (!m_byEan.next()) return found;
+    if (!m_byEan.isNull(0)) found.codare = qint32(dbcolumn::whole(m_byEan, 0));
+    if (found.codare && !m_byEan.isNull(1)) found.article = articleAt(m_byEan, 1);
+    m_byEan.reset();
+    return found;
 }
+
+std::optional<Article> Lookup::articleByEan(const QString& ean) { return byEan(ean).article; }
 
 std::optional<QString> Lookup::firstEanOf(qint32 codare) {
     m_firstEan.bind(1, codare);

@@ -42,6 +42,12 @@ public:
     std::optional<qint32> eanArticleCode(const QString& ean);
     std::optional<Article> articleByCode(qint32 codart);
     std::optional<Article> articleByEan(const QString& ean);
+    // eanArticleCode(ean) and the article of that code, read by one statement.
+    struct EanArticle {
+        std::optional<qint32> codare;
+        std::optional<Article> article;
+    };
+    EanArticle byEan(const QString& ean);
     // The EAN of the first `codean` row (in table order) of article `codare`; nothing when the
     // article has none.
     std::optional<QString> firstEanOf(qint32 codare);
@@ -53,6 +59,7 @@ private:
     platform::Statement m_ean;
     platform::Statement m_article;
     platform::Statement m_firstEan;
+    platform::Statement m_byEan;
     // the search of a code scanned in part, prepared at its first use (few codes need it)
     platform::Database m_db;
     textsearch::PieceQuery m_pieces;

@@ -45,15 +45,14 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
         const QString code = c8000NewOrderCode(s.code);
         // a code scanned in part names an article only when one EAN alone holds it
         QString ean = code;
-        std::optional<qint32> codare = look.eanArticleCode(ean);
-        if (!codare) {
+        imp::Lookup::EanArticle found = look.byEan(ean);
+        if (!found.codare) {
             if (const std::optional<QString> sole = look.soleEanContaining(code)) {
                 ean = *sole;
-                codare = look.eanArticleCode(ean);
+                found = look.byEan(ean);
             }
         }
-        const std::optional<orders::Article> a =
-            codare ? look.articleByCode(*codare) : std::nullopt;
+        const std::optional<orders::Article>& a = found.article;
         if (!a) {
             out.printed << code;
             return;

@@ -45,6 +45,28 @@ TEST_F(ImportWriter, LooksUpExactEansAndCodes) {
         EXPECT_FALSE(imp::eanArticleCode(*db, none)) << none;
     EXPECT_EQ(imp::articleByCode(*db, 20)->umart, "PZ");
     EXPECT_FALSE(imp::articleByCode(*db, 99999));
+
+    // one statement finds what the code's lookup and then the article's find, whatever the code
+    // column holds
+    ean("8001234567890", 20);  // a second row of the EAN: the first one counts
+    for (const char* row : {"('8000000000001', 19.6)", "('8000000000002', NULL)",
+                            "('8000000000003', '10')", "('8000000000004', 'dieci')"})
+        ASSERT_TRUE(db->exec(QString("INSERT INTO codean (eanare, codare) VALUES %1").arg(row)));
+    imp::Lookup look(*db);
+    for (const char* e :
+         {"8001234567890", "0000080012345", "8009999999999", "8000000000001", "8000000000002",
+          "8000000000003", "8000000000004", "8000000000009", "0000000000000"}) {
+        const imp::Lookup::EanArticle got = look.byEan(e);
+        const std::optional<qint32> code = imp::eanArticleCode(*db, e);
+        EXPECT_EQ(got.codare, code) << e;
+        const std::optional<Article> a = code ? imp::articleByCode(*db, *code) : std::nullopt;
+        ASSERT_EQ(got.article.has_value(), a.has_value()) << e;
+        if (a) {
+            EXPECT_EQ(got.article->codart, a->codart) << e;
+        }
+    }
+    EXPECT_EQ(look.byEan("8000000000001").article->codart, 20);
+    EXPECT_EQ(look.byEan("8001234567890").article->codart, 10);
 }
 
 TEST_F(ImportWriter, PartOfACodeNamesAnArticleOnlyWhenOneEanHoldsIt) {
