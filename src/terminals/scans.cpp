@@ -6,8 +6,9 @@ namespace terminals::scans {
 namespace imp = orders::import;
 
 void lineOrPrint(imp::Lookup& look, const Resolved& r, double quantity, Acquired& out) {
-    const std::optional<orders::Article> a =
-        r.codart != 0 ? look.articleByCode(r.codart) : std::nullopt;
+    const std::optional<orders::Article> a = r.codart == 0 ? std::nullopt
+                                             : r.article   ? r.article
+                                                           : look.articleByCode(r.codart);
     if (a)
         out.lines << imp::importLine(*a, r.eanrig, quantity);
     else
@@ -29,9 +30,10 @@ Resolved resolvePadded(imp::Lookup& look, const QString& padded) {
         }
         return r;
     }
-    if (const std::optional<qint32> codare = look.eanArticleCode(r.shown)) {
-        r.codart = *codare;
+    if (imp::Lookup::EanArticle found = look.byEan(r.shown); found.codare) {
+        r.codart = *found.codare;
         r.eanrig = r.shown.leftJustified(13, ' ');
+        r.article = std::move(found.article);
     }
     return r;
 }

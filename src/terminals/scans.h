@@ -24,6 +24,8 @@ struct Resolved {
     QString shown;
     qint32 codart = 0;
     QString eanrig = QString(13, ' ');
+    // the article of `codart`, when the EAN's lookup read it already
+    std::optional<orders::Article> article;
 };
 // The code of a new order of the PDT3100 and Quelba files. The code is padded (paddedCode); a
 // stripped code that names an article code (internalCode) leads to that article, its line taking
