@@ -18,6 +18,30 @@ bool isNoEan(const QString& ean) {
     return true;
 }
 
+namespace {
+// Parts and EANs compare without regard to the case of letters, as contiene() does.
+char foldedChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+void foldInPlace(QByteArray& b) {
+    for (char& c : b) c = foldedChar(c);
+}
+QByteArray folded(const QString& s) {
+    QByteArray b = s.toUtf8();
+    foldInPlace(b);
+    return b;
+}
+
+// Whether two `eanare` values are one EAN as the column's NOCASE collation has it: texts equal but
+// for the case of ASCII letters; a value of another storage class is another EAN.
+bool sameEan(platform::Statement::Kind kind, QByteArrayView a, platform::Statement::Kind otherKind,
+             QByteArrayView b) {
+    if (kind != otherKind || a.size() != b.size()) return false;
+    if (kind != platform::Statement::Kind::Text) return a == b;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (foldedChar(a[i]) != foldedChar(b[i])) return false;
+    return true;
+}
+}  // namespace
+
 Lookup::Lookup(const platform::Database& db)
     : m_ean(db, "SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1"),
       m_article(db,
@@ -72,44 +96,41 @@ std::optional<QString> Lookup::soleEanContaining(const QString& part) {
     if (isNoEan(part)) return std::nullopt;
     const QString table = QStringLiteral("codean");
     const QString column = QStringLiteral("eanare");
-    const QString select = QStringLiteral("SELECT DISTINCT [eanare] FROM codean WHERE ");
+    // the EANs are told apart here: DISTINCT's temporary b-tree, made anew at every search, cost
+    // more than the search itself
     platform::Statement* q = nullptr;
-    if (const std::optional<QString> query = m_pieces.query(part)) {
+    if (const std::optional<QString> query = m_pieces.rarest(part)) {
         if (!m_soleIndexed)
-            m_soleIndexed.emplace(m_db,
-                                  select + textsearch::indexedSql(table, column, {}) + " LIMIT 2");
+            m_soleIndexed.emplace(
+                m_db, "SELECT e.[eanare] FROM " + textsearch::indexedJoinSql(table, column, "e"));
         q = &*m_soleIndexed;
         q->bind(1, *query);
         q->bind(2, part);
     } else {
         if (!m_soleScanned)
-            m_soleScanned.emplace(
-                m_db,
-                select + textsearch::contains(table, column, {}, part, false).sql + " LIMIT 2");
+            m_soleScanned.emplace(m_db,
+                                  "SELECT [eanare] FROM codean WHERE " +
+                                      textsearch::contains(table, column, {}, part, false).sql);
         q = &*m_soleScanned;
         q->bind(1, part);
     }
-    // one EAN alone: a second row, or none, names no article
     if (!q->next()) return std::nullopt;
+    const platform::Statement::Kind kind = q->kind(0);
     const QString ean = dbcolumn::text(*q, 0);
-    if (q->next()) {
-        q->reset();
-        return std::nullopt;
+    const QByteArray first = q->utf8(0).toByteArray();
+    // one EAN alone: a second one, or none, names no article
+    while (q->next()) {
+        // the storage class is read before the text, which would turn a blob into a text
+        const platform::Statement::Kind otherKind = q->kind(0);
+        if (!sameEan(kind, first, otherKind, q->utf8(0))) {
+            q->reset();
+            return std::nullopt;
+        }
     }
     return ean;
 }
 
 namespace {
-// Parts and EANs compare without regard to the case of letters, as contiene() does.
-void foldInPlace(QByteArray& b) {
-    for (char& c : b)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-}
-QByteArray folded(const QString& s) {
-    QByteArray b = s.toUtf8();
-    foldInPlace(b);
-    return b;
-}
 // The bits that mark the hashes of the parts sought.
 constexpr size_t kSeenBits = 65536;
 // The hash of `n` bytes: equal bytes give equal hashes, so only a hit needs the bytes compared.
