@@ -71,15 +71,16 @@ std::optional<QList<std::pair<int, QString>>> PieceQuery::counted(const QString&
         m_indexed = schema::isSearched(m_table, m_column) &&
                     schema::hasSearchIndex(m_db, m_table, m_column);
     if (!*m_indexed) return std::nullopt;
-    if (!m_count)
-        m_count.emplace(m_db, QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] MATCH ? "
-                                      "LIMIT %2)")
-                                  .arg(schema::searchIndexName(m_table, m_column))
-                                  .arg(kNarrowingRows));
     QList<std::pair<int, QString>> out;
     for (const QString& piece : pieces) {
         auto it = m_rows->find(piece);
         if (it == m_rows->end()) {
+            // prepared when a piece is first met: most searches meet none
+            if (!m_count)
+                m_count.emplace(m_db, QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] "
+                                              "MATCH ? LIMIT %2)")
+                                          .arg(schema::searchIndexName(m_table, m_column))
+                                          .arg(kNarrowingRows));
             m_count->bind(1, piece);
             // a piece that cannot be counted is taken as common: it then narrows with the others
             const int rows = m_count->next() ? int(m_count->int64(0)) : kNarrowingRows;
