@@ -60,35 +60,60 @@ PieceQuery::PieceQuery(const platform::Database& db, const QString& table, const
     : m_db(db), m_table(table), m_column(column) {
     // one set for each index of each database file (the program runs its windows in one thread);
     // a map keeps each set where it is while others are added
-    static std::map<QString, QHash<QString, bool>> common;
-    m_common = &common[db.file() + QLatin1Char('\n') + schema::searchIndexName(table, column)];
+    static std::map<QString, QHash<QString, int>> rows;
+    m_rows = &rows[db.file() + QLatin1Char('\n') + schema::searchIndexName(table, column)];
 }
 
-std::optional<QString> PieceQuery::query(const QString& part) {
+std::optional<QList<std::pair<int, QString>>> PieceQuery::counted(const QString& part) {
     const QStringList pieces = trigramPieces(part);
     if (pieces.isEmpty()) return std::nullopt;
     if (!m_indexed)
         m_indexed = schema::isSearched(m_table, m_column) &&
                     schema::hasSearchIndex(m_db, m_table, m_column);
     if (!*m_indexed) return std::nullopt;
-    if (!m_count)
-        m_count.emplace(m_db, QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] MATCH ? "
-                                      "LIMIT %2)")
-                                  .arg(schema::searchIndexName(m_table, m_column))
-                                  .arg(kNarrowingRows));
-    QStringList rare;
+    QList<std::pair<int, QString>> out;
     for (const QString& piece : pieces) {
-        auto it = m_common->find(piece);
-        if (it == m_common->end()) {
+        auto it = m_rows->find(piece);
+        if (it == m_rows->end()) {
+            // prepared when a piece is first met: most searches meet none
+            if (!m_count)
+                m_count.emplace(m_db, QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] "
+                                              "MATCH ? LIMIT %2)")
+                                          .arg(schema::searchIndexName(m_table, m_column))
+                                          .arg(kNarrowingRows));
             m_count->bind(1, piece);
             // a piece that cannot be counted is taken as common: it then narrows with the others
-            const bool common = !m_count->next() || m_count->int64(0) >= kNarrowingRows;
+            const int rows = m_count->next() ? int(m_count->int64(0)) : kNarrowingRows;
             m_count->reset();
-            it = m_common->insert(piece, common);
+            it = m_rows->insert(piece, rows);
         }
-        if (!*it) rare << piece;
+        out.append({*it, piece});
     }
-    return joined(rare.isEmpty() ? pieces : rare);
+    return out;
+}
+
+std::optional<QString> PieceQuery::query(const QString& part) {
+    const auto pieces = counted(part);
+    if (!pieces) return std::nullopt;
+    QStringList rare, all;
+    for (const auto& [rows, piece] : *pieces) {
+        all << piece;
+        if (rows < kNarrowingRows) rare << piece;
+    }
+    return joined(rare.isEmpty() ? all : rare);
+}
+
+std::optional<QString> PieceQuery::rarest(const QString& part) {
+    auto pieces = counted(part);
+    if (!pieces) return std::nullopt;
+    std::stable_sort(pieces->begin(), pieces->end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // a second piece costs the index a read of its rows, far less than reading from the table
+    // each row that the rarest piece alone leaves; a third reads more than it leaves out
+    QStringList two;
+    for (const auto& [rows, piece] : *pieces)
+        if (rows < kNarrowingRows && two.size() < 2) two << piece;
+    return two.isEmpty() ? query(part) : joined(two);
 }
 
 bool useIndex(const platform::Database& db, const QString& table, const QString& column,
@@ -121,6 +146,15 @@ QString indexedSql(const QString& table, const QString& column, const QString& a
     const QString index = schema::searchIndexName(table, column);
     return QString("%1rowid IN (SELECT rowid FROM [%2] WHERE [%2] MATCH ?) AND contiene(%1[%3], ?)")
         .arg(prefix, index, column);
+}
+
+QString indexedJoinSql(const QString& table, const QString& column, const QString& alias) {
+    const QString index = schema::searchIndexName(table, column);
+    // CROSS JOIN keeps the index outermost
+    return QString(
+               "[%1] CROSS JOIN [%2] %3 ON %3.rowid = [%1].rowid WHERE [%1] MATCH ? AND "
+               "contiene(%3.[%4], ?)")
+        .arg(index, table, alias, column);
 }
 
 }  // namespace textsearch

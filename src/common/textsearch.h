@@ -3,9 +3,11 @@
 // searched column gives: the index narrows, contiene() still decides, so the rows found are those
 // a search of every row finds.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariantList>
 #include <optional>
+#include <utility>
 
 #include "platform/database.h"
 
@@ -27,14 +29,20 @@ public:
     PieceQuery(const platform::Database& db, const QString& table, const QString& column);
     // As trigramQuery(); nothing too when the database has no index of the column.
     std::optional<QString> query(const QString& part);
+    // As query(), for a search that wants few rows: of the pieces that fewer than 20,000 rows
+    // hold, only the one or two that the fewest rows hold narrow the part.
+    std::optional<QString> rarest(const QString& part);
 
 private:
+    // The pieces of `part` with the rows that hold each (up to 20,000), in the part's order;
+    // nothing as in query().
+    std::optional<QList<std::pair<int, QString>>> counted(const QString& part);
     platform::Database m_db;
     QString m_table;
     QString m_column;
     std::optional<bool> m_indexed;
     std::optional<platform::Statement> m_count;
-    QHash<QString, bool>* m_common = nullptr;  // by quoted piece, shared by every search
+    QHash<QString, int>* m_rows = nullptr;  // by quoted piece, shared by every search
 };
 
 // Whether a search for `part` in `column` of `table` is to read the rows the column's trigram index
@@ -59,5 +67,9 @@ Condition contains(const QString& table, const QString& column, const QString& a
 // The condition of contains() that reads the index, for a statement prepared once: its values are
 // an index query (trigramQuery, PieceQuery) and the part, in this order.
 QString indexedSql(const QString& table, const QString& column, const QString& alias);
+// The same rows as a FROM clause and its WHERE condition, with the same values: the index's rows
+// are read first and each is met in `table` (named `alias`) by its row id, with no list of the
+// index's rows made beforehand.
+QString indexedJoinSql(const QString& table, const QString& column, const QString& alias);
 
 }  // namespace textsearch

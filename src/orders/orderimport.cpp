@@ -18,6 +18,30 @@ bool isNoEan(const QString& ean) {
     return true;
 }
 
+namespace {
+// Parts and EANs compare without regard to the case of letters, as contiene() does.
+char foldedChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+void foldInPlace(QByteArray& b) {
+    for (char& c : b) c = foldedChar(c);
+}
+QByteArray folded(const QString& s) {
+    QByteArray b = s.toUtf8();
+    foldInPlace(b);
+    return b;
+}
+
+// Whether two `eanare` values are one EAN as the column's NOCASE collation has it: texts equal but
+// for the case of ASCII letters; a value of another storage class is another EAN.
+bool sameEan(platform::Statement::Kind kind, QByteArrayView a, platform::Statement::Kind otherKind,
+             QByteArrayView b) {
+    if (kind != otherKind || a.size() != b.size()) return false;
+    if (kind != platform::Statement::Kind::Text) return a == b;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (foldedChar(a[i]) != foldedChar(b[i])) return false;
+    return true;
+}
+}  // namespace
+
 Lookup::Lookup(const platform::Database& db)
     : m_ean(db, "SELECT [codare] FROM codean WHERE [eanare] = ? ORDER BY rowid LIMIT 1"),
       m_article(db,
@@ -96,44 +120,41 @@ std::optional<QString> Lookup::soleEanContaining(const QString& part) {
     if (isNoEan(part)) return std::nullopt;
     const QString table = QStringLiteral("codean");
     const QString column = QStringLiteral("eanare");
-    const QString select = QStringLiteral("SELECT DISTINCT [eanare] FROM codean WHERE ");
+    // the EANs are told apart here: DISTINCT's temporary b-tree, made anew at every search, cost
+    // more than the search itself
     platform::Statement* q = nullptr;
-    if (const std::optional<QString> query = m_pieces.query(part)) {
+    if (const std::optional<QString> query = m_pieces.rarest(part)) {
         if (!m_soleIndexed)
-            m_soleIndexed.emplace(m_db,
-                                  select + textsearch::indexedSql(table, column, {}) + " LIMIT 2");
+            m_soleIndexed.emplace(
+                m_db, "SELECT e.[eanare] FROM " + textsearch::indexedJoinSql(table, column, "e"));
         q = &*m_soleIndexed;
         q->bind(1, *query);
         q->bind(2, part);
     } else {
         if (!m_soleScanned)
-            m_soleScanned.emplace(
-                m_db,
-                select + textsearch::contains(table, column, {}, part, false).sql + " LIMIT 2");
+            m_soleScanned.emplace(m_db,
+                                  "SELECT [eanare] FROM codean WHERE " +
+                                      textsearch::contains(table, column, {}, part, false).sql);
         q = &*m_soleScanned;
         q->bind(1, part);
     }
-    // one EAN alone: a second row, or none, names no article
     if (!q->next()) return std::nullopt;
+    const platform::Statement::Kind kind = q->kind(0);
     const QString ean = dbcolumn::text(*q, 0);
-    if (q->next()) {
-        q->reset();
-        return std::nullopt;
+    const QByteArray first = q->utf8(0).toByteArray();
+    // one EAN alone: a second one, or none, names no article
+    while (q->next()) {
+        // the storage class is read before the text, which would turn a blob into a text
+        const platform::Statement::Kind otherKind = q->kind(0);
+        if (!sameEan(kind, first, otherKind, q->utf8(0))) {
+            q->reset();
+            return std::nullopt;
+        }
     }
     return ean;
 }
 
 namespace {
-// Parts and EANs compare without regard to the case of letters, as contiene() does.
-void foldInPlace(QByteArray& b) {
-    for (char& c : b)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-}
-QByteArray folded(const QString& s) {
-    QByteArray b = s.toUtf8();
-    foldInPlace(b);
-    return b;
-}
 // The slots that count the hashes of the parts still sought.
 constexpr size_t kSeenSlots = 65536;
 // Bytes a piece's hash may read past its end: a buffer holds as many zero bytes after its text.
@@ -161,14 +182,14 @@ Q_ALWAYS_INLINE quint64 hashOf(const char* p, qsizetype n) {
 // The slot of a hash: the top bits of its product with an odd constant, which depend on every bit
 // of it.
 size_t seenSlot(quint64 h) { return size_t((h * 0x9e3779b97f4a7c15ULL) >> 48); }
-// `text` folded as foldInPlace() does into `into`, followed by kPad zero bytes that hashOf() may
+// `text` folded into `into`, followed by kPad zero bytes that hashOf() may
 // read. A buffer of its own, not a QByteArray: this runs for every EAN of the table.
 const char* padded(QByteArrayView text, std::vector<char>& into) {
     const size_t n = size_t(text.size());
     if (into.size() < n + kPad) into.resize(n + kPad);
     char* out = into.data();
     const char* in = text.data();
-    for (size_t i = 0; i < n; ++i) out[i] = in[i] >= 'a' && in[i] <= 'z' ? char(in[i] - 32) : in[i];
+    for (size_t i = 0; i < n; ++i) out[i] = foldedChar(in[i]);
     std::memset(out + n, 0, size_t(kPad));
     return out;
 }

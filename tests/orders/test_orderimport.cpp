@@ -92,6 +92,20 @@ TEST_F(ImportWriter, PartOfACodeNamesAnArticleOnlyWhenOneEanHoldsIt) {
     }
 }
 
+TEST_F(ImportWriter, EansAreToldApartAsTheirColumnComparesThem) {
+    // letters in either case are one EAN, the first met; bytes stored as a blob are another value
+    ean("8001234567ab0", 10);
+    ean("8001234567AB0", 20);
+    ean("8007777777777", 10);
+    exec("INSERT INTO codean (eanare, codare) VALUES (CAST(? AS BLOB), 20)", {"8007777777777"});
+    QStringList found;
+    // the longer parts through the trigram index, the shorter ones reading every row
+    for (const QString part : {"4567AB", "aB", "777777", "77"})
+        found << part + ": " + imp::soleEanContaining(*db, part).value_or("none");
+    EXPECT_EQ(found, QStringList({"4567AB: 8001234567ab0", "aB: 8001234567ab0", "777777: none",
+                                  "77: none"}));
+}
+
 TEST_F(ImportWriter, FirstEanOfAnArticleAndFirstEanContainingEachPart) {
     ean("0000000000020", 20);  // a second EAN of article 20, later in the table
     imp::Lookup look(*db);
