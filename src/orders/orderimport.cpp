@@ -182,8 +182,8 @@ Q_ALWAYS_INLINE quint64 hashOf(const char* p, qsizetype n) {
 // The slot of a hash: the top bits of its product with an odd constant, which depend on every bit
 // of it.
 size_t seenSlot(quint64 h) { return size_t((h * 0x9e3779b97f4a7c15ULL) >> 48); }
-// `text` folded into `into`, followed by kPad zero bytes that hashOf() may
-// read. A buffer of its own, not a QByteArray: this runs for every EAN of the table.
+// `text` folded into `into`, followed by kPad zero bytes that hashOf() may read. A buffer of its
+// own, not a QByteArray: this runs for every EAN of the table.
 const char* padded(QByteArrayView text, std::vector<char>& into) {
     const size_t n = size_t(text.size());
     if (into.size() < n + kPad) into.resize(n + kPad);
