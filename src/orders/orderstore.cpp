@@ -577,28 +577,34 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     }
     qint32 bns = lastLineNumber(db, key);
     LineInserter inserter(db);
+    // a line that keeps its article has its quantities written alone
     platform::Statement update(db, kMergeLine);
+    platform::Statement growth(db, kGrowLine);
     for (const Line& l : lines) {
         const QString k = l.eanrig.toUpper();
         const bool merges = blank == BlankEan::Merges || !k.trimmed().isEmpty();
         if (auto it = merges ? byEan.find(k) : byEan.end(); it != byEan.end()) {
             // the line of a code that named no article becomes the line of the article that
             // this code now names
-            if (it->articoli == kArticleNotFound && l.articoli != kArticleNotFound)
-                takeArticle(*it, l);
+            const bool takes = it->articoli == kArticleNotFound && l.articoli != kArticleNotFound;
+            if (takes) takeArticle(*it, l);
             grow(*it, l.quantita);
-            update.bind(1, it->articoli);
-            bindText(update, 2, it->descrizione);
-            bindText(update, 3, it->unitam);
-            update.bind(4, it->imballo);
-            update.bind(5, it->prezzo);
-            update.bind(6, it->iva);
-            update.bind(7, it->quantita);
-            update.bind(8, it->colli);
-            update.bind(9, it->totrig);
-            update.bind(10, it->id);
-            if (!update.exec()) {
-                setError(error, dbcolumn::failure(db, update, QStringLiteral("movimenti")));
+            platform::Statement& q = takes ? update : growth;
+            int at = 1;
+            if (takes) {
+                q.bind(at++, it->articoli);
+                bindText(q, at++, it->descrizione);
+                bindText(q, at++, it->unitam);
+                q.bind(at++, it->imballo);
+                q.bind(at++, it->prezzo);
+                q.bind(at++, it->iva);
+            }
+            q.bind(at++, it->quantita);
+            q.bind(at++, it->colli);
+            q.bind(at++, it->totrig);
+            q.bind(at, it->id);
+            if (!q.exec()) {
+                setError(error, dbcolumn::failure(db, q, QStringLiteral("movimenti")));
                 return std::nullopt;
             }
             continue;

@@ -196,6 +196,7 @@ TEST_F(ImportWriter, AddingGrowsTheLineOfTheSameEanAndAppendsTheRest) {
     line(k, 1, "8000000000001", "ALTRO", "CT", 4, 1, 1);
     line(k, 2, "8001234567890", "ACQUA", "CT", 6, 0.20, 4);
     line(k, 7, "8000000000007", "ALTRO", "CT", 4, 1, 1);
+    ASSERT_TRUE(db->exec("UPDATE movimenti SET iva = NULL WHERE bns = 2"));
     const Article acqua = *imp::articleByCode(*db, 10);  // now 0.25
     const Article d = *imp::articleByCode(*db, 20);
     const auto r = imp::addToOrder(
@@ -214,6 +215,8 @@ TEST_F(ImportWriter, AddingGrowsTheLineOfTheSameEanAndAppendsTheRest) {
     EXPECT_EQ(grown.imballo, 6);
     EXPECT_EQ(grown.colli, 60);
     EXPECT_DOUBLE_EQ(grown.totrig, 10 * 0.20 * 6);
+    // what the line held besides its quantities stays as it was
+    EXPECT_EQ(db->scalar("SELECT typeof(iva) FROM movimenti WHERE bns = 2").toString(), "null");
     EXPECT_EQ(lines.at(3).quantita, 7);  // one code three times: one line
     EXPECT_EQ(lines.at(3).colli, 84);
     EXPECT_EQ(lines.at(4).articoli, 999999);  // an unknown code twice: one line
