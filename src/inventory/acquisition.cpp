@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSqlError>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -93,11 +94,18 @@ EanMatch matchAt(const platform::Statement& q, int first) {
     return m;
 }
 
-// The UTF-8 text as the column's NOCASE collation compares it: ASCII letters folded, no other.
-void foldCase(QByteArrayView utf8, QByteArray* out) {
-    out->resize(utf8.size());
-    char* d = out->data();
-    for (const char c : utf8) *d++ = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+// NOCASE, the column's collation, folds the ASCII capitals alone.
+bool capital(QChar c) { return c >= u'A' && c <= u'Z'; }
+bool folded(const QString& text) { return std::none_of(text.cbegin(), text.cend(), capital); }
+
+// The text as the collation compares it: a text without capitals (every EAN of digits) is
+// shared, not copied.
+QString foldCase(const QString& text) {
+    if (folded(text)) return text;
+    QString out = text;
+    for (QChar& c : out)
+        if (capital(c)) c = QChar(c.unicode() - u'A' + u'a');
+    return out;
 }
 
 }  // namespace
@@ -134,53 +142,70 @@ bool MainArticles::readsWhole(qsizetype codes) {
     return codes * 4 >= last.int64(0);
 }
 
-bool MainArticles::findAll(const QList<QString>& eans,
+bool MainArticles::findAll(const QHash<QString, int>& eans,
                            const std::function<void(int, const EanMatch&)>& found, QString* error) {
-    // the EANs still sought, by the text the collation compares: the first of each text, and
-    // after each the next with the same text (-1 ends)
-    QHash<QByteArray, int> sought;
-    QVector<int> next;
     const bool whole = readsWhole(eans.size());
-    if (whole) {
-        sought.reserve(eans.size());
-        next = QVector<int>(eans.size(), -1);
+    // NOCASE stops comparing at a NUL: a text holding one is left to a seek of its own
+    const auto seeks = [&](const QString& ean) {
+        return !whole || ean.isNull() || ean.contains(QChar(0));
+    };
+    // The EANs a reading finds, by the text the collation compares: the given ones as they are
+    // when each is that text already; else the places of one text chained, each to the next
+    // (-1 ends).
+    bool asGiven = whole;
+    int places = 0;
+    for (auto e = eans.cbegin(); e != eans.cend(); ++e) {
+        asGiven = asGiven && !seeks(e.key()) && folded(e.key());
+        places = std::max(places, e.value() + 1);
     }
-    for (int i = 0; i < eans.size(); ++i) {
-        const QString& ean = eans[i];
-        // NOCASE stops comparing at a NUL: such a text is left to a seek of its own
-        if (whole && !ean.isNull() && !ean.contains(QChar(0))) {
-            QByteArray key;
-            foldCase(ean.toUtf8(), &key);
-            int& first = sought[key];
-            if (first) next[i] = first - 1;
-            first = i + 1;
-            continue;
+    QHash<QString, int> byText;
+    QVector<int> next;
+    if (!asGiven) {
+        next = QVector<int>(places, -1);
+        for (auto e = eans.cbegin(); e != eans.cend(); ++e) {
+            if (!seeks(e.key())) {
+                const QString key = foldCase(e.key());
+                const auto text = byText.find(key);
+                if (text == byText.end()) {
+                    byText.insert(key, e.value());
+                } else {
+                    next[e.value()] = text.value();
+                    text.value() = e.value();
+                }
+                continue;
+            }
+            QString err;
+            const std::optional<EanMatch> m = find(e.key(), &err);
+            if (!err.isEmpty()) {
+                if (error) *error = err;
+                return false;
+            }
+            if (m) found(e.value(), *m);
         }
-        QString err;
-        const std::optional<EanMatch> m = find(ean, &err);
-        if (!err.isEmpty()) {
-            if (error) *error = err;
-            return false;
-        }
-        if (m) found(i, *m);
     }
-    if (sought.isEmpty()) return true;
+    const QHash<QString, int>& sought = asGiven ? eans : byText;
+    qsizetype left = sought.size();
+    if (left == 0) return true;
+    QVector<bool> done(places, false);
     platform::Statement all(m_db, QStringLiteral("SELECT c.eanare, ") + kMatchColumns + kMatchJoin +
                                       QStringLiteral("ORDER BY c.rowid"));
-    QByteArray key;
     while (all.next()) {
         // a NULL or a blob never equals a text, nor does a text holding a NUL one without
         if (all.kind(0) != platform::Statement::Kind::Text) continue;
-        const QByteArrayView ean = all.utf8(0);
-        if (ean.contains('\0')) continue;
-        foldCase(ean, &key);
-        const auto s = sought.constFind(key);
-        if (s == sought.constEnd()) continue;
+        const QByteArrayView utf8 = all.utf8(0);
+        if (utf8.contains('\0')) continue;
+        QString ean = QString::fromUtf8(utf8);
+        // the decoding drops a leading byte-order mark, which the text holds
+        if (utf8.startsWith("\xef\xbb\xbf")) ean.prepend(QChar(0xfeff));
+        // bytes that are no UTF-8 never equal the UTF-8 of a text
+        if (ean.contains(QChar::ReplacementCharacter) && ean.toUtf8() != utf8) continue;
+        const auto s = sought.constFind(foldCase(ean));
         // the first row in storing order is the one a seek gives
+        if (s == sought.constEnd() || done[s.value()]) continue;
+        done[s.value()] = true;
         const EanMatch m = matchAt(all, 1);
-        for (int i = s.value() - 1; i >= 0; i = next[i]) found(i, m);
-        sought.erase(s);
-        if (sought.isEmpty()) {
+        for (int p = s.value(); p >= 0; p = next.isEmpty() ? -1 : next[p]) found(p, m);
+        if (--left == 0) {
             all.reset();
             return true;
         }
@@ -195,22 +220,20 @@ bool rowsFromMain(MainVariant variant, const QVector<CountLine>& lines, MainArti
                   const std::function<void(int)>& progress) {
     // the EANs named, each once, and for each line counted the place of its EAN (-1: not counted)
     QList<QString> eans;
+    QHash<QString, int> place;
     QVector<int> of(lines.size(), -1);
-    {
-        QHash<QString, int> place;
-        for (int i = 0; i < lines.size(); ++i) {
-            const CountLine& l = lines[i];
-            if (variant != MainVariant::Telxon && l.quantity == 0) continue;
-            const QString ean = variant == MainVariant::Eacq ? completeEacqCode(l.code) : l.code;
-            const auto p = place.constFind(ean);
-            if (p != place.constEnd()) {
-                of[i] = p.value();
-                continue;
-            }
-            of[i] = int(eans.size());
-            place.insert(ean, of[i]);
-            eans << ean;
+    for (int i = 0; i < lines.size(); ++i) {
+        const CountLine& l = lines[i];
+        if (variant != MainVariant::Telxon && l.quantity == 0) continue;
+        const QString ean = variant == MainVariant::Eacq ? completeEacqCode(l.code) : l.code;
+        const auto p = place.constFind(ean);
+        if (p != place.constEnd()) {
+            of[i] = p.value();
+            continue;
         }
+        of[i] = int(eans.size());
+        place.insert(ean, of[i]);
+        eans << ean;
     }
     // the row of each EAN: a count file names the same EAN many times, and its rows then share
     // their texts
@@ -232,7 +255,7 @@ bool rowsFromMain(MainVariant variant, const QVector<CountLine>& lines, MainArti
                          a.przart.toDouble()),
                    true, true};
     };
-    if (!lookup.findAll(eans, matched, error)) return false;
+    if (!lookup.findAll(place, matched, error)) return false;
     for (int i = 0; i < eans.size(); ++i)
         if (!made[i].sought) made[i] = {notFound(eans[i], 0), false, true};
     const int step = eacqStep(int(lines.size())).value_or(0);

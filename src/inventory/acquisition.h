@@ -50,11 +50,12 @@ public:
     explicit MainArticles(const platform::Database& db);
     // Nothing when codean has no such EAN, or on a database error (then `error` says which).
     std::optional<EanMatch> find(const QString& ean, QString* error = nullptr);
-    // Seeks many EANs: `found` hears the place in `eans` and the match of each EAN codean holds,
-    // the match find() gives. When they are many for the size of codean, the table is read once,
-    // joined to articolo, in place of a seek for each. False on a database error.
-    bool findAll(const QList<QString>& eans, const std::function<void(int, const EanMatch&)>& found,
-                 QString* error = nullptr);
+    // Seeks many EANs, each given with its place (a number from 0): `found` hears the place and
+    // the match of each EAN codean holds, the match find() gives. When they are many for the
+    // size of codean, the table is read once, joined to articolo, in place of a seek for each.
+    // False on a database error.
+    bool findAll(const QHash<QString, int>& eans,
+                 const std::function<void(int, const EanMatch&)>& found, QString* error = nullptr);
 
 private:
     // Whether `codes` EANs are found sooner by reading the whole of codean.
