@@ -89,7 +89,7 @@ EanMatch matchAt(const platform::Statement& q, int first) {
         a.ivart = dbcolumn::number(q, first + 4);
         a.przart = dbcolumn::number(q, first + 5);
         a.ea1art = dbcolumn::text(q, first + 6);
-        m.article = a;
+        m.article = std::move(a);
     }
     return m;
 }
