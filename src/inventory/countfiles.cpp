@@ -42,8 +42,6 @@ QVector<CountLine> readCountLines(CountLayout layout, const QByteArray& content)
     const records::Field& code = records::field(fields, "code");
     const records::Field& quantity = records::field(fields, "quantity");
     QVector<CountLine> out;
-    // a line a CR, and perhaps a last one without
-    out.reserve(content.count('\r') + 1);
     records::forEachLine(content, [&](QByteArrayView line) {
         const records::Record r(line, width);
         out << CountLine{r.text(code), r.number(quantity)};
