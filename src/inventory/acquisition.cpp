@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSqlError>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -68,12 +69,51 @@ std::optional<platform::Database> mainDbReadOnly(QString* error) {
                                     error);
 }
 
+namespace {
+
+// What a codean row gives, from column `first` on: its article code, then the article's columns
+// (NULL when articolo has no such article).
+const QString kMatchColumns =
+    QStringLiteral("c.codare, a.codart, a.desart, a.umart, a.ivart, a.przart, a.ea1art ");
+const QString kMatchJoin =
+    QStringLiteral("FROM codean c LEFT JOIN articolo a ON a.codart = c.codare ");
+
+EanMatch matchAt(const platform::Statement& q, int first) {
+    EanMatch m;
+    m.codare = qint32(dbcolumn::whole(q, first));
+    if (!q.isNull(first + 1)) {
+        MainArticle a;
+        a.codart = qint32(dbcolumn::whole(q, first + 1));
+        a.desart = dbcolumn::text(q, first + 2);
+        a.umart = dbcolumn::text(q, first + 3);
+        a.ivart = dbcolumn::number(q, first + 4);
+        a.przart = dbcolumn::number(q, first + 5);
+        a.ea1art = dbcolumn::text(q, first + 6);
+        m.article = std::move(a);
+    }
+    return m;
+}
+
+// NOCASE, the column's collation, folds the ASCII capitals alone.
+bool capital(QChar c) { return c >= u'A' && c <= u'Z'; }
+bool folded(const QString& text) { return std::none_of(text.cbegin(), text.cend(), capital); }
+
+// The text as the collation compares it: a text without capitals (every EAN of digits) is
+// shared, not copied.
+QString foldCase(const QString& text) {
+    if (folded(text)) return text;
+    QString out = text;
+    for (QChar& c : out)
+        if (capital(c)) c = QChar(c.unicode() - u'A' + u'a');
+    return out;
+}
+
+}  // namespace
+
 MainArticles::MainArticles(const platform::Database& db)
     : m_db(db),
-      m_query(db, QStringLiteral(
-                      "SELECT c.codare, a.codart, a.desart, a.umart, a.ivart, a.przart, a.ea1art "
-                      "FROM codean c LEFT JOIN articolo a ON a.codart = c.codare "
-                      "WHERE c.eanare = ? ORDER BY c.rowid LIMIT 1")) {}
+      m_query(db, QStringLiteral("SELECT ") + kMatchColumns + kMatchJoin +
+                      QStringLiteral("WHERE c.eanare = ? ORDER BY c.rowid LIMIT 1")) {}
 
 std::optional<EanMatch> MainArticles::find(const QString& ean, QString* error) {
     auto fail = [&]() -> std::optional<EanMatch> {
@@ -89,64 +129,149 @@ std::optional<EanMatch> MainArticles::find(const QString& ean, QString* error) {
         if (!m_query.error().isEmpty()) return fail();
         return std::nullopt;
     }
-    EanMatch m;
-    m.codare = qint32(dbcolumn::whole(m_query, 0));
-    if (!m_query.isNull(1)) {
-        MainArticle a;
-        a.codart = qint32(dbcolumn::whole(m_query, 1));
-        a.desart = dbcolumn::text(m_query, 2);
-        a.umart = dbcolumn::text(m_query, 3);
-        a.ivart = dbcolumn::number(m_query, 4);
-        a.przart = dbcolumn::number(m_query, 5);
-        a.ea1art = dbcolumn::text(m_query, 6);
-        m.article = a;
-    }
+    const EanMatch m = matchAt(m_query, 0);
     m_query.reset();
     return m;
 }
 
-bool rowsFromMain(MainVariant variant, const QVector<CountLine>& lines, MainArticles& lookup,
-                  QVector<CountRow>* rows, QString* error,
-                  const std::function<void(int)>& progress) {
-    const int step = eacqStep(int(lines.size())).value_or(0);
-    int running = 0;
-    rows->reserve(rows->size() + lines.size());
-    // the row of each EAN met: a count file names the same EAN many times, and its rows then
-    // share their texts
-    struct Made {
-        CountRow row;
-        bool found = false;
+bool MainArticles::readsWhole(qsizetype codes) {
+    // the highest row id bounds the rows without counting them
+    platform::Statement last(m_db, QStringLiteral("SELECT max(rowid) FROM codean"));
+    if (!last.next()) return false;
+    // a seek costs about as much as reading four rows in order
+    return codes * 4 >= last.int64(0);
+}
+
+bool MainArticles::findAll(const QHash<QString, int>& eans,
+                           const std::function<void(int, const EanMatch&)>& found, QString* error) {
+    const bool whole = readsWhole(eans.size());
+    // NOCASE stops comparing at a NUL: a text holding one is left to a seek of its own
+    const auto seeks = [&](const QString& ean) {
+        return !whole || ean.isNull() || ean.contains(QChar(0));
     };
-    QHash<QString, Made> made;
-    made.reserve(lines.size());
-    for (const CountLine& l : lines) {
-        if (variant != MainVariant::Telxon && l.quantity == 0) continue;
-        const QString ean = variant == MainVariant::Eacq ? completeEacqCode(l.code) : l.code;
-        if (variant == MainVariant::Eacq && progress) progress(running += step);
-        auto known = made.constFind(ean);
-        if (known == made.constEnd()) {
+    // The EANs a reading finds, by the text the collation compares: the given ones as they are
+    // when each is that text already; else the places of one text chained, each to the next
+    // (-1 ends).
+    bool asGiven = whole;
+    int places = 0;
+    for (auto e = eans.cbegin(); e != eans.cend(); ++e) {
+        asGiven = asGiven && !seeks(e.key()) && folded(e.key());
+        places = std::max(places, e.value() + 1);
+    }
+    QHash<QString, int> byText;
+    QVector<int> next;
+    if (!asGiven) {
+        next = QVector<int>(places, -1);
+        for (auto e = eans.cbegin(); e != eans.cend(); ++e) {
+            if (!seeks(e.key())) {
+                const QString key = foldCase(e.key());
+                const auto text = byText.find(key);
+                if (text == byText.end()) {
+                    byText.insert(key, e.value());
+                } else {
+                    next[e.value()] = text.value();
+                    text.value() = e.value();
+                }
+                continue;
+            }
             QString err;
-            const std::optional<EanMatch> m = lookup.find(ean, &err);
+            const std::optional<EanMatch> m = find(e.key(), &err);
             if (!err.isEmpty()) {
                 if (error) *error = err;
                 return false;
             }
-            // only the EACQ acquisition keeps the article code it finds
-            const qint32 articolo = m && variant == MainVariant::Eacq ? m->codare : 0;
-            if (!m || !m->article) {
-                known = made.insert(ean, {notFound(ean, 0, articolo), false});
-            } else {
-                const MainArticle& a = *m->article;
-                known = made.insert(ean, {found(ean, 0, articolo, a.desart, a.umart,
-                                                wholeNumber(a.ivart), a.przart.toDouble()),
-                                          true});
-            }
+            if (m) found(e.value(), *m);
         }
-        const CountRow& k = known->row;
-        CountRow r = known->found ? found(k.ean, l.quantity, k.articolo, k.descrizione, k.unitam,
-                                          k.iva, k.prezzo)
-                                  : notFound(k.ean, l.quantity, k.articolo);
-        *rows << std::move(r);
+    }
+    const QHash<QString, int>& sought = asGiven ? eans : byText;
+    qsizetype left = sought.size();
+    if (left == 0) return true;
+    QVector<bool> done(places, false);
+    platform::Statement all(m_db, QStringLiteral("SELECT c.eanare, ") + kMatchColumns + kMatchJoin +
+                                      QStringLiteral("ORDER BY c.rowid"));
+    while (all.next()) {
+        // a NULL or a blob never equals a text, nor does a text holding a NUL one without
+        if (all.kind(0) != platform::Statement::Kind::Text) continue;
+        const QByteArrayView utf8 = all.utf8(0);
+        if (utf8.contains('\0')) continue;
+        QString ean = QString::fromUtf8(utf8);
+        // the decoding drops a leading byte-order mark, which the text holds
+        if (utf8.startsWith("\xef\xbb\xbf")) ean.prepend(QChar(0xfeff));
+        // bytes that are no UTF-8 never equal the UTF-8 of a text
+        if (ean.contains(QChar::ReplacementCharacter) && ean.toUtf8() != utf8) continue;
+        const auto s = sought.constFind(foldCase(ean));
+        // the first row in storing order is the one a seek gives
+        if (s == sought.constEnd() || done[s.value()]) continue;
+        done[s.value()] = true;
+        const EanMatch m = matchAt(all, 1);
+        for (int p = s.value(); p >= 0; p = next.isEmpty() ? -1 : next[p]) found(p, m);
+        if (--left == 0) {
+            all.reset();
+            return true;
+        }
+    }
+    if (all.error().isEmpty()) return true;
+    if (error) *error = dbcolumn::failure(m_db, all, QStringLiteral("codean"));
+    return false;
+}
+
+bool rowsFromMain(MainVariant variant, const QVector<CountLine>& lines, MainArticles& lookup,
+                  const std::function<bool(const CountRow&)>& write, QString* error,
+                  const std::function<void(int)>& progress) {
+    // the EANs named, each once, and for each line counted the place of its EAN (-1: not counted)
+    QList<QString> eans;
+    QHash<QString, int> place;
+    QVector<int> of(lines.size(), -1);
+    for (int i = 0; i < lines.size(); ++i) {
+        const CountLine& l = lines[i];
+        if (variant != MainVariant::Telxon && l.quantity == 0) continue;
+        const QString ean = variant == MainVariant::Eacq ? completeEacqCode(l.code) : l.code;
+        const auto p = place.constFind(ean);
+        if (p != place.constEnd()) {
+            of[i] = p.value();
+            continue;
+        }
+        of[i] = int(eans.size());
+        place.insert(ean, of[i]);
+        eans << ean;
+    }
+    // the row of each EAN: a count file names the same EAN many times, and its rows then share
+    // their texts
+    struct Made {
+        CountRow row;
+        bool found = false;
+        bool sought = false;
+    };
+    QVector<Made> made(eans.size());
+    const auto matched = [&](int i, const EanMatch& m) {
+        // only the EACQ acquisition keeps the article code it finds
+        const qint32 articolo = variant == MainVariant::Eacq ? m.codare : 0;
+        if (!m.article) {
+            made[i] = {notFound(eans[i], 0, articolo), false, true};
+            return;
+        }
+        const MainArticle& a = *m.article;
+        made[i] = {found(eans[i], 0, articolo, a.desart, a.umart, wholeNumber(a.ivart),
+                         a.przart.toDouble()),
+                   true, true};
+    };
+    if (!lookup.findAll(place, matched, error)) return false;
+    for (int i = 0; i < eans.size(); ++i)
+        if (!made[i].sought) made[i] = {notFound(eans[i], 0), false, true};
+    const int step = eacqStep(int(lines.size())).value_or(0);
+    int running = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (of[i] < 0) continue;
+        if (variant == MainVariant::Eacq && progress) progress(running += step);
+        // the line's quantity into its EAN's row, as found() and notFound() set it
+        Made& m = made[of[i]];
+        const double quantity = lines[i].quantity;
+        m.row.quantita = quantity;
+        if (m.found) {
+            m.row.colli = quantity;
+            m.row.totrig = quantity * m.row.prezzo;
+        }
+        if (!write(m.row)) return false;
     }
     return true;
 }
@@ -189,48 +314,83 @@ bool rowsFromArticoli(const QVector<CountLine>& lines, const platform::Database&
     return true;
 }
 
+namespace {
+
+// The inserts of one append into `inventario`: one write transaction, one prepared statement.
+class RowWriter {
+public:
+    RowWriter(const platform::Database& inv, int anno, int mese, bool numbered, QString* error)
+        : m_inv(inv),
+          m_t(inv),
+          m_q(inv.handle()),
+          m_anno(anno),
+          m_mese(mese),
+          m_numbered(numbered) {
+        if (!m_t.started()) {
+            if (error)
+                *error = inv.errorText(QStringLiteral("inventario"), QStringLiteral("transazione"));
+            return;
+        }
+        if (numbered)
+            m_ns =
+                inv.scalar(
+                       QStringLiteral("SELECT max(ns) FROM inventario WHERE anno = ? AND mese = ?"),
+                       {anno, mese}, error)
+                    .toInt();
+        if (!m_q.prepare(QStringLiteral(
+                "INSERT INTO inventario ([ns],[anno],[mese],[articolo],[ean],[imballo],[prezzo],"
+                "[quantita],[Colli],[descrizione],[iva],[unitam],[totrig]) "
+                "VALUES (?,?,?,?,?,1,?,?,?,?,?,?,?)"))) {
+            if (error) *error = inv.failure(m_q.lastError(), QStringLiteral("inventario"));
+            return;
+        }
+        m_ok = true;
+    }
+    bool ok() const { return m_ok; }
+
+    bool add(const CountRow& r, QString* error) {
+        m_q.bindValue(0, m_numbered ? QVariant(++m_ns) : QVariant());
+        m_q.bindValue(1, m_anno);
+        m_q.bindValue(2, m_mese);
+        m_q.bindValue(3, r.articolo);
+        m_q.bindValue(4, r.ean);
+        m_q.bindValue(5, r.prezzo);
+        m_q.bindValue(6, r.quantita);
+        m_q.bindValue(7, r.colli);
+        m_q.bindValue(8, r.descrizione);
+        m_q.bindValue(9, r.iva);
+        m_q.bindValue(10, r.unitam);
+        m_q.bindValue(11, r.totrig);
+        if (m_q.exec()) return true;
+        if (error) *error = m_inv.failure(m_q.lastError(), QStringLiteral("inventario"));
+        return false;
+    }
+
+    bool commit(QString* error) {
+        m_q.finish();
+        return m_t.commit(error);
+    }
+
+private:
+    platform::Database m_inv;
+    platform::Transaction m_t;
+    QSqlQuery m_q;
+    int m_anno;
+    int m_mese;
+    bool m_numbered;
+    int m_ns = 0;
+    bool m_ok = false;
+};
+
+}  // namespace
+
 bool appendCountRows(const platform::Database& inv, int anno, int mese,
                      const QVector<CountRow>& rows, bool numbered, QString* error) {
-    platform::Transaction t(inv);
-    if (!t.started()) {
-        if (error)
-            *error = inv.errorText(QStringLiteral("inventario"), QStringLiteral("transazione"));
-        return false;
-    }
-    int ns = 0;
-    if (numbered)
-        ns =
-            inv.scalar(QStringLiteral("SELECT max(ns) FROM inventario WHERE anno = ? AND mese = ?"),
-                       {anno, mese}, error)
-                .toInt();
-    QSqlQuery q(inv.handle());
-    if (!q.prepare(QStringLiteral(
-            "INSERT INTO inventario ([ns],[anno],[mese],[articolo],[ean],[imballo],[prezzo],"
-            "[quantita],[Colli],[descrizione],[iva],[unitam],[totrig]) "
-            "VALUES (?,?,?,?,?,1,?,?,?,?,?,?,?)"))) {
-        if (error) *error = inv.failure(q.lastError(), QStringLiteral("inventario"));
-        return false;
-    }
-    for (const CountRow& r : rows) {
-        q.bindValue(0, numbered ? QVariant(++ns) : QVariant());
-        q.bindValue(1, anno);
-        q.bindValue(2, mese);
-        q.bindValue(3, r.articolo);
-        q.bindValue(4, r.ean);
-        q.bindValue(5, r.prezzo);
-        q.bindValue(6, r.quantita);
-        q.bindValue(7, r.colli);
-        q.bindValue(8, r.descrizione);
-        q.bindValue(9, r.iva);
-        q.bindValue(10, r.unitam);
-        q.bindValue(11, r.totrig);
-        if (!q.exec()) {
-            if (error) *error = inv.failure(q.lastError(), QStringLiteral("inventario"));
-            return false;
-        }
-    }
-    q.finish();
-    return t.commit(error);
+    RowWriter w(inv, anno, mese, numbered, error);
+    if (!w.ok()) return false;
+    for (const CountRow& r : rows)
+        if (!w.add(r, error)) return false;
+    return w.commit(error);
 }
 
 std::optional<QByteArray> readCountFile(const QString& windowsPath, QString* error) {
@@ -273,17 +433,24 @@ AcquireResult acquireFromMain(MainVariant variant, CountLayout layout, const QBy
     if (!main) return r;
     const std::optional<platform::Database> inv = db::inventory(&r.error);
     if (!inv) return r;
-    QVector<CountRow> rows;
+    // each row goes straight into the insert: the rows of a large file are never held
+    RowWriter writer(*inv, anno, mese, false, &r.error);
+    if (!writer.ok()) return r;
+    int written = 0;
     {
         const dbread::Batch reads(*main);
         MainArticles lookup(*main);
-        if (!rowsFromMain(variant, readCountLines(layout, content), lookup, &rows, &r.error,
+        const auto write = [&](const CountRow& row) {
+            ++written;
+            return writer.add(row, &r.error);
+        };
+        if (!rowsFromMain(variant, readCountLines(layout, content), lookup, write, &r.error,
                           progress))
             return r;
     }
-    if (!appendCountRows(*inv, anno, mese, rows, false, &r.error)) return r;
+    if (!writer.commit(&r.error)) return r;
     r.ok = true;
-    r.rows = int(rows.size());
+    r.rows = written;
     return r;
 }
 

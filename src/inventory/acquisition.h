@@ -42,15 +42,24 @@ struct EanMatch {
     std::optional<MainArticle> article;
 };
 
-// Seeks EANs in codean (equal match on the text as given, the first row in storing order) and
-// their article in articolo, with one statement prepared once.
+// Seeks EANs in codean (equal match on the text as given, letter case aside as the column
+// compares, the first row in storing order) and their article in articolo, with one statement
+// prepared once.
 class MainArticles {
 public:
     explicit MainArticles(const platform::Database& db);
     // Nothing when codean has no such EAN, or on a database error (then `error` says which).
     std::optional<EanMatch> find(const QString& ean, QString* error = nullptr);
+    // Seeks many EANs, each given with its place (a number from 0): `found` hears the place and
+    // the match of each EAN codean holds, the match find() gives. When they are many for the
+    // size of codean, the table is read once, joined to articolo, in place of a seek for each.
+    // False on a database error.
+    bool findAll(const QHash<QString, int>& eans,
+                 const std::function<void(int, const EanMatch&)>& found, QString* error = nullptr);
 
 private:
+    // Whether `codes` EANs are found sooner by reading the whole of codean.
+    bool readsWhole(qsizetype codes);
     platform::Database m_db;
     platform::Statement m_query;
 };
@@ -72,10 +81,11 @@ struct CountRow {
 // completes short codes to 13 digits and keeps the article code it finds.
 enum class MainVariant { Telxon, Meteor, Eacq };
 
-// The rows of the lines. `progress` (EACQ) gets the bar's running value after each line it
+// The rows of the lines, each handed to `write` in the lines' order; a false from `write` stops
+// them (its error is its own). `progress` (EACQ) gets the bar's running value after each line it
 // counts: the step of eacqStep() added up, not held to the bar's range.
 bool rowsFromMain(MainVariant variant, const QVector<CountLine>& lines, MainArticles& lookup,
-                  QVector<CountRow>* rows, QString* error = nullptr,
+                  const std::function<bool(const CountRow&)>& write, QString* error = nullptr,
                   const std::function<void(int)>& progress = {});
 
 // The cost of an article of `articoli` less its five discounts in turn, the cost and each

@@ -100,6 +100,89 @@ TEST_F(AcquisitionTest, TelxonLines) {
     EXPECT_EQ(count("SELECT count(*) FROM inventario"), 14);
 }
 
+// Many EANs for the size of codean are found by reading it whole: each gets the row a seek of
+// its own gives, the first in storing order, letter case aside as the column compares (codean has
+// 16 rows: eleven EANs and more are read whole, one is sought).
+TEST_F(AcquisitionTest, ManyEansFoundAsEachAlone) {
+    platform::Database main = articles_test::mainDb();
+    articles_test::addEan(main, "8000000000001", 2);  // a later row of the same EAN
+    articles_test::addEan(main, "Abc-1", 2);
+    articles_test::addEan(main, "aBC-1", 1);  // the same text but for case: never reached
+    articles_test::addEan(main, "\u00c0bc", 1);
+    // a text holding a NUL
+    auto nul = [](const char* tail) { return "12" + QString(QChar(0)) + tail; };
+    QString err;
+    ASSERT_TRUE(
+        main.exec("INSERT INTO codean (eanare, codare) VALUES (NULL, 1), "
+                  "('8000000000004', NULL), (?, 1), (?, 2), (x'41', 1), "
+                  // a byte-order mark, bytes that are no UTF-8
+                  "(CAST(x'efbbbf6e657373756e6f' AS TEXT), 1), (CAST(x'ff61' AS TEXT), 1)",
+                  {nul("34"), nul("56")}, &err))
+        << err.toStdString();
+    const QList<QString> eans = {"8000000000001",
+                                 "8000000000002",
+                                 "8000000000099",
+                                 "0123456789012",
+                                 "ABC-1",
+                                 "abc-1",
+                                 "Abc-1",
+                                 "\u00e0bc",
+                                 "\u00c0bc",
+                                 "8000000000004",
+                                 nul("56"),
+                                 nul("78"),
+                                 "A",
+                                 "",
+                                 QString(),
+                                 "8000000000001 ",
+                                 "nessuno",
+                                 "\ufffda",
+                                 QChar(0xfeff) + QString("nessuno")};
+    auto shown = [](const std::optional<EanMatch>& m) -> std::string {
+        if (!m) return "-";
+        if (!m->article) return std::to_string(m->codare);
+        const MainArticle& a = *m->article;
+        return QStringList{QString::number(m->codare), QString::number(a.codart), a.desart, a.umart,
+                           a.ivart.toString(),         a.przart.toString(),       a.ea1art}
+            .join('|')
+            .toStdString();
+    };
+    MainArticles lookup(main);
+    QVector<std::optional<EanMatch>> whole;
+    // EANs of small letters and digits are sought as given, others by their folded text
+    for (const bool all : {false, true}) {
+        QHash<QString, int> places;
+        for (int i = 0; i < eans.size(); ++i)
+            if (all ||
+                (!eans[i].isNull() && eans[i] == eans[i].toLower() && !eans[i].contains(QChar(0))))
+                places.insert(eans[i], i);
+        SCOPED_TRACE(places.size());
+        whole = QVector<std::optional<EanMatch>>(eans.size());
+        ASSERT_TRUE(lookup.findAll(
+            places, [&](int i, const EanMatch& m) { whole[i] = m; }, &err))
+            << err.toStdString();
+        for (auto e = places.cbegin(); e != places.cend(); ++e) {
+            SCOPED_TRACE(e.key().toStdString());
+            std::optional<EanMatch> alone;
+            ASSERT_TRUE(lookup.findAll({{e.key(), 0}}, [&](int, const EanMatch& m) { alone = m; }));
+            EXPECT_EQ(shown(whole[e.value()]), shown(alone));
+            EXPECT_EQ(shown(whole[e.value()]), shown(lookup.find(e.key())));
+        }
+    }
+    // what was found, so that the comparisons above are not between empty hands
+    EXPECT_EQ(shown(whole[0]), "1|1|ACQUA|PZ|22|0.5|8000000000001");
+    EXPECT_EQ(shown(whole[2]), "999");
+    EXPECT_EQ(shown(whole[5]), "2|2|PASTA|CT|4|1.25|");
+    EXPECT_EQ(shown(whole[7]), "-");
+    EXPECT_EQ(shown(whole[9]), "0");
+    // NOCASE compares no further than a NUL that both texts hold at the same place
+    EXPECT_EQ(shown(whole[10]), shown(whole[0]));
+    EXPECT_EQ(shown(whole[11]), shown(whole[0]));
+    // a byte-order mark is a character of the text like any other
+    EXPECT_EQ(shown(whole[16]), "-");
+    EXPECT_EQ(shown(whole[18]), shown(whole[0]));
+}
+
 TEST_F(AcquisitionTest, TelxonFileNameFromStoreCode) {
     auto record = [](const QByteArray& code) {
         return parseStoreRecord(code + QByteArray(kStoreRecordLength - code.size(), ' '));
