@@ -69,16 +69,15 @@ std::optional<platform::Database> inventory(QString* error) {
 std::optional<platform::Database> fromSetting(platform::Key key, const QString& what,
                                               QString* error) {
     using platform::Settings;
-    const QString setting = Settings::text(key).trimmed();
-    if (setting.isEmpty()) {
+    const QString file = Settings::location(key);
+    if (file.isEmpty()) {
         if (error)
             *error = QStringLiteral("Manca il percorso del %1 (impostazione %2).")
                          .arg(what, Settings::name(key));
         return std::nullopt;
     }
     QString err;
-    auto d =
-        platform::Database::open(Settings::location(key), platform::Database::Mode::ReadOnly, &err);
+    auto d = platform::Database::open(file, platform::Database::Mode::ReadOnly, &err);
     if (!d && error)
         *error = QStringLiteral("%1 (impostazione %2): %3").arg(what, Settings::name(key), err);
     return d;

@@ -92,24 +92,25 @@ QList<QByteArray> splitLines(const QByteArray& content);
 // The same lines, each handed to `f` as a view into `content`: nothing copied.
 void forEachLine(QByteArrayView content, const std::function<void(QByteArrayView)>& f);
 
-// Reads the records of one kind from a file whose lines carry their kind in the field `kind`:
-// every line taken as a record of `length` bytes (cut, or blank-padded), `take(record, number)`
-// called for each whose kind is one of `kinds`, with the line's number in the file from 1.
+// Reads the records of the kinds `kinds` from a file whose lines carry their kind in the field
+// `kind`: every line taken as a record of `length` bytes (cut, or blank-padded), `take(record,
+// number)` called for each whose kind is one of `kinds`, with the line's number in the file from 1.
 // Returns the number of lines, whatever their kind.
 template <class Take>
 int readKinds(const QByteArray& content, qsizetype length, const Field& kind,
               std::initializer_list<QByteArrayView> kinds, Take&& take) {
-    const QList<QByteArray> lines = splitLines(content);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Record record(lines[i], length);
+    int number = 0;
+    forEachLine(content, [&](QByteArrayView line) {
+        ++number;
+        const Record record(line, length);
         const QByteArrayView k = record.bytes(kind);
         for (const QByteArrayView wanted : kinds) {
             if (k != wanted) continue;
-            take(record, int(i + 1));
+            take(record, number);
             break;
         }
-    }
-    return int(lines.size());
+    });
+    return number;
 }
 // Joins records with CR LF after each.
 QByteArray joinLines(const QList<QByteArray>& lines);

@@ -48,6 +48,13 @@ QStringList trigramPieces(const QString& part) {
     return pieces;
 }
 
+// The rows, up to `limit`, that an index query gives.
+QString countSql(const QString& table, const QString& column, int limit) {
+    return QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] MATCH ? LIMIT %2)")
+        .arg(schema::searchIndexName(table, column))
+        .arg(limit);
+}
+
 std::optional<QString> joined(const QStringList& pieces) {
     if (pieces.isEmpty()) return std::nullopt;
     return pieces.join(QLatin1String(" AND "));
@@ -76,11 +83,7 @@ std::optional<QList<std::pair<int, QString>>> PieceQuery::counted(const QString&
         auto it = m_rows->find(piece);
         if (it == m_rows->end()) {
             // prepared when a piece is first met: most searches meet none
-            if (!m_count)
-                m_count.emplace(m_db, QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] "
-                                              "MATCH ? LIMIT %2)")
-                                          .arg(schema::searchIndexName(m_table, m_column))
-                                          .arg(kNarrowingRows));
+            if (!m_count) m_count.emplace(m_db, countSql(m_table, m_column, kNarrowingRows));
             m_count->bind(1, piece);
             // a piece that cannot be counted is taken as common: it then narrows with the others
             const int rows = m_count->next() ? int(m_count->int64(0)) : kNarrowingRows;
@@ -110,10 +113,12 @@ std::optional<QString> PieceQuery::rarest(const QString& part) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     // a second piece costs the index a read of its rows, far less than reading from the table
     // each row that the rarest piece alone leaves; a third reads more than it leaves out
-    QStringList two;
-    for (const auto& [rows, piece] : *pieces)
+    QStringList two, all;
+    for (const auto& [rows, piece] : *pieces) {
+        all << piece;
         if (rows < kNarrowingRows && two.size() < 2) two << piece;
-    return two.isEmpty() ? query(part) : joined(two);
+    }
+    return joined(two.isEmpty() ? all : two);
 }
 
 bool useIndex(const platform::Database& db, const QString& table, const QString& column,
@@ -122,14 +127,19 @@ bool useIndex(const platform::Database& db, const QString& table, const QString&
     // its rarer pieces tell soonest whether the part is common
     const std::optional<QString> narrowed = PieceQuery(db, table, column).query(part);
     if (!narrowed) return false;
-    const QString index = schema::searchIndexName(table, column);
-    const QVariant rows =
-        db.scalar(QString("SELECT count(*) FROM (SELECT 1 FROM [%1] WHERE [%1] MATCH ? LIMIT %2)")
-                      .arg(index)
-                      .arg(kCommonRows),
-                  {*narrowed});
+    const QVariant rows = db.scalar(countSql(table, column, kCommonRows), {*narrowed});
     return rows.isValid() && rows.toInt() < kCommonRows;
 }
+
+namespace {
+// The condition of contains() that reads the index: its values are an index query and the part.
+QString indexedSql(const QString& table, const QString& column, const QString& alias) {
+    const QString prefix = alias.isEmpty() ? QString() : alias + '.';
+    const QString index = schema::searchIndexName(table, column);
+    return QString("%1rowid IN (SELECT rowid FROM [%2] WHERE [%2] MATCH ?) AND contiene(%1[%3], ?)")
+        .arg(prefix, index, column);
+}
+}  // namespace
 
 Condition contains(const QString& table, const QString& column, const QString& alias,
                    const QString& part, bool useIndex) {
@@ -139,13 +149,6 @@ Condition contains(const QString& table, const QString& column, const QString& a
     const std::optional<QString> query = trigramQuery(part);
     if (!query) return c;
     return {indexedSql(table, column, alias), {*query, part}};
-}
-
-QString indexedSql(const QString& table, const QString& column, const QString& alias) {
-    const QString prefix = alias.isEmpty() ? QString() : alias + '.';
-    const QString index = schema::searchIndexName(table, column);
-    return QString("%1rowid IN (SELECT rowid FROM [%2] WHERE [%2] MATCH ?) AND contiene(%1[%3], ?)")
-        .arg(prefix, index, column);
 }
 
 QString indexedJoinSql(const QString& table, const QString& column, const QString& alias) {

@@ -48,8 +48,8 @@ private:
 // Whether a search for `part` in `column` of `table` is to read the rows the column's trigram index
 // gives: the database has the index and the index can serve the part. A search whose order another
 // index gives (`ordered`: its first rows are shown before the others are read) reads in that order
-// when the part is common (the index gives a thousand rows or more): the first rows are met sooner
-// than all the index's rows are read and sorted.
+// when the part is common (its rarer pieces, PieceQuery::query, give a thousand rows or more): the
+// first rows are met sooner than all the index's rows are read and sorted.
 bool useIndex(const platform::Database& db, const QString& table, const QString& column,
               const QString& part, bool ordered);
 
@@ -64,12 +64,10 @@ struct Condition {
 // (the database has the index: see useIndex()) and the index can serve the part.
 Condition contains(const QString& table, const QString& column, const QString& alias,
                    const QString& part, bool useIndex);
-// The condition of contains() that reads the index, for a statement prepared once: its values are
-// an index query (trigramQuery, PieceQuery) and the part, in this order.
-QString indexedSql(const QString& table, const QString& column, const QString& alias);
-// The same rows as a FROM clause and its WHERE condition, with the same values: the index's rows
-// are read first and each is met in `table` (named `alias`) by its row id, with no list of the
-// index's rows made beforehand.
+// The rows of contains() that read the index as a FROM clause and its WHERE condition, for a
+// statement prepared once: its values are an index query (PieceQuery) and the part, in this order.
+// The index's rows are read first and each is met in `table` (named `alias`) by its row id, with no
+// list of the index's rows made beforehand.
 QString indexedJoinSql(const QString& table, const QString& column, const QString& alias);
 
 }  // namespace textsearch

@@ -23,6 +23,8 @@ const records::Layout& countLayout(CountLayout layout) {
     return eacq;
 }
 
+namespace {
+// The width of a line of the layout.
 int countLineWidth(CountLayout layout) {
     switch (layout) {
         case CountLayout::Telxon:
@@ -35,6 +37,7 @@ int countLineWidth(CountLayout layout) {
     }
     return 40;
 }
+}  // namespace
 
 QVector<CountLine> readCountLines(CountLayout layout, const QByteArray& content) {
     const int width = countLineWidth(layout);

@@ -19,9 +19,8 @@ enum class CountLayout {
     Eacq,         // 40 characters: EAN 1-13 (a shorter code ended by a blank), quantity 36-40
 };
 
-// The fields "code" and "quantity" of a layout, and its line width.
+// The fields "code" and "quantity" of a layout.
 const records::Layout& countLayout(CountLayout layout);
-int countLineWidth(CountLayout layout);
 
 struct CountLine {
     QString code;     // positions 1-13 as read

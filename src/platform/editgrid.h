@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QVector>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -123,10 +124,9 @@ public:
             if (!it.isNew) out << it.stored.id;
         return out;
     }
-    int storedCount() const { return int(ids().size()); }
-    // A row as shown; nullptr for the empty row.
-    const Row* shownRow(int row) const {
-        return row >= 0 && row < m_items.size() ? &m_items[row].row : nullptr;
+    int storedCount() const {
+        return int(std::count_if(m_items.cbegin(), m_items.cend(),
+                                 [](const Item& it) { return !it.isNew; }));
     }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {

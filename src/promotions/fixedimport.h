@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "platform/database.h"
-#include "promotions/importfields.h"
 #include "promotions/records.h"
 
 namespace promotions {

@@ -6,6 +6,7 @@
 #include "promotions/fixedimport.h"
 #include "promotions/gridimport.h"
 #include "promotions/import_lines.h"
+#include "promotions/importfields.h"
 #include "promotions/promotions_fixture.h"
 
 using namespace promotions_test;

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 
@@ -91,12 +90,8 @@ void ReceptionWindow::receive() {
                   msg::Icon::Information);
         return;
     }
-    QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const auto db = msg::mainDatabase();
+    if (!db) return;
     cooperative::Progress progress;
     if (m_ProgressBar1) {
         m_ProgressBar1->setValue(0);

@@ -13,6 +13,7 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/dates.h"
+#include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "orders/orderimport.h"
 #include "terminals/acquisition.h"
@@ -74,7 +75,7 @@ QPushButton* AcquisitionWindow::pictureButton(const char* name, const QString& c
 std::optional<platform::Database> AcquisitionWindow::loadStore(Store* store) {
     m_datorw->setText(dates::formatDmy(clock_::today()));
     m_desclw->setText(customerBoxText());
-    auto db = openMainOrSay();
+    auto db = msg::mainDatabase();
     if (!db) {
         unloadMe();
         return db;

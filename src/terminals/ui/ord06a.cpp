@@ -46,7 +46,7 @@ void Ord06a::formLoad() {
 }
 
 void Ord06a::ok() {
-    const auto db = terminals::openMainOrSay();
+    const auto db = msg::mainDatabase();
     if (!db) return;
     QString error;
     m_ProgressBar1->setValue(0);

@@ -27,7 +27,7 @@ void Ord06b::formLoad() {
 }
 
 void Ord06b::run() {
-    const auto db = terminals::openMainOrSay();
+    const auto db = msg::mainDatabase();
     if (!db) return;
     m_lab5->setText(QStringLiteral("Attendere prego..."));
     m_lab5->show();

@@ -188,7 +188,7 @@ std::optional<TerminalFrame::Run> TerminalFrame::beginRun() {
         msg::show(QString::fromUtf8(kTooManyRecordsMessage), msg::Icon::Critical);
         return std::nullopt;
     }
-    auto db = openMainOrSay();
+    auto db = msg::mainDatabase();
     if (!db) return std::nullopt;
     run.db = *db;
     startRun(m_Command1);

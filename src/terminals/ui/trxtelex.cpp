@@ -117,7 +117,7 @@ void Trxtelex::creaOrdine() {
         msg::show(QString::fromUtf8(terminals::kYearMessage));
         return;
     }
-    const auto db = terminals::openMainOrSay();
+    const auto db = msg::mainDatabase();
     if (!db) return;
     QString error;
     QList<QByteArray> records;

@@ -5,18 +5,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 
 namespace terminals {
-
-std::optional<platform::Database> openMainOrSay() {
-    QString error;
-    auto db = db::main(&error);
-    if (!db) msg::show(error, msg::Icon::Critical);
-    return db;
-}
 
 QBoxLayout* warningLayout(QWidget* window, const QString& text) {
     auto* heading = widgets::named(new QLabel(QStringLiteral("Attenzione !!!"), window), "Label1");

@@ -11,9 +11,6 @@ class QWidget;
 
 namespace terminals {
 
-// The main database; on failure the reason is shown and nothing is returned.
-std::optional<platform::Database> openMainOrSay();
-
 // The heading of the article-file windows: a picture, "Attenzione !!!" and `text` (controls
 // Image1, Label1, Label2), as the first rows of a new layout of `window`.
 QBoxLayout* warningLayout(QWidget* window, const QString& text);
