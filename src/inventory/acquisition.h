@@ -43,8 +43,8 @@ struct EanMatch {
 };
 
 // Seeks EANs in codean (equal match on the text as given, letter case aside as the column
-// compares, the first row in storing order) and their article in articolo, with one statement
-// prepared once.
+// compares, the first row in storing order) and their article in articolo: one EAN by a statement
+// prepared once, many by one reading of the table (findAll).
 class MainArticles {
 public:
     explicit MainArticles(const platform::Database& db);

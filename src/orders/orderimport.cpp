@@ -223,6 +223,8 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
         return;
     }
     while (left > 0 && q.next()) {
+        // a blob is no EAN that a text equals, as the EAN's own lookup has it
+        if (q.kind(0) != platform::Statement::Kind::Text) continue;
         const QByteArrayView ean = q.utf8(0);
         // folded into the same buffer row after row
         const char* bytes = padded(ean, buffer);

@@ -549,25 +549,22 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     {
         platform::Statement read(
             db,
-            "SELECT rowid, [eanrig], [articoli], [descrizione], [unitam], [imballo], [prezzo], "
-            "[iva], [quantita], [Colli], [totrig] FROM movimenti "
-            "WHERE [bannoc] = ? AND [bnumer] = ? ORDER BY [bns], rowid");
+            "SELECT rowid, [eanrig], [articoli], [unitam], [imballo], [prezzo], [quantita] "
+            "FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? ORDER BY [bns], rowid");
         read.bind(1, key.anno);
         read.bind(2, key.numero);
         while (read.next()) {
             const QString k = dbcolumn::text(read, 1).toUpper();
             if (byEan.contains(k)) continue;
+            // what growing the line works from, and whether it takes the article of a code now
+            // known; the rest is written from the file's line or worked out anew
             Line l;
             l.id = read.int64(0);
             l.articoli = qint32(dbcolumn::whole(read, 2));
-            l.descrizione = dbcolumn::text(read, 3);
-            l.unitam = dbcolumn::text(read, 4);
-            l.imballo = read.real(5);
-            l.prezzo = read.real(6);
-            l.iva = read.real(7);
-            l.quantita = read.real(8);
-            l.colli = read.real(9);
-            l.totrig = read.real(10);
+            l.unitam = dbcolumn::text(read, 3);
+            l.imballo = read.real(4);
+            l.prezzo = read.real(5);
+            l.quantita = read.real(6);
             byEan.insert(k, l);
         }
         if (!read.error().isEmpty()) {

@@ -72,8 +72,8 @@ void InventoryEditor::formLoad() {
 }
 
 void InventoryEditor::requery(inventory::Search search, const QString& text) {
-    m_editing
-        ->storePending();  // a row being typed is stored before the grid lists anew, or dropped
+    // a row being typed is stored before the grid lists anew, or dropped
+    m_editing->storePending();
     QString error;
     std::optional<platform::Database> db = db::inventory(&error);
     if (!db || !m_model->load(*db, {m_anno, m_mese, search, text}, &error))
