@@ -1,6 +1,7 @@
 // The fixed-position promotion file: "O", "N" and "H" lines at fixed columns.
 #include "fuzz.h"
 #include "promotions/fixedimport.h"
+#include "promotions/importfields.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray content = fuzz::bytes(data, size);
