@@ -24,6 +24,7 @@
 #include "orders/ui/ord02.h"
 #include "shell/ui/main.h"
 #include "support/articles_data.h"
+#include "support/cells.h"
 #include "support/damage.h"
 #include "support/fixture.h"
 
@@ -203,6 +204,37 @@ TEST_F(PriceWindows, OrderingWindowTakesQuantitiesForThePickedArticle) {
     EXPECT_EQ(listed(w, 1), QList<qint32>{2});
     enter(w, "gruw", "abc");
     EXPECT_EQ(boxes.last(), "ATTENZIONE !!! Codice Ean non esiste !!!");
+}
+
+// The quantity typed for the picked article shows in its row of the list as stored, in Italian to
+// the thousandth, whatever key or click then leaves the box (the box reads a point as decimals).
+TEST_F(PriceWindows, OrderingWindowShowsTypedPacksAsStored) {
+    using testing_go::Leave;
+    struct Case {
+        const char* typed;
+        double stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"3", 3, "3,000"}, {"2.125", 2.125, "2,125"}, {"9999.999", 9999.999, "9.999,999"}};
+    for (Leave how : {Leave::Enter, Leave::Tab, Leave::Click}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed);
+            forms::unloadAll();
+            testing_go::settle();
+            art06b* w = forms::show<art06b>();
+            auto* grid = w->findChild<QTableView*>("flex1");
+            auto* quanw = w->findChild<QLineEdit*>("quanw");
+            const int row = rowOf(w, 1, 2);
+            clickCell(grid, row, 11);
+            QTest::keyClicks(quanw, c.typed);
+            if (how == Leave::Enter) QTest::keyClick(quanw, Qt::Key_Return);
+            if (how == Leave::Tab) QTest::keyClick(quanw, Qt::Key_Tab);
+            if (how == Leave::Click) clickCell(grid, rowOf(w, 1, 4), 6);
+            EXPECT_EQ(quantity(*db, 2).toDouble(), c.stored);
+            EXPECT_EQ(testing_go::shownText(grid, w->gridModel()->index(row, 11)), c.shown);
+        }
+    }
 }
 
 // More packs than an order line carries: both ordering windows say so and keep what the article
