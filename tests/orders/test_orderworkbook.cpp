@@ -341,7 +341,7 @@ TEST_F(WorkbookServerTest, EachFailureOfTheServerIsItsOwnOutcome) {
     }
     EXPECT_EQ(orders::sendOrderWorkbook(path).detail, "");
     Settings::setValue(Key::SoftwarePassive, "boh");
-    EXPECT_TRUE(orders::sendOrderWorkbook(path).settingsError.contains("software/passive"));
+    EXPECT_TRUE(orders::sendOrderWorkbook(path).detail.contains("software/passive"));
     Settings::setValue(Key::SoftwarePassive, true);
     Settings::setValue(Key::SoftwareHost, "");
     EXPECT_EQ(orders::sendOrderWorkbook(path).detail, "software/host");

@@ -55,9 +55,8 @@ void Trxvar::via_ftp() {
     const transmission::Acknowledgements a =
         transmission::readAcknowledgements(m_FTP, ctx().w_codfat);
     if (!a.connected) {
-        msg::show(
-            m_FTP.withSettingsError(QStringLiteral("Collegamento non riuscito,riprovare .... ")),
-            msg::Icon::Critical);
+        msg::show(m_FTP.withError(QStringLiteral("Collegamento non riuscito,riprovare .... ")),
+                  msg::Icon::Critical);
         return;
     }
     m_Text1->addItems(a.lines);

@@ -99,7 +99,14 @@ TEST_F(TrxvarTest, ARefusedLoginSaysSoAndListsNothing) {
     ctx().w_codfat = 4321;
     forms::showWindow("Trxvar");
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.last(), "Collegamento non riuscito,riprovare .... ");
+    EXPECT_TRUE(
+        boxes.last().startsWith("Collegamento non riuscito,riprovare .... \nImpossibile "
+                                "collegarsi al server 127.0.0.1:"))
+        << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().endsWith(
+        ": il server non ha accettato l'utente o la password (risposta del server: 530 "
+        "Authentication failed.)"))
+        << boxes.last().toStdString();
     EXPECT_EQ(boxes.shown()[0].icon, msg::Icon::Critical);
     EXPECT_EQ(child<QListWidget>("Trxvar", "Text1")->count(), 0);
 }
