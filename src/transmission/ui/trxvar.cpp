@@ -59,6 +59,8 @@ void Trxvar::via_ftp() {
                   msg::Icon::Critical);
         return;
     }
+    // a listing that failed is no empty list
+    if (!a.listError.isEmpty()) msg::show(a.listError, msg::Icon::Critical);
     m_Text1->addItems(a.lines);
     ui::fitLines(m_Text1);
 }

@@ -57,8 +57,8 @@ protected:
 
 class TrxvarTest : public OrderFilesWindowTest {
 protected:
-    void serve() {
-        const quint16 port = server.start(served.path(), "ordini", "centro123456");
+    void serve(const QStringList& extra = {}) {
+        const quint16 port = server.start(served.path(), "ordini", "centro123456", extra);
         ASSERT_NE(port, 0);
         Settings::setValue(Key::DistributionHost, "127.0.0.1");
         Settings::setValue(Key::DistributionPort, port);
@@ -90,6 +90,18 @@ TEST_F(TrxvarTest, ListsEveryAcknowledgementOfTheStore) {
     EXPECT_TRUE(boxes.shown().isEmpty());
     click("Trxvar", "Command1");
     EXPECT_EQ(forms::loadedWindow("Trxvar"), nullptr);
+}
+
+TEST_F(TrxvarTest, AListingTheServerRefusesSaysWhyAndListsNothing) {
+    writeFile(served.filePath("000000004321202403100800"), "");
+    serve({"--perm", "e"});  // may enter folders, not list them
+    ctx().w_codfat = 4321;
+    forms::showWindow("Trxvar");
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.last().startsWith("Impossibile elencare la cartella remota \"/\": "))
+        << boxes.last().toStdString();
+    EXPECT_EQ(boxes.shown()[0].icon, msg::Icon::Critical);
+    EXPECT_EQ(child<QListWidget>("Trxvar", "Text1")->count(), 0);
 }
 
 TEST_F(TrxvarTest, ARefusedLoginSaysSoAndListsNothing) {
