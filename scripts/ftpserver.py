@@ -3,6 +3,9 @@
 
 Serves --root to one user on a free port and prints "PORT <n>" once it listens. With --rate it
 moves at most that many bytes a second each way, so that a test can stop a client mid-transfer.
+--perm gives the user pyftpdlib's permission letters ("elrw": store, but neither rename nor
+delete); with --no-rename-over the server refuses to rename onto an existing file. --journal names
+a file that gets a line for every command that changes a file (STOR, APPE, DELE, RNFR, RNTO).
 With --silent it accepts connections and never says a word. It stops when its standard input closes, so it never
 outlives the test that started it.
 """
@@ -51,7 +54,19 @@ def serve_ftp(args):
     authorizer.add_user(args.user, args.password, args.root, perm=args.perm)
 
     class Handler(FTPHandler):
-        pass
+        def ftp_RNTO(self, path):
+            # some servers refuse to rename over an existing file
+            if args.no_rename_over and self._rnfr and self.fs.lexists(path):
+                self._rnfr = None
+                self.respond("550 File exists.")
+                return None
+            return super().ftp_RNTO(path)
+
+        def pre_process_command(self, line, cmd, arg):
+            if args.journal and cmd in ("STOR", "APPE", "DELE", "RNFR", "RNTO"):
+                with open(args.journal, "a", encoding="utf-8") as journal:
+                    journal.write(f"{cmd} {arg}\n")
+            return super().pre_process_command(line, cmd, arg)
 
     Handler.authorizer = authorizer
     Handler.banner = "test server ready"
@@ -75,6 +90,8 @@ def main():
     p.add_argument("--user", default="user")
     p.add_argument("--password", default="")
     p.add_argument("--perm", default="elradfmwMT", help="pyftpdlib permission letters")
+    p.add_argument("--no-rename-over", action="store_true", help="refuse RNTO onto an existing file")
+    p.add_argument("--journal", help="file that gets one line for each command that changes a file")
     p.add_argument("--no-mlsd", action="store_true", help="answer listings with LIST only")
     p.add_argument("--rate", type=int, default=0, help="bytes a second of every transfer (0: no bound)")
     p.add_argument("--silent", action="store_true", help="accept connections and never answer")

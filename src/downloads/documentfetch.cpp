@@ -61,21 +61,30 @@ DocumentDownload fetchDocuments(platform::Ftp& ftp, const QString& drive, const 
     status(documentStatus::connecting);
     d.esito = ftp.connect();
     if (d.esito != 1) {
-        status(ftp.withSettingsError(documentStatus::firstConnectFailed));
+        status(ftp.withError(documentStatus::firstConnectFailed));
         return d;
     }
     status(documentStatus::connected);
-    if (ftp.list() == 1)
+    QString why;  // the first failure, when nothing arrives
+    if (ftp.list() == 1) {
         for (const platform::FtpEntry& e : ftp.entries())
             if (!e.folder && isStoreFileName(e.name, code)) d.listed << e.name;
+    } else {
+        why = ftp.lastError();
+    }
 
     status(documentStatus::downloading);
     const QString local = omba(drive);
     QDir().mkpath(local);
-    for (const QString& name : d.listed)
-        if (ftp.download(name, QDir(local).filePath(name)) == 1) d.fetched << name;
+    for (const QString& name : d.listed) {
+        if (ftp.download(name, QDir(local).filePath(name)) == 1)
+            d.fetched << name;
+        else if (why.isEmpty())
+            why = ftp.lastError();
+    }
     d.esito = d.fetched.size();
-    status(d.fetched.isEmpty() ? documentStatus::nothingFetched : documentStatus::received);
+    status(d.fetched.isEmpty() ? platform::withReason(documentStatus::nothingFetched, why)
+                               : documentStatus::received);
     return d;
 }
 
@@ -125,10 +134,10 @@ void convertDocuments(platform::Ftp& ftp, const QString& drive, const QString& c
     d.converted = true;
 
     d.esito = ftp.connect();
-    if (d.esito != 1) return status(ftp.withSettingsError(documentStatus::connectFailed));
+    if (d.esito != 1) return status(ftp.withError(documentStatus::connectFailed));
     for (const QString& name : converted) {
         d.esito = ftp.deleteFile(name);
-        if (d.esito == 0) return status(documentStatus::deleteFailed);
+        if (d.esito == 0) return status(ftp.withError(documentStatus::deleteFailed));
     }
     status(documentStatus::done);
 }

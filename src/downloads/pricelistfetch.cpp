@@ -26,14 +26,14 @@ FetchResult fetchPriceListFiles(platform::Ftp& ftp, const FetchRequest& request,
     ftp.setPassive(true);
     result.esito = ftp.connect();
     if (result.esito != 1) {
-        tell(ftp.withSettingsError(fetchStatus::connectFailed));
+        tell(ftp.withError(fetchStatus::connectFailed));
         return result;
     }
     tell(fetchStatus::connected);
     // a wrong folder must not fetch a file of the same name from the login folder
     if (!request.remoteFolder.isEmpty() && ftp.changeFolder(request.remoteFolder) != 1) {
         result.esito = 0;
-        tell(fetchStatus::listFailed);
+        tell(ftp.withError(fetchStatus::listFailed));
         return result;
     }
     QDir().mkpath(request.localFolder);
@@ -43,7 +43,7 @@ FetchResult fetchPriceListFiles(platform::Ftp& ftp, const FetchRequest& request,
         tell(fetchStatus::list);
         result.esito = ftp.download(listName, local.filePath(listName));
         if (result.esito != 1) {
-            tell(fetchStatus::listFailed);
+            tell(ftp.withError(fetchStatus::listFailed));
             return result;
         }
     }

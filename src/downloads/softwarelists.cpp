@@ -26,16 +26,21 @@ ListsFetch fetchSoftwareLists(platform::Ftp& ftp, const QStringList& names,
         ~Closer() { ftp.disconnect(); }
     } closer{ftp};
     if (ftp.connect() != 1) {
-        r.text = ftp.withSettingsError(listsStatus::connectFailed);
+        r.text = ftp.withError(listsStatus::connectFailed);
         return r;
     }
     QDir().mkpath(localFolder);
     QStringList missing;
-    for (const QString& name : names)
-        if (ftp.download(name, QDir(localFolder).filePath(name)) != 1) missing << name;
+    QString why;  // the first failure
+    for (const QString& name : names) {
+        if (ftp.download(name, QDir(localFolder).filePath(name)) == 1) continue;
+        missing << name;
+        if (why.isEmpty()) why = ftp.lastError();
+    }
     r.ok = missing.isEmpty();
-    r.text =
-        r.ok ? listsStatus::done : listsStatus::notFetched + missing.join(QStringLiteral(", "));
+    r.text = r.ok ? listsStatus::done
+                  : platform::withReason(
+                        listsStatus::notFetched + missing.join(QStringLiteral(", ")), why);
     return r;
 }
 

@@ -42,7 +42,7 @@ int fetchWholesalerFiles(platform::Ftp& ftp, const WholesalerFetch& request) {
     }
     ftp.setPassive(true);
     if (ftp.connect() != 1) {
-        tell(ftp.withSettingsError(fetchStatus::connectFailed));
+        tell(ftp.withError(fetchStatus::connectFailed));
         return 0;
     }
     tell(fetchStatus::connected);

@@ -77,7 +77,6 @@ TransferResult openFolder(Session& s) {
     if (r.connectResult != 1) {
         r.outcome = Transfer::NoConnection;
         r.detail = s.ftp.lastError();
-        r.settingsError = s.ftp.settingsError();
         return r;
     }
     const QString folder = Settings::text(Key::SoftwareWorkbookFolder).trimmed();

@@ -38,8 +38,7 @@ enum class Transfer {
 struct TransferResult {
     Transfer outcome = Transfer::Failed;
     int connectResult = 0;  // what the connect gave (1 connected), for w_ftp_esito
-    QString detail;
-    QString settingsError;  // NoConnection: the setting of the connection that cannot be read
+    QString detail;         // the setting that is missing, else why the login or transfer failed
 };
 // Uploads the file at `path` under its own name into the workbook folder. The session is closed
 // whatever happens.

@@ -20,12 +20,14 @@ struct FtpTransfer {
     QString url;
     bool nobody = false;
     QByteArray customRequest;
-    QByteArray quote;
+    QList<QByteArray> quote;      // run before the transfer, before libcurl changes folder
     QList<QByteArray> postquote;  // run after a transfer that went well, on its connection
     QSaveFile* sink = nullptr;
     QByteArray* body = nullptr;
     QFile* source = nullptr;
-    QByteArray lastReply;  // the server's last reply line
+    QByteArray lastReply;      // the server's last reply line
+    bool renameTaken = false;  // a "350": the server took the name to rename from
+    int code = 0;              // libcurl's result
 };
 
 namespace {
@@ -53,6 +55,7 @@ size_t keepReply(char* data, size_t size, size_t n, void* user) {
     if (!t) return size * n;
     const QByteArray line = QByteArray(data, qsizetype(size * n)).trimmed();
     if (!line.isEmpty()) t->lastReply = line;
+    if (line.startsWith("350")) t->renameTaken = true;
     return size * n;
 }
 
@@ -227,10 +230,8 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
     if (!t.customRequest.isEmpty())
         curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, t.customRequest.constData());
     curl_slist* quote = nullptr;
-    if (!t.quote.isEmpty()) {
-        quote = curl_slist_append(nullptr, t.quote.constData());
-        curl_easy_setopt(c, CURLOPT_QUOTE, quote);
-    }
+    for (const QByteArray& command : t.quote) quote = curl_slist_append(quote, command.constData());
+    if (quote) curl_easy_setopt(c, CURLOPT_QUOTE, quote);
     curl_slist* postquote = nullptr;
     for (const QByteArray& command : t.postquote)
         postquote = curl_slist_append(postquote, command.constData());
@@ -242,6 +243,7 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.source->size()));
     }
     const CURLcode rc = curl_easy_perform(c);
+    t.code = rc;
     // The handle outlives `t`: a reply read later (the QUIT) must not reach it.
     curl_easy_setopt(c, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
@@ -360,21 +362,50 @@ int Ftp::upload(const QString& localPath, const QString& remoteName) {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         return fail("Impossibile leggere \"" + localPath + "\": " + reason::file(file));
-    // The data goes to a temporary name beside the target, which takes the real name once whole:
-    // killed or cut off half-way, the transfer leaves only the temporary file. After the transfer
-    // the server is in the target's folder, so the commands name files without their folder. The
-    // earlier file goes first, for the servers that do not rename over a file.
+    const QString what = "Impossibile inviare \"" + remoteName + '"';
+    // The data goes to a temporary name beside the target and is renamed over the earlier file
+    // once whole: killed or cut off half-way, the transfer leaves the earlier file as it was.
+    // After the transfer the server is in the target's folder, so the commands name files without
+    // their folder.
     const QString partial = remoteName + QLatin1String(kPartialSuffix);
     const QByteArray target = absolute(remoteName).section('/', -1).toUtf8();
     FtpTransfer t;
     t.url = url(absolute(partial), false);
     t.source = &file;
-    t.postquote = {"*DELE " + target, "RNFR " + target + kPartialSuffix, "RNTO " + target};
-    if (perform(t, "Impossibile inviare \"" + remoteName + '"')) return 1;
+    t.postquote = {"RNFR " + target + kPartialSuffix, "RNTO " + target};
+    if (perform(t, what)) return 1;
+    if (t.code != CURLE_QUOTE_ERROR) {
+        const QString reason = m_lastError;
+        deleteFile(partial);  // a cut transfer: nothing half-sent stays behind
+        m_lastError = reason;
+        return 0;
+    }
+    // The file is whole on the server under the temporary name. A server that took the name to
+    // rename from but refused the new one may not rename over an existing file: only for it does
+    // the earlier file go first.
+    if (t.renameTaken) {
+        FtpTransfer again;
+        again.url = url(m_folder, true);
+        again.nobody = true;
+        again.quote = {"DELE " + absolute(remoteName).toUtf8(),
+                       "RNFR " + absolute(partial).toUtf8(),
+                       "RNTO " + absolute(remoteName).toUtf8()};
+        if (perform(again, what)) {
+            m_lastError.clear();
+            return 1;
+        }
+    }
+    // A server that does not rename at all (an account that may only store): the file goes
+    // straight to its name, and the temporary file away where the server allows.
+    file.seek(0);
+    FtpTransfer direct;
+    direct.url = url(absolute(remoteName), false);
+    direct.source = &file;
+    const bool sent = perform(direct, what);
     const QString reason = m_lastError;
-    deleteFile(partial);  // a refused rename or a cut transfer: nothing half-sent stays behind
-    m_lastError = reason;
-    return 0;
+    deleteFile(partial);
+    m_lastError = sent ? QString() : reason;
+    return sent ? 1 : 0;
 }
 
 int Ftp::deleteFile(const QString& remoteName) {
@@ -383,7 +414,7 @@ int Ftp::deleteFile(const QString& remoteName) {
     FtpTransfer t;
     t.url = url(m_folder, true);
     t.nobody = true;
-    t.quote = "DELE " + absolute(remoteName).toUtf8();
+    t.quote = {"DELE " + absolute(remoteName).toUtf8()};
     return perform(t, "Impossibile eliminare \"" + remoteName + '"') ? 1 : 0;
 }
 

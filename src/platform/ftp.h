@@ -49,10 +49,9 @@ public:
     // without reaching the server. Empty: none.
     void setSettingsError(const QString& text) { m_settingsError = text; }
     QString settingsError() const { return m_settingsError; }
-    // `message` and, on a line of its own, the settingsError() when there is one.
-    QString withSettingsError(const QString& message) const {
-        return withReason(message, m_settingsError);
-    }
+    // `message` and, on a line of its own, why the last operation failed (lastError()) when it
+    // did: a setting that cannot be read, a refused login, a missing folder ...
+    QString withError(const QString& message) const { return withReason(message, m_lastError); }
 
     // Logs in with the properties above (closing any earlier connection first). The remote
     // folder becomes the one the server puts the user in. 1 = connected, 0 = failed.
@@ -77,8 +76,11 @@ public:
     int downloadMatching(const QString& pattern, const QString& localFolder);
     // Stores the native file `localPath` as `remoteName` in the current folder. The file travels
     // as `remoteName` + kPartialSuffix and is renamed once whole, over an earlier file of that
-    // name, so that a peer collecting it by name never meets half a file; a refused rename is a
-    // failed upload. After a failure the temporary file is deleted when the server allows.
+    // name, so that a peer collecting it by name never meets half a file and the earlier file
+    // stays until the new one replaces it. A server that refuses to rename over an existing file
+    // has the earlier file deleted just before the rename; one that refuses renaming altogether
+    // gets the file straight under `remoteName`. The temporary file is then, and after a failed
+    // transfer, deleted when the server allows.
     int upload(const QString& localPath, const QString& remoteName);
     int deleteFile(const QString& remoteName);
 

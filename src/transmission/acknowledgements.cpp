@@ -25,6 +25,8 @@ Acknowledgements readAcknowledgements(platform::Ftp& ftp, qint32 codfat) {
         QStringList names;
         if (ftp.list() != 0)
             for (const platform::FtpEntry& e : ftp.entries()) names << e.name;
+        else
+            a.listError = ftp.lastError();
         a.lines = acknowledgementLines(names, codfat);
     }
     ftp.disconnect();

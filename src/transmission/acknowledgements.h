@@ -16,6 +16,7 @@ QStringList acknowledgementLines(const QStringList& names, qint32 codfat);
 struct Acknowledgements {
     bool connected = false;
     QStringList lines;
+    QString listError;  // why the folder could not be listed; empty when it was
 };
 
 // Connects `ftp` (already given the distribution centre server's settings), lists the folder the

@@ -105,7 +105,7 @@ WriteResult writeOrderFile(const platform::Database& db, const orders::OrderKey&
                            const QString& path) {
     QString error;
     const QVector<orders::Line> lines = orderFileLines(db, key, &error);
-    if (!error.isEmpty()) return {WriteOutcome::NotWritten, error};
+    if (!error.isEmpty()) return {WriteOutcome::NotRead, error};
     const QString refusal = checkOrder(key.numero, lines);
     if (!refusal.isEmpty()) return {WriteOutcome::Refused, refusal};
     const QByteArray bytes = orderFileBytes(key.numero, clock_::today(), lines);

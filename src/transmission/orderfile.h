@@ -32,7 +32,12 @@ QByteArray orderFileBytes(qint32 numero, const QDate& written, const QVector<ord
 QVector<orders::Line> orderFileLines(const platform::Database& db, const orders::OrderKey& key,
                                      QString* error = nullptr);
 
-enum class WriteOutcome { Written, Refused, NotWritten };
+enum class WriteOutcome {
+    Written,
+    Refused,     // the order does not fit the record
+    NotRead,     // the order's lines could not be read (a damaged database ...)
+    NotWritten,  // the file could not be written
+};
 struct WriteResult {
     WriteOutcome outcome = WriteOutcome::NotWritten;
     QString text;  // the refusal or the failure; empty when written

@@ -17,15 +17,15 @@ UploadResult uploadOrderFile(platform::Ftp& ftp, const QString& localPath,
     r.esito = ftp.connect();
     if (r.esito == 0) {
         log(QStringLiteral("CONNESSIONE NON DISPONIBILE ...."));
-        // a setting that cannot be read is named, so that it can be mended
-        if (!ftp.settingsError().isEmpty()) log(ftp.settingsError());
+        // why, on a line of its own: a setting that cannot be read, a refused login ...
+        if (!ftp.lastError().isEmpty()) log(ftp.lastError());
         ftp.disconnect();
         return r;
     }
     log(QStringLiteral("Server Connesso...."));
     log(QStringLiteral("Invio l'ordine ....."));
-    // The client replaces the earlier "ordini.dat" only once the new one is whole on the server,
-    // so the delete of the earlier file waits until then (its result never mattered).
+    // The client replaces the earlier "ordini.dat" only once the new one is whole on the server
+    // (or, for a server that renames nothing, sends it straight under its name).
     r.esito = ftp.upload(localPath, remote);
     if (r.esito == 0) {
         log(QStringLiteral("TRASFERIMENTO FILES NON RIUSCITO ...."));

@@ -26,9 +26,9 @@ struct UploadResult {
 };
 
 // Connects `ftp` (already given the order server's settings), uploads the native `localPath` as
-// "ordini.dat" and disconnects, whatever happened. The remote "ordini.dat" is replaced only by a
-// whole file: a send that fails or is cut off leaves the earlier one, or none. Each stage is
-// reported to `log`.
+// "ordini.dat" and disconnects, whatever happened. Where the server renames, the remote
+// "ordini.dat" is replaced only by a whole file: a send that fails or is cut off leaves the earlier
+// one, or none. Each stage is reported to `log`, a failed connection with its reason after it.
 UploadResult uploadOrderFile(platform::Ftp& ftp, const QString& localPath,
                              const std::function<void(const QString&)>& log);
 

@@ -303,7 +303,7 @@ TEST_F(WorkbookServerTest, TheWorkbookGoesUpAndComesBackWhole) {
     EXPECT_EQ(readFile(native("\\omba\\000007ordexc.xlsx")), "kept");
 }
 
-TEST_F(WorkbookServerTest, ARefusedRenameIsAFailedSendingThatLeavesNothingOnTheServer) {
+TEST_F(WorkbookServerTest, AnAccountThatMayNotRenameGetsTheWorkbookUnderItsNameAndNothingElse) {
     testing_go::FtpServer noRename;
     const quint16 p = noRename.start(server.path(), "negozio", "segreto", {"--perm", "elradmwMT"});
     ASSERT_NE(p, 0);
@@ -311,9 +311,11 @@ TEST_F(WorkbookServerTest, ARefusedRenameIsAFailedSendingThatLeavesNothingOnTheS
     const QString path = orders::orderWorkbookPath(42);
     writeFile(path, "bytes");
     const orders::TransferResult sent = orders::sendOrderWorkbook(path);
-    EXPECT_EQ(sent.outcome, orders::Transfer::Failed);
-    EXPECT_FALSE(sent.detail.isEmpty());
-    EXPECT_TRUE(QDir(remote("")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(sent.outcome, orders::Transfer::Done) << sent.detail.toStdString();
+    EXPECT_EQ(sent.detail, "");
+    EXPECT_EQ(QDir(remote("")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"000042ordexc.xlsx"});
+    EXPECT_EQ(readFile(remote("000042ordexc.xlsx")), "bytes");
 }
 
 TEST_F(WorkbookServerTest, EachFailureOfTheServerIsItsOwnOutcome) {
@@ -341,7 +343,7 @@ TEST_F(WorkbookServerTest, EachFailureOfTheServerIsItsOwnOutcome) {
     }
     EXPECT_EQ(orders::sendOrderWorkbook(path).detail, "");
     Settings::setValue(Key::SoftwarePassive, "boh");
-    EXPECT_TRUE(orders::sendOrderWorkbook(path).settingsError.contains("software/passive"));
+    EXPECT_TRUE(orders::sendOrderWorkbook(path).detail.contains("software/passive"));
     Settings::setValue(Key::SoftwarePassive, true);
     Settings::setValue(Key::SoftwareHost, "");
     EXPECT_EQ(orders::sendOrderWorkbook(path).detail, "software/host");

@@ -207,20 +207,49 @@ TEST_F(FtpTest, UploadsIntoTheCurrentFolder) {
 }
 
 TEST_F(FtpTest, AnUploadTheServerRefusesFailsAndLeavesNothing) {
-    // a read-only user cannot store the file; one without the right to rename cannot name it
-    for (const QString perm : {"elr", "elradmwMT"}) {
-        SCOPED_TRACE(perm.toStdString());
-        FtpServer refusing;
-        const quint16 p = refusing.start(server.path(), kUser, kPassword, {"--perm", perm});
+    FtpServer refusing;
+    const quint16 p = refusing.start(server.path(), kUser, kPassword, {"--perm", "elr"});
+    ASSERT_NE(p, 0);
+    Ftp ftp;
+    configure(ftp, p);
+    ASSERT_EQ(ftp.connect(), 1);
+    writeFile(localPath("ordini.dat"), "x");
+    EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 0);
+    EXPECT_TRUE(ftp.lastError().startsWith("Impossibile inviare \"ordini.dat\": "))
+        << ftp.lastError().toStdString();
+    EXPECT_TRUE(names(server.path()).filter("ordini").isEmpty())
+        << names(server.path()).join(", ").toStdString();
+}
+
+TEST_F(FtpTest, AServerThatRenamesNoneOrNotOverAFileStillGetsTheWholeFile) {
+    struct Row {
+        const char* server;
+        QStringList args;
+        bool partLeft;  // the account may not delete the temporary file
+    };
+    const Row rows[] = {
+        {"renames, but not over a file", {"--no-rename-over"}, false},
+        {"no renaming", {"--perm", "elradmwMT"}, false},
+        {"store only", {"--perm", "elrw"}, true},
+    };
+    const QString folder = remote("in/000123 dir");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.server);
+        writeFile(folder + "/with space.dat", "earlier");
+        QFile::remove(folder + "/with space.dat" + platform::kPartialSuffix);
+        FtpServer other;
+        const quint16 p = other.start(server.path(), kUser, kPassword, r.args);
         ASSERT_NE(p, 0);
         Ftp ftp;
         configure(ftp, p);
         ASSERT_EQ(ftp.connect(), 1);
-        writeFile(localPath("ordini.dat"), "x");
-        EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 0);
-        EXPECT_FALSE(ftp.lastError().isEmpty());
-        EXPECT_TRUE(names(server.path()).filter("ordini").isEmpty())
-            << names(server.path()).join(", ").toStdString();
+        ASSERT_EQ(ftp.changeFolder("in/000123 dir"), 1);
+        writeFile(localPath("ordini.dat"), QByteArray("0003 row\r\n").repeated(500));
+        EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "with space.dat"), 1)
+            << ftp.lastError().toStdString();
+        EXPECT_EQ(ftp.lastError(), "");
+        EXPECT_EQ(readFile(folder + "/with space.dat"), readFile(localPath("ordini.dat")));
+        EXPECT_EQ(QFile::exists(folder + "/with space.dat" + platform::kPartialSuffix), r.partLeft);
     }
 }
 

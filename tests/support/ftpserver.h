@@ -11,7 +11,11 @@ class FtpServer {
 public:
     // Serves `rootDir` to `user` with full rights and returns the port once the server listens;
     // 0 (and a failed test) when it did not come up. `extraArgs`: "--no-mlsd" (listings through
-    // LIST only), "--perm", "elr" (read-only user).
+    // LIST only), "--perm" followed by pyftpdlib's permission letters ("elr": read-only user,
+    // "elrw": may store but neither rename nor delete), "--no-rename-over" (renaming onto an
+    // existing file refused), "--rate" followed by the bytes a second of every transfer,
+    // "--journal" followed by a file that gets "STOR name", "DELE name" ... for each command that
+    // changes a file, in the order the server got them.
     quint16 start(const QString& rootDir, const QString& user, const QString& password,
                   const QStringList& extraArgs = {});
     // A server that accepts connections and never answers.

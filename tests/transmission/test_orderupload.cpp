@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -46,8 +47,9 @@ TEST(OrderUploadKillChild, DISABLED_Send) {
 
 class OrderUpload : public RootTest {
 protected:
-    void serve(const QStringList& extraArgs) {
-        const quint16 port = server.start(served.path(), "123456", "654321", extraArgs);
+    void serve(const QStringList& extraArgs) { serveFrom(served.path(), extraArgs); }
+    void serveFrom(const QString& folder, const QStringList& extraArgs) {
+        const quint16 port = server.start(folder, "123456", "654321", extraArgs);
         ASSERT_NE(port, 0);
         Settings::setValue(Key::OrderHost, "127.0.0.1");
         Settings::setValue(Key::OrderPort, port);
@@ -85,16 +87,90 @@ TEST_F(OrderUpload, AKilledSendLeavesTheEarlierOrderFile) {
     EXPECT_EQ(servedNames(), QStringList{"ordini.dat"});
 }
 
-TEST_F(OrderUpload, ARefusedRenameIsAFailedSendWithNothingLeftBehind) {
-    writeFile(served.filePath("ordini.dat"), "earlier\r\n");
-    writeFile(orderFile(), "O0070020260310     00000000        0001000\r\n");
-    serve({"--perm", "elradmwMT"});  // everything but renaming
-    if (HasFatalFailure()) return;
-    const transmission::UploadResult r = sendOrderFile();
-    EXPECT_EQ(r.outcome, transmission::UploadOutcome::NotSent);
-    EXPECT_EQ(r.esito, 0);
-    EXPECT_FALSE(r.errorText.isEmpty());
-    EXPECT_TRUE(servedNames().isEmpty()) << servedNames().join(", ").toStdString();
+// What the server holds after a send, and what the clerk reads, for the rights an account may
+// have. The journal shows the order of the commands that change files: where the server renames
+// over a file, the earlier order is never deleted, so no moment leaves the server without one.
+TEST_F(OrderUpload, EachAccountGetsTheWholeOrderOrKeepsTheEarlierOne) {
+    const QByteArray order = "O0070020260310     00000000        0001000\r\n";
+    const QByteArray earlier = "O0070020260301     00000000        0001000\r\n";
+    writeFile(orderFile(), order);
+    struct Row {
+        const char* account;
+        QStringList args;
+        bool sent;
+        QStringList leftOnServer;
+        QStringList journal;  // with an earlier order on the server
+    };
+    const QString part = QString("ordini.dat") + platform::kPartialSuffix;
+    const Row rows[] = {
+        {"full rights",
+         {},
+         true,
+         {"ordini.dat"},
+         {"STOR " + part, "RNFR " + part, "RNTO ordini.dat"}},
+        {"store only",
+         {"--perm", "elrw"},
+         true,
+         {"ordini.dat", part},  // the account may not delete the temporary file
+         {"STOR " + part, "RNFR " + part, "STOR ordini.dat", "DELE /" + part}},
+        {"all but renaming",
+         {"--perm", "elradmwMT"},
+         true,
+         {"ordini.dat"},
+         {"STOR " + part, "RNFR " + part, "STOR ordini.dat", "DELE /" + part}},
+        {"renames, but not over a file",
+         {"--no-rename-over"},
+         true,
+         {"ordini.dat"},
+         {"STOR " + part, "RNFR " + part, "RNTO ordini.dat", "DELE /ordini.dat", "RNFR /" + part,
+          "RNTO /ordini.dat"}},
+        {"store refused",
+         {"--perm", "elr"},
+         false,
+         {"ordini.dat"},
+         {"STOR " + part, "DELE /" + part}},
+    };
+    for (const Row& r : rows) {
+        for (const bool withEarlier : {true, false}) {
+            SCOPED_TRACE(std::string(r.account) +
+                         (withEarlier ? ", earlier order" : ", first order"));
+            QTemporaryDir dir;
+            const QString journal = root() + "/journal.txt";
+            QFile::remove(journal);
+            if (withEarlier) writeFile(dir.filePath("ordini.dat"), earlier);
+            serveFrom(dir.path(), r.args + QStringList{"--journal", journal});
+            if (HasFatalFailure()) return;
+            QStringList log;
+            const transmission::UploadResult result = sendOrderFile(&log);
+            server.stop();
+
+            const QStringList held = QDir(dir.path()).entryList(QDir::Files);
+            if (r.sent) {
+                EXPECT_EQ(result.outcome, transmission::UploadOutcome::Sent);
+                EXPECT_NE(result.esito, 0);
+                EXPECT_EQ(log.last(), "Invio l'ordine .....");
+                EXPECT_EQ(readFile(dir.filePath("ordini.dat")), order);
+                EXPECT_EQ(held, r.leftOnServer);
+            } else {
+                EXPECT_EQ(result.outcome, transmission::UploadOutcome::NotSent);
+                EXPECT_EQ(result.esito, 0);
+                EXPECT_EQ(log.last(), "TRASFERIMENTO FILES NON RIUSCITO ....");
+                EXPECT_TRUE(result.errorText.startsWith("Impossibile inviare \"ordini.dat\": il "))
+                    << result.errorText.toStdString();
+                EXPECT_FALSE(result.errorText.contains("654321"));
+                if (withEarlier) {
+                    EXPECT_EQ(readFile(dir.filePath("ordini.dat")), earlier);
+                    EXPECT_EQ(held, r.leftOnServer);
+                } else {
+                    EXPECT_TRUE(held.isEmpty()) << held.join(", ").toStdString();
+                }
+            }
+            if (withEarlier) {
+                EXPECT_EQ(QString::fromUtf8(readFile(journal)).trimmed().toStdString(),
+                          r.journal.join('\n').toStdString());
+            }
+        }
+    }
 }
 
 TEST_F(OrderUpload, ASettingThatCannotBeReadIsNamedAfterTheConnectionMessage) {

@@ -133,7 +133,9 @@ void art03::formLoad() {
     const auto db = db::main(&err);
     std::optional<QSqlRecord> article;
     if (db) article = articlecard::readArticle(*db, ctx().w_articolo, &err);
-    if (!article) {
+    if (!article && !err.isEmpty()) {
+        msg::show(err, msg::Icon::Critical);  // the article may well exist
+    } else if (!article) {
         msg::box({QStringLiteral("Attenzione Articolo non esiste. Procedi con la creazione"),
                   QString(), msg::Icon::None, msg::Buttons::YesNo, 1});
     } else {

@@ -24,6 +24,7 @@
 #include "orders/ean.h"
 #include "orders/orderworkbook.h"
 #include "orders/promotionprint.h"
+#include "platform/ftp.h"
 #include "platform/settings.h"
 #include "platform/workbook.h"
 
@@ -146,10 +147,14 @@ void lis06b::scarico_ordine() {
             status(QStringLiteral("Files ricevuti....."));
             break;
         case orders::Transfer::Failed:
-            status(QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."));
+            status(platform::withReason(
+                QStringLiteral("Non ci sono documenti da scaricare.Riprovare più tardi...."),
+                r.detail));
             break;
         case orders::Transfer::NoConnection:
-            status(QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."));
+            status(platform::withReason(
+                QStringLiteral("Connessione al server non riuscita.Rprovare più tardi...."),
+                r.detail));
             break;
         case orders::Transfer::MissingSetting:
             status(platform::Settings::missing(r.detail));

@@ -108,6 +108,7 @@ void LineSource::refresh() {
         m_rows = m_query.run(*d, &err);
     else
         m_rows.clear();
+    if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);  // not an order without lines
     emit refreshed();
 }
 

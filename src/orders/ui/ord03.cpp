@@ -204,6 +204,7 @@ void Ord03::listYear(StateFilter f) {
     QString err;
     auto d = db::main(&err);
     showRows(d ? orders::headersOfYear(*d, m_listYear, f, &err) : QVector<Header>{});
+    if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);  // not an empty year
     vedo();
 }
 

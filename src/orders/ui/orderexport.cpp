@@ -47,14 +47,16 @@ bool exportOrderCommand(const OrderKey& key) {
             msg::show(platform::Settings::missing(sent.detail), msg::Icon::Warning);
             return false;
         case Transfer::NoConnection:
-            msg::show(platform::withReason(
-                          QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."),
-                          sent.settingsError),
-                      msg::Icon::Critical, QStringLiteral("Plano"));
+            msg::show(
+                platform::withReason(
+                    QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."), sent.detail),
+                msg::Icon::Critical, QStringLiteral("Plano"));
             return false;
         case Transfer::Failed:
-            msg::show(QStringLiteral("ATTENZIONE !!! Invio file non riuscito ...."),
-                      msg::Icon::Critical, kTitle);
+            msg::show(
+                platform::withReason(QStringLiteral("ATTENZIONE !!! Invio file non riuscito ...."),
+                                     sent.detail),
+                msg::Icon::Critical, kTitle);
             return false;
     }
     return false;

@@ -86,17 +86,19 @@ void agg_software::failed(const shell::software::Fetch& f) {
     using shell::software::Outcome;
     switch (f.outcome) {
         case Outcome::NotConnected:
-            msg::show(m_ftp.withSettingsError(
-                QStringLiteral("Impossibile connettersi al server ") + m_ftp.host() +
-                QStringLiteral(". Riprovare più tardi") + QString::number(f.connectResult)));
+            msg::show(m_ftp.withError(QStringLiteral("Impossibile connettersi al server ") +
+                                      m_ftp.host() + QStringLiteral(". Riprovare più tardi") +
+                                      QString::number(f.connectResult)));
             break;
         case Outcome::NoFolder:
-            msg::show(QStringLiteral("La Directory 'download' non esiste sul server "));
+            msg::show(
+                m_ftp.withError(QStringLiteral("La Directory 'download' non esiste sul server ")));
             break;
         case Outcome::NotFetched:
-            msg::show(QStringLiteral(
-                          "Impossibile effettuare il download del software. Riprovare più tardi") +
-                      "0");
+            msg::show(m_ftp.withError(
+                QStringLiteral(
+                    "Impossibile effettuare il download del software. Riprovare più tardi") +
+                "0"));
             break;
         case Outcome::Done:
             break;

@@ -28,19 +28,19 @@ void trxManuale::failed(const shell::software::Fetch& f) {
     using shell::software::Outcome;
     switch (f.outcome) {
         case Outcome::NotConnected:
-            msg::show(
-                m_ftp.withSettingsError(QStringLiteral("Impossibile connettersi al server ") +
-                                        m_ftp.host() + QStringLiteral(". Riprovare più tardi")),
-                msg::Icon::Warning, kTitle);
-            break;
-        case Outcome::NoFolder:
-            msg::show(QStringLiteral("La Directory 'manuali' non esiste sul server "),
+            msg::show(m_ftp.withError(QStringLiteral("Impossibile connettersi al server ") +
+                                      m_ftp.host() + QStringLiteral(". Riprovare più tardi")),
                       msg::Icon::Warning, kTitle);
             break;
-        case Outcome::NotFetched:
+        case Outcome::NoFolder:
             msg::show(
-                QStringLiteral("Impossibile effettuare il download del file. Riprovare più tardi"),
+                m_ftp.withError(QStringLiteral("La Directory 'manuali' non esiste sul server ")),
                 msg::Icon::Warning, kTitle);
+            break;
+        case Outcome::NotFetched:
+            msg::show(m_ftp.withError(QStringLiteral(
+                          "Impossibile effettuare il download del file. Riprovare più tardi")),
+                      msg::Icon::Warning, kTitle);
             break;
         case Outcome::Done:
             break;

@@ -264,6 +264,9 @@ void trxord::inviaOrdine() {
         if (Form* main = forms::loadedWindow(QStringLiteral("Main"))) main->reloadData();
     } else if (w.outcome == transmission::WriteOutcome::Refused) {
         msg::show(w.text, msg::Icon::Critical);
+    } else if (w.outcome == transmission::WriteOutcome::NotRead) {
+        // the database is at fault, not the disk the file goes to
+        msg::show(w.text + QStringLiteral("\nL'ordine non è stato inviato."), msg::Icon::Critical);
     } else {
         msg::show(
             QStringLiteral("Il file %1 non si può scrivere: %2\nL'ordine non è stato inviato.")

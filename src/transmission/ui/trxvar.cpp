@@ -55,11 +55,12 @@ void Trxvar::via_ftp() {
     const transmission::Acknowledgements a =
         transmission::readAcknowledgements(m_FTP, ctx().w_codfat);
     if (!a.connected) {
-        msg::show(
-            m_FTP.withSettingsError(QStringLiteral("Collegamento non riuscito,riprovare .... ")),
-            msg::Icon::Critical);
+        msg::show(m_FTP.withError(QStringLiteral("Collegamento non riuscito,riprovare .... ")),
+                  msg::Icon::Critical);
         return;
     }
+    // a listing that failed is no empty list
+    if (!a.listError.isEmpty()) msg::show(a.listError, msg::Icon::Critical);
     m_Text1->addItems(a.lines);
     ui::fitLines(m_Text1);
 }

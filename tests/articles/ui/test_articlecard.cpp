@@ -14,6 +14,7 @@
 #include "articles/ui/art03.h"
 #include "common/context.h"
 #include "support/articles_data.h"
+#include "support/damage.h"
 #include "support/fixture.h"
 
 using namespace articles_test;
@@ -113,6 +114,25 @@ TEST_F(ArticleCard, MissingArticleGivesAnEmptyCard) {
     boxes.clear();
     QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(ArticleCard, AnArticleThatCannotBeReadIsNotCalledMissing) {
+    {
+        platform::Transaction t(*db);
+        for (qint32 code = 1; code <= 400; ++code)
+            addArticle(*db, {.codart = code, .desart = QStringLiteral("ARTICOLO %1").arg(code)});
+        ASSERT_TRUE(t.commit());
+    }
+    const QString file = db->file();
+    db.reset();
+    testing_go::damageTable(file, "articolo");
+    ctx().w_articolo = 400;  // on a damaged page
+    forms::show<art03>();
+    testing_go::settle();
+    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join('\n').toStdString();
+    EXPECT_TRUE(boxes.last().startsWith("Il database " + file + " è danneggiato"))
+        << boxes.last().toStdString();
+    EXPECT_EQ(boxes.shown()[0].icon, msg::Icon::Critical);
 }
 
 TEST_F(ArticleCard, EanCodesAreAddedChangedAndDeletedForTheCardsArticle) {

@@ -157,11 +157,12 @@ TEST_F(DocumentDownload, Failures) {
         bool converted;
         QStringList onServer;
         bool cleaned = true;  // the previous run's files of the store left omba
+        QString reason = {};  // on the line after label3
     };
     const QStringList all{"000123.txt", "000123A.zip", "000123B.zip", "000123C.zip", "000456A.zip"};
     const Case cases[] = {
         {"connect refused", [&] { Settings::setValue(Key::DistributionPort, 1); },
-         ds::firstConnectFailed, false, all},
+         ds::firstConnectFailed, false, all, true, "il server non accetta la connessione"},
         {"empty listing",
          [&] {
              for (const QString& f : all) QFile::remove(served.path() + "/" + QString(f));
@@ -194,7 +195,7 @@ TEST_F(DocumentDownload, Failures) {
              port = ftpd.start(served.path(), "ordini", "dodicicifre", {"--perm", "elr"});
              Settings::setValue(Key::DistributionPort, port);
          },
-         ds::deleteFailed, true, all},
+         ds::deleteFailed, true, all, true, "Impossibile eliminare \"000123A.zip\": "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,8 +207,11 @@ TEST_F(DocumentDownload, Failures) {
         TrxLis2* w = run();
         if (c.label3.isEmpty()) {
             EXPECT_TRUE(label3(w).contains("distribution/host")) << label3(w).toStdString();
-        } else {
+        } else if (c.reason.isEmpty()) {
             EXPECT_EQ(label3(w), c.label3);
+        } else {
+            EXPECT_TRUE(label3(w).startsWith(c.label3 + "\n")) << label3(w).toStdString();
+            EXPECT_TRUE(label3(w).contains(c.reason)) << label3(w).toStdString();
         }
         EXPECT_EQ(importFiles(), c.converted ? QStringList{"F00123.txt"} : QStringList());
         EXPECT_EQ(onServer(), c.onServer);

@@ -195,22 +195,35 @@ TEST_F(TrxLisTest, RefusedConnectionOrFolder) {
     const struct {
         const char* name;
         bool refused;
+        const char* password;
         const char* folder;
-        QString text;
+        QString text;  // the status label, then on a line of its own the reason
+        const char* reason;
         int boxes;
     } cases[] = {
-        {"connection refused", true, "", fs::connectFailed, 0},
-        {"folder missing", false, "altrove/quarenzo", fs::fileFailed, 1},
+        {"connection refused", true, "segreta", "", fs::connectFailed,
+         "il server non accetta la connessione", 0},
+        {"login refused", false, "sbagliata", "", fs::connectFailed,
+         "il server non ha accettato l'utente o la password", 0},
+        {"folder missing", false, "segreta", "altrove/quarenzo", fs::fileFailed, "", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.refused) ftpd.stop();
+        ctx().w_pass = c.password;
         Settings::setValue(Key::PriceListWholesalerFolder, c.folder);
         for (const QString& name : kOldCopies) writeFile(local() + '/' + name, "x\r\n");
         boxes.clear();
         TrxLis* win = run();
         EXPECT_EQ(ctx().w_ftp_esito, 0);
-        EXPECT_EQ(label3(win), c.text);
+        if (*c.reason) {
+            EXPECT_TRUE(label3(win).startsWith(c.text + "\nImpossibile collegarsi al server "))
+                << label3(win).toStdString();
+            EXPECT_TRUE(label3(win).contains(c.reason)) << label3(win).toStdString();
+            EXPECT_FALSE(label3(win).contains(c.password)) << label3(win).toStdString();
+        } else {
+            EXPECT_EQ(label3(win), c.text);  // the reason is in the box
+        }
         EXPECT_EQ(boxes.shown().size(), c.boxes);
         EXPECT_EQ(ctx().w_codcliente, 1);
         // the earlier copies go first, the other files of the folder stay

@@ -131,24 +131,27 @@ TEST_F(TrxLis2Test, FailuresChangeNoTable) {
     struct Case {
         const char* name;
         std::function<void()> arrange;
-        QString label3;
+        QString label3;  // then, on lines of their own, the reason when the text has one
         int boxes;
         bool listOnDisk;  // the list file was fetched (and not loaded)
         bool promotionsOnDisk = false;
+        QString reason = {};
     };
     const Case cases[] = {
         {"connect refused", [&] { Settings::setValue(Key::PriceListPort, 1); }, fs::connectFailed,
-         0, false},
+         0, false, false, "il server non accetta la connessione"},
+        {"login refused", [&] { ctx().w_pass = "sbagliata"; }, fs::connectFailed, 0, false, false,
+         "il server non ha accettato l'utente o la password"},
         {"no host", [&] { ctx().w_host = ""; }, fs::notConfigured, 0, false},
         {"no user", [&] { ctx().w_user = ""; }, fs::notConfigured, 0, false},
         {"list missing", [&] { QFile::remove(served.path() + "/listini/lisquar.txt"); },
-         fs::listFailed, 0, false},
+         fs::listFailed, 0, false, false, "il file non esiste sul server"},
         {"folder refused, same name in the login folder",
          [&] {
              Settings::setValue(Key::PriceListFolder, "nessuna");
              writeFile(served.path() + "/lisquar.txt", fixtureList());
          },
-         fs::listFailed, 0, false},
+         fs::listFailed, 0, false, false, "Impossibile entrare nella cartella remota"},
         {"first promotion file missing",
          [&] { QFile::remove(served.path() + "/listini/abiproquar.txt"); }, fs::promotions, 1,
          true},
@@ -165,7 +168,13 @@ TEST_F(TrxLis2Test, FailuresChangeNoTable) {
         boxes.clear();
         c.arrange();
         TrxLis2* w = run();
-        EXPECT_EQ(label3(w), c.label3);
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(label3(w), c.label3);
+        } else {
+            EXPECT_TRUE(label3(w).startsWith(c.label3 + "\n")) << label3(w).toStdString();
+            EXPECT_TRUE(label3(w).contains(c.reason)) << label3(w).toStdString();
+            EXPECT_FALSE(label3(w).contains("sbagliata") || label3(w).contains("segreta"));
+        }
         EXPECT_EQ(boxes.shown().size(), c.boxes);
         EXPECT_EQ(QFile::exists(local("lisquar.txt")), c.listOnDisk);
         EXPECT_EQ(QFile::exists(local("promoquar.txt")), c.promotionsOnDisk);

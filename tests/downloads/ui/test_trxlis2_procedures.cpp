@@ -105,16 +105,19 @@ TEST_F(SoftwareLists, FailuresSayWhy) {
         std::function<void()> arrange;
         QString label3;
         QStringList files;
+        QString reason = {};  // on the line after label3
     };
     const Case cases[] = {
         {"a promotion file missing",
          [&] { QFile::remove(served.path() + "/locabili.dat"); },
          downloads::listsStatus::notFetched + "locabili.dat",
-         {"locandine.dat"}},
+         {"locandine.dat"},
+         "Impossibile scaricare \"locabili.dat\": il file non esiste sul server"},
         {"connection refused",
          [&] { Settings::setValue(Key::SoftwarePort, 1); },
          downloads::listsStatus::connectFailed,
-         {}},
+         {},
+         "il server non accetta la connessione"},
         {"no password of its own",
          [&] { Settings::setValue(Key::SoftwareListsPassword, ""); },
          "Manca l'impostazione software/lists_password nel file " + Settings::path(),
@@ -125,7 +128,12 @@ TEST_F(SoftwareLists, FailuresSayWhy) {
         QDir(native("\\omba")).removeRecursively();
         c.arrange();
         TrxLis2* w = call(false, true);
-        EXPECT_EQ(label3(w), c.label3);
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(label3(w), c.label3);
+        } else {
+            EXPECT_TRUE(label3(w).startsWith(c.label3 + "\n")) << label3(w).toStdString();
+            EXPECT_TRUE(label3(w).contains(c.reason)) << label3(w).toStdString();
+        }
         EXPECT_EQ(fetched(), c.files);
     }
 }

@@ -16,6 +16,7 @@
 #include "orders/promotionprint.h"
 #include "orders/ui/lis06b.h"
 #include "orders/ui/ord02.h"
+#include "platform/ftp.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
 #include "support/ftpserver.h"
@@ -149,24 +150,27 @@ TEST_F(WorkbookWindowsTest, EsportaSendsEveryLineOfTheOrderAndClosesTheEditor) {
     EXPECT_EQ(shown, "--nuova-finestra\n" + local + "\n");
 }
 
-TEST_F(WorkbookWindowsTest, AFailedSendSaysSoAndKeepsTheEditorOpen) {
+TEST_F(WorkbookWindowsTest, AFailedSendSaysSoAndWhyAndKeepsTheEditorOpen) {
     const OrderKey k = orderOf(1, 3);
     Settings::setValue(Key::WorkbookViewer, "");
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        QString text, title;
+        QString text, title, reason;
     };
     const Case cases[] = {
         {"refused login", [] { Settings::setValue(Key::SoftwarePassword, "sbagliata"); },
-         "ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....", "Plano"},
+         "ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ....", "Plano",
+         "il server non ha accettato l'utente o la password"},
         {"missing folder", [] { Settings::setValue(Key::SoftwareWorkbookFolder, "/manca"); },
-         "ATTENZIONE !!! Invio file non riuscito ....", "Tuvo"},
-        {"upload refused",
+         "ATTENZIONE !!! Invio file non riuscito ....", "Tuvo",
+         "Impossibile entrare nella cartella remota \"/manca\": la cartella o il file non esiste"},
+        {"read-only folder",
          [this] {
              startServer({"--perm", "elr"});
          },
-         "ATTENZIONE !!! Invio file non riuscito ....", "Tuvo"},
+         "ATTENZIONE !!! Invio file non riuscito ....", "Tuvo",
+         "Impossibile inviare \"000042ordexc.xlsx\": il server ha rifiutato il file inviato"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,7 +181,10 @@ TEST_F(WorkbookWindowsTest, AFailedSendSaysSoAndKeepsTheEditorOpen) {
         click(e, "Command9");
         testing_go::settle();
         ASSERT_EQ(boxes.shown().size(), 2);
-        EXPECT_EQ(boxes.shown()[1].text, c.text);
+        const QString text = boxes.shown()[1].text;
+        EXPECT_TRUE(text.startsWith(c.text + "\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_FALSE(text.contains("sbagliata") || text.contains("segreto")) << text.toStdString();
         EXPECT_EQ(boxes.shown()[1].title, c.title);
         EXPECT_EQ(boxes.shown()[1].icon, msg::Icon::Critical);
         EXPECT_TRUE(forms::isLoaded<ord02>());
@@ -194,6 +201,56 @@ TEST_F(WorkbookWindowsTest, AFailedSendSaysSoAndKeepsTheEditorOpen) {
     EXPECT_EQ(boxes.texts(), QStringList{"Sei sicuro di voler trasmettere l'ordine ?"});
     EXPECT_TRUE(QFileInfo::exists(orderWorkbookPath(42)));
     EXPECT_FALSE(QFileInfo::exists(remote("000042ordexc.xlsx")));
+}
+
+// What the workbook folder holds after "Esporta" over an earlier workbook, and what the clerk
+// reads, for the rights an account may have.
+TEST_F(WorkbookWindowsTest, EachAccountGetsTheWholeWorkbookOrKeepsTheEarlierOne) {
+    const OrderKey k = orderOf(1, 3);
+    Settings::setValue(Key::WorkbookViewer, "");
+    const QString name = "000042ordexc.xlsx";
+    const QString part = name + platform::kPartialSuffix;
+    struct Row {
+        const char* account;
+        QStringList args;
+        bool sent;
+        QStringList held;
+    };
+    const Row rows[] = {
+        {"full rights", {}, true, {name}},
+        {"store only", {"--perm", "elrw"}, true, {name, part}},  // it may not delete the temporary
+        {"renames, but not over a file", {"--no-rename-over"}, true, {name}},
+        {"store refused", {"--perm", "elr"}, false, {name}},
+    };
+    const QByteArray earlier = "un foglio precedente";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.account);
+        QDir(server.filePath("excel")).removeRecursively();
+        QDir(server.path()).mkpath("excel");
+        writeFile(remote(name), earlier);
+        startServer(r.args);
+        boxes.clear();
+        ord02* e = openEditor(k);
+        ASSERT_TRUE(e);
+        click(e, "Command9");
+        testing_go::settle();
+        ASSERT_EQ(boxes.shown().size(), 2);
+        EXPECT_EQ(QDir(server.filePath("excel")).entryList(QDir::Files), r.held);
+        if (r.sent) {
+            EXPECT_EQ(boxes.last(), "FILE INVIATO CON SUCCESSO");
+            EXPECT_EQ(readFile(remote(name)), readFile(orderWorkbookPath(42)));
+            EXPECT_FALSE(forms::isLoaded<ord02>());
+        } else {
+            EXPECT_TRUE(
+                boxes.last().startsWith("ATTENZIONE !!! Invio file non riuscito ....\n"
+                                        "Impossibile inviare \"" +
+                                        name + "\": il "))
+                << boxes.last().toStdString();
+            EXPECT_EQ(readFile(remote(name)), earlier);
+            forms::unload<ord02>();
+            testing_go::settle();
+        }
+    }
 }
 
 TEST_F(WorkbookWindowsTest, AnExportedOrderComesBackAsANewOrderThroughTheServer) {
@@ -256,9 +313,15 @@ TEST_F(WorkbookWindowsTest, TheLoadStatusSaysWhatTheServerGave) {
     };
     const Case cases[] = {
         {"no workbook on the server", [] {},
-         "Non ci sono documenti da scaricare.Riprovare più tardi...."},
+         "Non ci sono documenti da scaricare.Riprovare più tardi....\nImpossibile scaricare "
+         "\"000042ordexc.xlsx\": il file non esiste sul server (risposta del server: 550 "
+         "/excel/000042ordexc.xlsx is not retrievable.)"},
         {"refused login", [] { Settings::setValue(Key::SoftwarePassword, "sbagliata"); },
-         "Connessione al server non riuscita.Rprovare più tardi...."},
+         "Connessione al server non riuscita.Rprovare più tardi....\nImpossibile collegarsi al "
+         "server 127.0.0.1:" +
+             Settings::text(Key::SoftwarePort) +
+             ": il server non ha accettato l'utente o la password (risposta del server: 530 "
+             "Authentication failed.)"},
         {"no host", [] { Settings::setValue(Key::SoftwareHost, ""); },
          "Manca l'impostazione software/host nel file " + Settings::path()},
     };
@@ -267,7 +330,7 @@ TEST_F(WorkbookWindowsTest, TheLoadStatusSaysWhatTheServerGave) {
         c.arrange();
         lis06b* w = openImport();
         ASSERT_TRUE(w);
-        EXPECT_EQ(child<QLabel>(w, "Label3")->text(), c.status);
+        EXPECT_EQ(child<QLabel>(w, "Label3")->text().toStdString(), c.status.toStdString());
         forms::unload<lis06b>();
         testing_go::settle();
     }

@@ -75,7 +75,9 @@ TEST_F(ManualTest, FailuresWarnAndBringTheMainWindowForward) {
         boxes.answer(msg::Answer::Yes);
         click(w, "Command1");
         ASSERT_EQ(boxes.shown().size(), 2);
-        EXPECT_EQ(boxes.last(), QString::fromUtf8(c.message));
+        // the window's text, then why on a line of its own
+        EXPECT_TRUE(boxes.last().startsWith(QString::fromUtf8(c.message) + "\nImpossibile "))
+            << boxes.last().toStdString();
         EXPECT_EQ(boxes.shown().last().icon, msg::Icon::Warning);
         EXPECT_EQ(boxes.shown().last().title, "Attenzione");
         EXPECT_EQ(readFile(saved()), "an earlier manual");

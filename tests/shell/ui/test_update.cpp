@@ -163,7 +163,9 @@ TEST_F(UpdateTest, FailuresAreReportedAndReloadTheMainWindow) {
         click(w, "Command1");
 
         ASSERT_EQ(boxes.shown().size(), 2);
-        EXPECT_EQ(boxes.last(), QString::fromUtf8(c.message));
+        // the window's text, then why on a line of its own
+        EXPECT_TRUE(boxes.last().startsWith(QString::fromUtf8(c.message) + "\nImpossibile "))
+            << boxes.last().toStdString();
         EXPECT_EQ(boxes.shown().last().icon, msg::Icon::None);
         EXPECT_EQ(boxes.shown().last().title, "");
         EXPECT_FALSE(forms::isLoaded<agg_software>());

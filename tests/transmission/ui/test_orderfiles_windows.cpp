@@ -57,8 +57,8 @@ protected:
 
 class TrxvarTest : public OrderFilesWindowTest {
 protected:
-    void serve() {
-        const quint16 port = server.start(served.path(), "ordini", "centro123456");
+    void serve(const QStringList& extra = {}) {
+        const quint16 port = server.start(served.path(), "ordini", "centro123456", extra);
         ASSERT_NE(port, 0);
         Settings::setValue(Key::DistributionHost, "127.0.0.1");
         Settings::setValue(Key::DistributionPort, port);
@@ -92,6 +92,18 @@ TEST_F(TrxvarTest, ListsEveryAcknowledgementOfTheStore) {
     EXPECT_EQ(forms::loadedWindow("Trxvar"), nullptr);
 }
 
+TEST_F(TrxvarTest, AListingTheServerRefusesSaysWhyAndListsNothing) {
+    writeFile(served.filePath("000000004321202403100800"), "");
+    serve({"--perm", "e"});  // may enter folders, not list them
+    ctx().w_codfat = 4321;
+    forms::showWindow("Trxvar");
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.last().startsWith("Impossibile elencare la cartella remota \"/\": "))
+        << boxes.last().toStdString();
+    EXPECT_EQ(boxes.shown()[0].icon, msg::Icon::Critical);
+    EXPECT_EQ(child<QListWidget>("Trxvar", "Text1")->count(), 0);
+}
+
 TEST_F(TrxvarTest, ARefusedLoginSaysSoAndListsNothing) {
     writeFile(served.filePath("000000004321202403100800"), "");
     serve();
@@ -99,7 +111,14 @@ TEST_F(TrxvarTest, ARefusedLoginSaysSoAndListsNothing) {
     ctx().w_codfat = 4321;
     forms::showWindow("Trxvar");
     ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.last(), "Collegamento non riuscito,riprovare .... ");
+    EXPECT_TRUE(
+        boxes.last().startsWith("Collegamento non riuscito,riprovare .... \nImpossibile "
+                                "collegarsi al server 127.0.0.1:"))
+        << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().endsWith(
+        ": il server non ha accettato l'utente o la password (risposta del server: 530 "
+        "Authentication failed.)"))
+        << boxes.last().toStdString();
     EXPECT_EQ(boxes.shown()[0].icon, msg::Icon::Critical);
     EXPECT_EQ(child<QListWidget>("Trxvar", "Text1")->count(), 0);
 }

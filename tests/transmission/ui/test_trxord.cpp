@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "common/ui/forms.h"
 #include "orders/orderstore.h"
 #include "platform/settings.h"
+#include "support/damage.h"
 #include "support/fixture.h"
 #include "support/ftpserver.h"
 
@@ -126,13 +128,18 @@ TEST_F(TrxordTest, ShowsAndSendsTheOrderItWasShownForWhateverTheContextSaysLater
 
 TEST_F(TrxordTest, LogLinesCarryTheTimeAndAReopenedWindowStartsEmpty) {
     serve();
-    Settings::setValue(Key::OrderPassword, "wrong");
+    Settings::setValue(Key::OrderPassword, "sbagliata:99");
     showFor(2026, 7);
     send();
+    // the refused login says why, never with the password
     EXPECT_EQ(log(),
               "09:30:05: File creato  \n"
               "09:30:05: Mi sto connettendo al server....\n"
-              "09:30:05: CONNESSIONE NON DISPONIBILE ....");
+              "09:30:05: CONNESSIONE NON DISPONIBILE ....\n"
+              "09:30:05: Impossibile collegarsi al server 127.0.0.1:" +
+                  QString::number(server.port()) +
+                  ": il server non ha accettato l'utente o la password (risposta del "
+                  "server: 530 Authentication failed.)");
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(ctx().w_ftp_esito, 0);
 
@@ -193,6 +200,27 @@ TEST_F(TrxordTest, WritesAndSendsNothingWithoutTheServerSettingsOrForAnOrderThat
         testing_go::settle();
         Settings::setValue(r.key, kept);
     }
+}
+
+TEST_F(TrxordTest, ADamagedDatabaseIsNamedBeforeAnythingElseAndNothingIsSent) {
+    QVector<orders::Line> many;
+    for (int i = 0; i < 400; ++i) many << line("varie", "8001234567890", 1);
+    ASSERT_TRUE(orders::appendLines(*db, {2026, 7}, many));
+    const QString file = db->file();
+    db.reset();
+    testing_go::damageTable(file, "movimenti");
+    serve();
+    showFor(2026, 7);
+    send();
+    testing_go::settle();
+    ASSERT_FALSE(boxes.shown().isEmpty());
+    const QString said = boxes.shown().last().text;
+    EXPECT_TRUE(said.startsWith("Il database " + file + " è danneggiato")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith("\nL'ordine non è stato inviato.")) << said.toStdString();
+    EXPECT_FALSE(said.contains("ordini.dat")) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(native("\\omba\\ordini.dat")));
+    EXPECT_TRUE(QDir(served.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(log(), "");
 }
 
 TEST_F(TrxordTest, TheOrderEditorsTrasmettiOrdineShowsItsOrder) {
