@@ -32,9 +32,12 @@ std::optional<platform::Database> openOrCreate(const QString& windowsPath,
     const QString file = nativeFile(windowsPath);
     const QFileInfo fi(file);
     const bool existed = fi.exists();
+    // a connection already open was made ready when it was opened
+    const bool opening = !platform::Database::isOpen(file);
     auto d = platform::Database::open(file, platform::Database::Mode::CreateIfMissing, error);
     if (!d) return std::nullopt;
     if (existed && !hasNoTables(*d)) {
+        if (!opening) return d;
         // a search is right without the indexes and the rows are no part of the store's data:
         // the database serves without them
         QString err;

@@ -13,9 +13,9 @@ namespace db {
 QString nativeFile(const QString& windowsMdbPath);
 
 // The main database (ctx().path_db, "c:\omba\dati.mdb" when not set yet). A missing file is
-// created with the full schema and the price lists of the supplied database; an existing one gets
-// the indexes of a later version and, while its `listini` is empty, the price lists. Errors name
-// the file and the reason.
+// created with the full schema and the price lists of the supplied database; an existing one gets,
+// when it is opened (not when its open connection is handed back), the indexes of a later version
+// and, while its `listini` is empty, the price lists. Errors name the file and the reason.
 std::optional<platform::Database> main(QString* error = nullptr);
 // Hears how far an open has gone in making the indexes that a database of an earlier version
 // lacks: on many articles that takes seconds, which the windows show. `done` of `total` indexes

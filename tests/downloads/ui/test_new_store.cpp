@@ -32,6 +32,8 @@ protected:
         RootTest::SetUp();
         QDir().mkpath(served.path() + "/listini");
         writeFile(served.path() + "/listini/agelisquar.txt", fixtureList());
+        writeFile(served.path() + "/listini/abiproquar.txt", "PROMOZIONI ABI\r\n");
+        writeFile(served.path() + "/listini/promoquar.txt", "PROMOZIONI\r\n");
         startServer();
         Settings::setValue(Key::PriceListFolder, "listini");
         Settings::setValue(Key::WorkbookViewer, "");
@@ -94,7 +96,7 @@ TEST_F(NewStoreTest, ChoosesItsListLoadsItAndExportsAnOrder) {
     auto db = db::main();
     ASSERT_TRUE(db);
     EXPECT_EQ(rows(*db, "SELECT codlis, dsclistino, note, datafine FROM listini ORDER BY codlis"),
-              QStringList({"01|Listino normale||", "33|Listino agente|01/03/2024|31/03/2024"}));
+              QStringList({"01|Listino normale|~|~", "33|Listino agente|01/03/2024|31/03/2024"}));
     EXPECT_EQ(db->scalar("SELECT count(*) FROM articolo").toInt(), 12);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
 
