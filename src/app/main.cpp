@@ -5,6 +5,7 @@
 #include "app/allwindows.h"
 #include "common/ui/italian.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/preparation.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "shell/ui/startup.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion("3.1.0");
     ui::useItalian();
     msg::tellDatabaseTrouble();
+    ui::showDatabasePreparation();
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Gestione Ordini");

@@ -165,6 +165,19 @@ Query listQuery(Source source, Search search, const Filter& f) {
     return {};
 }
 
+bool indexServes(const platform::Database& db, Search search, const QString& text) {
+    switch (search) {
+        case Search::Description:
+            return textsearch::useIndex(db, "articolo", "desart", text, true);
+        case Search::Supplier:
+            return textsearch::useIndex(db, "articolo", "desfor", text, true);
+        case Search::Ean:
+            return textsearch::useIndex(db, "codean", "eanare", text, true);
+        default:
+            return false;
+    }
+}
+
 Query copyTreeQuery(const QString& tipges) {
     return {
         "SELECT DISTINCT a.desgru, a.dessot FROM doppio a WHERE a.tipges = ? AND a.codare = "

@@ -53,6 +53,9 @@ struct Query {
 
 // The list of `source` for a search. Column names and positions are those the windows show.
 Query listQuery(Source source, Search search, const Filter& f);
+// Whether the typed text of a description, supplier or EAN search of articolo is to be read
+// through its column's trigram index (textsearch::useIndex; a common text reads the table).
+bool indexServes(const platform::Database& db, Search search, const QString& text);
 
 // The distinct (group, subgroup) pairs of the copy table's listed rows, as stored (readTree trims
 // and orders them; it reads articolo's pairs along the index of its groups).

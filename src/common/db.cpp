@@ -14,6 +14,11 @@ const char* const kMainDefault = "c:\\omba\\dati.mdb";
 const char* const kSiblingDefault = "c:\\plano\\dati.mdb";
 const char* const kInventory = "C:\\omba\\datinv.mdb";
 
+PreparationListener& preparationListener() {
+    static PreparationListener listener;
+    return listener;
+}
+
 bool hasNoTables(const platform::Database& d) {
     return d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt() == 0;
 }
@@ -27,11 +32,18 @@ std::optional<platform::Database> openOrCreate(const QString& windowsPath,
     const QString file = nativeFile(windowsPath);
     const QFileInfo fi(file);
     const bool existed = fi.exists();
+    // a connection already open was made ready when it was opened
+    const bool opening = !platform::Database::isOpen(file);
     auto d = platform::Database::open(file, platform::Database::Mode::CreateIfMissing, error);
     if (!d) return std::nullopt;
     if (existed && !hasNoTables(*d)) {
+        if (!opening) return d;
+        // a search is right without the indexes and the rows are no part of the store's data:
+        // the database serves without them
         QString err;
-        if (!schema::addMissingIndexes(*d, tables, &err)) qWarning("%s", qPrintable(err));
+        if (!schema::addMissingIndexes(*d, tables, &err, preparationListener()))
+            qWarning("%s", qPrintable(err));
+        if (!schema::addMissingRows(*d, tables, &err)) qWarning("%s", qPrintable(err));
         return d;
     }
     QString err;
@@ -44,6 +56,10 @@ std::optional<platform::Database> openOrCreate(const QString& windowsPath,
     return d;
 }
 }  // namespace
+
+void setPreparationListener(PreparationListener listener) {
+    preparationListener() = std::move(listener);
+}
 
 QString nativeFile(const QString& windowsMdbPath) {
     QString p = windowsMdbPath.trimmed();

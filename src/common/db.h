@@ -1,6 +1,7 @@
 #pragma once
 // The program's three databases, opened by their Windows paths of the module context.
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "platform/database.h"
@@ -12,8 +13,16 @@ namespace db {
 QString nativeFile(const QString& windowsMdbPath);
 
 // The main database (ctx().path_db, "c:\omba\dati.mdb" when not set yet). A missing file is
-// created with the full schema of the supplied database. Errors name the file and the reason.
+// created with the full schema and the price lists of the supplied database; an existing one gets,
+// when it is opened (not when its open connection is handed back), the indexes of a later version
+// and, while its `listini` is empty, the price lists. Errors name the file and the reason.
 std::optional<platform::Database> main(QString* error = nullptr);
+// Hears how far an open has gone in making the indexes that a database of an earlier version
+// lacks: on many articles that takes seconds, which the windows show. `done` of `total` indexes
+// are made: called with 0 before the first and with `total` after the last or on a failure.
+using PreparationListener = std::function<void(int done, int total)>;
+void setPreparationListener(PreparationListener listener);
+
 // The sibling program's database (ctx().path_db2): read only, never created.
 std::optional<platform::Database> sibling(QString* error = nullptr);
 // The inventory database "C:\omba\datinv.mdb": created with its schema when missing.

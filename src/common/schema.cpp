@@ -1,6 +1,7 @@
 #include "common/schema.h"
 
 #include <QObject>
+#include <algorithm>
 #include <functional>
 
 namespace schema {
@@ -169,15 +170,19 @@ bool execAll(const platform::Database& db, const QStringList& statements, QStrin
 }
 
 namespace {
+// Whether the write transaction started; else `error` says that it could not.
+bool started(const platform::Transaction& tr, const platform::Database& db, QString* error) {
+    if (!tr.started() && error)
+        *error = db.errorText({}, QObject::tr("impossibile aprire una transazione"));
+    return tr.started();
+}
+
 // Runs the statements that `made` gives inside a write transaction, so that what they are made
 // from (the tables there are) is read under the lock: all of them or none.
 bool execInTransaction(const platform::Database& db, const std::function<QStringList()>& made,
                        QString* error) {
     platform::Transaction tr(db);
-    if (!tr.started()) {
-        if (error) *error = db.errorText({}, QObject::tr("impossibile aprire una transazione"));
-        return false;
-    }
+    if (!started(tr, db, error)) return false;
     return execAll(db, made(), error) && tr.commit(error);
 }
 
@@ -197,23 +202,75 @@ bool addSearchIndex(const platform::Database& db, const QString& table, const QS
 }
 }  // namespace
 
-bool create(const platform::Database& db, const QVector<Table>& tables, QString* error) {
-    return execInTransaction(
-        db,
-        [&] {
-            QStringList statements;
-            for (const Table& t : tables) {
-                if (db.tableExists(t.name)) continue;
-                statements << createStatements(t);
-                for (const QString& column : t.searched)
-                    statements << createSearchIndexSql(t.name, column);
-            }
-            return statements;
-        },
-        error);
+namespace {
+// Inserts the table's own rows; inside the caller's transaction.
+bool insertRows(const platform::Database& db, const Table& t, QString* error) {
+    QStringList columns, marks;
+    for (const QString& f : t.rowFields) {
+        columns << "[" + f + "]";
+        marks << "?";
+    }
+    const QString sql = QString("INSERT INTO [%1] (%2) VALUES (%3)")
+                            .arg(t.name, columns.join(", "), marks.join(", "));
+    for (const QVariantList& row : t.rows)
+        if (!db.exec(sql, row, error)) return false;
+    return true;
 }
 
-bool addMissingIndexes(const platform::Database& db, const QVector<Table>& tables, QString* error) {
+bool isEmpty(const platform::Database& db, const Table& t, bool* empty, QString* error) {
+    QString err;
+    const QVariant any = db.scalar(QString("SELECT 1 FROM [%1] LIMIT 1").arg(t.name), {}, &err);
+    if (!err.isEmpty()) {
+        if (error) *error = err;
+        return false;
+    }
+    *empty = !any.isValid();
+    return true;
+}
+}  // namespace
+
+bool create(const platform::Database& db, const QVector<Table>& tables, QString* error) {
+    platform::Transaction tr(db);
+    if (!started(tr, db, error)) return false;
+    for (const Table& t : tables) {
+        if (db.tableExists(t.name)) continue;
+        QStringList statements = createStatements(t);
+        for (const QString& column : t.searched) statements << createSearchIndexSql(t.name, column);
+        if (!execAll(db, statements, error) || !insertRows(db, t, error)) return false;
+    }
+    return tr.commit(error);
+}
+
+bool addMissingRows(const platform::Database& db, const QVector<Table>& tables, QString* error) {
+    QVector<const Table*> wanting;
+    for (const Table& t : tables) {
+        if (t.rows.isEmpty() || !db.tableExists(t.name)) continue;
+        // a table an upgrade made with one field of its own cannot take them
+        const QStringList columns = db.columns(t.name);
+        if (!std::all_of(t.rowFields.begin(), t.rowFields.end(), [&](const QString& f) {
+                return columns.contains(f, Qt::CaseInsensitive);
+            }))
+            continue;
+        bool empty = false;
+        if (!isEmpty(db, t, &empty, error)) return false;
+        if (empty) wanting << &t;
+    }
+    // most opens find every table filled and take no write lock
+    if (wanting.isEmpty()) return true;
+    platform::Transaction tr(db);
+    if (!started(tr, db, error)) return false;
+    for (const Table* t : wanting) {
+        // asked again under the lock: another instance may have filled it meanwhile
+        bool empty = false;
+        if (!isEmpty(db, *t, &empty, error)) return false;
+        if (empty && !insertRows(db, *t, error)) return false;
+    }
+    return tr.commit(error);
+}
+
+bool addMissingIndexes(const platform::Database& db, const QVector<Table>& tables, QString* error,
+                       const IndexProgress& progress) {
+    QVector<std::pair<QString, QString>> unindexed;
     for (const Table& t : tables) {
         if (!db.tableExists(t.name)) continue;
         for (const Index& i : t.indexes) {
@@ -228,9 +285,18 @@ bool addMissingIndexes(const platform::Database& db, const QVector<Table>& table
         const QStringList columns = db.columns(t.name);
         for (const QString& column : t.searched)
             if (columns.contains(column, Qt::CaseInsensitive) &&
-                !hasSearchIndex(db, t.name, column) && !addSearchIndex(db, t.name, column, error))
-                return false;
+                !hasSearchIndex(db, t.name, column))
+                unindexed.append({t.name, column});
     }
+    const int total = int(unindexed.size());
+    for (int done = 0; done < total; ++done) {
+        if (progress) progress(done, total);
+        if (!addSearchIndex(db, unindexed[done].first, unindexed[done].second, error)) {
+            if (progress) progress(total, total);  // the making is over all the same
+            return false;
+        }
+    }
+    if (progress && total > 0) progress(total, total);
     return true;
 }
 
@@ -342,9 +408,14 @@ const QVector<Table>& mainTables() {
           text("ea1art", 13), text("fl3art", 2), text("desgru", 20), text("dessot", 20),
           text("desfor", 35), text("tipges", 1), text("tipart", 1)},
          {primary({"codart"})}},
+        // The store's record names its list: the normal one or the agent's. Both come with a new
+        // database, as no window adds a list; the loads only date them.
         {"listini",
          {text("codlis", 2), text("dsclistino"), text("note", 10), text("datafine", 10)},
-         {plain("codlis", {"codlis"})}},
+         {plain("codlis", {"codlis"})},
+         {},
+         {"codlis", "dsclistino"},
+         {{"01", "Listino normale"}, {"33", "Listino agente"}}},
         // Promotions: headers, lines, the supplier article list, promotional prices by EAN.
         // The key of locte and locmo is not enforced: an import may add a second header with
         // the key of a surviving one, and the line numbering restarts with every header it adds.

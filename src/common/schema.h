@@ -3,7 +3,9 @@
 // (text widths, key fields) and that creates a new database file.
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
+#include <functional>
 
 #include "platform/database.h"
 
@@ -42,6 +44,10 @@ struct Table {
     // Text columns that windows search for a typed piece (contiene()): each has a trigram index,
     // kept in step with the table by triggers.
     QStringList searched = {};
+    // Rows a new database holds, and an existing one gets while the table is empty: what the
+    // supplied database came with and no window can add. Values in the order of `rowFields`.
+    QStringList rowFields = {};
+    QVector<QVariantList> rows = {};
 
     const Field* field(const QString& name) const;  // without regard to case; nullptr when absent
     const Index* index(const QString& name) const;
@@ -101,12 +107,23 @@ bool hasSearchIndexes(const platform::Database& db);
 // Runs the statements in turn, up to the first that fails.
 bool execAll(const platform::Database& db, const QStringList& statements, QString* error = nullptr);
 
-// Creates every table (and its indexes) of `tables` that the database lacks, in one transaction.
+// Creates every table (and its indexes and rows) of `tables` that the database lacks, in one
+// transaction.
 bool create(const platform::Database& db, const QVector<Table>& tables, QString* error = nullptr);
+
+// How far the making of missing indexes has gone: `done` of the `total` trigram indexes to fill
+// are filled. Called before the first is filled and after each; with `total` also when a failure
+// ends the making.
+using IndexProgress = std::function<void(int done, int total)>;
 // Adds the non-unique indexes and the trigram indexes that an existing database of an earlier
 // version lacks (they only make searches faster; a unique one could refuse the rows already
-// stored). A trigram index is filled from the rows stored, in a transaction of its own.
+// stored). A trigram index is filled from the rows stored, in a transaction of its own: on many
+// rows that takes seconds, which `progress` hears about (it is not called when nothing is missing).
 bool addMissingIndexes(const platform::Database& db, const QVector<Table>& tables,
-                       QString* error = nullptr);
+                       QString* error = nullptr, const IndexProgress& progress = {});
+// Gives every table of `tables` with rows of its own that is empty those rows, in one
+// transaction; a table holding any row is left as it is.
+bool addMissingRows(const platform::Database& db, const QVector<Table>& tables,
+                    QString* error = nullptr);
 
 }  // namespace schema

@@ -122,8 +122,8 @@ std::optional<QString> PieceQuery::rarest(const QString& part) {
 }
 
 bool useIndex(const platform::Database& db, const QString& table, const QString& column,
-              const QString& part, bool ordered) {
-    if (!ordered) return trigramQuery(part) && schema::hasSearchIndex(db, table, column);
+              const QString& part, bool scanWhenCommon) {
+    if (!scanWhenCommon) return trigramQuery(part) && schema::hasSearchIndex(db, table, column);
     // its rarer pieces tell soonest whether the part is common
     const std::optional<QString> narrowed = PieceQuery(db, table, column).query(part);
     if (!narrowed) return false;

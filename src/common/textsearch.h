@@ -46,12 +46,13 @@ private:
 };
 
 // Whether a search for `part` in `column` of `table` is to read the rows the column's trigram index
-// gives: the database has the index and the index can serve the part. A search whose order another
-// index gives (`ordered`: its first rows are shown before the others are read) reads in that order
-// when the part is common (its rarer pieces, PieceQuery::query, give a thousand rows or more): the
-// first rows are met sooner than all the index's rows are read and sorted.
+// gives: the database has the index and the index can serve the part. With `scanWhenCommon`, a
+// common part (its rarer pieces, PieceQuery::query, give a thousand rows or more) reads the table
+// instead: a search shown in an order another index gives meets its first rows sooner along that
+// order than all the index's rows are read and sorted, and of a short column (an EAN) every row is
+// read sooner than that many are met one by one by their row id.
 bool useIndex(const platform::Database& db, const QString& table, const QString& column,
-              const QString& part, bool ordered);
+              const QString& part, bool scanWhenCommon);
 
 // A condition of a WHERE clause and its values, in order.
 struct Condition {

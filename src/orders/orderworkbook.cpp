@@ -1,9 +1,13 @@
 #include "orders/orderworkbook.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "articles/pricelist.h"
@@ -25,6 +29,29 @@ QString orderWorkbookName(qint32 codfat) {
 
 QString orderWorkbookTemplate() {
     return platform::paths::native(QStringLiteral("C:\\omba\\origine.xlsx"));
+}
+
+bool placeOrderWorkbookTemplate(QString* error) {
+    const QString path = orderWorkbookTemplate();
+    if (QFileInfo::exists(path)) return true;
+    const QString cannot = QStringLiteral("Impossibile scrivere il file %1").arg(path);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        if (error) *error = cannot;
+        return false;
+    }
+    // made under a name of its own and linked in: a link never replaces a file that appeared
+    // meanwhile
+    QTemporaryFile made(path + QStringLiteral(".XXXXXX"));
+    if (!made.open() ||
+        !platform::Workbook::blank(QStringLiteral("Foglio1")).save(made.fileName(), error))
+        return false;
+    if (::link(QFile::encodeName(made.fileName()).constData(),
+               QFile::encodeName(path).constData()) != 0 &&
+        errno != EEXIST) {
+        if (error) *error = cannot;
+        return false;
+    }
+    return true;
 }
 
 QString orderWorkbookPath(qint32 codfat) {

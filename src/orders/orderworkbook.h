@@ -20,6 +20,9 @@ QString orderWorkbookName(qint32 codfat);
 // Native paths of the template "C:\omba\origine.xlsx" and of the store's workbook in omba.
 QString orderWorkbookTemplate();
 QString orderWorkbookPath(qint32 codfat);
+// Puts a plain template (an empty sheet "Foglio1") in place when there is none; a template of the
+// store's own is never touched.
+bool placeOrderWorkbookTemplate(QString* error = nullptr);
 
 // Fills a copy of `templatePath` with every line of the order, in line order, and saves it whole
 // at `path` (an earlier file is replaced only then). Texts stay texts (the EAN keeps its zeros),

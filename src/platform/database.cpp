@@ -339,6 +339,13 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     return Database(name, abs, mode == Mode::ReadOnly);
 }
 
+bool Database::isOpen(const QString& file) {
+    const QString name = connectionName(QFileInfo(file).absoluteFilePath());
+    if (!QSqlDatabase::contains(name)) return false;
+    const QSqlDatabase existing = QSqlDatabase::database(name, false);
+    return existing.isOpen() && !existing.connectOptions().contains("QSQLITE_OPEN_READONLY");
+}
+
 void Database::close(const QString& file) {
     const QString name = connectionName(file);
     removeConnection(gridConnectionName(name));

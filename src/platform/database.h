@@ -43,6 +43,8 @@ public:
     // file). A writable file is put in WAL journal mode, so that readers never block a writer;
     // every connection waits up to 5 s for a lock that another connection or instance holds.
     static std::optional<Database> open(const QString& file, Mode mode, QString* error = nullptr);
+    // Whether a connection that can write is open on `file`: an open of it hands that one back.
+    static bool isOpen(const QString& file);
     // Closes the connection on `file` (tests, backup restore) or every connection.
     static void close(const QString& file);
     static void closeAll();

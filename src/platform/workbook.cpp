@@ -699,6 +699,59 @@ std::optional<Workbook> Workbook::open(const QString& path, QString* error,
     return wb;
 }
 
+Workbook Workbook::blank(const QString& sheetName) {
+    const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                            "\n";
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray rels = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const QByteArray office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray type = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
+    Workbook wb;
+    wb.d->entries = {
+        {"[Content_Types].xml",
+         head +
+             R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/)"
+             R"(vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="xml" ContentType="application/xml"/>)"
+             R"(<Override PartName="/xl/workbook.xml" ContentType=")" +
+             type +
+             R"(sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" )"
+             R"(ContentType=")" +
+             type + R"(worksheet+xml"/><Override PartName="/xl/styles.xml" ContentType=")" + type +
+             R"(styles+xml"/></Types>)"},
+        {"_rels/.rels", head + R"(<Relationships xmlns=")" + rels +
+                            R"("><Relationship Id="rId1" Type=")" + office +
+                            R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml", head + R"(<workbook xmlns=")" + main + R"(" xmlns:r=")" + office +
+                                R"("><sheets><sheet name=")" + sheetName.toHtmlEscaped().toUtf8() +
+                                R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         head + R"(<Relationships xmlns=")" + rels + R"("><Relationship Id="rId1" Type=")" +
+             office +
+             R"(/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" )"
+             R"(Type=")" +
+             office + R"(/styles" Target="styles.xml"/></Relationships>)"},
+        {"xl/styles.xml",
+         head + R"(<styleSheet xmlns=")" + main +
+             R"("><fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>)"
+             R"(<fills count="2"><fill><patternFill patternType="none"/></fill><fill>)"
+             R"(<patternFill patternType="gray125"/></fill></fills><borders count="1"><border>)"
+             R"(<left/><right/><top/><bottom/><diagonal/></border></borders>)"
+             R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>)"
+             R"(</cellStyleXfs><cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" )"
+             R"(borderId="0" xfId="0"/></cellXfs><cellStyles count="1"><cellStyle )"
+             R"(name="Normal" xfId="0" builtinId="0"/></cellStyles></styleSheet>)"},
+        {"xl/worksheets/sheet1.xml", head + R"(<worksheet xmlns=")" + main +
+                                         R"("><dimension ref="A1"/><sheetData/></worksheet>)"},
+    };
+    // parts of our own making: they read back
+    const bool read = readStructure(*wb.d, nullptr);
+    Q_ASSERT(read);
+    Q_UNUSED(read);
+    return wb;
+}
+
 QStringList Workbook::sheetNames() const {
     QStringList out;
     for (const auto& s : d->sheets) out << s.first;

@@ -71,6 +71,9 @@ public:
     static std::optional<Workbook> open(const QString& path, QString* error = nullptr,
                                         const WorkbookLimits& limits = {});
 
+    // A workbook of one empty sheet named `sheetName`, with the default style, for save().
+    static Workbook blank(const QString& sheetName);
+
     QStringList sheetNames() const;
     // The sheet named `name` without regard to case, read on first use; nullptr when there is none
     // or it cannot be read (`error` says which).

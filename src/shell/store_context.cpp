@@ -7,6 +7,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/schema_upgrade.h"
+#include "orders/orderworkbook.h"
 #include "platform/paths.h"
 
 namespace shell {
@@ -65,6 +66,11 @@ bool runStartup(StartupView* view, QString* error) {
 
     auto db = db::main(error);
     if (!db) return false;
+    // the order workbook's template comes with a new installation as the database does; the
+    // export says so when it is missing
+    QString templateError;
+    if (!orders::placeOrderWorkbookTemplate(&templateError))
+        qWarning("%s", qPrintable(templateError));
 
     // 4: the store's own record
     c.w_codcliente = 1;

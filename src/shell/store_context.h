@@ -28,6 +28,7 @@ QStringList pendingOrderFiles(const QString& drive);
 // Runs the load step in its order over ctx(). Returns false, with `error` naming the file and the
 // reason, when the main database cannot be read or upgraded; the context then holds what the steps
 // before the failure wrote. A missing sibling database is no error: the server settings stay empty.
+// Puts the order workbook's template in place when there is none.
 bool runStartup(StartupView* view, QString* error);
 
 // Copies row 1 of `clienti` into the context and the view (the store fields of the load step).

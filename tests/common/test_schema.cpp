@@ -80,7 +80,9 @@ void expectSchema(const platform::Database& d, const QVector<schema::Table>& tab
                 1)
                 << f.name.toStdString();
         }
-        ASSERT_TRUE(d.exec("DELETE FROM [" + t.name + "]"));
+        // the probe alone: the rows a new database comes with stay
+        ASSERT_TRUE(d.exec("DELETE FROM [" + t.name + "] WHERE rowid = (SELECT max(rowid) FROM [" +
+                           t.name + "])"));
     }
 }
 
@@ -148,6 +150,54 @@ TEST_F(Databases, FreshRootGetsEveryTableAndIndexOnce) {
     ASSERT_TRUE(inv.has_value()) << err.toStdString();
     EXPECT_EQ(inv->file(), root() + "/omba/datinv.db");
     expectSchema(*inv, schema::inventoryTables());
+}
+
+TEST_F(Databases, TheStoreCanChooseItsPriceListFromANewDatabaseAndAnEmptyTable) {
+    const QString lists = "SELECT codlis, dsclistino, note FROM listini ORDER BY rowid";
+    auto rows = [&](const platform::Database& d) {
+        QStringList out;
+        for (const QSqlRecord& r : d.all(lists))
+            out << r.value(0).toString() + "|" + r.value(1).toString() + "|" +
+                       r.value(2).toString();
+        return out;
+    };
+    const QStringList seeded{"01|Listino normale|", "33|Listino agente|"};
+    auto d = db::main();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(rows(*d), seeded);
+
+    struct Case {
+        const char* name;
+        const char* change;  // made to the closed database
+        QStringList after;   // what the next open finds
+    };
+    const Case cases[] = {
+        {"emptied", "DELETE FROM listini", seeded},
+        {"the store's own lists",
+         "DELETE FROM listini; INSERT INTO listini (codlis, dsclistino, note) VALUES ('01', "
+         "'LISTINO MARZO', '01/03/2024')",
+         {"01|LISTINO MARZO|01/03/2024"}},
+        {"a list of another code",
+         "DELETE FROM listini; INSERT INTO listini (codlis) VALUES ('05')",
+         {"05||"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& sql : QString(c.change).split("; ")) ASSERT_TRUE(d->exec(sql));
+        platform::Database::closeAll();
+        d = db::main();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(rows(*d), c.after);
+    }
+
+    // a table that an upgrade made with one field cannot take them: the open still serves
+    ASSERT_TRUE(d->exec("DROP TABLE listini"));
+    QString err;
+    ASSERT_TRUE(inserisco_nuovi_campi(*d, &err)) << err.toStdString();
+    platform::Database::closeAll();
+    d = db::main(&err);
+    ASSERT_TRUE(d) << err.toStdString();
+    EXPECT_EQ(d->scalar("SELECT count(*) FROM listini").toInt(), 0);
 }
 
 TEST_F(Databases, TheOtherSchemasAreWellFormed) {

@@ -48,6 +48,7 @@ void seedPreviousList(const platform::Database& db) {
         ASSERT_TRUE(db.exec("INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')", e));
     ASSERT_TRUE(
         db.exec("INSERT INTO variazioni (codart, przart, przvec, perc) VALUES (999, 2, 1, 100)"));
+    ASSERT_TRUE(db.exec("DELETE FROM listini"));  // the lists a new database comes with
     ASSERT_TRUE(
         db.exec("INSERT INTO listini (codlis, dsclistino, note, datafine) VALUES "
                 "('01', 'LISTINO NORMALE', '01/01/2024', '31/01/2024'), "

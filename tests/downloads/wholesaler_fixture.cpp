@@ -73,6 +73,7 @@ void seedWholesalerArticles(const platform::Database& db) {
         ASSERT_TRUE(db.exec("INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')", e));
     ASSERT_TRUE(
         db.exec("INSERT INTO variazioni (codart, przart, przvec, perc) VALUES (999, 2, 1, 100)"));
+    ASSERT_TRUE(db.exec("DELETE FROM listini"));  // the lists a new database comes with
     ASSERT_TRUE(db.exec("INSERT INTO listini (codlis, dsclistino) VALUES ('01', 'LISTINO')"));
 }
 

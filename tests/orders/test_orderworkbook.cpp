@@ -131,6 +131,27 @@ TEST_F(OrderWorkbookTest, EveryLineOfTheOrderGoesIntoACopyOfTheTemplate) {
     EXPECT_FALSE(QFileInfo::exists(path + "2"));
 }
 
+TEST_F(OrderWorkbookTest, APlainTemplateIsPutInPlaceButNeverOverTheStoresOwn) {
+    const QString plain = orders::orderWorkbookTemplate();
+    QString error;
+    ASSERT_TRUE(orders::placeOrderWorkbookTemplate(&error)) << error.toStdString();
+    const QJsonObject made = testing_go::readXlsx(plain, "Foglio1");
+    EXPECT_EQ(made["sheets"].toArray(), QJsonArray{"Foglio1"});
+    EXPECT_TRUE(made["rows"].toArray().isEmpty());
+    // and nothing of its making is left beside it
+    EXPECT_EQ(
+        QDir(QFileInfo(plain).absolutePath()).entryList({"*origine*"}, QDir::Files | QDir::Hidden),
+        QStringList{"origine.xlsx"});
+
+    // the store's own, under any case of its name, stays as it is
+    ASSERT_TRUE(QFile::remove(plain));
+    const QString own = workbook("Origine.XLSX", QJsonArray{QJsonArray{1, 1, "ORDINE"}});
+    const QByteArray bytes = readFile(own);
+    ASSERT_TRUE(orders::placeOrderWorkbookTemplate(&error)) << error.toStdString();
+    EXPECT_EQ(readFile(own), bytes);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(own).absolutePath() + "/origine.xlsx"));
+}
+
 TEST_F(OrderWorkbookTest, ANewOrderTakesTheValidRowsWithItsHeaderAndTheSummaryNamesTheOthers) {
     const QString path = mixedWorkbook();
     struct Case {

@@ -252,8 +252,18 @@ TEST_F(ContainsSearch, ADatabaseMadeBeforeTheIndexesGetsThemAtOpen) {
     }
     platform::Database::closeAll();
 
+    // the open tells how far it has gone, index by index, and nothing once they are there
+    QStringList heard;
+    db::setPreparationListener(
+        [&](int done, int total) { heard << QString("%1/%2").arg(done).arg(total); });
     const platform::Database db = mainDb();
+    EXPECT_EQ(heard, QStringList({"0/3", "1/3", "2/3", "3/3"}));
     EXPECT_TRUE(schema::hasSearchIndexes(db));
+    heard.clear();
+    platform::Database::closeAll();
+    ASSERT_TRUE(db::main());
+    db::setPreparationListener({});
+    EXPECT_TRUE(heard.isEmpty());
     const QStringList indexed = results(db, true);
     ASSERT_EQ(indexed.size(), scanned.size());
     for (int i = 0; i < indexed.size(); ++i) EXPECT_EQ(indexed[i], scanned[i]);
@@ -294,6 +304,49 @@ TEST_F(ContainsSearch, TheWindowsSearchesReadTheTrigramIndex) {
         EXPECT_TRUE(
             text.contains(QString("SEARCH %1 USING INTEGER PRIMARY KEY (rowid=?)").arg(c.table)))
             << text.toStdString();
+    }
+}
+
+TEST_F(ContainsSearch, TheEanBoxReadsTheIndexForARarePieceAndEveryEanForACommonOne) {
+    // "800", the country's prefix, starts most EANs: reading every EAN is sooner than meeting
+    // each of them through the index
+    const platform::Database db = mainDb();
+    ASSERT_TRUE(db.exec("BEGIN"));
+    for (int i = 1; i <= 1200; ++i) {
+        addArticle(db, {.codart = i, .desart = QString("ART %1").arg(i)});
+        addEan(db, QString("80012%1").arg(i, 8, 10, QChar('0')), i);
+    }
+    addEan(db, "0123456789012", 7);
+    ASSERT_TRUE(db.exec("COMMIT"));
+    struct Case {
+        const char* text;
+        bool indexed;
+        int rows;
+    };
+    const Case cases[] = {{"800", false, 1200}, {"9012", true, 1}, {"0001111", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        pricelist::Filter f;
+        f.tipges = "M";
+        f.text = c.text;
+        f.useIndex = pricelist::indexServes(db, Search::Ean, c.text);
+        EXPECT_EQ(f.useIndex, c.indexed);
+        const pricelist::Query q = pricelist::listQuery(Source::ArticleEans, Search::Ean, f);
+        QStringList plan;
+        for (const QSqlRecord& r : db.all("EXPLAIN QUERY PLAN " + q.text(), q.params))
+            plan << r.value("detail").toString();
+        const QString text = plan.join('\n');
+        EXPECT_EQ(text.contains("codean_eanare_fts"), c.indexed) << text.toStdString();
+        EXPECT_EQ(text.contains("SCAN e"), !c.indexed) << text.toStdString();
+        // the rows are those of the other way
+        f.useIndex = !f.useIndex;
+        const pricelist::Query other = pricelist::listQuery(Source::ArticleEans, Search::Ean, f);
+        const auto found = db.all(q.text(), q.params);
+        EXPECT_EQ(found.size(), c.rows);
+        const auto otherFound = db.all(other.text(), other.params);
+        ASSERT_EQ(otherFound.size(), found.size());
+        for (int i = 0; i < found.size(); ++i)
+            EXPECT_EQ(found[i].value("Ean"), otherFound[i].value("Ean"));
     }
 }
 

@@ -47,6 +47,8 @@ void addCopyRow(const platform::Database& db, const Article& a, const QString& e
 
 void addList(const platform::Database& db, const QString& codlis, const QString& description,
              const QString& from, const QString& to) {
+    // in place of the list of that code a new database comes with
+    ASSERT_TRUE(db.exec("DELETE FROM listini WHERE codlis = ?", {codlis}));
     ASSERT_TRUE(db.exec("INSERT INTO listini (codlis, dsclistino, note, datafine) VALUES (?,?,?,?)",
                         {codlis, description, from, to}));
 }

@@ -6,6 +6,7 @@
 
 #include "common/ui/italian.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/preparation.h"
 using TestApplication = QApplication;
 #else
 #include <QGuiApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
 #ifdef GO_TEST_GUI
     ui::useItalian();
     msg::tellDatabaseTrouble();
+    ui::showDatabasePreparation();
 #endif
     return RUN_ALL_TESTS();
 }

@@ -20,7 +20,6 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/schema.h"
-#include "common/textsearch.h"
 #include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
@@ -237,8 +236,8 @@ void PriceListWindow::setWidthTwips(int column, double twips) {
     ui::setColumnTwips(m_grid, column, twips * font);
 }
 
-bool PriceListWindow::indexServes(const QString& column, const QString& text) const {
-    return m_db && textsearch::useIndex(*m_db, QStringLiteral("articolo"), column, text, true);
+bool PriceListWindow::indexServes(pricelist::Search search, const QString& text) const {
+    return m_db && pricelist::indexServes(*m_db, search, text);
 }
 
 void PriceListWindow::searchCode() {
@@ -261,7 +260,7 @@ void PriceListWindow::searchDescription() {
     pricelist::Filter f = filter();
     f.text = m_ricw->text();
     // the list is in description order: a common text is met sooner along the descriptions
-    f.useIndex = f.useIndex && indexServes(QStringLiteral("desart"), f.text);
+    f.useIndex = f.useIndex && indexServes(pricelist::Search::Description, f.text);
     runList(pricelist::Search::Description, f, 1);
 }
 
@@ -270,7 +269,7 @@ void PriceListWindow::searchSupplier() {
     pricelist::Filter f = filter();
     f.text = m_forw->text();
     // the list is in group and supplier order: a common supplier is met sooner along that order
-    f.useIndex = f.useIndex && indexServes(QStringLiteral("desfor"), f.text);
+    f.useIndex = f.useIndex && indexServes(pricelist::Search::Supplier, f.text);
     runList(pricelist::Search::Supplier, f, 3);
 }
 
@@ -282,6 +281,8 @@ void PriceListWindow::searchEanBox() {
 void PriceListWindow::searchEan(const QString& text) {
     pricelist::Filter f = filter();
     f.text = text;
+    // a common piece ("800", the country's prefix) is read sooner from every EAN
+    f.useIndex = f.useIndex && indexServes(pricelist::Search::Ean, f.text);
     runList(pricelist::Search::Ean, f, 1);
 }
 

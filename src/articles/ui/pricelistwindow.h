@@ -37,9 +37,8 @@ protected:
     void loadConsultation(const QString& fromArt);
     // Runs a list of this window's rows and lays the grid out in `mode`.
     bool runList(pricelist::Search search, pricelist::Filter f, qint16 mode);
-    // Whether a search of `text` in articolo's `column`, shown in an order another index gives,
-    // reads the column's trigram index (textsearch::useIndex).
-    bool indexServes(const QString& column, const QString& text) const;
+    // Whether a search of `text` reads its column's trigram index (pricelist::indexServes).
+    bool indexServes(pricelist::Search search, const QString& text) const;
     bool runQuery(const pricelist::Query& q, qint16 mode);
     // The management type and the boxes that narrow a search.
     pricelist::Filter filter() const;

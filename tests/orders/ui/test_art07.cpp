@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         OrdersTest::SetUp();
         storeContext(2026, 7);
-        exec("INSERT INTO listini (codlis, dsclistino) VALUES ('01', 'LISTINO BASE')");
+        exec("UPDATE listini SET dsclistino = 'LISTINO BASE' WHERE codlis = '01'");
         header(2026, 7);
     }
     void openList() {

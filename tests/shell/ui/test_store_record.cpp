@@ -23,6 +23,7 @@ class StoreRecordTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        mainDb().exec("DELETE FROM listini");  // the lists a new database comes with
         insert("listini", {{"codlis", "01"}, {"dsclistino", "Listino Magazzino"}});
         insert("listini", {{"codlis", "33"}, {"dsclistino", "Listino Delivery"}});
     }
