@@ -1,6 +1,7 @@
 #include "articles/articleprints.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 #include "articles/cooperative.h"
 #include "articles/pricelist.h"
@@ -34,6 +35,11 @@ void rule(platform::PrintJob& job, double end) {
     job.line(0, y, end, y, Qt::black);
 }
 
+// The characters of the current (fixed-pitch) font that fit across the page.
+int columnsOnPage(const platform::PrintJob& job) {
+    return int(job.scaleWidth() / job.textWidth(QStringLiteral(" ")));
+}
+
 // Print Tab(column); text: the column counts characters of the current (fixed-pitch) font.
 void printAt(platform::PrintJob& job, int column, const QString& s) {
     job.setCurrentX(job.scaleLeft() + (column - 1) * job.textWidth(QStringLiteral(" ")));
@@ -56,10 +62,22 @@ QString articleLine(const ArticleLine& l, int width) {
     return line.leftJustified(width, ' ');
 }
 
-QString priceListTitle(const PriceListHeader& h, int page) {
-    return QStringLiteral(" Stampa Listino Articoli     Dal  ") + h.fromText +
-           QStringLiteral("   Al ") + h.toText + QStringLiteral("  del ") +
-           dates::formatDmy(h.today) + QStringLiteral("         Pag. ") + QString::number(page);
+namespace {
+// `title`, `blanks` blanks and "Pag. " with the page number.
+QString titleWithPage(const QString& title, int blanks, int page, int columns) {
+    const QString number = QStringLiteral("Pag. ") + QString::number(page);
+    // the blanks before the page number give way first, so that the number stays on the page
+    if (columns > 0)
+        blanks = std::clamp(columns - int(title.size()) - int(number.size()), 1, blanks);
+    return title + QString(blanks, ' ') + number;
+}
+}  // namespace
+
+QString priceListTitle(const PriceListHeader& h, int page, int columns) {
+    return titleWithPage(QStringLiteral(" Stampa Listino Articoli     Dal  ") + h.fromText +
+                             QStringLiteral("   Al ") + h.toText + QStringLiteral("  del ") +
+                             dates::formatDmy(h.today),
+                         9, page, columns);
 }
 
 bool printPriceList(const platform::Database& db, const PriceListHeader& h, platform::PrintJob& job,
@@ -83,7 +101,7 @@ bool printPriceList(const platform::Database& db, const PriceListHeader& h, plat
         printAt(job, 25, h.cooperativeTown);
         job.printLine();
         job.setFontSize(12);
-        job.printLine(priceListTitle(h, job.page()));
+        job.printLine(priceListTitle(h, job.page(), columnsOnPage(job)));
         job.setFontSize(10);
         job.printLine(columnHeader());
         rule(job, ruleEnd);
@@ -129,8 +147,8 @@ platform::PrintOutcome printVariations(const QList<QByteArray>& records, const Q
     job.setFontSize(12);
     job.setFontName(QStringLiteral("Courier"));
     job.setFontSize(12);
-    job.printLine(QStringLiteral(" Stampa Variazioni Articoli    del ") + date + QString(30, ' ') +
-                  QStringLiteral("Pag. ") + QString::number(job.page()));
+    job.printLine(titleWithPage(QStringLiteral(" Stampa Variazioni Articoli    del ") + date, 30,
+                                job.page(), columnsOnPage(job)));
     job.printLine(columnHeader());
     rule(job, kRuleEnd);
     job.printLine();
@@ -138,8 +156,8 @@ platform::PrintOutcome printVariations(const QList<QByteArray>& records, const Q
     for (const QByteArray& r : records) {
         if (onPage == kLinesPerPage) {
             job.newPage();
-            job.printLine(QStringLiteral(" Stampa Variazioni Articoli    del") + date +
-                          QString(16, ' ') + QStringLiteral("Pag. ") + QString::number(job.page()));
+            job.printLine(titleWithPage(QStringLiteral(" Stampa Variazioni Articoli    del") + date,
+                                        16, job.page(), columnsOnPage(job)));
             job.printLine(columnHeader());
             rule(job, job.scaleWidth());
             job.printLine();

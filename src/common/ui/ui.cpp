@@ -33,8 +33,8 @@ void setColumnTwips(QTableView* grid, int column, double twips) {
 
 void widenToShowColumns(QWidget* window, QTableView* grid) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() -
-                                  (window->frameGeometry().width() - window->width())
+    const QMargins frame = forms::detail::frameMargins(window);
+    const int room = screen ? screen->availableGeometry().width() - frame.left() - frame.right()
                             : window->width();
     // the grid may share what the window gains with its neighbours: widen until it shows them all
     for (int step = 0; step < 8; ++step) {
@@ -73,6 +73,10 @@ void widenColumnFor(QTableView* grid, int column, const QString& sample) {
     const int need = grid->fontMetrics().horizontalAdvance(sample) + cellMargins(grid) +
                      (grid->showGrid() ? 1 : 0);
     if (grid->columnWidth(column) < need) grid->setColumnWidth(column, need);
+}
+
+void widenColumnForQuantity(QTableView* grid, int column) {
+    widenColumnFor(grid, column, grid->locale().toString(9999.999, 'f', 3));
 }
 
 void fitText(QLineEdit* box) {
