@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -159,6 +160,8 @@ std::optional<int32_t> toInt32(const QString& text) { return toWhole<int32_t>(te
 
 bool isNumeric(const QString& text) { return numericValue(text).has_value(); }
 
+std::optional<double> typedNumber(const QString& text) { return numericValue(text); }
+
 Currency Currency::fromDouble(double v) {
     if (std::isnan(v)) return {};
     constexpr int64_t maxRaw = std::numeric_limits<int64_t>::max();
@@ -261,6 +264,21 @@ QString format(double v, const QString& pattern) {
     // a value that rounds to zero shows no sign
     if (v < 0 && !isZero) prefix = loc.negativeSign() + prefix;
     return prefix + number + suffix;
+}
+
+QString shown(double v, int minDecimals, bool grouped) {
+    if (!std::isfinite(v)) return str(v);
+    // the decimals the value holds: its significant digits below the units
+    const QByteArray e = QByteArray::number(std::fabs(v), 'e', 14);
+    const int ePos = e.indexOf('e');
+    QByteArray digits = e.left(ePos);
+    digits.remove(1, 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.chop(1);
+    const int held = v == 0 ? 0 : int(digits.size()) - 1 - e.mid(ePos + 1).toInt();
+    const int decimals = qBound(0, std::max(held, minDecimals), 15);
+    QString pattern = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0) pattern += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return format(v, pattern);
 }
 
 }  // namespace num

@@ -68,4 +68,14 @@ QString str(double v);
 // holds are all shown.
 QString format(double v, const QString& pattern);
 
+// A number as a grid shows it: every decimal it holds (at 15 significant digits, as str), at least
+// `minDecimals` of them, the locale's decimal separator and, when `grouped`, its thousands
+// separator ("9.999,999", "3,000" for 3 with three decimals, "12" for 12 with none). Unlike format
+// it never rounds away a decimal the value holds.
+QString shown(double v, int minDecimals = 0, bool grouped = true);
+
+// The value of a typed number: the whole text (blanks around allowed) is a number with "." or ","
+// as decimal point (isNumeric); nothing otherwise.
+std::optional<double> typedNumber(const QString& text);
+
 }  // namespace num

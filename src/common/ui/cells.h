@@ -1,0 +1,42 @@
+#pragma once
+// How every grid of the program shows and takes numbers. A number cell shows its value with the
+// Italian comma, grouped by thousands, with every decimal it holds (at least those its column asks
+// for: three for quantities and packs); Qt's own delegate would keep six significant digits and
+// show 9999.999 as "10000". A number cell is typed into as text in a plain box (never a spin box,
+// which cuts decimals and reads a point): what the clerk typed reaches the model as typed, and the
+// field's own rule reads or refuses it as its entry box does. Whole numbers held as integers
+// (codes, years, row numbers) show as plain digits.
+#include <QHash>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+
+namespace ui {
+
+class NumberCells : public QStyledItemDelegate {
+public:
+    explicit NumberCells(QObject* parent);
+
+    // The decimals a column's numbers show at least.
+    void setDecimals(int column, int decimals);
+    int decimals(int column) const { return m_decimals.value(column, 0); }
+
+    // What a cell shows.
+    QString text(const QModelIndex& index) const;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    QHash<int, int> m_decimals;
+};
+
+// The grid's NumberCells, put on it at the first call: every grid and table of the program gets
+// it where the grid is made.
+NumberCells* numberCells(QAbstractItemView* grid);
+
+}  // namespace ui
