@@ -32,7 +32,8 @@ constexpr double kRuleEnd = 14000;
 
 void rule(platform::PrintJob& job, double end) {
     const double y = job.currentY() + 1;
-    job.line(0, y, end, y, Qt::black);
+    // the paper ends before 14000 twips
+    job.line(0, y, std::min(end, job.scaleWidth()), y, Qt::black);
 }
 
 // The characters of the current (fixed-pitch) font that fit across the page.
@@ -112,7 +113,8 @@ bool printPriceList(const platform::Database& db, const PriceListHeader& h, plat
     header(kRuleEnd);
     int onPage = 0;
     for (const QSqlRecord& r : rows) {
-        if (onPage == kLinesPerPage) {
+        // 65 lines under the header run past the foot of an A4 page: the page ends sooner
+        if (onPage == kLinesPerPage || job.currentY() + job.textHeight() > job.scaleHeight()) {
             rule(job, kRuleEnd);
             job.newPage();
             job.printLine();

@@ -25,7 +25,8 @@ QStringList outsideThePage(const platform::PrintPage& page) {
             box = QRectF(item.posTwips, QSizeF(m.horizontalAdvance(inked), m.height()));
             what = QStringLiteral("\"%1\"").arg(inked);
         }
-        if (!room.contains(box))
+        // a line has no area: its two ends must lie inside
+        if (!room.contains(box.topLeft()) || !room.contains(box.bottomRight()))
             faults << QStringLiteral("%1 at %2,%3..%4,%5 outside %6×%7")
                           .arg(what)
                           .arg(box.left())
