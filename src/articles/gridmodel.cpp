@@ -68,7 +68,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     const QString text = value.toString();
     if (!m_write(index.row(), text)) return false;
-    setShown(index.row(), index.column(), text.trimmed().isEmpty() ? QVariant() : QVariant(text));
+    // the cell shows what was stored: a number in Italian with its decimals, as every number cell
+    const std::optional<double> number = num::typedNumber(text);
+    setShown(index.row(), index.column(),
+             number ? QVariant(*number) : (text.trimmed().isEmpty() ? QVariant() : QVariant(text)));
     return true;
 }
 

@@ -17,19 +17,6 @@ std::vector<platform::EditGridBase::Column> layout() {
     };
 }
 
-QString display(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return QString();
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            return num::str(v.toDouble());
-        default:
-            return v.toString();
-    }
-}
-
 }  // namespace
 
 GridModel::GridModel(QObject* parent) : EditGridModel(layout(), parent) {}
@@ -43,8 +30,21 @@ bool GridModel::load(const platform::Database& db, const MonthQuery& q, QString*
 }
 
 QVariant GridModel::shown(const Row& row, int column) const {
+    // numbers as held: the grid shows them in Italian with their decimals (ui::NumberCells)
     const QVariant v = row.value(column);
-    return v.isNull() ? QVariant() : QVariant(display(v));
+    return v.isNull() ? QVariant() : v;
+}
+
+int GridModel::shownDecimals(int column) const {
+    switch (column) {
+        case ColQuantita:
+        case ColPrezzo:
+        case ColTotrig:
+        case ColPezzi:
+            return 3;
+        default:
+            return 0;
+    }
 }
 
 // Cells of whole-number fields take only numbers (or nothing); quantity and price take any text,

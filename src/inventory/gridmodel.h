@@ -38,6 +38,7 @@ protected:
     // The total cell shows quantity × price and the pieces cell the quantity.
     void preview(Row& row) override;
     Row newRow() const override;
+    int shownDecimals(int column) const override;
 
 private:
     MonthQuery m_query;

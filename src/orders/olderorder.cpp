@@ -80,8 +80,25 @@ bool OlderGridModel::load(const platform::Database& db, const OlderLineQuery& q,
     return err.isEmpty();
 }
 
+namespace {
+bool isAmount(int column) {
+    return column == GcQuantita || column == GcImballo || column == GcPrezzo || column == GcIva ||
+           column == GcTotale || column == GcPezzi;
+}
+}  // namespace
+
 QVariant OlderGridModel::shown(const GridLine& row, int column) const {
-    return row.cell(GridColumn(column));
+    const QString text = row.cell(GridColumn(column));
+    // a number shows in Italian with its decimals (ui::NumberCells); a text that is none as typed
+    if (isAmount(column))
+        if (const std::optional<double> v = num::typedNumber(text)) return *v;
+    return text;
+}
+
+int OlderGridModel::shownDecimals(int column) const {
+    return column == GcQuantita || column == GcPrezzo || column == GcTotale || column == GcPezzi
+               ? 3
+               : 0;
 }
 
 void OlderGridModel::type(GridLine& row, int column, const QString& text) {

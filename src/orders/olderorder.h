@@ -78,6 +78,7 @@ protected:
     bool erase(const platform::Database& db, qint64 id, QString* error) override;
     // The pieces cell shows the packs and the total cell price x packs.
     void preview(GridLine& row) override;
+    int shownDecimals(int column) const override;
 
 private:
     OlderLineQuery m_query;

@@ -22,6 +22,15 @@ QVariant EditGridBase::alignment(int column) const {
     return QVariant::fromValue(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
 }
 
+bool EditGridBase::sameAsShown(const QVariant& shown, const QString& text) {
+    if (shown.toString() == text) return true;
+    if (shown.typeId() != QMetaType::Double) return false;
+    bool ok = false;
+    const double typed =
+        QString(text).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && typed == shown.toDouble();
+}
+
 int EditGridBase::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : heldRows() + 1;  // the empty row at the bottom takes a new one
 }

@@ -48,6 +48,8 @@ public:
     virtual void cancelRow(int row) = 0;
     // Enter in a row: shows what its cells come to, without marking it changed.
     virtual void previewRow(int row) = 0;
+    // The decimals a number of the column shows at least (three for quantities and packs).
+    virtual int shownDecimals(int /*column*/) const { return 0; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -65,6 +67,8 @@ protected:
     virtual int heldRows() const = 0;
     // The alignment of a column's cells.
     QVariant alignment(int column) const;
+    // Whether a text typed over a cell leaves it as it shows (a number read with "," or ".").
+    static bool sameAsShown(const QVariant& shown, const QString& text);
 
 private:
     std::vector<Column> m_columns;
@@ -151,7 +155,7 @@ public:
             endInsertRows();
         }
         Item& it = m_items[row];
-        if (shown(it.row, index.column()).toString() == text) return true;
+        if (sameAsShown(shown(it.row, index.column()), text)) return true;
         type(it.row, index.column(), text);
         it.changed.insert(index.column());
         emit dataChanged(this->index(row, index.column()), this->index(row, index.column()));

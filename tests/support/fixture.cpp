@@ -18,6 +18,7 @@ namespace testing_go {
 ScriptedBoxes::ScriptedBoxes() {
     msg::setAnswerer([this](const msg::Request& r) {
         m_shown << r;
+        if (m_whenShown) m_whenShown(r);
         if (!m_answers.empty()) {
             const msg::Answer a = m_answers.front();
             m_answers.pop_front();

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 
 #include "common/ui/msgbox.h"
 
@@ -23,6 +24,8 @@ public:
         m_inputs.push_back(QString());
         m_inputCancels.push_back(m_inputs.size() - 1);
     }
+    // Runs `f` while each box is shown, before it is answered (what the program did before asking).
+    void whenShown(std::function<void(const msg::Request&)> f) { m_whenShown = std::move(f); }
     const QList<msg::Request>& shown() const { return m_shown; }
     QStringList texts() const;
     QString last() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
@@ -36,6 +39,7 @@ private:
     size_t m_inputCount = 0;
     QList<msg::Request> m_shown;
     QStringList m_prompts;
+    std::function<void(const msg::Request&)> m_whenShown;
 };
 
 // A fresh installation root for each test: context reset, no open databases or windows.

@@ -15,6 +15,7 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 
 namespace {
@@ -108,6 +109,7 @@ aggean::aggean(QWidget* parent) : Form(parent) {
     m_DBGrid1 = new QTableView(this);
     m_DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     m_DBGrid1->setModel(m_model);
+    ui::numberCells(m_DBGrid1);
     m_DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     // a code shows whole, all 13 digits, so the clerk changes the EAN he reads
     m_DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -12,6 +12,7 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/numbers.h"
+#include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 #include "orders/priceorder.h"
@@ -37,6 +38,8 @@ art06b::art06b(QWidget* parent)
     m_buttons->insertWidget(0, m_Frame1);
     m_buttons->insertWidget(m_buttons->count() - 1, m_Command1);
 
+    // the packs typed, to the thousandth
+    ui::numberCells(m_grid)->setDecimals(Colli, 3);
     connect(m_grid, &QTableView::clicked, this, &art06b::gridClicked);
     // typing only: the box is also emptied by a click, which must not touch the stored quantity
     connect(m_quanw, &QLineEdit::textEdited, this, &art06b::quantityTyped);
@@ -114,10 +117,12 @@ void art06b::quantityTyped(const QString& text) {
     const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
     QVariant shown;
     if (q.kind == priceorder::TypedQuantity::Kind::TooMany) {
-        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
         // the earlier keystrokes of this edit were stored: the article gets back what it held
+        // before the message waits for the clerk
         QString error;
-        if (!priceorder::writeQuantity(d, *m_picked, tipges, before, &error)) {
+        const bool putBack = priceorder::writeQuantity(d, *m_picked, tipges, before, &error);
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        if (!putBack) {
             if (!error.isEmpty()) msg::show(error, msg::Icon::Critical);
             return;
         }

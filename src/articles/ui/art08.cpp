@@ -18,6 +18,7 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/db.h"
+#include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
 #include "common/ui/ui.h"
@@ -39,6 +40,7 @@ art08::art08(QWidget* parent) : Form(parent) {
     m_model = new pricelist::GridModel(this);
     m_DBGrid1 = named(new QTableView(this), "DBGrid1");
     m_DBGrid1->setModel(m_model);
+    ui::numberCells(m_DBGrid1);
     m_DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_DBGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

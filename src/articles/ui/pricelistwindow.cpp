@@ -21,6 +21,7 @@
 #include "common/db.h"
 #include "common/schema.h"
 #include "common/textsearch.h"
+#include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 #include "orders/orderstore.h"
@@ -65,6 +66,7 @@ PriceListWindow::PriceListWindow(QWidget* parent, pricelist::Source source, cons
     m_grid->setObjectName(gridName);
     m_model = new pricelist::GridModel(this);
     m_grid->setModel(m_model);
+    ui::numberCells(m_grid);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);

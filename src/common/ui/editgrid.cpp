@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 
@@ -21,6 +22,8 @@ void tell(const platform::RowRefusal& refusal) {
 GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
     : QObject(grid), m_grid(grid), m_model(model) {
     grid->setModel(model);
+    NumberCells* cells = numberCells(grid);
+    for (int c = 0; c < model->columnCount(); ++c) cells->setDecimals(c, model->shownDecimals(c));
     grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->verticalHeader()->setDefaultSectionSize(twips(255));
@@ -32,11 +35,9 @@ GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
                 rowLeft(previous.row(), current.row());
             });
     onKey(grid, [this](int k) { return key(k); });
-    // Enter in a cell being typed reaches the delegate, not the grid
-    connect(grid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache) key(Qt::Key_Return);
-            });
+    // Enter in a cell being typed reaches the cell's box first, which hands the typed text to the
+    // model only later (a queued commit), then goes on to the grid (key below). Tab, an arrow or a
+    // click that leaves the cell commit it before the grid moves.
 }
 
 void GridEditing::layColumns(QWidget* window) {
@@ -66,6 +67,11 @@ bool GridEditing::storePending() {
 bool GridEditing::key(int key) {
     const int row = m_grid->currentIndex().row();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // the cell's box, while the cell is typed in
+        // the typed text goes in first: the preview redraws the row, and would otherwise put the
+        // model's old value back into the cell's box
+        if (QWidget* box = m_grid->indexWidget(m_grid->currentIndex()))
+            emit m_grid->itemDelegate()->commitData(box);
         m_model->previewRow(row);
         return false;  // the grid still gets the key
     }

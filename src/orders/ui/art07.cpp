@@ -15,6 +15,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/textsearch.h"
+#include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 #include "common/ui/widgets.h"
@@ -47,6 +48,8 @@ art07::art07(QWidget* parent) : Form(parent) {
     m_model->setEditable(QStringLiteral("Colli"),
                          [this](int row, const QString& text) { return storePacks(row, text); });
     m_DBGrid1->setModel(m_model);
+    // the packs a clerk types, to the thousandth
+    ui::numberCells(m_DBGrid1)->setDecimals(0, 3);
     // a double click proposes one pack; typing starts the edit of the packs cell
     m_DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed |
                                QAbstractItemView::EditKeyPressed |

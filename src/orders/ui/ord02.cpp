@@ -19,6 +19,7 @@
 #include "common/dates.h"
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 #include "orders/ui/art07.h"
@@ -75,6 +76,27 @@ void setYellow(QLineEdit* e) {
 }
 
 QString cell(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// What the number cells of a line show, whenever they are drawn: packs and pieces to the
+// thousandth, the amount in its three-decimal format, the others with the decimals they hold.
+QString numberText(const Line& l, int column) {
+    switch (column) {
+        case ColColli:
+            return num::shown(l.quantita, 3);
+        case ColImb:
+            return num::shown(l.imballo);
+        case ColPrezzo:
+            return num::shown(l.prezzo, 3);
+        case ColIva:
+            return num::shown(l.iva);
+        case ColTotale:
+            return orders::gridAmount(l.totrig);
+        case ColPezzi:
+            return num::shown(l.colli, 3);
+        default:
+            return {};
+    }
+}
 
 }  // namespace
 
@@ -152,6 +174,7 @@ void ord02::buildUi() {
 
     m_flex1 = new QTableWidget(0, ColCount);
     m_flex1->setObjectName("flex1");
+    ui::numberCells(m_flex1);
     m_flex1->setHorizontalHeaderLabels({"", "Articoli", "Colli", "CodiceEan", "Descrizione", "UM",
                                         "Imb", "Prezzo_C", "Iva", "Totale", "Pezzi", "anno",
                                         "numero", "bns", "desgru", "note"});
@@ -350,15 +373,15 @@ void ord02::fillGrid() {
         const Line& l = rows.at(r);
         const QStringList texts{QString(),
                                 QString::number(l.articoli),
-                                num::str(l.quantita),
+                                numberText(l, ColColli),
                                 l.eanrig,
                                 l.descrizione,
                                 l.unitam,
-                                num::str(l.imballo),
-                                num::str(l.prezzo),
-                                num::str(l.iva),
-                                num::str(l.totrig),
-                                num::str(l.colli),
+                                numberText(l, ColImb),
+                                numberText(l, ColPrezzo),
+                                numberText(l, ColIva),
+                                numberText(l, ColTotale),
+                                numberText(l, ColPezzi),
                                 QString::number(l.bannoc),
                                 QString::number(l.bnumer),
                                 l.bns ? QString::number(*l.bns) : QString(),
@@ -481,17 +504,19 @@ void ord02::packsTyped(const QString& text) {
     const double q = orders::typedPacks(text);
     std::optional<Line> l = stored;
     if (orders::tooManyPacks(q)) {
-        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
         // the earlier keystrokes of this edit were written: the line gets back what it held
+        // before the message waits for the clerk
         QString err;
-        if (orders::writeLinePacks(*d, before, &err))
+        const bool putBack = orders::writeLinePacks(*d, before, &err);
+        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        if (putBack)
             l = before;
         else
             msg::show(err, msg::Icon::Critical);
         m_quanw->blockSignals(true);
         m_quanw->setText(num::str(l->quantita));
         m_quanw->blockSignals(false);
-        m_flex1->item(r, ColColli)->setText(num::str(l->quantita));
+        m_flex1->item(r, ColColli)->setText(numberText(*l, ColColli));
     } else if (q != 0) {
         QString err;
         l = orders::setLinePacks(*d, id, q, &err);
@@ -499,12 +524,13 @@ void ord02::packsTyped(const QString& text) {
             msg::show(err, msg::Icon::Critical);
             return;
         }
+        m_flex1->item(r, ColColli)->setText(numberText(*l, ColColli));
     } else {
         // nothing was stored: the cell shows what the line holds, not the typed text
-        m_flex1->item(r, ColColli)->setText(num::str(l->quantita));
+        m_flex1->item(r, ColColli)->setText(numberText(*l, ColColli));
     }
-    m_flex1->item(r, ColTotale)->setText(num::str(l->totrig));
-    m_flex1->item(r, ColPezzi)->setText(num::str(l->colli));
+    m_flex1->item(r, ColTotale)->setText(numberText(*l, ColTotale));
+    m_flex1->item(r, ColPezzi)->setText(numberText(*l, ColPezzi));
     caltot();
 }
 
@@ -527,7 +553,7 @@ void ord02::gridDoubleClicked(int row, int /*column*/) {
         msg::show(err, msg::Icon::Critical);
         return;
     }
-    m_flex1->item(row, ColTotale)->setText(num::str(l->totrig));
+    m_flex1->item(row, ColTotale)->setText(numberText(*l, ColTotale));
     caltot();
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@
 #include "common/dates.h"
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 #include "orders/ui/ord02.h"
@@ -107,6 +109,7 @@ void Ord03::buildUi() {
 
     m_flex1 = new QTableWidget(0, ColCount);
     m_flex1->setObjectName("flex1");
+    ui::numberCells(m_flex1);
     m_flex1->setHorizontalHeaderLabels(
         {"", "DataOrdine", "Numero", "Cliente", "Sede", "Stato", "Anno", "codlis"});
     m_flex1->verticalHeader()->hide();
@@ -157,6 +160,11 @@ void Ord03::buildUi() {
     connect(m_Option5, &QRadioButton::clicked, this, [this] { stateChosen(StateFilter::Any); });
     connect(m_Command1, &QPushButton::clicked, this, &Ord03::search);
     connect(m_flex1, &QTableWidget::cellClicked, this, &Ord03::rowClicked);
+    // the highlighted row is the chosen one, reached by a click or by the arrow keys
+    connect(m_flex1, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow, int) {
+                if (row != previousRow) rowClicked(row);
+            });
     connect(m_flex1, &QTableWidget::cellDoubleClicked, this, &Ord03::rowDoubleClicked);
     connect(m_Command2, &QPushButton::clicked, this, &Ord03::newOrder);
     connect(m_Command4, &QPushButton::clicked, this, &Ord03::openChosen);
@@ -202,6 +210,8 @@ void Ord03::listYear(StateFilter f) {
 }
 
 void Ord03::showRows(const QVector<Header>& rows) {
+    // filling the list chooses no row
+    const QSignalBlocker quiet(m_flex1);
     m_flex1->clearContents();
     m_flex1->setRowCount(rows.size());
     for (int r = 0; r < rows.size(); ++r) {
@@ -213,6 +223,8 @@ void Ord03::showRows(const QVector<Header>& rows) {
             m_flex1->setItem(r, col, new QTableWidgetItem(texts.at(col)));
     }
     // a choice made on the previous list does not carry over to this one
+    m_flex1->setCurrentIndex(QModelIndex());
+    m_flex1->clearSelection();
     m_chosen.reset();
     ctx().w_numero = 0;
 }

@@ -296,9 +296,11 @@ void art19::quantityTyped(const QString& text) {
         m_quantityEdit.heldBefore(id, [&] { return promotions::readSel(*d, id); });
     QString shown = text;
     if (priceorder::typedQuantity(text).kind == priceorder::TypedQuantity::Kind::TooMany) {
+        // the earlier keystrokes of this edit were stored: the line gets back what it held before
+        // the message waits for the clerk
+        const bool putBack = promotions::setSel(*d, id, before, &err);
         msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
-        // the earlier keystrokes of this edit were stored: the line gets back what it held
-        if (!promotions::setSel(*d, id, before, &err)) {
+        if (!putBack) {
             if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
             return;
         }

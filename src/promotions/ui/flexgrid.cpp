@@ -2,9 +2,11 @@
 
 #include <QHeaderView>
 
+#include "common/ui/cells.h"
 #include "common/ui/ui.h"
 
 FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
+    ui::numberCells(this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);

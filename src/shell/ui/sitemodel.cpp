@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "common/ui/cells.h"
 #include "common/ui/ui.h"
 
 namespace shell {
@@ -16,6 +17,7 @@ QTableView* siteGrid(const QString& name, platform::QueryModel* model, QWidget* 
     auto* grid = new QTableView(parent);
     grid->setObjectName(name);
     grid->setModel(model);
+    ui::numberCells(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

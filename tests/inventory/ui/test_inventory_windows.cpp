@@ -14,6 +14,7 @@
 #include "inventory/ui/ord09.h"
 #include "inventory/vat.h"
 #include "platform/printer.h"
+#include "support/cells.h"
 
 using inventory_test::InventoryTest;
 using namespace inventory;
@@ -226,6 +227,77 @@ TEST_F(EditorTest, EnterPreviewsTotalAndPieces) {
     EXPECT_EQ(e->model()->index(0, ColTotrig).data().toString(), "6");
     EXPECT_EQ(e->model()->index(0, ColPezzi).data().toString(), "4");
     EXPECT_EQ(count("SELECT count(*) FROM inventario"), 0);
+}
+
+// A cell typed and left by any key or click keeps what was typed; leaving the row stores it, and
+// the grid shows the stored number in Italian with its decimals.
+TEST_F(EditorTest, TypedCellsAreKeptWhateverLeavesThem) {
+    using testing_go::Leave;
+    struct Case {
+        int column;
+        const char* typed;
+        const char* field;
+        double stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {ColQuantita, "5", "quantita", 5, "5,000"},
+        {ColQuantita, "2,125", "quantita", 2.125, "2,125"},
+        {ColQuantita, "9999,999", "quantita", 9999.999, "9.999,999"},
+        {ColPrezzo, "99999,999", "prezzo", 99999.999, "99.999,999"},
+    };
+    for (Leave how : {Leave::Enter, Leave::Tab, Leave::Down, Leave::Click}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed);
+            forms::unloadAll();
+            testing_go::settle();
+            ASSERT_TRUE(inv->exec("DELETE FROM inventario"));
+            row({.ns = 1, .ean = "8000000000001", .quantita = 1, .prezzo = 2.0});
+            row({.ns = 2, .ean = "8000000000003", .quantita = 1, .prezzo = 2.0});
+            ord08b* e = open();
+            const QAbstractItemModel* m = e->model();
+            ASSERT_TRUE(testing_go::typeInCell(grid, m->index(0, c.column), c.typed, how,
+                                               m->index(1, c.column)));
+            if (grid->currentIndex().row() == 0) QTest::keyClick(grid, Qt::Key_Down);
+            testing_go::settle();
+            EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
+            EXPECT_DOUBLE_EQ(inv->scalar(QStringLiteral("SELECT [%1] FROM inventario WHERE ean = "
+                                                        "'8000000000001'")
+                                             .arg(c.field))
+                                 .toDouble(),
+                             c.stored);
+            for (int r = 0; r < e->model()->storedCount(); ++r) {
+                if (m->index(r, ColEan).data().toString() == "8000000000001") {
+                    EXPECT_EQ(testing_go::shownText(grid, m->index(r, c.column)), c.shown);
+                }
+            }
+        }
+    }
+}
+
+// A new row: the quantity, Tab, the EAN typed and Enter; the EAN stays, Enter shows the total, and
+// Down stores the row completed from its article.
+TEST_F(EditorTest, EnterInANewRowKeepsTheTypedEan) {
+    ord08b* e = open();
+    const QAbstractItemModel* m = e->model();
+    ASSERT_TRUE(
+        testing_go::typeInCell(grid, m->index(0, ColQuantita), "3", testing_go::Leave::Tab));
+    auto* ean = qobject_cast<QLineEdit*>(grid->indexWidget(m->index(0, ColEan)));
+    ASSERT_NE(ean, nullptr);
+    QTest::keyClicks(ean, "8000000000001");
+    QTest::keyClick(ean, Qt::Key_Return);
+    testing_go::settle();
+    EXPECT_EQ(m->index(0, ColEan).data().toString(), "8000000000001");
+    EXPECT_EQ(testing_go::shownText(grid, m->index(0, ColQuantita)), "3");
+    EXPECT_EQ(count("SELECT count(*) FROM inventario"), 0);
+    QTest::keyClick(grid, Qt::Key_Down);
+    testing_go::settle();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
+    const auto r = inv->first("SELECT quantita, prezzo, totrig FROM inventario");
+    ASSERT_TRUE(r);
+    EXPECT_DOUBLE_EQ(r->value(0).toDouble(), 3);
+    EXPECT_DOUBLE_EQ(r->value(1).toDouble(), 8.55);
+    EXPECT_EQ(testing_go::shownText(grid, m->index(0, ColTotrig)), "25,650");
 }
 
 TEST_F(EditorTest, PrintsEveryRowTwiceInARow) {

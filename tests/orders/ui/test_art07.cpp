@@ -11,6 +11,7 @@
 #include "orders/orderstore.h"
 #include "orders/ui/art07.h"
 #include "orders/ui/ord02.h"
+#include "support/cells.h"
 
 using orders_test::OrdersTest;
 
@@ -215,6 +216,39 @@ TEST_F(Art07Test, TypedPacksAreCheckedAndStored) {
     EXPECT_EQ(packsOf(1).toDouble(), 1);
     EXPECT_EQ(model()->index(0, 0).data().toString(), "1");
     EXPECT_EQ(packsOf(4).toDouble(), 5);
+}
+
+// The packs cell takes Italian text whatever it held (no spin box of two decimals), stores it when
+// it is left by any key or click, and shows the stored packs in Italian to the thousandth.
+TEST_F(Art07Test, PacksCellTakesItalianTextWhateverLeavesIt) {
+    using testing_go::Leave;
+    struct Case {
+        QVariant held;
+        const char* typed;
+        double stored;
+        const char* shown;
+    };
+    const Case cases[] = {{QVariant(), "3", 3, "3,000"},
+                          {5, "2,125", 2.125, "2,125"},
+                          {5, "9999,999", 9999.999, "9.999,999"},
+                          {QVariant(), "9999,999", 9999.999, "9.999,999"}};
+    for (Leave how : {Leave::Enter, Leave::Tab, Leave::Down, Leave::Click}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed);
+            forms::unloadAll();
+            testing_go::settle();
+            exec("DELETE FROM articolo");
+            article({.codart = 1, .desart = "ACQUA", .colli = c.held});
+            article({.codart = 2, .desart = "BIRRA"});
+            openList();
+            ASSERT_TRUE(testing_go::typeInCell(m_grid, model()->index(0, 0), c.typed, how,
+                                               model()->index(1, 2)));
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+            EXPECT_DOUBLE_EQ(packsOf(1).toDouble(), c.stored);
+            EXPECT_EQ(testing_go::shownText(m_grid, model()->index(0, 0)), c.shown);
+            EXPECT_TRUE(packsOf(2).isNull());
+        }
+    }
 }
 
 TEST_F(Art07Test, SearchesTakeTypedTextAsPlainCharacters) {

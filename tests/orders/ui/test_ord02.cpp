@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include "common/ui/forms.h"
+#include "orders/orderlines.h"
 #include "orders/orders_fixture.h"
 #include "orders/ui/art07.h"
 #include "orders/ui/ord01.h"
@@ -197,7 +198,7 @@ TEST_F(Ord02Test, TypedPacksPerUnit) {
         EXPECT_EQ(l.quantita, 4) << rows[i].unit;
         EXPECT_DOUBLE_EQ(l.totrig, rows[i].amount) << rows[i].unit;
         EXPECT_EQ(l.colli, 24) << rows[i].unit << ": pieces follow the packs";
-        EXPECT_EQ(grid()->item(i, ColPezzi)->text(), "24");
+        EXPECT_EQ(grid()->item(i, ColPezzi)->text(), "24,000");
     }
     EXPECT_EQ(box("txtimp")->text(), "100,00");
     EXPECT_EQ(box("txttiva")->text(), "10,00");
@@ -225,12 +226,49 @@ TEST_F(Ord02Test, EachKeystrokeIsSavedAndNonNumbersStoreNothing) {
         QTest::keyClicks(box("quanw"), r.typed);
         EXPECT_EQ(stored(k, 1).quantita, r.packs) << r.typed;
     }
-    EXPECT_EQ(grid()->item(0, ColColli)->text(), "2,5")
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "2,500")
         << "the cell shows what is stored, not the x";
 }
 
 // The order file carries at most 9.999,999 packs a line: the editor's packs box, quick entry and
 // the article list each refuse more with a message, and keep what the line or article held.
+// The packs box stores at each keystroke, whatever key or click then leaves it; the row shows the
+// stored packs to the thousandth and its amount in the three-decimal format, also when the text
+// typed stored nothing.
+TEST_F(Ord02Test, PacksTypedShowAsStoredWhateverLeavesTheBox) {
+    struct Case {
+        const char* typed;
+        double stored;
+        const char* packs;
+    };
+    const Case cases[] = {
+        {"abc", 1, "1,000"}, {"2,125", 2.125, "2,125"}, {"9999,999", 9999.999, "9.999,999"}};
+    const char* leaves[] = {"Enter", "Tab", "Down", "click"};
+    for (const char* how : leaves) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(how) + " " + c.typed);
+            forms::unloadAll();
+            exec("DELETE FROM movimenti");
+            exec("DELETE FROM testa");
+            const OrderKey k = header(2026, 1);
+            line(k, 1, "8001", "UNO", "PZ", 1, 1024.49, 1);
+            line(k, 2, "8002", "DUE", "PZ", 1, 1, 1);
+            open(k);
+            typePacks(0, c.typed);
+            if (how == std::string("Enter")) QTest::keyClick(box("quanw"), Qt::Key_Return);
+            if (how == std::string("Tab")) QTest::keyClick(box("quanw"), Qt::Key_Tab);
+            if (how == std::string("Down")) QTest::keyClick(box("quanw"), Qt::Key_Down);
+            if (how == std::string("click")) orders_test::clickCell(grid(), 1, ColDescr);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+            const Line l = stored(k, 1);
+            EXPECT_DOUBLE_EQ(l.quantita, c.stored);
+            EXPECT_EQ(grid()->item(0, ColColli)->text(), c.packs);
+            EXPECT_EQ(grid()->item(0, ColTotale)->text(), orders::gridAmount(l.totrig));
+        }
+    }
+    EXPECT_EQ(orders::gridAmount(1024.49), "1.024,490");
+}
+
 TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
     const QString refused = "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ...";
     const OrderKey k = header(2026, 1);
@@ -246,7 +284,7 @@ TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
     EXPECT_EQ(boxes.texts(), QStringList{refused});
     EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 3) << "what the line held when the typing began";
     EXPECT_EQ(box("quanw")->text(), "3");
-    EXPECT_EQ(grid()->item(0, ColColli)->text(), "3");
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "3,000");
 
     click("Command5");
     auto* quick = forms::instance<Ord01>();
@@ -294,9 +332,9 @@ TEST_F(Ord02Test, ARefusedKeystrokePutsBackWhatTheLineHeldWhenTheTypingBegan) {
     EXPECT_DOUBLE_EQ(l.colli, 24);
     EXPECT_DOUBLE_EQ(l.totrig, 60);
     EXPECT_EQ(quanw->text(), "4");
-    EXPECT_EQ(grid()->item(0, ColColli)->text(), "4");
-    EXPECT_EQ(grid()->item(0, ColPezzi)->text(), "24");
-    EXPECT_EQ(grid()->item(0, ColTotale)->text(), "60");
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "4,000");
+    EXPECT_EQ(grid()->item(0, ColPezzi)->text(), "24,000");
+    EXPECT_EQ(grid()->item(0, ColTotale)->text(), "60,000");
     EXPECT_EQ(box("txtimp")->text(), taxable);
 
     // typing on after the refusal is the same edit; down and up again begin another one
@@ -306,7 +344,7 @@ TEST_F(Ord02Test, ARefusedKeystrokePutsBackWhatTheLineHeldWhenTheTypingBegan) {
     QTest::keyClick(quanw, Qt::Key_Up);
     QTest::keyClicks(quanw, "99999");
     EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 45);
-    EXPECT_EQ(grid()->item(0, ColColli)->text(), "45");
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "45,000");
     EXPECT_DOUBLE_EQ(stored(k, 2).quantita, 1);
 }
 

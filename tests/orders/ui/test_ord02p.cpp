@@ -12,6 +12,7 @@
 #include "orders/ui/ord02.h"
 #include "orders/ui/ord02p.h"
 #include "orders/ui/ord03.h"
+#include "support/cells.h"
 
 using namespace orders;
 using orders_test::OrdersTest;
@@ -260,6 +261,62 @@ TEST_F(Ord02pTest, RowsTypedInTheGridAreCommittedWhenLeft) {
 
 // The grid stores a row when it is left, so nothing of a refused quantity reaches the line; the
 // cell gets back what the line holds (a new row: nothing), the other cells stay to be corrected.
+// A cell typed and left by any key or click keeps what was typed; leaving the row commits it, and
+// the grid shows the stored number in Italian with its decimals.
+TEST_F(Ord02pTest, TypedCellsAreKeptWhateverLeavesThem) {
+    using testing_go::Leave;
+    struct Case {
+        int articoli;
+        int column;
+        const char* typed;
+        const char* field;
+        double stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {120, GcQuantita, "5", "quantita", 5, "5,000"},
+        {120, GcQuantita, "2,125", "quantita", 2, "2,000"},  // whole packs
+        {120, GcQuantita, "9999", "quantita", 9999, "9.999,000"},
+        {kArticleNotFound, GcPrezzo, "99999,999", "prezzo", 99999.999, "99.999,999"},
+        {kArticleNotFound, GcPrezzo, "2,125", "prezzo", 2.125, "2,125"},
+    };
+    pasta();
+    for (Leave how : {Leave::Enter, Leave::Tab, Leave::Down, Leave::Click}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed);
+            forms::unloadAll();
+            testing_go::settle();
+            exec("DELETE FROM movimenti");
+            exec("DELETE FROM testa");
+            const OrderKey k = header(2026, 7);
+            for (int bns : {1, 2})
+                line(k.anno, k.numero,
+                     {.bns = bns,
+                      .articoli = bns == 1 ? c.articoli : 120,
+                      .descrizione = "PASTA",
+                      .eanrig = "8001234567890",
+                      .unitam = "CT",
+                      .imballo = 6,
+                      .prezzo = 1.5,
+                      .iva = 10,
+                      .quantita = 1,
+                      .colli = 6,
+                      .totrig = 1.5});
+            open(k);
+            ASSERT_TRUE(testing_go::typeInCell(grid(), model()->index(0, c.column), c.typed, how,
+                                               model()->index(1, c.column)));
+            if (grid()->currentIndex().row() == 0) QTest::keyClick(grid(), Qt::Key_Down);
+            testing_go::settle();
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+            EXPECT_DOUBLE_EQ(
+                field(QStringLiteral("SELECT [%1] FROM movimenti WHERE bns = 1").arg(c.field))
+                    .toDouble(),
+                c.stored);
+            EXPECT_EQ(testing_go::shownText(grid(), model()->index(0, c.column)), c.shown);
+        }
+    }
+}
+
 TEST_F(Ord02pTest, PacksBeyondWhatALineCarriesAreRefusedAndTheCellGetsBackTheLines) {
     const OrderKey k = header(2026, 7);
     pasta();

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "app/allwindows.h"
 #include "common/ui/forms.h"
@@ -145,6 +146,20 @@ TEST_F(Ord03Test, ModificaOpensTheChosenOrder) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->orderKey(), (OrderKey{2026, 2}));
     EXPECT_EQ(e->flex1()->rowCount(), 1);
+}
+
+// The row highlighted by the arrow keys is the chosen one, not the one clicked before.
+TEST_F(Ord03Test, ModificaOpensTheRowHighlightedByTheArrowKeys) {
+    for (int n = 1; n <= 21; ++n) header(2026, n);
+    list();
+    orders_test::clickCell(grid(), 1, ColNumero);  // order 2
+    for (int i = 0; i < 30 && grid()->item(grid()->currentRow(), ColNumero)->text() != "21"; ++i)
+        QTest::keyClick(grid(), Qt::Key_Down);
+    ASSERT_EQ(grid()->currentRow(), 20);
+    click("Command4");
+    ord02* e = editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->orderKey(), (OrderKey{2026, 21}));
 }
 
 TEST_F(Ord03Test, DoubleClickOpensTheRowUnderIt) {

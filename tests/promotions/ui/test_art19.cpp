@@ -160,6 +160,22 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
     EXPECT_EQ(count("SELECT count(*) FROM locmo WHERE sel IS NOT NULL"), 0);
 }
 
+// A refused quantity puts back what the line held before the message waits for the clerk: a
+// program killed while the message is shown leaves no partial quantity behind.
+TEST_F(PromotionLines, ARefusedQuantityIsPutBackBeforeTheMessage) {
+    art19* w = open();
+    ASSERT_TRUE(w);
+    clickRow(w, rowOf(w, 1));
+    QTest::keyClicks(box(w, "quanw"), "4");
+    clickRow(w, rowOf(w, 1));
+    std::optional<double> whileShown;
+    boxes.whenShown([&](const msg::Request&) { whileShown = sel(kDated, 1); });
+    QTest::keyClicks(box(w, "quanw"), "20000");  // 2, 20, 200 and 2000 are stored on the way
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(whileShown, 4);
+    EXPECT_EQ(sel(kDated, 1), 4);
+}
+
 TEST_F(PromotionLines, ArrowsMoveTheChosenRowWithinTheList) {
     art19* w = open();
     ASSERT_TRUE(w);
