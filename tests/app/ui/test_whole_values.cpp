@@ -29,6 +29,7 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/schema.h"
+#include "common/ui/cells.h"
 #include "common/ui/forms.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -49,6 +50,9 @@ int advance(const QFont& font, const QString& text) {
 }
 
 QString cellText(const QAbstractItemView* view, const QModelIndex& i) {
+    // the program's number cells draw their own text
+    if (const auto* cells = dynamic_cast<const ui::NumberCells*>(view->itemDelegateForIndex(i)))
+        return cells->text(i);
     const QVariant v = i.data(Qt::DisplayRole);
     if (const auto* d = qobject_cast<const QStyledItemDelegate*>(view->itemDelegateForIndex(i)))
         return d->displayText(v, view->locale());
