@@ -91,6 +91,13 @@ void unload(std::type_index t) {
 }  // namespace forms::detail
 
 namespace forms {
+void centre(QWidget* w, const QRect& area) {
+    const QSize outer = w->size().grownBy(detail::frameMargins(w));
+    w->move(area.x() + (area.width() - outer.width()) / 2,
+            area.y() + (area.height() - outer.height()) / 2);
+    detail::keepOnScreen(w);
+}
+
 void unloadAll() {
     // windows may unload others while closing: take one at a time
     for (int guard = 0; guard < 1000; ++guard) {

@@ -80,6 +80,8 @@ void unload() {
 }
 // Unloads every loaded window (tests, program end).
 void unloadAll();
+// Places a window with its frame in the middle of `area`, and inside the screen.
+void centre(QWidget* w, const QRect& area);
 // How many windows are loaded.
 int count();
 

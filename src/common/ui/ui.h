@@ -20,7 +20,11 @@ inline int twips(int t) { return (t + 7) / 15; }
 // (a 13-digit EAN shows whole). A width of 0 hides the column.
 void setColumnTwips(QTableView* grid, int column, double twips);
 // Widens `window`, inside the screen, until `grid` shows every column without scrolling across.
+// At the screen's edge the window's side margins narrow for the grid.
 void widenToShowColumns(QWidget* window, QTableView* grid);
+// How much wider `grid` must be to show its first `columns` columns (the hidden ones aside) beside
+// a vertical scrollbar; negative when it has room to spare.
+int missingWidth(const QTableView* grid, int columns);
 // Sets every column of `grid` from its width in twips (0: the grid's default width), as
 // setColumnTwips does, and widens `window` to show them all.
 void setColumnsTwips(QWidget* window, QTableView* grid,

@@ -71,7 +71,12 @@ QString where(const QWidget* w) {
 // Grids whose columns from the given one on are working columns the clerk scrolls to: they may
 // lie beyond the right edge.
 const QHash<QString, int> kScrolledColumns = {
-    {"art19.flex1", 14},  // CodFor, T_Off, codrep, codfor, desgru, bns, CosVen after MargVen
+    {"art06.DBGrid1", 8},   // Iva, Fornitore and CEDI after the price
+    {"art07.DBGrid1", 10},  // Fornitore and marchio after the EAN
+    {"art08.DBGrid1", 8},   // the group after the supplier
+    // an offer type of 25 wide capitals leaves no room for the selling price beside it: Stato,
+    // PrzVen, MargVen and the working columns after them
+    {"art19.flex1", 11},
     {"ord02.flex1", 15},  // the note, up to 255 characters
 };
 
