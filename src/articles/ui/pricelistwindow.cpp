@@ -243,11 +243,12 @@ void PriceListWindow::showColumns(int lastRead) {
     m_TreeView1->setMaximumWidth(QWIDGETSIZE_MAX);
     layout()->activate();
     ui::widenToShowColumns(this, m_grid);
-    const int missing = ui::missingWidth(m_grid, lastRead + 1);
-    if (missing <= 0) return;
-    // the tree keeps a strip wide enough to tell its groups apart and click them
+    const int narrowed = m_TreeView1->width() - ui::missingWidth(m_grid, lastRead + 1);
+    // the tree keeps a strip wide enough to tell its groups apart and click them; where even that
+    // would not show the columns, it keeps its width
     const int narrowest = m_TreeView1->fontMetrics().averageCharWidth() * 10;
-    m_TreeView1->setMaximumWidth(std::max(narrowest, m_TreeView1->width() - missing));
+    if (narrowed >= m_TreeView1->width() || narrowed < narrowest) return;
+    m_TreeView1->setMaximumWidth(narrowed);
     layout()->activate();
 }
 
