@@ -39,4 +39,13 @@ QStringList outsideThePage(const platform::PrintPage& page) {
     return faults;
 }
 
+testing::AssertionResult insideThePages(const platform::PrintDocument& doc) {
+    QStringList faults;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const QString& f : outsideThePage(doc.page(p)))
+            faults << QStringLiteral("page %1: %2").arg(p + 1).arg(f);
+    if (faults.isEmpty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << faults.join('\n').toStdString();
+}
+
 }  // namespace testing_go
