@@ -1,6 +1,7 @@
 #include "articles/articleprints.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 
 #include "articles/cooperative.h"
 #include "articles/pricelist.h"
@@ -31,7 +32,13 @@ constexpr double kRuleEnd = 14000;
 
 void rule(platform::PrintJob& job, double end) {
     const double y = job.currentY() + 1;
-    job.line(0, y, end, y, Qt::black);
+    // the paper ends before 14000 twips
+    job.line(0, y, std::min(end, job.scaleWidth()), y, Qt::black);
+}
+
+// The characters of the current (fixed-pitch) font that fit across the page.
+int columnsOnPage(const platform::PrintJob& job) {
+    return int(job.scaleWidth() / job.textWidth(QStringLiteral(" ")));
 }
 
 // Print Tab(column); text: the column counts characters of the current (fixed-pitch) font.
@@ -56,10 +63,22 @@ QString articleLine(const ArticleLine& l, int width) {
     return line.leftJustified(width, ' ');
 }
 
-QString priceListTitle(const PriceListHeader& h, int page) {
-    return QStringLiteral(" Stampa Listino Articoli     Dal  ") + h.fromText +
-           QStringLiteral("   Al ") + h.toText + QStringLiteral("  del ") +
-           dates::formatDmy(h.today) + QStringLiteral("         Pag. ") + QString::number(page);
+namespace {
+// `title`, `blanks` blanks and "Pag. " with the page number.
+QString titleWithPage(const QString& title, int blanks, int page, int columns) {
+    const QString number = QStringLiteral("Pag. ") + QString::number(page);
+    // the blanks before the page number give way first, so that the number stays on the page
+    if (columns > 0)
+        blanks = std::clamp(columns - int(title.size()) - int(number.size()), 1, blanks);
+    return title + QString(blanks, ' ') + number;
+}
+}  // namespace
+
+QString priceListTitle(const PriceListHeader& h, int page, int columns) {
+    return titleWithPage(QStringLiteral(" Stampa Listino Articoli     Dal  ") + h.fromText +
+                             QStringLiteral("   Al ") + h.toText + QStringLiteral("  del ") +
+                             dates::formatDmy(h.today),
+                         9, page, columns);
 }
 
 bool printPriceList(const platform::Database& db, const PriceListHeader& h, platform::PrintJob& job,
@@ -83,7 +102,7 @@ bool printPriceList(const platform::Database& db, const PriceListHeader& h, plat
         printAt(job, 25, h.cooperativeTown);
         job.printLine();
         job.setFontSize(12);
-        job.printLine(priceListTitle(h, job.page()));
+        job.printLine(priceListTitle(h, job.page(), columnsOnPage(job)));
         job.setFontSize(10);
         job.printLine(columnHeader());
         rule(job, ruleEnd);
@@ -94,7 +113,8 @@ bool printPriceList(const platform::Database& db, const PriceListHeader& h, plat
     header(kRuleEnd);
     int onPage = 0;
     for (const QSqlRecord& r : rows) {
-        if (onPage == kLinesPerPage) {
+        // 65 lines under the header run past the foot of an A4 page: the page ends sooner
+        if (onPage == kLinesPerPage || job.currentY() + job.textHeight() > job.scaleHeight()) {
             rule(job, kRuleEnd);
             job.newPage();
             job.printLine();
@@ -129,8 +149,8 @@ platform::PrintOutcome printVariations(const QList<QByteArray>& records, const Q
     job.setFontSize(12);
     job.setFontName(QStringLiteral("Courier"));
     job.setFontSize(12);
-    job.printLine(QStringLiteral(" Stampa Variazioni Articoli    del ") + date + QString(30, ' ') +
-                  QStringLiteral("Pag. ") + QString::number(job.page()));
+    job.printLine(titleWithPage(QStringLiteral(" Stampa Variazioni Articoli    del ") + date, 30,
+                                job.page(), columnsOnPage(job)));
     job.printLine(columnHeader());
     rule(job, kRuleEnd);
     job.printLine();
@@ -138,8 +158,8 @@ platform::PrintOutcome printVariations(const QList<QByteArray>& records, const Q
     for (const QByteArray& r : records) {
         if (onPage == kLinesPerPage) {
             job.newPage();
-            job.printLine(QStringLiteral(" Stampa Variazioni Articoli    del") + date +
-                          QString(16, ' ') + QStringLiteral("Pag. ") + QString::number(job.page()));
+            job.printLine(titleWithPage(QStringLiteral(" Stampa Variazioni Articoli    del") + date,
+                                        16, job.page(), columnsOnPage(job)));
             job.printLine(columnHeader());
             rule(job, job.scaleWidth());
             job.printLine();

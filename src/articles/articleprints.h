@@ -37,8 +37,9 @@ struct PriceListHeader {
     QString cooperativeTown;
     QDate today;
 };
-// The title line of a page.
-QString priceListTitle(const PriceListHeader& h, int page);
+// The title line of a page, at most `columns` characters when it is given: the blanks before the
+// page number shrink (to one) so that the number stays on the page.
+QString priceListTitle(const PriceListHeader& h, int page, int columns = 0);
 // Prints the articles whose code lies between the numbers of the two boxes, in code order, the
 // price as stored ("##0.000"); an empty field prints as blanks. No article in the range gives the
 // header page alone. False (nothing printed) when the database fails.

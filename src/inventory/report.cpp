@@ -1,5 +1,7 @@
 #include "inventory/report.h"
 
+#include <algorithm>
+
 #include "common/context.h"
 #include "common/db.h"
 #include "inventory/vat.h"
@@ -89,7 +91,8 @@ ReportResult run(platform::PrintJob& job, const QVector<Row>& rows, const Report
     auto rule = [&] {
         const double y = job.currentY() + 1;
         const double x = job.currentX();
-        job.line(0, y, kRuleEnd, y);
+        // the paper ends before the rule's end
+        job.line(0, y, std::min(kRuleEnd, job.scaleWidth()), y);
         job.moveTo(x, y - 1);  // a rule leaves the print position where it was
     };
     // Steps common to both headers; the first page turns bold off under the second rule.

@@ -1,5 +1,6 @@
 #include "orders/orderprint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -130,7 +131,8 @@ bool printReport(const QVector<Line>& lines, const OrderPrintInput& in, const Re
 
     auto rule = [&] {
         const double y = job.currentY() + 1;
-        job.line(0, y, kRuleEnd, y);
+        // the paper ends before the rule's end
+        job.line(0, y, std::min(kRuleEnd, job.scaleWidth()), y);
     };
     auto text = [&](double size, bool bold, const QString& t) {
         job.setFontSize(fittedSize(job, {t}, size, bold));

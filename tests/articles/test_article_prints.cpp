@@ -6,6 +6,7 @@
 #include "articles/changedarticles.h"
 #include "support/articles_data.h"
 #include "support/fixture.h"
+#include "support/pagecheck.h"
 
 using namespace articles_test;
 using platform::PrintJob;
@@ -151,6 +152,36 @@ TEST_F(PriceListPrint, RangeFromAMissingCodePricesAsStoredAndEmptyFields) {
     EXPECT_EQ(PrintJob::lastFinished().page(0).texts().last(), QString());
 }
 
+TEST_F(PriceListPrint, SixDigitCodesKeepThePageNumberOnThePage) {
+    const platform::Database db = mainDb();
+    for (int i = 0; i < articleprints::kLinesPerPage + 1; ++i)
+        addArticle(db, {.codart = 999000 + i,
+                        .desart = QString(30, 'W'),
+                        .przart = 99999.999,
+                        .ea1art = "8000000000005",
+                        .imbart = 999,
+                        .ivart = 22,
+                        .umart = "WM"});
+    PrintJob job;
+    platform::PrintOutcome outcome;
+    QString error;
+    const articleprints::PriceListHeader h{"100000", "999999", " " + QString(44, 'W'),
+                                           " " + QString(44, 'M'), kToday};
+    ASSERT_TRUE(articleprints::printPriceList(db, h, job, &outcome, &error)) << error.toStdString();
+    const platform::PrintDocument& doc = PrintJob::lastFinished();
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_TRUE(testing_go::outsideThePage(doc.page(0)).isEmpty())
+        << testing_go::outsideThePage(doc.page(0)).join('\n').toStdString();
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        SCOPED_TRACE(p + 1);
+        // the blanks before the number gave way
+        EXPECT_TRUE(doc.page(p).texts().contains(
+            " Stampa Listino Articoli     Dal  100000   Al 999999  del 15/03/2024     Pag. " +
+            QString::number(p + 1)))
+            << doc.page(p).texts().join('|').toStdString();
+    }
+}
+
 class VariationsPrint : public testing_go::RootTest {};
 
 TEST_F(VariationsPrint, SixtyFiveLinesAPage) {
@@ -166,8 +197,9 @@ TEST_F(VariationsPrint, SixtyFiveLinesAPage) {
         articleprints::printVariations(lines, kToday, job);
         const platform::PrintDocument& doc = PrintJob::lastFinished();
         ASSERT_EQ(doc.pageCount(), count == 65 ? 1 : 2);
+        // 30 blanks before the number would put it past the page's edge
         EXPECT_TRUE(doc.page(0).texts().contains(" Stampa Variazioni Articoli    del 15/03/2024" +
-                                                 QString(30, ' ') + "Pag. 1"));
+                                                 QString(28, ' ') + "Pag. 1"));
         if (count == 66) {
             const QStringList second = doc.page(1).texts();
             EXPECT_EQ(second.first(),

@@ -6,6 +6,7 @@
 #include "inventory/report.h"
 #include "inventory/vat.h"
 #include "support/fixture.h"
+#include "support/pagecheck.h"
 
 using namespace inventory;
 
@@ -50,6 +51,7 @@ protected:
         platform::PrintJob job("Inventario");
         const ReportResult r = printInventory(job, rows, in);
         if (result) *result = r;
+        EXPECT_TRUE(testing_go::insideThePages(platform::PrintJob::lastFinished()));
         return platform::PrintJob::lastFinished();
     }
     static QStringList header(const QString& customer, int page) {

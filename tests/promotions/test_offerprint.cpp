@@ -4,6 +4,7 @@
 #include "platform/printer.h"
 #include "promotions/offerprint.h"
 #include "promotions/promotions_fixture.h"
+#include "support/pagecheck.h"
 
 using namespace promotions_test;
 using platform::PrintItemKind;
@@ -32,6 +33,7 @@ protected:
         QString err;
         EXPECT_TRUE(promotions::printOffer(*db, heading, rows, job, nullptr, &err))
             << err.toStdString();
+        EXPECT_TRUE(testing_go::insideThePages(PrintJob::lastFinished()));
         return PrintJob::lastFinished();
     }
     static bool near(double a, double b) { return qAbs(a - b) < 1e-6; }

@@ -2,6 +2,7 @@
 
 #include "common/records.h"
 #include "platform/printer.h"
+#include "support/pagecheck.h"
 #include "terminals/c8000.h"
 #include "terminals/telxon.h"
 #include "terminals/terminals_fixture.h"
@@ -153,6 +154,7 @@ TEST_F(C8000Acquisition, NewOrderLeavesOutAndPrintsWhatNamesNoArticle) {
     c8000::printNotFound(got.printed);
     const platform::PrintDocument& doc = platform::PrintJob::lastFinished();
     ASSERT_EQ(platform::PrintJob::finished().size(), 1);  // one document for the whole file
+    EXPECT_TRUE(testing_go::insideThePages(doc));
     EXPECT_EQ(doc.texts(), (QStringList{"Articolo non Trovato !!!!!!!  ->>8001234567890 ",
                                         "Articolo non Trovato !!!!!!!  ->>999",
                                         "Articolo non Trovato !!!!!!!  ->>77777",

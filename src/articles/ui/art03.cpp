@@ -18,6 +18,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 #include "orders/orderlines.h"
 
 namespace {
@@ -162,8 +163,11 @@ void art03::formLoad() {
         m_desgrw->setText(c.desgrw);
         m_przpubw->setText(c.przpubw);
         m_Margw->setText(c.Margw);
-        // every box shows its text from the start, not its tail
-        for (QLineEdit* b : findChildren<QLineEdit*>()) b->setCursorPosition(0);
+        // every box shows its text whole, from the start
+        for (QLineEdit* b : findChildren<QLineEdit*>()) {
+            if (b->isReadOnly()) ui::fitText(b);
+            b->setCursorPosition(0);
+        }
     }
     ctx().w_articolo = 0;
 }

@@ -3,7 +3,6 @@
 #include <QTableView>
 
 #include "common/context.h"
-#include "common/ui/ui.h"
 
 art06::art06(QWidget* parent)
     : PriceListWindow(parent, pricelist::Source::ArticleEans, QStringLiteral("DBGrid1")) {
@@ -25,7 +24,8 @@ void art06::vedo_articoli(qint16 mode) {
         m_grid->setColumnHidden(2, false);
         m_grid->setColumnHidden(9, false);
     }
-    ui::widenToShowColumns(this, m_grid);
+    // the clerk reads the code, the description and the price first
+    showColumns(m_model->columnOf(QStringLiteral("Prezzo")));
 }
 
 void art06::gridClicked(const QModelIndex& index) {

@@ -67,8 +67,8 @@ void art06b::vedo_articoli(qint16 mode) {
             setWidthTwips(c, widths[c]);
         }
     }
-    // the quantity a clerk types runs to four digits, shown with the thousands point
-    ui::widenColumnFor(m_grid, Colli, m_grid->locale().toString(8888));
+    // the quantity a clerk types: four whole digits with the thousands point, three decimals
+    ui::widenColumnForQuantity(m_grid, Colli);
     showQuantityColumn();
 }
 

@@ -145,11 +145,7 @@ void art08::formUnload() { pricelist::closeEanWindow(); }
 
 bool art08::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {
-        if (const QScreen* s = screen()) {
-            const QRect area = s->geometry();
-            move(area.x() + (area.width() - frameGeometry().width()) / 2,
-                 area.y() + (area.height() - frameGeometry().height()) / 2);
-        }
+        if (const QScreen* s = screen()) forms::centre(this, s->geometry());
     }
     return Form::event(e);
 }

@@ -53,6 +53,8 @@ PriceListWindow::PriceListWindow(QWidget* parent, pricelist::Source source, cons
     m_TreeView1 = named(new QTreeWidget(this), "TreeView1");
     m_TreeView1->setHeaderHidden(true);
     m_TreeView1->setColumnCount(1);
+    // the heading takes two lines when the tree narrows for the grid
+    m_treeLabel->setWordWrap(true);
 
     m_codw = named(new QLineEdit(this), "codw");
     m_ricw = named(new QLineEdit(this), "ricw");
@@ -234,6 +236,19 @@ void PriceListWindow::setWidthTwips(int column, double twips) {
     // the widths were made for a narrower font than the desktop's: widen them in proportion
     const double font = std::max(1.0, m_grid->fontMetrics().averageCharWidth() / 5.5);
     ui::setColumnTwips(m_grid, column, twips * font);
+}
+
+void PriceListWindow::showColumns(int lastRead) {
+    m_TreeView1->setMaximumWidth(QWIDGETSIZE_MAX);
+    layout()->activate();
+    ui::widenToShowColumns(this, m_grid);
+    const int narrowed = m_TreeView1->width() - ui::missingWidth(m_grid, lastRead + 1);
+    // the tree keeps a strip wide enough to tell its groups apart and click them; where even that
+    // would not show the columns, it keeps its width
+    const int narrowest = m_TreeView1->fontMetrics().averageCharWidth() * 10;
+    if (narrowed >= m_TreeView1->width() || narrowed < narrowest) return;
+    m_TreeView1->setMaximumWidth(narrowed);
+    layout()->activate();
 }
 
 bool PriceListWindow::indexServes(pricelist::Search search, const QString& text) const {

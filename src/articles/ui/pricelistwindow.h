@@ -47,6 +47,10 @@ protected:
 
     // Column widths in twips.
     void setWidthTwips(int column, double twips);
+    // Widens the window to show the grid's columns; where the screen cannot hold them all, the
+    // tree of groups narrows, if that is enough, until the columns up to `lastRead` (those the
+    // clerk reads first) show; the grid scrolls sideways to the others.
+    void showColumns(int lastRead);
 
     // The search on Enter in the EAN box (a contains search unless a window says otherwise).
     virtual void searchEan(const QString& text);

@@ -22,6 +22,9 @@ prt02::prt02(QWidget* parent) : Form(parent) {
     setWindowTitle(QStringLiteral("Stampa Listino Articoli"));
     m_Text1 = named(new QLineEdit(this), "Text1");
     m_Text2 = named(new QLineEdit(this), "Text2");
+    // an article code has six digits: the page title repeats both boxes
+    m_Text1->setMaxLength(6);
+    m_Text2->setMaxLength(6);
     m_Command1 = named(new QPushButton(QStringLiteral("Stampa"), this), "Command1");
     m_Command1->setDefault(true);
     m_Command2 = named(new QPushButton(QStringLiteral("Annulla"), this), "Command2");

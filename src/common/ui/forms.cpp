@@ -1,7 +1,9 @@
 #include "common/ui/forms.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 
 namespace forms::detail {
@@ -12,21 +14,63 @@ QHash<std::type_index, Form*>& registry() {
 }
 }  // namespace
 
+namespace {
+// What a window manager adds around a window (title bar and borders). A window learns its own only
+// after the manager has framed it, some time after it is shown: until then it is taken to get what
+// the windows framed before it got.
+QMargins& knownFrame() {
+    static QMargins m;
+    return m;
+}
+
+// Places a window again once its manager has framed it, since the frame may push it past the
+// screen's edge.
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->frameGeometry() != w->geometry()) {
+                deleteLater();
+                w->removeEventFilter(this);
+                keepOnScreen(w);
+            }
+        }
+        return false;
+    }
+};
+}  // namespace
+
+QMargins frameMargins(const QWidget* w) {
+    const QRect inner = w->geometry();
+    const QRect outer = w->frameGeometry();
+    const QMargins own(inner.left() - outer.left(), inner.top() - outer.top(),
+                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (!own.isNull()) knownFrame() = own;
+    return own.isNull() && w->isWindow() ? knownFrame() : own;
+}
+
 void keepOnScreen(QWidget* w) {
     QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect avail = screen->availableGeometry();
-    const QRect frame = w->frameGeometry();
-    const QSize extra = frame.size() - w->geometry().size();  // title bar and borders
+    const QMargins margins = frameMargins(w);
+    if (w->frameGeometry() == w->geometry() && w->isVisible() && !w->findChild<FrameWatch*>() &&
+        QGuiApplication::platformName() != QLatin1String("offscreen"))
+        new FrameWatch(w);
+    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QRect frame = w->geometry().marginsAdded(margins);
     if (frame.width() > avail.width() || frame.height() > avail.height())
         w->resize(qMin(w->width(), avail.width() - extra.width()),
                   qMin(w->height(), avail.height() - extra.height()));
-    QRect now = w->frameGeometry();
+    const QRect now = w->geometry().marginsAdded(margins);
     QPoint to = now.topLeft();
     if (now.right() > avail.right()) to.setX(avail.right() - now.width() + 1);
     if (now.bottom() > avail.bottom()) to.setY(avail.bottom() - now.height() + 1);
     to.setX(qMax(to.x(), avail.left()));
     to.setY(qMax(to.y(), avail.top()));
+    // move() places the frame's corner
     if (to != now.topLeft()) w->move(to);
 }
 
@@ -47,6 +91,13 @@ void unload(std::type_index t) {
 }  // namespace forms::detail
 
 namespace forms {
+void centre(QWidget* w, const QRect& area) {
+    const QSize outer = w->size().grownBy(detail::frameMargins(w));
+    w->move(area.x() + (area.width() - outer.width()) / 2,
+            area.y() + (area.height() - outer.height()) / 2);
+    detail::keepOnScreen(w);
+}
+
 void unloadAll() {
     // windows may unload others while closing: take one at a time
     for (int guard = 0; guard < 1000; ++guard) {

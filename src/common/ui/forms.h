@@ -37,6 +37,8 @@ namespace forms {
 namespace detail {
 // Moves (and if need be shrinks) a window so that it lies inside the screen it opens on.
 void keepOnScreen(QWidget* w);
+// The frame a window manager puts around `w`: its own once it has one, else the last one seen.
+QMargins frameMargins(const QWidget* w);
 Form* find(std::type_index t);
 void add(std::type_index t, Form* f);
 void remove(Form* f);
@@ -78,6 +80,8 @@ void unload() {
 }
 // Unloads every loaded window (tests, program end).
 void unloadAll();
+// Places a window with its frame in the middle of `area`, and inside the screen.
+void centre(QWidget* w, const QRect& area);
 // How many windows are loaded.
 int count();
 

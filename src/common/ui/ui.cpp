@@ -31,10 +31,15 @@ void setColumnTwips(QTableView* grid, int column, double twips) {
     grid->setColumnWidth(column, std::max({px, heading, content}));
 }
 
+namespace {
+// The margin a window keeps at its sides when its grid takes the rest.
+constexpr int kThinMargin = 2;
+}  // namespace
+
 void widenToShowColumns(QWidget* window, QTableView* grid) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() -
-                                  (window->frameGeometry().width() - window->width())
+    const QMargins frame = forms::detail::frameMargins(window);
+    const int room = screen ? screen->availableGeometry().width() - frame.left() - frame.right()
                             : window->width();
     // the grid may share what the window gains with its neighbours: widen until it shows them all
     for (int step = 0; step < 8; ++step) {
@@ -43,14 +48,30 @@ void widenToShowColumns(QWidget* window, QTableView* grid) {
             window->layout()->invalidate();
             window->layout()->activate();
         }
-        const int needed = grid->horizontalHeader()->length() + grid->verticalHeader()->width() +
-                           grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth();
-        const int missing = needed - grid->width();
+        const int missing = missingWidth(grid, grid->model() ? grid->model()->columnCount() : 0);
         const int wanted = std::min(window->width() + missing, room);
         if (missing <= 0 || wanted <= window->width()) break;
         window->resize(wanted, window->height());
     }
+    // at the screen's edge the window's side margins go to the grid, down to a thin strip
+    const int missing = missingWidth(grid, grid->model() ? grid->model()->columnCount() : 0);
+    if (QLayout* l = window->layout(); l && missing > 0) {
+        QMargins m = l->contentsMargins();
+        const int give = std::min(missing, std::max(0, m.left() + m.right() - 2 * kThinMargin));
+        m.setLeft(std::max(kThinMargin, m.left() - give / 2));
+        m.setRight(std::max(kThinMargin, m.right() - (give - give / 2)));
+        l->setContentsMargins(m);
+        l->activate();
+    }
     if (window->isVisible()) forms::detail::keepOnScreen(window);
+}
+
+int missingWidth(const QTableView* grid, int columns) {
+    int needed = grid->verticalHeader()->width() + grid->verticalScrollBar()->sizeHint().width() +
+                 2 * grid->frameWidth();
+    for (int c = 0; c < columns; ++c)
+        if (!grid->isColumnHidden(c)) needed += grid->columnWidth(c);
+    return needed - grid->width();
 }
 
 void setColumnsTwips(QWidget* window, QTableView* grid,
@@ -75,13 +96,18 @@ void widenColumnFor(QTableView* grid, int column, const QString& sample) {
     if (grid->columnWidth(column) < need) grid->setColumnWidth(column, need);
 }
 
+void widenColumnForQuantity(QTableView* grid, int column) {
+    widenColumnFor(grid, column, grid->locale().toString(9999.999, 'f', 3));
+}
+
 void fitText(QLineEdit* box) {
     const int frame =
         box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
     const QMargins m = box->contentsMargins() + box->textMargins();
     // QLineEdit keeps two pixels inside its frame on either side
-    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(box->text()) + 2 * frame + 4 +
-                         m.left() + m.right());
+    box->setMinimumWidth(std::max(
+        box->minimumWidth(),
+        box->fontMetrics().horizontalAdvance(box->text()) + 2 * frame + 4 + m.left() + m.right()));
 }
 
 void fitLines(QAbstractItemView* list) {

@@ -20,7 +20,11 @@ inline int twips(int t) { return (t + 7) / 15; }
 // (a 13-digit EAN shows whole). A width of 0 hides the column.
 void setColumnTwips(QTableView* grid, int column, double twips);
 // Widens `window`, inside the screen, until `grid` shows every column without scrolling across.
+// At the screen's edge the window's side margins narrow for the grid.
 void widenToShowColumns(QWidget* window, QTableView* grid);
+// How much wider `grid` must be to show its first `columns` columns (the hidden ones aside) beside
+// a vertical scrollbar; negative when it has room to spare.
+int missingWidth(const QTableView* grid, int columns);
 // Sets every column of `grid` from its width in twips (0: the grid's default width), as
 // setColumnTwips does, and widens `window` to show them all.
 void setColumnsTwips(QWidget* window, QTableView* grid,
@@ -28,6 +32,8 @@ void setColumnsTwips(QWidget* window, QTableView* grid,
 // Widens a grid column, if need be, until `sample` (the widest value a clerk types there) shows
 // whole in it.
 void widenColumnFor(QTableView* grid, int column, const QString& sample);
+// The widest quantity a clerk types in a grid (9.999,999 packs), in the grid's language.
+void widenColumnForQuantity(QTableView* grid, int column);
 // Keeps a read-only box at least as wide as its text, so that the window's layout shows it whole.
 void fitText(QLineEdit* box);
 // Keeps a list at least as wide as its longest line.

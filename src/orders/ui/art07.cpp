@@ -112,8 +112,8 @@ void art07::vedo() {
     for (int col = 0; col < 10; ++col) ui::setColumnTwips(m_DBGrid1, col, kWidthsTwips[col]);
     // the columns drawn without a width take what their texts need
     for (int col = 10; col < m_model->columnCount(); ++col) m_DBGrid1->resizeColumnToContents(col);
-    // the quantity a clerk types runs to four digits, shown with the thousands point
-    ui::widenColumnFor(m_DBGrid1, 0, m_DBGrid1->locale().toString(8888));
+    // the quantity a clerk types: four whole digits with the thousands point, three decimals
+    ui::widenColumnForQuantity(m_DBGrid1, 0);
     ui::widenToShowColumns(this, m_DBGrid1);
 }
 

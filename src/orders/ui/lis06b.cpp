@@ -124,10 +124,7 @@ void lis06b::formLoad() {
 
 bool lis06b::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {
-        if (const QScreen* s = screen()) {
-            const QRect g = s->geometry();
-            move((g.width() - width()) / 2, (g.height() - height()) / 2);
-        }
+        if (const QScreen* s = screen()) forms::centre(this, s->geometry());
     }
     return Form::event(e);
 }

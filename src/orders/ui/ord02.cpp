@@ -678,10 +678,7 @@ void ord02::formUnload() {
 
 bool ord02::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {
-        if (const QScreen* s = screen()) {
-            const QRect g = s->geometry();
-            move(g.width() / 2 - width() / 2, g.height() / 2 - height() / 2);
-        }
+        if (const QScreen* s = screen()) forms::centre(this, s->geometry());
     }
     return Form::event(e);
 }

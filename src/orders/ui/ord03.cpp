@@ -197,6 +197,8 @@ void Ord03::formLoad() {
 void Ord03::vedo() {
     for (int col = 0; col < ColCount; ++col) ui::setColumnTwips(m_flex1, col, kWidthsTwips[col]);
     for (int col = ColAnno; col < ColCount; ++col) m_flex1->setColumnHidden(col, true);
+    // a customer's and a site's name take up to 35 characters
+    ui::widenToShowColumns(this, m_flex1);
 }
 
 void Ord03::listYear(StateFilter f) {

@@ -192,10 +192,7 @@ void art19::formLoad() {
     setWindowTitle("Gestione Promozioni  " + QString::number(c.w_promo_nuova) + " " +
                    c.w_dsccliente.str() + " " + QString::number(clock_::today().year()));
     m_Frame1->hide();
-    if (const QScreen* s = screen()) {
-        const QRect g = s->availableGeometry();
-        move(g.center() - rect().center());
-    }
+    if (const QScreen* s = screen()) forms::centre(this, s->availableGeometry());
     m_ricw->setFocus();
 }
 

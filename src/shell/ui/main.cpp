@@ -317,6 +317,7 @@ void Main::formLoad() {
     m_Label2->setText(view.drive);
     m_codazw->setText(view.codazw);
     m_desazw->setText(view.desazw);
+    ui::fitText(m_desazw);
     m_Picture1->setVisible(view.logoVisible);
     m_mnuinv->setEnabled(false);
     m_mnuinv->menuAction()->setEnabled(false);

@@ -1,6 +1,7 @@
 // Every window, opened as a clerk opens it over a filled store on a 1280×1024 screen, shows its
 // grid headings, the grid cells in view, its labels and its frame titles whole, and lies inside
-// the screen.
+// the screen: over the demo store, and over the widest store, where every text is as long as its
+// field allows, in wide capitals, and every number is the largest the program takes.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QProcess>
 #include <QScreen>
 #include <QSqlRecord>
@@ -26,6 +28,8 @@
 
 #include "common/context.h"
 #include "common/db.h"
+#include "common/schema.h"
+#include "common/ui/cells.h"
 #include "common/ui/forms.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -46,6 +50,9 @@ int advance(const QFont& font, const QString& text) {
 }
 
 QString cellText(const QAbstractItemView* view, const QModelIndex& i) {
+    // the program's number cells draw their own text
+    if (const auto* cells = dynamic_cast<const ui::NumberCells*>(view->itemDelegateForIndex(i)))
+        return cells->text(i);
     const QVariant v = i.data(Qt::DisplayRole);
     if (const auto* d = qobject_cast<const QStyledItemDelegate*>(view->itemDelegateForIndex(i)))
         return d->displayText(v, view->locale());
@@ -64,8 +71,36 @@ QString where(const QWidget* w) {
 // Grids whose columns from the given one on are working columns the clerk scrolls to: they may
 // lie beyond the right edge.
 const QHash<QString, int> kScrolledColumns = {
-    {"art19.flex1", 14},  // CodFor, T_Off, codrep, codfor, desgru, bns, CosVen after MargVen
+    {"art06.DBGrid1", 8},   // Iva, Fornitore and CEDI after the price
+    {"art07.DBGrid1", 10},  // Fornitore and marchio after the EAN
+    {"art08.DBGrid1", 8},   // the group after the supplier
+    // an offer type of 25 wide capitals leaves no room for the selling price beside it: Stato,
+    // PrzVen, MargVen and the working columns after them
+    {"art19.flex1", 11},
+    {"ord02.flex1", 15},  // the note, up to 255 characters
 };
+
+// The largest price and the largest number of packs (or pieces) the program takes, and how an
+// Italian clerk reads them.
+constexpr double kWidestPrice = 99999.999;
+constexpr double kWidestPacks = 9999.999;
+const QHash<QString, double> kWidestShown = {{"99.999,999", kWidestPrice},
+                                             {"9.999,999", kWidestPacks}};
+
+// A stored widest number shown otherwise than in its Italian form.
+void checkNumber(const QString& column, int row, const QModelIndex& i, const QString& shown,
+                 QStringList* faults) {
+    bool isNumber = false;
+    const double stored = i.data(Qt::EditRole).toDouble(&isNumber);
+    if (!isNumber) return;
+    for (auto it = kWidestShown.constBegin(); it != kWidestShown.constEnd(); ++it)
+        if (qFuzzyCompare(stored, it.value()) && shown.trimmed() != it.key())
+            *faults << QString("%1 row %2 shows %3 as \"%4\", not %5")
+                           .arg(column)
+                           .arg(row)
+                           .arg(stored, 0, 'f', 3)
+                           .arg(shown, it.key());
+}
 
 // What `grid` cuts: a heading or a cell in view narrower than its text, a column out of view.
 void checkGrid(const QString& window, const QTableView* grid, QStringList* faults) {
@@ -107,6 +142,7 @@ void checkGrid(const QString& window, const QTableView* grid, QStringList* fault
             if (grid->isRowHidden(r) || y < 0 || y >= viewHeight) continue;
             const QModelIndex i = m->index(r, c);
             const QString text = cellText(grid, i);
+            checkNumber(column, r, i, text, faults);
             const int need = advance(cellFont(grid, i), text) + cellMargin;
             if (need > width)
                 *faults << QString("%1 row %2 \"%3\" needs %4, has %5")
@@ -215,7 +251,35 @@ QStringList faultsOf(const QString& name, QWidget* window) {
     return faults;
 }
 
-class WholeValues : public testing_go::RootTest {
+// Wide capitals to `width` characters: "WMWM...".
+QString wide(int width) {
+    QString s;
+    for (int i = 0; i < width; ++i) s += QLatin1Char(i % 2 ? 'M' : 'W');
+    return s;
+}
+
+// Texts that hold codes the program matches or reads as numbers or dates keep their content;
+// those the program shows as they are stored take their declared width.
+QString widestText(const QString& table, const QString& field, int width) {
+    static const QStringList kept = {"ea1art", "eanare",  "eanrig",  // 13-digit EANs already
+                                     "codlis", "listino",            // the store's price list
+                                     "riferi",                       // the store's terminal model
+                                     "fl3ts",  "fl3art",  "tipart", "tipoff",
+                                     "tipo",   "tipmov",  "bflag2"};  // flags
+    if (kept.contains(field, Qt::CaseInsensitive)) return {};
+    // the validity dates of a price list, and the unit codes
+    if (table == "listini" || table == "unita") return {};
+    if (field.compare("tipges", Qt::CaseInsensitive) == 0) return QStringLiteral("M");
+    if (field.compare("iva", Qt::CaseInsensitive) == 0 ||
+        field.compare("ivart", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("22");
+    if (field.compare("codfat", Qt::CaseInsensitive) == 0) return QString(width, '9');
+    return wide(width);
+}
+
+enum class Store { Demo, Widest };
+
+class WholeValues : public testing_go::RootTest, public testing::WithParamInterface<Store> {
 protected:
     void SetUp() override {
         RootTest::SetUp();
@@ -230,11 +294,51 @@ protected:
         ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
         db = articles_test::mainDb();
         year = QDate::currentDate().year();
+        if (GetParam() == Store::Widest) widen();
         // quantities the clerk typed in the price list, up to four digits
-        ASSERT_TRUE(
-            db->exec("UPDATE articolo SET Colli = 1000 + codart % 9000 WHERE codart % 3 = 0"));
+        ASSERT_TRUE(db->exec(GetParam() == Store::Widest
+                                 ? "UPDATE articolo SET Colli = 9999.999 WHERE codart % 3 = 0"
+                                 : "UPDATE articolo SET Colli = 1000 + codart % 9000 "
+                                   "WHERE codart % 3 = 0"));
         fillInventory();
         fillPromotion();
+    }
+
+    // Every text as long as its field, every code of six digits, every price and quantity the
+    // largest the program takes, and more order lines than the editor shows at once.
+    void widen() {
+        QString err;
+        for (const schema::Table& t : schema::mainTables()) {
+            if (!db->tableExists(t.name)) continue;
+            for (const schema::Field& f : t.fields) {
+                if (f.type != schema::Type::Text || f.width == 0) continue;
+                const QString value = widestText(t.name, f.name, f.width);
+                if (value.isEmpty()) continue;
+                ASSERT_TRUE(db->exec(QString("UPDATE [%1] SET [%2] = ?").arg(t.name, f.name),
+                                     {value}, &err))
+                    << err.toStdString();
+            }
+        }
+        const QString lineColumns =
+            "bannoc, bnumer, bns, bdator, articoli, eanrig, descrizione, unitam, imballo, prezzo, "
+            "iva, quantita, Colli, totrig, desgru, note, desfor";
+        for (const QString& sql : {
+                 // six-digit codes, below the code of the unknown article
+                 QString("UPDATE articolo SET codart = codart + 900000"),
+                 QString("UPDATE codean SET codare = codare + 900000"),
+                 QString("UPDATE variazioni SET codart = codart + 900000"),
+                 QString("UPDATE movimenti SET articoli = articoli + 900000"),
+                 QString("UPDATE articolo SET przart = 99999.999, przpub = 99999.999, "
+                         "imbart = 999"),
+                 QString("UPDATE variazioni SET przart = 99999.999, przvec = 99999.999, "
+                         "imbart = 999"),
+                 QString("UPDATE movimenti SET prezzo = 99999.999, quantita = 9999.999, "
+                         "Colli = 9999.999, imballo = 999, totrig = 99999.999 * 9999.999"),
+                 // more lines than the order editor shows
+                 QString("INSERT INTO movimenti (%1) SELECT %2 FROM movimenti WHERE bnumer = 2")
+                     .arg(lineColumns, QString(lineColumns).replace("bns,", "bns + 25,")),
+             })
+            ASSERT_TRUE(db->exec(sql, {}, &err)) << sql.toStdString() << ": " << err.toStdString();
     }
 
     // This month's inventory: rows of the store's articles, as the terminals acquire them.
@@ -267,7 +371,8 @@ protected:
         h.numero = 7;
         h.data1 = QDate(year, 3, 1);
         h.data2 = QDate(year, 3, 15);
-        h.dsccliente = QStringLiteral("Sell-in dal 20/02 al 28/02");
+        h.dsccliente =
+            GetParam() == Store::Widest ? wide(36) : QStringLiteral("Sell-in dal 20/02 al 28/02");
         h.cliente = 1;
         ASSERT_TRUE(promotions::addHeaderIfMissing(*db, h));
         for (const QSqlRecord& a :
@@ -285,14 +390,19 @@ protected:
             const double cost = a.value("przart").toDouble();
             l.costof = cost;
             l.cosmp = cost;
-            l.przpro = cost * 1.3;
-            l.przpub = cost * 1.6;
+            l.przpro = GetParam() == Store::Widest ? kWidestPrice : cost * 1.3;
+            l.przpub = GetParam() == Store::Widest ? kWidestPrice : cost * 1.6;
             l.marg = 37.5;
             l.ric = 60;
             l.taglia = QStringLiteral("TAGLIO PREZZO");
             l.desgru = a.value("desgru").toString().trimmed();
             l.desfor = a.value("desfor").toString();
-            l.sel = 1234;
+            l.sel = GetParam() == Store::Widest ? kWidestPacks : 1234;
+            if (GetParam() == Store::Widest) {
+                l.taglia = wide(25);
+                l.codafo = QString(9, '9');
+                l.desfor = wide(45);
+            }
             QString err;
             ASSERT_TRUE(promotions::addLine(*db, l, &err)) << err.toStdString();
         }
@@ -302,7 +412,7 @@ protected:
     int year = 0;
 };
 
-TEST_F(WholeValues, EveryWindowShowsItsTextsWholeInsideTheScreen) {
+TEST_P(WholeValues, EveryWindowShowsItsTextsWholeInsideTheScreen) {
     // the main window reads the store record into the context as at every start
     Form* main = forms::showWindow("Main");
     ASSERT_NE(main, nullptr);
@@ -386,5 +496,10 @@ TEST_F(WholeValues, EveryWindowShowsItsTextsWholeInsideTheScreen) {
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, WholeValues, testing::Values(Store::Demo, Store::Widest),
+                         [](const testing::TestParamInfo<Store>& i) {
+                             return i.param == Store::Demo ? "Demo" : "Widest";
+                         });
 
 }  // namespace

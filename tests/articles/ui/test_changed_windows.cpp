@@ -27,6 +27,7 @@
 #include "shell/ui/main.h"
 #include "support/articles_data.h"
 #include "support/fixture.h"
+#include "support/pagecheck.h"
 
 using namespace articles_test;
 using platform::PrintJob;
@@ -154,6 +155,7 @@ TEST_F(ChangedWindows, PrintButtonsAskThenPrintTheShownRows) {
     w->findChild<QPushButton*>("Command3")->click();
     const platform::PrintDocument& doc = PrintJob::lastFinished();
     ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(testing_go::insideThePages(doc));
     const QStringList texts = doc.page(0).texts();
     EXPECT_TRUE(texts.contains("LISTA ARTICOLI NUOVI"));
     EXPECT_TRUE(texts.contains("ZUCCHINE"));

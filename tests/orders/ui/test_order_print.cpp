@@ -10,6 +10,7 @@
 #include "orders/ui/ord02.h"
 #include "orders/ui/ord02p.h"
 #include "orders/ui/prt01.h"
+#include "support/pagecheck.h"
 
 using orders_test::OrdersTest;
 
@@ -58,6 +59,7 @@ protected:
             orders::printOrder(*db, orders::orderPrintInput(*db, {2026, 7}), job, &outcome, &error))
             << error.toStdString();
         EXPECT_EQ(outcome.kind, platform::PrintOutcome::Kind::Captured);
+        EXPECT_TRUE(testing_go::insideThePages(platform::PrintJob::lastFinished()));
         return platform::PrintJob::lastFinished();
     }
     static QStringList header(int page) {
@@ -102,7 +104,7 @@ TEST_F(OrderPrintTest, ThreeLinesPrintOnePageWithTotals) {
     const QList<platform::PrintItem> rules = doc.page(0).shapes();
     ASSERT_EQ(rules.size(), 3);
     EXPECT_EQ(rules[0].posTwips.x(), 0);
-    EXPECT_EQ(rules[0].endTwips.x(), 16000);
+    EXPECT_EQ(rules[0].endTwips.x(), platform::kA4WidthTwips - 2 * platform::kPrinterMarginTwips);
     // fonts: title 16, customer 12, order line 10, heading bold, lines, totals 10 bold
     const QList<platform::PrintItem> items = doc.page(0).textItems();
     auto fontOf = [&](const QString& text) {
@@ -303,6 +305,7 @@ protected:
         QTest::mouseClick(w->findChild<QPushButton*>("Command4"), Qt::LeftButton);
         forms::unload<ord02p>();
         testing_go::settle();
+        EXPECT_TRUE(testing_go::insideThePages(platform::PrintJob::lastFinished()));
         return platform::PrintJob::lastFinished();
     }
     static QStringList header(int page) {
