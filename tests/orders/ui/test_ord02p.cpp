@@ -55,11 +55,12 @@ protected:
     }
     // Types `cells` into row `row` of the grid, from column 0, leaving each cell by Tab.
     void typeRow(int row, const QStringList& cells) {
-        for (int c = 0; c < cells.size(); ++c)
-            if (!cells.at(c).isEmpty())
-                ASSERT_TRUE(testing_go::typeInCell(grid(), model()->index(row, c), cells.at(c),
-                                                   testing_go::Leave::Tab))
-                    << c;
+        for (int c = 0; c < cells.size(); ++c) {
+            if (cells.at(c).isEmpty()) continue;
+            ASSERT_TRUE(testing_go::typeInCell(grid(), model()->index(row, c), cells.at(c),
+                                               testing_go::Leave::Tab))
+                << c;
+        }
     }
     // Clicks the first cell of `row`.
     void leaveTo(int row) {
