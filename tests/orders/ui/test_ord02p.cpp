@@ -247,11 +247,14 @@ TEST_F(Ord02pTest, RowsTypedInTheGridAreCommittedWhenLeft) {
     EXPECT_EQ(grid()->currentIndex().row(), 3);
     EXPECT_EQ(model()->data(model()->index(3, GcArticoli)).toString(), "4444");
     EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 3);
+    // Escape in the open cell closes its box, a second one drops the row
+    if (QWidget* cell = grid()->indexWidget(grid()->currentIndex()))
+        QTest::keyClick(cell, Qt::Key_Escape);
     QTest::keyClick(grid(), Qt::Key_Escape);
     EXPECT_EQ(model()->rowCount(), 4);
 
     // no customer: held back, nothing written
-    testing_go::typeInBox(child<QComboBox>("DBCombo1")->lineEdit(), "");
+    child<QComboBox>("DBCombo1")->setEditText("");
     typeRow(1, {"", "7"});
     leaveTo(0);
     EXPECT_EQ(boxes.last(), kNoCustomerMessage);
