@@ -84,13 +84,6 @@ QByteArray writeBytes(const Layout& layout, std::initializer_list<QByteArrayView
     return record;
 }
 
-Values read(const Layout& layout, const QByteArray& record) {
-    const Record r(record, record.size());
-    Values out;
-    for (const Field& f : layout) out.insert(f.name, r.text(f));
-    return out;
-}
-
 void forEachLine(QByteArrayView content, const std::function<void(QByteArrayView)>& f) {
     qsizetype begin = 0;
     for (qsizetype i = 0; i < content.size(); ++i) {

@@ -73,9 +73,6 @@ QByteArray write(const Layout& layout, const Values& values);
 QByteArray write(const Layout& layout, const QStringList& inOrder);
 // The same with values that are Windows-1252 bytes already: nothing encoded.
 QByteArray writeBytes(const Layout& layout, std::initializer_list<QByteArrayView> inOrder);
-// The fields of one record (a short line gives the fields it holds, cut; missing ones empty).
-// Values are returned as the bytes hold them, padding included.
-Values read(const Layout& layout, const QByteArray& record);
 // A record of type R from a line taken at the layout's length (cut, or blank-padded): every field
 // decoded into its member, each as wide as its field.
 template <class R>

@@ -1,8 +1,5 @@
 #include "orders/orderimport.h"
 
-#include <QObject>
-#include <QSqlError>
-#include <QSqlRecord>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +16,9 @@ bool isNoEan(const QString& ean) {
 }
 
 namespace {
-// Parts and EANs compare without regard to the case of letters, as contiene() does.
+// Parts and EANs compare without regard to the case of ASCII letters, as the `eanare` column's
+// NOCASE collation has it; any other character compares as it is (contiene() folds every letter
+// of a part that holds a non-ASCII character).
 char foldedChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 void foldInPlace(QByteArray& b) {
     for (char& c : b) c = foldedChar(c);
@@ -257,22 +256,6 @@ std::optional<FirstEanContaining::Found> FirstEanContaining::find(const QString&
     const auto it = m_found.constFind(folded(part));
     if (it == m_found.constEnd()) return std::nullopt;
     return *it;
-}
-
-std::optional<qint32> eanArticleCode(const platform::Database& db, const QString& ean) {
-    return Lookup(db).eanArticleCode(ean);
-}
-
-std::optional<Article> articleByEan(const platform::Database& db, const QString& ean) {
-    return Lookup(db).articleByEan(ean);
-}
-
-std::optional<Article> articleByCode(const platform::Database& db, qint32 codart) {
-    return Lookup(db).articleByCode(codart);
-}
-
-std::optional<QString> soleEanContaining(const platform::Database& db, const QString& part) {
-    return Lookup(db).soleEanContaining(part);
 }
 
 Line importLine(const Article& a, const QString& eanrig, double packs, double price) {

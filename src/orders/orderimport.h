@@ -4,8 +4,8 @@
 // writer finds the articles, makes the lines, writes a new order or adds to an existing one, and
 // gives the progress the import windows show. All writes go through orderstore.
 //
-//   lookup     articleByEan (exact `codean` row, then its `articolo`), articleByCode, and
-//              soleEanContaining / FirstEanContaining for terminals that scan part of a code
+//   lookup     Lookup: articleByEan (exact `codean` row, then its `articolo`), articleByCode,
+//              and soleEanContaining / FirstEanContaining for terminals that scan part of a code
 //   lines      importLine (an article found) and unknownLine (article 999999, quantity kept),
 //              both with the amount rule of the terminal acquisitions (Writer::TerminalNew)
 //   new order  writeNewOrder: one transaction, the number taken when written, lines 1..n
@@ -14,7 +14,6 @@
 //   progress   progressStep / progressShown: the 0..1200 bar of the import windows
 #include <QDate>
 #include <QHash>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -35,12 +34,16 @@ namespace orders::import {
 bool isNoEan(const QString& ean);
 
 // The lookups of one import, each statement prepared once (a file may hold thousands of codes).
-// The free functions below do the same for a single code.
 class Lookup {
 public:
     explicit Lookup(const platform::Database& db);
+    // The article code (`codare`) of the first `codean` row whose `eanare` is exactly `ean`;
+    // nothing when no row has it or `ean` is no EAN.
     std::optional<qint32> eanArticleCode(const QString& ean);
+    // The article `codart`; nothing when `articolo` does not hold it.
     std::optional<Article> articleByCode(qint32 codart);
+    // The article of the first `codean` row whose `eanare` is exactly `ean`; nothing when no row
+    // has it, its article is not in `articolo`, or `ean` is no EAN.
     std::optional<Article> articleByEan(const QString& ean);
     // eanArticleCode(ean) and the article of that code, read by one statement.
     struct EanArticle {
@@ -51,7 +54,9 @@ public:
     // The EAN of the first `codean` row (in table order) of article `codare`; nothing when the
     // article has none.
     std::optional<QString> firstEanOf(qint32 codare);
-    // As the free soleEanContaining().
+    // The one EAN of `codean` that contains `part` (plain characters, any case); nothing when no
+    // EAN or more than one EAN contains it, or `part` is no EAN: a part that fits several articles
+    // names none of them.
     std::optional<QString> soleEanContaining(const QString& part);
 
 private:
@@ -89,19 +94,6 @@ private:
     QHash<QByteArray, Found> m_found;  // by the folded part
     QString m_error;
 };
-
-// The article code (`codare`) of the first `codean` row whose `eanare` is exactly `ean`; nothing
-// when no row has it or `ean` is no EAN.
-std::optional<qint32> eanArticleCode(const platform::Database& db, const QString& ean);
-// The article of the first `codean` row whose `eanare` is exactly `ean`; nothing when no row has
-// it, its article is not in `articolo`, or `ean` is no EAN.
-std::optional<Article> articleByEan(const platform::Database& db, const QString& ean);
-// The article `codart`; nothing when `articolo` does not hold it.
-std::optional<Article> articleByCode(const platform::Database& db, qint32 codart);
-// The one EAN of `codean` that contains `part` (plain characters, any case); nothing when no EAN
-// or more than one EAN contains it, or `part` is no EAN: a part that fits several articles names
-// none of them.
-std::optional<QString> soleEanContaining(const platform::Database& db, const QString& part);
 
 // ---- lines ------------------------------------------------------------------------------------
 

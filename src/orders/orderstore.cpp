@@ -543,7 +543,8 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
         return std::nullopt;
     }
     // the first line of each EAN in line order, read once: a file may scan thousands of codes
-    // (EANs compare without regard to case, as the field does)
+    // (EANs compare upper-cased, every letter folded: wider than the field's NOCASE collation,
+    // which folds ASCII letters only)
     QHash<QString, Line> byEan;
     byEan.reserve(lines.size());
     {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <mutex>
 
 namespace platform {
@@ -31,9 +32,8 @@ QString CurlClient::serverUrl(const QString& scheme) const {
 }
 
 // libcurl copies every text option, so the encoded texts may go when this returns.
-void CurlClient::setCommonOptions(void* curl, const QString& url, const char* protocols,
+void CurlClient::setCommonOptions(CURL* c, const QString& url, const char* protocols,
                                   int replySeconds, bool requireTls) const {
-    CURL* c = static_cast<CURL*>(curl);
     curl_easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -47,8 +47,14 @@ void CurlClient::setCommonOptions(void* curl, const QString& url, const char* pr
 }
 
 QString CurlClient::hidePassword(QString text) const {
-    if (!m_password.isEmpty()) text.replace(m_password, QStringLiteral("****"));
+    if (m_password.isEmpty()) return text;
+    text.replace(m_password, QStringLiteral("****"));
+    text.replace(QString::fromLatin1(QUrl::toPercentEncoding(m_password)), QStringLiteral("****"));
     return text;
+}
+
+bool CurlClient::credentialsHaveControlChar() const {
+    return hasControlChar(m_user) || hasControlChar(m_password);
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 // What the program's clients of a server over libcurl (FTP, mail) share: the server's address and
 // login, the checks of what goes into a URL, and the options every request sets.
-#include <QByteArray>
+#include <curl/curl.h>
+
 #include <QString>
+#include <memory>
 
 namespace platform {
 
@@ -10,6 +12,12 @@ namespace platform {
 bool hasControlChar(const QString& s);
 // A host name, an IPv4 address or an IPv6 address, and nothing that could change the URL.
 bool validHost(const QString& host);
+
+// A libcurl easy handle, cleaned up (its open connection closed) when it goes.
+struct CurlCleanup {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlCleanup>;
 
 class CurlClient {
 public:
@@ -33,14 +41,17 @@ protected:
     static int atLeastOne(int seconds) { return seconds < 1 ? 1 : seconds; }
     // "<scheme>://<host>:<port>", an IPv6 address in brackets.
     QString serverUrl(const QString& scheme) const;
-    // Sets on `curl` (a CURL*) what every request of a client sets: the URL, the only protocols
+    // Sets on `curl` what every request of a client sets: the URL, the only protocols
     // it may follow, no signals, the login when there is a user, the bound on reaching the server
     // and on each reply, and TLS required when `requireTls`.
-    void setCommonOptions(void* curl, const QString& url, const char* protocols, int replySeconds,
+    void setCommonOptions(CURL* curl, const QString& url, const char* protocols, int replySeconds,
                           bool requireTls) const;
-    // `text` with the password, in clear, put out of sight.
+    // `text` with the password, in clear and URL-encoded, put out of sight.
     QString hidePassword(QString text) const;
+    // A line break in a credential would smuggle a command onto the control connection.
+    bool credentialsHaveControlChar() const;
 
+private:
     QString m_host;
     int m_port;
     QString m_user;

@@ -32,8 +32,6 @@ struct FtpTransfer {
 
 namespace {
 
-CURL* handle(void* p) { return static_cast<CURL*>(p); }
-
 size_t writeToSink(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<FtpTransfer*>(user);
     const qint64 len = qint64(size * n);
@@ -162,10 +160,7 @@ bool Ftp::fail(const QString& text) {
 QString Ftp::scrub(QString text) const {
     static const QRegularExpression userinfo(R"(//[^/\s@]*:[^/\s@]*@)");
     text.replace(userinfo, "//");
-    text = hidePassword(text);
-    if (!m_password.isEmpty())
-        text.replace(QString::fromLatin1(QUrl::toPercentEncoding(m_password)), "****");
-    return text;
+    return hidePassword(text);
 }
 
 bool Ftp::checkConnected() {
@@ -214,10 +209,10 @@ QString Ftp::url(const QString& absolutePath, bool folder) const {
 }
 
 bool Ftp::perform(FtpTransfer& t, const QString& what) {
-    CURL* c = handle(m_curl);
+    CURL* c = m_curl.get();
     curl_easy_reset(c);  // keeps the open connection
     setCommonOptions(c, t.url, "ftp", m_stallTimeout, m_tls);
-    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, long(m_connectTimeout) * 1000L);
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, long(connectTimeout()) * 1000L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(m_stallTimeout));
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
@@ -263,15 +258,14 @@ int Ftp::connect() {
     disconnect();
     m_lastError.clear();
     if (!m_settingsError.isEmpty()) return fail(m_settingsError);
-    if (m_host.isEmpty()) return fail("Manca l'indirizzo del server FTP");
-    if (!validHost(m_host))
-        return fail("L'indirizzo del server FTP \"" + m_host + "\" non è valido");
-    if (m_port < 1 || m_port > 65535)
-        return fail(QString("La porta %1 del server FTP non è valida").arg(m_port));
-    // A line break in a credential would smuggle a command onto the control connection.
-    if (hasControlChar(m_user) || hasControlChar(m_password))
+    if (host().isEmpty()) return fail("Manca l'indirizzo del server FTP");
+    if (!validHost(host()))
+        return fail("L'indirizzo del server FTP \"" + host() + "\" non è valido");
+    if (port() < 1 || port() > 65535)
+        return fail(QString("La porta %1 del server FTP non è valida").arg(port()));
+    if (credentialsHaveControlChar())
         return fail("L'utente o la password del server FTP contiene un carattere di controllo");
-    m_curl = curl_easy_init();
+    m_curl.reset(curl_easy_init());
     if (!m_curl) return fail("Il collegamento FTP non si è potuto avviare");
     m_folder.clear();
     m_entries.clear();
@@ -279,13 +273,12 @@ int Ftp::connect() {
     FtpTransfer t;
     t.url = url(QString(), true);
     t.nobody = true;
-    if (!perform(t, QString("Impossibile collegarsi al server %1:%2").arg(m_host).arg(m_port))) {
-        curl_easy_cleanup(handle(m_curl));
-        m_curl = nullptr;
+    if (!perform(t, QString("Impossibile collegarsi al server %1:%2").arg(host()).arg(port()))) {
+        m_curl.reset();
         return 0;
     }
     char* entry = nullptr;
-    curl_easy_getinfo(handle(m_curl), CURLINFO_FTP_ENTRY_PATH, &entry);
+    curl_easy_getinfo(m_curl.get(), CURLINFO_FTP_ENTRY_PATH, &entry);
     const QString entryPath = entry ? QString::fromUtf8(entry) : QString();
     m_loginFolder = entryPath.startsWith('/') ? entryPath : QString();
     m_folder = m_loginFolder;
@@ -298,8 +291,7 @@ QString withReason(const QString& message, const QString& reason) {
 }
 
 void Ftp::disconnect() {
-    if (m_curl) curl_easy_cleanup(handle(m_curl));  // sends QUIT on the open connection
-    m_curl = nullptr;
+    m_curl.reset();  // sends QUIT on the open connection
     m_connected = false;
 }
 

@@ -75,12 +75,14 @@ public:
     // `localFolder` are skipped. Returns how many files arrived; 0 when none matched or any failed.
     int downloadMatching(const QString& pattern, const QString& localFolder);
     // Stores the native file `localPath` as `remoteName` in the current folder. The file travels
-    // as `remoteName` + kPartialSuffix and is renamed once whole, over an earlier file of that
-    // name, so that a peer collecting it by name never meets half a file and the earlier file
-    // stays until the new one replaces it. A server that refuses to rename over an existing file
-    // has the earlier file deleted just before the rename; one that refuses renaming altogether
-    // gets the file straight under `remoteName`. The temporary file is then, and after a failed
-    // transfer, deleted when the server allows.
+    // as `remoteName` + kPartialSuffix and, once whole, is renamed to `remoteName` over an earlier
+    // file of that name: a peer collecting it by name never meets half a file, and the earlier
+    // file stays until the new one replaces it. A server that takes the name to rename from but
+    // refuses the new name (RNTO) has the earlier file deleted and the rename made again, so the
+    // name is missing for that moment. Where renaming is refused altogether (or that second
+    // rename fails), the file is stored straight under `remoteName`, where a peer may meet it
+    // half-sent, and the temporary file is deleted when the server allows. A transfer to the
+    // temporary name that fails has that file deleted and leaves the earlier file as it was.
     int upload(const QString& localPath, const QString& remoteName);
     int deleteFile(const QString& remoteName);
 
@@ -107,7 +109,7 @@ private:
     int m_stallTimeout = 60;
     QString m_settingsError;
 
-    void* m_curl = nullptr;  // CURL*, kept between operations so the control connection is reused
+    CurlHandle m_curl;  // kept between operations so the control connection is reused
     bool m_connected = false;
     bool m_mlsd = true;  // cleared once the server refuses MLSD: LIST is read instead
     QString m_loginFolder;

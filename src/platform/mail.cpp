@@ -101,8 +101,8 @@ Mail::Mail() : CurlClient(25) {}
 
 int Mail::send(const MailMessage& m, QString& errorText) const {
     errorText.clear();
-    if (m_host.isEmpty() || !validHost(m_host)) {
-        errorText = QStringLiteral("Server di posta non valido: \"%1\"").arg(m_host);
+    if (host().isEmpty() || !validHost(host())) {
+        errorText = QStringLiteral("Server di posta non valido: \"%1\"").arg(host());
         return kRefused;
     }
     if (!validAddress(m.from)) {

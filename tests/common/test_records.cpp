@@ -50,11 +50,11 @@ TEST(Records, WritesAndReadsALayoutByteForByte) {
     const QByteArray expected("000042Caff\xE8 \x80spresso pi\xF9  0001234 *");
     EXPECT_EQ(rec, expected);
 
-    const records::Values out = records::read(kLayout, rec);
-    EXPECT_EQ(out["code"], "000042");
-    EXPECT_EQ(out["desc"], QString::fromUtf8("Caffè €spresso più  "));
-    EXPECT_EQ(out["price"], "0001234");
-    EXPECT_EQ(out["flag"], "*");
+    const records::Record out(rec, records::length(kLayout));
+    EXPECT_EQ(out.text(records::field(kLayout, "code")), "000042");
+    EXPECT_EQ(out.text(records::field(kLayout, "desc")), QString::fromUtf8("Caffè €spresso più  "));
+    EXPECT_EQ(out.text(records::field(kLayout, "price")), "0001234");
+    EXPECT_EQ(out.text(records::field(kLayout, "flag")), "*");
 
     // through a file: CR LF after each record, the bytes back unchanged
     QTemporaryDir dir;
@@ -67,21 +67,18 @@ TEST(Records, WritesAndReadsALayoutByteForByte) {
     ASSERT_TRUE(records::readFile(path, &lines));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], rec);
-    EXPECT_EQ(records::read(kLayout, lines[1])["desc"].trimmed(), QString::fromUtf8("Perché"));
+    EXPECT_EQ(records::Record(lines[1], records::length(kLayout))
+                  .text(records::field(kLayout, "desc"))
+                  .trimmed(),
+              QString::fromUtf8("Perché"));
 }
 
-TEST(Records, LongValuesKeepTheirFirstBytesShortLinesGiveWhatTheyHold) {
+TEST(Records, LongValuesKeepTheirFirstBytes) {
     const QByteArray rec =
         records::write(kLayout, {{"code", "1234567"}, {"desc", QString(25, 'x')}});
     EXPECT_EQ(rec.left(6), "123456");  // a right-aligned number too keeps its first bytes
     EXPECT_EQ(rec.mid(6, 20), QByteArray(20, 'x'));
     EXPECT_EQ(rec.mid(26, 7), "0000000");  // a missing value is all padding
-
-    const records::Values shortLine = records::read(kLayout, "000042Caff");
-    EXPECT_EQ(shortLine["code"], "000042");
-    EXPECT_EQ(shortLine["desc"], "Caff");
-    EXPECT_EQ(shortLine["price"], "");
-    EXPECT_EQ(shortLine["flag"], "");
 }
 
 TEST(Records, ARecordCutsOrPadsItsLineAndDecodesOnlyTheFieldsAsked) {

@@ -36,15 +36,15 @@ protected:
 };
 
 TEST_F(ImportWriter, LooksUpExactEansAndCodes) {
-    EXPECT_EQ(imp::articleByEan(*db, "8001234567890")->codart, 10);
-    EXPECT_EQ(imp::articleByEan(*db, "0000080012345")->desart, QString(40, 'D'));
-    EXPECT_FALSE(imp::articleByEan(*db, "800123456789"));   // no partial match
-    EXPECT_FALSE(imp::articleByEan(*db, "8009999999999"));  // the article is missing
-    EXPECT_EQ(imp::eanArticleCode(*db, "8009999999999"), 999);
+    EXPECT_EQ(imp::Lookup(*db).articleByEan("8001234567890")->codart, 10);
+    EXPECT_EQ(imp::Lookup(*db).articleByEan("0000080012345")->desart, QString(40, 'D'));
+    EXPECT_FALSE(imp::Lookup(*db).articleByEan("800123456789"));   // no partial match
+    EXPECT_FALSE(imp::Lookup(*db).articleByEan("8009999999999"));  // the article is missing
+    EXPECT_EQ(imp::Lookup(*db).eanArticleCode("8009999999999"), 999);
     for (const char* none : {"", "             ", "0000000000000"})
-        EXPECT_FALSE(imp::eanArticleCode(*db, none)) << none;
-    EXPECT_EQ(imp::articleByCode(*db, 20)->umart, "PZ");
-    EXPECT_FALSE(imp::articleByCode(*db, 99999));
+        EXPECT_FALSE(imp::Lookup(*db).eanArticleCode(none)) << none;
+    EXPECT_EQ(imp::Lookup(*db).articleByCode(20)->umart, "PZ");
+    EXPECT_FALSE(imp::Lookup(*db).articleByCode(99999));
 
     // one statement finds what the code's lookup and then the article's find, whatever the code
     // column holds
@@ -57,9 +57,10 @@ TEST_F(ImportWriter, LooksUpExactEansAndCodes) {
          {"8001234567890", "0000080012345", "8009999999999", "8000000000001", "8000000000002",
           "8000000000003", "8000000000004", "8000000000009", "0000000000000"}) {
         const imp::Lookup::EanArticle got = look.byEan(e);
-        const std::optional<qint32> code = imp::eanArticleCode(*db, e);
+        const std::optional<qint32> code = imp::Lookup(*db).eanArticleCode(e);
         EXPECT_EQ(got.codare, code) << e;
-        const std::optional<Article> a = code ? imp::articleByCode(*db, *code) : std::nullopt;
+        const std::optional<Article> a =
+            code ? imp::Lookup(*db).articleByCode(*code) : std::nullopt;
         ASSERT_EQ(got.article.has_value(), a.has_value()) << e;
         if (a) {
             EXPECT_EQ(got.article->codart, a->codart) << e;
@@ -84,7 +85,7 @@ TEST_F(ImportWriter, PartOfACodeNamesAnArticleOnlyWhenOneEanHoldsIt) {
         {"", nullptr},
     };
     for (const auto& r : rows) {
-        const auto got = imp::soleEanContaining(*db, r.part);
+        const auto got = imp::Lookup(*db).soleEanContaining(r.part);
         if (r.ean)
             EXPECT_EQ(got.value_or("-"), r.ean) << r.part;
         else
@@ -101,7 +102,7 @@ TEST_F(ImportWriter, EansAreToldApartAsTheirColumnComparesThem) {
     QStringList found;
     // the longer parts through the trigram index, the shorter ones reading every row
     for (const QString part : {"4567AB", "aB", "777777", "77"})
-        found << part + ": " + imp::soleEanContaining(*db, part).value_or("none");
+        found << part + ": " + imp::Lookup(*db).soleEanContaining(part).value_or("none");
     EXPECT_EQ(found, QStringList({"4567AB: 8001234567ab0", "aB: 8001234567ab0", "777777: none",
                                   "77: none"}));
 }
@@ -147,18 +148,19 @@ TEST_F(ImportWriter, FirstEanOfAnArticleAndFirstEanContainingEachPart) {
         ASSERT_TRUE(got) << r.part;
         EXPECT_EQ(got->ean, r.ean) << r.part;
         // the row's code is the one the EAN's own lookup gives
-        EXPECT_EQ(got->codare, imp::eanArticleCode(*db, got->ean)) << r.part;
+        EXPECT_EQ(got->codare, imp::Lookup(*db).eanArticleCode(got->ean)) << r.part;
     }
 }
 
 TEST_F(ImportWriter, LinesOfFoundAndUnknownArticles) {
-    const Line found = imp::importLine(*imp::articleByCode(*db, 20), "0000080012345", 3, 1.23456);
+    const Line found =
+        imp::importLine(*imp::Lookup(*db).articleByCode(20), "0000080012345", 3, 1.23456);
     EXPECT_EQ(found.articoli, 20);
     EXPECT_EQ(found.descrizione, QString(35, 'D'));
     EXPECT_DOUBLE_EQ(found.prezzo, 1.2346);  // a currency field keeps four decimals
     EXPECT_EQ(found.colli, 36);
     EXPECT_DOUBLE_EQ(found.totrig, 3 * 1.2346 * 12);  // whatever the unit, not rounded
-    EXPECT_EQ(imp::importLine(*imp::articleByCode(*db, 10), "x", 2).descrizione,
+    EXPECT_EQ(imp::importLine(*imp::Lookup(*db).articleByCode(10), "x", 2).descrizione,
               QString("ACQUA NATURALE 1,5 LT").leftJustified(35));
 
     const Line unknown = imp::unknownLine("1234", 7);
@@ -176,7 +178,7 @@ TEST_F(ImportWriter, NewOrderTakesItsNumberWhenWrittenAndNumbersItsLines) {
     ctx().w_codcliente = 44;  // another store's import left its customer behind
     Header h = imp::storeHeader(2026, QDate(2026, 3, 9), "MARKET ROSSI", "01");
     h.numero = 5;  // proposed at load; another order was written meanwhile
-    const Article a = *imp::articleByCode(*db, 10);
+    const Article a = *imp::Lookup(*db).articleByCode(10);
     const auto k = imp::writeNewOrder(
         *db, h, {imp::importLine(a, "8001234567890", 2), imp::unknownLine("123", 1)});
     ASSERT_TRUE(k);
@@ -197,8 +199,8 @@ TEST_F(ImportWriter, AddingGrowsTheLineOfTheSameEanAndAppendsTheRest) {
     line(k, 2, "8001234567890", "ACQUA", "CT", 6, 0.20, 4);
     line(k, 7, "8000000000007", "ALTRO", "CT", 4, 1, 1);
     ASSERT_TRUE(db->exec("UPDATE movimenti SET iva = NULL WHERE bns = 2"));
-    const Article acqua = *imp::articleByCode(*db, 10);  // now 0.25
-    const Article d = *imp::articleByCode(*db, 20);
+    const Article acqua = *imp::Lookup(*db).articleByCode(10);  // now 0.25
+    const Article d = *imp::Lookup(*db).articleByCode(20);
     const auto r = imp::addToOrder(
         *db, k,
         {imp::importLine(acqua, "8001234567890", 6), imp::importLine(d, "0000080012345", 1),
@@ -226,7 +228,7 @@ TEST_F(ImportWriter, AddingGrowsTheLineOfTheSameEanAndAppendsTheRest) {
 
 TEST_F(ImportWriter, AddedArticleTakesOverTheLineOfItsOnceUnknownCode) {
     const OrderKey k = header(2026, 3);
-    const Article acqua = *imp::articleByCode(*db, 10);
+    const Article acqua = *imp::Lookup(*db).articleByCode(10);
     // the code was unknown in an earlier addition, and is unknown once more in this one
     ASSERT_TRUE(imp::addToOrder(*db, k, {imp::unknownLine("8001234567890", 2)}).ok());
     const auto r = imp::addToOrder(

@@ -171,7 +171,8 @@ QStringList results(const platform::Database& db, bool useIndex) {
                                   list.where() + list.order(),
                               list.params()));
         // the terminal's code scanned in part
-        out << name + "sole ean: " + orders::import::soleEanContaining(db, t.text).value_or("none");
+        out << name + "sole ean: " +
+                   orders::import::Lookup(db).soleEanContaining(t.text).value_or("none");
     }
     return out;
 }
@@ -276,7 +277,7 @@ TEST_F(ContainsSearch, ADatabaseMadeBeforeTheIndexesGetsThemAtOpen) {
     f.text = "arrivo";
     const pricelist::Query q = pricelist::listQuery(Source::ArticleEans, Search::Description, f);
     EXPECT_EQ(db.scalar(q.text(), q.params).toString(), "50");
-    EXPECT_EQ(orders::import::soleEanContaining(db, "55555"), "8005555555555");
+    EXPECT_EQ(orders::import::Lookup(db).soleEanContaining("55555"), "8005555555555");
 }
 
 TEST_F(ContainsSearch, TheWindowsSearchesReadTheTrigramIndex) {

@@ -24,21 +24,9 @@ const char* leaveName(Leave how) {
     return "";
 }
 
-bool typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text, Leave how,
-                const QModelIndex& clickTo) {
-    grid->activateWindow();
-    grid->setFocus();
-    grid->setCurrentIndex(cell);
-    // a grid that opens a cell's box when the cell is reached has it open now; another opens it
-    // at the first key typed on the cell
-    int typed = 0;
-    if (!grid->indexWidget(cell)) {
-        QTest::keyClicks(grid, text.left(1));
-        typed = 1;
-    }
-    auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
-    if (!box) return false;
-    QTest::keyClicks(box, text.mid(typed));
+namespace {
+// Leaves the cell's `box` by `how`.
+void leaveBox(QAbstractItemView* grid, QLineEdit* box, Leave how, const QModelIndex& clickTo) {
     switch (how) {
         case Leave::Enter:
             QTest::keyClick(box, Qt::Key_Return);
@@ -55,7 +43,53 @@ bool typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString&
             break;
     }
     settle();
+}
+
+// Makes `cell` current in a grid that has the focus.
+void reach(QAbstractItemView* grid, const QModelIndex& cell) {
+    grid->activateWindow();
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+}
+}  // namespace
+
+bool typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text, Leave how,
+                const QModelIndex& clickTo) {
+    reach(grid, cell);
+    // a grid that opens a cell's box when the cell is reached has it open now; another opens it
+    // at the first key typed on the cell
+    int typed = 0;
+    if (!grid->indexWidget(cell)) {
+        QTest::keyClicks(grid, text.left(1));
+        typed = 1;
+    }
+    auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    if (!box) return false;
+    QTest::keyClicks(box, text.mid(typed));
+    leaveBox(grid, box, how, clickTo);
     return true;
+}
+
+bool clearCell(QAbstractItemView* grid, const QModelIndex& cell, Leave how,
+               const QModelIndex& clickTo) {
+    reach(grid, cell);
+    if (!grid->indexWidget(cell)) QTest::keyClick(grid, Qt::Key_F2);
+    auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    if (!box) return false;
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    leaveBox(grid, box, how, clickTo);
+    return true;
+}
+
+void typeInBox(QLineEdit* box, const QString& text) {
+    box->activateWindow();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(box, text);
 }
 
 QString shownText(QAbstractItemView* grid, const QModelIndex& cell) {

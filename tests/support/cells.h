@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QLineEdit;
 
 namespace testing_go {
 
@@ -15,6 +16,15 @@ const char* leaveName(Leave how);
 // by `how`; Click clicks on `clickTo`. False when the grid opened no box.
 bool typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text, Leave how,
                 const QModelIndex& clickTo = QModelIndex());
+
+// Makes `cell` current, opens its box (F2 where reaching the cell opens none), empties it and
+// leaves it by `how`, as typeInCell does. False when the grid opened no box.
+bool clearCell(QAbstractItemView* grid, const QModelIndex& cell, Leave how,
+               const QModelIndex& clickTo = QModelIndex());
+
+// Puts the focus on `box`, selects what it holds (Ctrl+A) and types `text` over it, as the clerk
+// does; an empty `text` clears the box with Backspace. Nothing leaves the box.
+void typeInBox(QLineEdit* box, const QString& text);
 
 // What a cell shows on screen (the grid's delegate draws it).
 QString shownText(QAbstractItemView* grid, const QModelIndex& cell);

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,18 +17,6 @@ ReceptionWindow::ReceptionWindow(QWidget* parent, const Member& member)
     m_Label1 = named(new QLabel(member.heading, this), "Label1");
     m_Cmd_ric = named(new QPushButton(member.button, this), "Cmd_ric");
     m_Command1 = named(new QPushButton(QStringLiteral("Esci"), this), "Command1");
-    QHBoxLayout* article = nullptr;
-    if (member.progress) {
-        m_ProgressBar1 = named(new QProgressBar(this), "ProgressBar1");
-        m_ProgressBar1->setRange(0, 20100);
-        m_Label4 = named(new QLabel(QStringLiteral("Articolo :"), this), "Label4");
-        m_Label6 = named(new QLabel(this), "Label6");
-        m_Label7 = named(new QLabel(this), "Label7");
-        article = new QHBoxLayout;
-        article->addWidget(m_Label4);
-        article->addWidget(m_Label6);
-        article->addWidget(m_Label7, 1);
-    }
     m_Label5 = named(new QLabel(QStringLiteral("Ricezione in corso...."), this), "Label5");
     m_Label3 = named(new QLabel(member.done, this), "Label3");
     m_fileReady = named(new QLabel(member.fileReady, this), member.fileReadyName);
@@ -38,17 +25,13 @@ ReceptionWindow::ReceptionWindow(QWidget* parent, const Member& member)
     buttons->addStretch();
     buttons->addWidget(m_Cmd_ric);
     buttons->addWidget(m_Command1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_Label1);
-    if (article) {
-        layout->addWidget(m_ProgressBar1);
-        layout->addLayout(article);
-    }
-    layout->addWidget(m_Label5);
-    layout->addWidget(m_Label3);
-    layout->addWidget(m_fileReady);
-    layout->addStretch();
-    layout->addLayout(buttons);
+    m_rows = new QVBoxLayout(this);
+    m_rows->addWidget(m_Label1);
+    m_rows->addWidget(m_Label5);
+    m_rows->addWidget(m_Label3);
+    m_rows->addWidget(m_fileReady);
+    m_rows->addStretch();
+    m_rows->addLayout(buttons);
     resize(ui::twips(7500), ui::twips(member.height));
 
     connect(m_Cmd_ric, &QPushButton::clicked, this, &ReceptionWindow::receive);
@@ -71,17 +54,15 @@ ReceptionWindow::Member ReceptionWindow::plainMember(const QString& heading,
 
 void ReceptionWindow::formLoad() {
     // the terminal file is left alone until a reception has loaded the articles
-    for (QWidget* w : std::initializer_list<QWidget*>{m_Label3, m_fileReady, m_Label4, m_Label5,
-                                                      m_Label6, m_Label7, m_ProgressBar1})
-        if (w) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_Label3, m_fileReady, m_Label5}) w->hide();
 }
 
-void ReceptionWindow::setButtonAvailable(bool available) {
-    if (m_member.progress)
-        m_Cmd_ric->setVisible(available);
-    else
-        m_Cmd_ric->setEnabled(available);
+void ReceptionWindow::loadStarts() {
+    m_Cmd_ric->setEnabled(false);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+void ReceptionWindow::loadRefused() { m_Cmd_ric->setEnabled(true); }
 
 void ReceptionWindow::receive() {
     const QString file = cooperative::filePath(m_member.fileKey);
@@ -92,28 +73,12 @@ void ReceptionWindow::receive() {
     }
     const auto db = msg::mainDatabase();
     if (!db) return;
-    cooperative::Progress progress;
-    if (m_ProgressBar1) {
-        m_ProgressBar1->setValue(0);
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{m_ProgressBar1, m_Label4, m_Label6, m_Label7})
-            w->show();
-        progress = [this](int line, int lines, const QString& code, const QString& description) {
-            m_ProgressBar1->setValue(cooperative::progressValue(line, lines));
-            m_Label6->setText(code);
-            m_Label7->setText(description);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        };
-    }
     m_Label5->show();
-    setButtonAvailable(false);
-    // a load without a bar paints the window once, before its work
-    if (!m_ProgressBar1) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const cooperative::Result r = load(*db, file, progress);
-    if (m_ProgressBar1) m_ProgressBar1->hide();
+    loadStarts();
+    const cooperative::Result r = load(*db, file);
     m_Label5->hide();
     if (!r.ok) {
-        setButtonAvailable(true);  // nothing was written: the reception can be run again
+        loadRefused();
         msg::show(r.error, r.lines == 0 ? msg::Icon::Information : msg::Icon::Critical);
         return;
     }

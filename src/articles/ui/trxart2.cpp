@@ -8,7 +8,6 @@ TrxArt2::TrxArt2(QWidget* parent)
                   "Programma per acquisizione articoli dal Gruppo Zeze R.u.p.a. non carica EAN"),
               platform::Key::CoopNoEanFile)) {}
 
-cooperative::Result TrxArt2::load(const platform::Database& db, const QString& file,
-                                  const cooperative::Progress&) {
+cooperative::Result TrxArt2::load(const platform::Database& db, const QString& file) {
     return cooperative::loadArticlesNoEan(db, file);
 }

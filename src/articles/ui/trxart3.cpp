@@ -5,7 +5,6 @@ TrxArt3::TrxArt3(QWidget* parent)
                                                          "articoli dal Gruppo Zeze R.u.p.a."),
                                           platform::Key::CoopEanFile)) {}
 
-cooperative::Result TrxArt3::load(const platform::Database& db, const QString& file,
-                                  const cooperative::Progress&) {
+cooperative::Result TrxArt3::load(const platform::Database& db, const QString& file) {
     return cooperative::loadEans(db, file);
 }

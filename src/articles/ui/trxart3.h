@@ -8,6 +8,5 @@ public:
     explicit TrxArt3(QWidget* parent);
 
 protected:
-    cooperative::Result load(const platform::Database& db, const QString& file,
-                             const cooperative::Progress& progress) override;
+    cooperative::Result load(const platform::Database& db, const QString& file) override;
 };

@@ -1,6 +1,5 @@
 #pragma once
 // Every window is a single instance, created and loaded on first use, as the original forms are.
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>

@@ -3,24 +3,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
 #include "common/context.h"
 #include "common/records.h"
 #include "common/ui/msgbox.h"
-#include "common/ui/widgets.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/settings.h"
 #include "terminals/meteor.h"
-#include "terminals/ui/windowparts.h"
 
 Ord06c::Ord06c(QWidget* parent) : MeteorFileWindow(parent) {}
 

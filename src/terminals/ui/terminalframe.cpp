@@ -51,11 +51,8 @@ TerminalFrame::TerminalFrame(QWidget* parent, const Member& member)
     : AcquisitionWindow(parent, member.caption, member.heading), m_member(member) {
     m_Annulla = pictureButton("Annulla", member.exitCaption, QStyle::SP_DialogCloseButton);
     m_Check1 = widgets::named(new QCheckBox(QStringLiteral("Ultimo ordine"), this), "Check1");
-    m_Check1->setEnabled(member.lastOrderEnabled);
     m_numulw = box("numulw", 5);
     m_Check2 = widgets::named(new QCheckBox(QStringLiteral("Primo Libero"), this), "Check2");
-    m_numulw->setReadOnly(!member.numbersEditable);
-    m_numerow->setReadOnly(!member.numbersEditable);
     m_Command2 = pictureButton("Command2", QStringLiteral("Aggiunge a Ordine"),
                                QStyle::SP_FileDialogNewFolder);
     m_Command5 = pictureButton("Command5", QStringLiteral("Modifica Ordine"),
@@ -218,34 +215,30 @@ void TerminalFrame::creaNuovoOrdine() {
     // the order is new whether or not "Primo Libero" is ticked: it always gets its header, under
     // the number free when it is written
     QString error;
-    orders::Header header = imp::storeHeader(c.w_anno, run->day, c.w_dsccliente, c.w_listino);
-    if (m_member.headerWithSite) {
-        header.codsede = c.w_codsede;
-        header.dscsede = c.w_dscsede.trimmed();
-    }
-    const auto key = imp::writeNewOrder(*run->db, header, got.lines, &error);
+    const auto key = imp::writeNewOrder(*run->db, newOrderHeader(run->day), got.lines, &error);
     if (!key) return abandonRun(error);
     finish(key->anno, key->numero, run->day, int(got.lines.size()), got.printed);
 }
 
+orders::Header TerminalFrame::newOrderHeader(const QDate& day) const {
+    const ModuleContext& c = ctx();
+    return imp::storeHeader(c.w_anno, day, c.w_dsccliente, c.w_listino);
+}
+
+imp::AddResult TerminalFrame::addToOrder(const platform::Database& db, const orders::OrderKey& key,
+                                         const QVector<orders::Line>& lines) {
+    return imp::addToOrder(db, key, lines, orders::BlankEan::Merges);
+}
+
 void TerminalFrame::aggiungeAOrdine() {
     const ModuleContext& c = ctx();
-    if (m_member.refusedAddingOpensOrder) {
-        if (const auto problem = checkOrderBoxes(m_datorw->text(), m_numerow->text(), nullptr)) {
-            // nothing is written and the file stays for a later addition
-            msg::show(*problem);
-            unloadMe();
-            forms::showWindow(QStringLiteral("ord02"));
-            return;
-        }
-    }
     const std::optional<Run> run = beginRun();
     if (!run) return;
     Acquired got = m_member.acquireAdd(*run->db, run->lines, progress());
     if (!got.error.isEmpty()) return abandonRun(got.error);
     for (orders::Line& l : got.lines) l.bdator = run->day;
     const orders::OrderKey key{c.w_anno, c.w_numero};
-    const imp::AddResult r = imp::addToOrder(*run->db, key, got.lines, m_member.blankEan);
+    const imp::AddResult r = addToOrder(*run->db, key, got.lines);
     if (!r.ok()) {
         msg::show(r.error,
                   r.outcome == imp::AddOutcome::Failed ? msg::Icon::Critical : msg::Icon::Warning);
@@ -254,6 +247,10 @@ void TerminalFrame::aggiungeAOrdine() {
     }
     // the editor and the transmission show the date of the order the lines went to
     finish(key.anno, key.numero, r.dataor, r.lastBns, got.printed);
+}
+
+platform::PrintOutcome TerminalFrame::printNotFound(const QStringList& printed) {
+    return terminals::printNotFound(printed);
 }
 
 bool TerminalFrame::removeDataFile(QString* error) {
@@ -275,7 +272,7 @@ void TerminalFrame::finish(qint32 anno, qint32 numero, const QDate& dataor, int 
                                  "righe sono state scritte, il file non va acquisito di nuovo")
                       .arg(m_dataFile, why),
                   msg::Icon::Warning);
-    const platform::PrintOutcome printedOut = printNotFound(printed, m_member.notFoundFontSize);
+    const platform::PrintOutcome printedOut = printNotFound(printed);
     if (!printedOut.ok())
         msg::show(QStringLiteral("Stampa dei codici non trovati non riuscita: ") + printedOut.error,
                   msg::Icon::Warning);

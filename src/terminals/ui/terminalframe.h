@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "orders/orderimport.h"
+#include "platform/printer.h"
 #include "terminals/acquisition.h"
 #include "terminals/layouts.h"
 #include "terminals/ui/acquisitionwindow.h"
@@ -33,14 +35,6 @@ public:
         QString dataFile;     // the data file's Windows path under the drive ("\term\movim.txt")
         Acquire acquireNew;   // the file as a new order
         Acquire acquireAdd;   // the file as lines added to the last order
-        std::optional<double> notFoundFontSize;  // the printed unknown codes; none: the printer's
-        bool lastOrderEnabled = true;            // "Ultimo ordine" can be clicked
-        bool numbersEditable = true;             // the number boxes can be typed in
-        bool headerWithSite = false;  // a new order's header carries the current delivery site
-        // "Aggiunge a Ordine" refused by the order boxes still closes and opens the editor
-        bool refusedAddingOpensOrder = false;
-        // how lines without an EAN join the order
-        orders::BlankEan blankEan = orders::BlankEan::Merges;
     };
     // The member of a terminal model with runs of its own: the frame's texts, "Uscita", the data
     // file and the two runs; the rest as the frame's defaults.
@@ -58,6 +52,17 @@ protected:
     virtual bool removeDataFile(QString* error);
     // The data file is missing at load: the message, and the window unloads.
     virtual void dataFileMissing();
+    // Prints the codes a run found no article for, in the printer's current type size.
+    virtual platform::PrintOutcome printNotFound(const QStringList& printed);
+    // The header of the order "Crea nuovo Ordine" writes on `day`: the store's own.
+    virtual orders::Header newOrderHeader(const QDate& day) const;
+    // Adds the lines of "Aggiunge a Ordine" to order `key`: a line joins the first line of its
+    // EAN, a line without an EAN too.
+    virtual orders::import::AddResult addToOrder(const platform::Database& db,
+                                                 const orders::OrderKey& key,
+                                                 const QVector<orders::Line>& lines);
+    // "Aggiunge a Ordine": the lines of the data file added to the last order.
+    virtual void aggiungeAOrdine();
 
     // Hides the runs' buttons, the check boxes and the number boxes.
     void hideRunControls();
@@ -79,7 +84,6 @@ private:
     // `clicked` kept) when the box holds none.
     bool takeNumber(QLineEdit* box, QCheckBox* clicked);
     void creaNuovoOrdine();
-    void aggiungeAOrdine();
     void modificaOrdine();
     // What a run starts from: the boxes checked, the data file read, the database open; nothing
     // (the reason shown) when one of them fails. The bar is then shown.

@@ -7,4 +7,8 @@ class trxc8000 : public terminals::TerminalFrame {
     Q_OBJECT
 public:
     explicit trxc8000(QWidget* parent);
+
+protected:
+    // in 12-point type
+    platform::PrintOutcome printNotFound(const QStringList& printed) override;
 };

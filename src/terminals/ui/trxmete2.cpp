@@ -25,10 +25,6 @@ TerminalFrame::Member member() {
                       const TerminalFrame::Progress& progress) {
         return meteor::acquireDati1Add(db, terminals::readStore(db).codfat, lines, progress);
     };
-    m.headerWithSite = true;
-    m.refusedAddingOpensOrder = true;
-    // a line without an EAN is never the line of another record
-    m.blankEan = orders::BlankEan::NeverMerges;
     return m;
 }
 
@@ -38,6 +34,32 @@ trxmete2::trxmete2(QWidget* parent) : TerminalFrame(parent, member()) {}
 
 bool trxmete2::removeDataFile(QString* error) {
     return meteor::removeMatching(dataFile(), QString::fromLatin1(meteor::kDati1Prefix), error);
+}
+
+orders::Header trxmete2::newOrderHeader(const QDate& day) const {
+    orders::Header header = TerminalFrame::newOrderHeader(day);
+    const ModuleContext& c = ctx();
+    header.codsede = c.w_codsede;
+    header.dscsede = c.w_dscsede.trimmed();
+    return header;
+}
+
+orders::import::AddResult trxmete2::addToOrder(const platform::Database& db,
+                                               const orders::OrderKey& key,
+                                               const QVector<orders::Line>& lines) {
+    return orders::import::addToOrder(db, key, lines, orders::BlankEan::NeverMerges);
+}
+
+void trxmete2::aggiungeAOrdine() {
+    if (const auto problem =
+            terminals::checkOrderBoxes(m_datorw->text(), m_numerow->text(), nullptr)) {
+        // nothing is written and the file stays for a later addition
+        msg::show(*problem);
+        unloadMe();
+        forms::showWindow(QStringLiteral("ord02"));
+        return;
+    }
+    TerminalFrame::aggiungeAOrdine();
 }
 
 void trxmete2::dataFileMissing() {

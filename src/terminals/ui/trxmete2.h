@@ -13,4 +13,11 @@ protected:
     bool removeDataFile(QString* error) override;
     // the window stays open, with nothing to run
     void dataFileMissing() override;
+    // a new order carries the current delivery site
+    orders::Header newOrderHeader(const QDate& day) const override;
+    // a line without an EAN is never the line of another record
+    orders::import::AddResult addToOrder(const platform::Database& db, const orders::OrderKey& key,
+                                         const QVector<orders::Line>& lines) override;
+    // order boxes that refuse the addition still close the window and open the order editor
+    void aggiungeAOrdine() override;
 };

@@ -4,17 +4,13 @@
 
 namespace scans = terminals::scans;
 
-namespace {
+trxwce::trxwce(QWidget* parent)
+    : TerminalFrame(parent,
+                    scanMember(QStringLiteral("Trasferimento Dati da DATALOGIC WCE"),
+                               QStringLiteral("Programma di acquisizione Dati da "
+                                              "terminalino DATALOGIC WCE"),
+                               scans::kWceFile, terminals::ScanModel::Wce, scans::acquireNewWce)) {}
 
-terminals::TerminalFrame::Member member() {
-    auto m = terminals::TerminalFrame::scanMember(
-        QStringLiteral("Trasferimento Dati da DATALOGIC WCE"),
-        QStringLiteral("Programma di acquisizione Dati da terminalino DATALOGIC WCE"),
-        scans::kWceFile, terminals::ScanModel::Wce, scans::acquireNewWce);
-    m.notFoundFontSize = 12;
-    return m;
+platform::PrintOutcome trxwce::printNotFound(const QStringList& printed) {
+    return terminals::printNotFound(printed, 12);
 }
-
-}  // namespace
-
-trxwce::trxwce(QWidget* parent) : TerminalFrame(parent, member()) {}

@@ -7,4 +7,8 @@ class trxwce : public terminals::TerminalFrame {
     Q_OBJECT
 public:
     explicit trxwce(QWidget* parent);
+
+protected:
+    // in 12-point type
+    platform::PrintOutcome printNotFound(const QStringList& printed) override;
 };

@@ -14,6 +14,7 @@
 #include "articles/ui/art03.h"
 #include "common/context.h"
 #include "support/articles_data.h"
+#include "support/cells.h"
 #include "support/damage.h"
 #include "support/fixture.h"
 
@@ -147,8 +148,12 @@ TEST_F(ArticleCard, EanCodesAreAddedChangedAndDeletedForTheCardsArticle) {
     EanLinksModel* m = w->model();
     ASSERT_EQ(m->rowCount(), 1);  // only the row where a new code is typed
 
-    EXPECT_TRUE(m->setData(m->index(0, 0), "12345"));
-    EXPECT_TRUE(m->setData(m->index(1, 0), "8001111111111"));
+    auto* grid = w->findChild<QTableView*>("DBGrid1");
+    auto type = [&](int row, const char* text) {
+        return testing_go::typeInCell(grid, m->index(row, 0), text, testing_go::Leave::Enter);
+    };
+    EXPECT_TRUE(type(0, "12345"));
+    EXPECT_TRUE(type(1, "8001111111111"));
     ASSERT_EQ(m->rowCount(), 3);
     EXPECT_EQ(m->data(m->index(0, 0)).toString(), "0000000012345");
     EXPECT_EQ(m->data(m->index(0, 1)).toInt(), 5);
@@ -157,12 +162,13 @@ TEST_F(ArticleCard, EanCodesAreAddedChangedAndDeletedForTheCardsArticle) {
     // refused: not digits, too long, the EAN of another article
     for (const char* bad : {"80A", "80011111111112", "8000000000009"}) {
         boxes.clear();
-        EXPECT_FALSE(m->setData(m->index(2, 0), bad)) << bad;
+        EXPECT_TRUE(type(2, bad)) << bad;
         EXPECT_EQ(boxes.shown().size(), 1) << bad;
+        EXPECT_EQ(m->rowCount(), 3) << bad;
     }
     EXPECT_EQ(db->scalar("SELECT codare FROM codean WHERE eanare = '8000000000009'").toInt(), 6);
 
-    EXPECT_TRUE(m->setData(m->index(0, 0), "0000000054321"));
+    EXPECT_TRUE(type(0, "0000000054321"));
     EXPECT_TRUE(m->removeLink(1));
     QStringList stored;
     for (const QSqlRecord& r :
@@ -195,7 +201,7 @@ TEST_F(ArticleCard, SearchWindowOpensTheCardOfTheChosenArticle) {
     EXPECT_EQ(combo->currentIndex(), -1);
 
     // a code that is not a number opens nothing
-    code->setText("12a");
+    testing_go::typeInBox(code, "12a");
     QTest::mouseClick(w->findChild<QPushButton*>("Command1"), Qt::LeftButton);
     EXPECT_EQ(boxes.last(), "ATTENZIONE !!! Codice articolo non valido !!!");
     QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);

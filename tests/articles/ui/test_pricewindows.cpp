@@ -92,7 +92,7 @@ protected:
     }
     static void enter(QWidget* w, const char* box, const QString& text) {
         auto* b = w->findChild<QLineEdit*>(box);
-        b->setText(text);
+        testing_go::typeInBox(b, text);
         QTest::keyClick(b, Qt::Key_Return);
     }
     static void clickNode(QTreeWidget* tree, QTreeWidgetItem* item) {
@@ -263,7 +263,8 @@ TEST_F(PriceWindows, OrderingWindowsRefuseMorePacksThanAnOrderCarries) {
     art09* copy = forms::show<art09>();
     auto* m = copy->gridModel();
     boxes.clear();
-    EXPECT_FALSE(m->setData(m->index(0, 0), "10000"));
+    ASSERT_TRUE(testing_go::typeInCell(copy->findChild<QTableView*>("DBGrid1"), m->index(0, 0),
+                                       "10000", testing_go::Leave::Enter));
     EXPECT_EQ(boxes.texts(), QStringList{refused});
     EXPECT_TRUE(db->scalar("SELECT Colli FROM doppio").isNull());
 }
@@ -401,8 +402,11 @@ TEST_F(PriceWindows, CopyTableQuantitiesGoToTheOrderOfTheContext) {
     const int row = rowOf(w, 1, 2);
     EXPECT_TRUE(m->flags(m->index(row, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(m->flags(m->index(row, 1)) & Qt::ItemIsEditable);
-    EXPECT_FALSE(m->setData(m->index(row, 0), "tre"));
-    EXPECT_TRUE(m->setData(m->index(row, 0), "3"));
+    auto* grid = w->findChild<QTableView*>("DBGrid1");
+    const QVariant before = db->scalar("SELECT Colli FROM doppio WHERE codart = 2");
+    ASSERT_TRUE(testing_go::typeInCell(grid, m->index(row, 0), "tre", testing_go::Leave::Enter));
+    EXPECT_EQ(db->scalar("SELECT Colli FROM doppio WHERE codart = 2"), before);  // refused
+    ASSERT_TRUE(testing_go::typeInCell(grid, m->index(row, 0), "3", testing_go::Leave::Enter));
     EXPECT_EQ(db->scalar("SELECT Colli FROM doppio WHERE codart = 2").toDouble(), 3);
 
     // a click on the row selector opens the card; a click in a cell does not

@@ -77,12 +77,17 @@ protected:
             out << e->model()->index(r, column).data().toString();
         return out;
     }
-    // Types into cells of `row` the way the grid does, then leaves the row for `next`.
+    // Types into cells of `row`, leaving each by Tab, then clicks row `next` to leave the row.
     void type(ord08b* e, int row, const QList<std::pair<int, QString>>& cells, int next) {
-        grid->setCurrentIndex(e->model()->index(row, ColQuantita));
         for (const auto& [column, text] : cells)
-            ASSERT_TRUE(e->model()->setData(e->model()->index(row, column), text)) << column;
-        grid->setCurrentIndex(e->model()->index(next, ColQuantita));
+            ASSERT_TRUE(testing_go::typeInCell(grid, e->model()->index(row, column), text,
+                                               testing_go::Leave::Tab))
+                << column;
+        clickCell(e->model()->index(next, ColQuantita));
+    }
+    void clickCell(const QModelIndex& cell) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        testing_go::settle();
     }
     QTableView* grid = nullptr;
 };
@@ -103,8 +108,8 @@ TEST_F(EditorTest, MonthSelection) {
         Ord09* w = forms::show<Ord09>();
         EXPECT_EQ(child<QLineEdit>(w, "annow")->text(), "2024");
         EXPECT_EQ(child<QLineEdit>(w, "mesew")->text(), "3");
-        child<QLineEdit>(w, "annow")->setText(c.anno);
-        child<QLineEdit>(w, "mesew")->setText(c.mese);
+        testing_go::typeInBox(child<QLineEdit>(w, "annow"), c.anno);
+        testing_go::typeInBox(child<QLineEdit>(w, "mesew"), c.mese);
         click(w, "Command1");
         testing_go::settle();
         EXPECT_EQ(forms::isLoaded<Ord09>(), !c.accepted) << c.anno << "/" << c.mese;
@@ -211,19 +216,19 @@ TEST_F(EditorTest, RefusedRowStaysInEditing) {
     EXPECT_EQ(count("SELECT count(*) FROM inventario"), 0);
     // corrected, it is stored when the row is left
     boxes.clear();
-    ASSERT_TRUE(e->model()->setData(e->model()->index(0, ColEan), "8000000000003"));
-    grid->setCurrentIndex(e->model()->index(1, ColQuantita));
+    ASSERT_TRUE(testing_go::typeInCell(grid, e->model()->index(0, ColEan), "8000000000003",
+                                       testing_go::Leave::Click,
+                                       e->model()->index(1, ColQuantita)));
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(count("SELECT count(*) FROM inventario"), 1);
 }
 
 TEST_F(EditorTest, EnterPreviewsTotalAndPieces) {
     ord08b* e = open();
-    grid->setFocus();
-    grid->setCurrentIndex(e->model()->index(0, ColQuantita));
-    ASSERT_TRUE(e->model()->setData(e->model()->index(0, ColQuantita), "4"));
-    ASSERT_TRUE(e->model()->setData(e->model()->index(0, ColPrezzo), "1,5"));
-    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_TRUE(testing_go::typeInCell(grid, e->model()->index(0, ColQuantita), "4",
+                                       testing_go::Leave::Tab));
+    ASSERT_TRUE(testing_go::typeInCell(grid, e->model()->index(0, ColPrezzo), "1,5",
+                                       testing_go::Leave::Enter));
     EXPECT_EQ(e->model()->index(0, ColTotrig).data().toString(), "6");
     EXPECT_EQ(e->model()->index(0, ColPezzi).data().toString(), "4");
     EXPECT_EQ(count("SELECT count(*) FROM inventario"), 0);

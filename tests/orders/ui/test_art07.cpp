@@ -147,7 +147,8 @@ TEST_F(Art07Test, NothingSelectedClosesAndClosingKeepsTypedPacks) {
     m_list = forms::instance<art07>();
     ASSERT_TRUE(m_list);
     m_grid = m_list->findChild<QTableView*>("DBGrid1");
-    ASSERT_TRUE(model()->setData(model()->index(0, 0), "4"));
+    ASSERT_TRUE(
+        testing_go::typeInCell(m_grid, model()->index(0, 0), "4", testing_go::Leave::Enter));
     m_list->close();
     testing_go::settle();
     EXPECT_TRUE(m_editor->isEnabled());
@@ -160,7 +161,8 @@ TEST_F(Art07Test, NothingSelectedClosesAndClosingKeepsTypedPacks) {
 TEST_F(Art07Test, TheListClosesWithItsEditor) {
     article({.codart = 1, .desart = "BISCOTTI"});
     openList();
-    ASSERT_TRUE(model()->setData(model()->index(0, 0), "4"));
+    ASSERT_TRUE(
+        testing_go::typeInCell(m_grid, model()->index(0, 0), "4", testing_go::Leave::Enter));
     ASSERT_FALSE(m_editor->isEnabled());
     m_editor->close();
     testing_go::settle();
@@ -179,30 +181,33 @@ TEST_F(Art07Test, TypedPacksAreCheckedAndStored) {
     article({.codart = 3, .desart = "CACAO", .przart = QVariant()});
     article({.codart = 4, .desart = "DATTERI", .colli = 5});
     openList();
+    // what is refused leaves the stored packs as they were
     struct Case {
         const char* name;
         int codart;
         QString typed;
-        bool taken;
         QVariant stored;
         QString message;
     };
     const QList<Case> cases{
-        {"whole packs", 1, "3", true, 3.0, {}},
-        {"decimal comma", 1, "2,5", true, 2.5, {}},
-        {"negative packs", 1, "-1", true, -1.0, {}},
-        {"not a number", 1, "tre", false, -1.0, {}},
-        {"emptied cell is not saved", 4, "", false, 5.0, {}},
-        {"article without unit", 2, "3", false, QVariant(),
+        {"whole packs", 1, "3", 3.0, {}},
+        {"decimal comma", 1, "2,5", 2.5, {}},
+        {"negative packs", 1, "-1", -1.0, {}},
+        {"not a number", 1, "tre", -1.0, {}},
+        {"emptied cell is not saved", 4, "", 5.0, {}},
+        {"article without unit", 2, "3", QVariant(),
          "Attenzione !!!   Inserire l' Unità di Misura  nell' Articolo"},
-        {"article without price", 3, "3", false, QVariant(),
+        {"article without price", 3, "3", QVariant(),
          "Attenzione !!!    Inserire il Prezzo nell' Articolo."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
-        const int row = c.codart - 1;
-        EXPECT_EQ(model()->setData(model()->index(row, 0), c.typed), c.taken);
+        const QModelIndex cell = model()->index(c.codart - 1, 0);
+        if (c.typed.isEmpty())
+            ASSERT_TRUE(testing_go::clearCell(m_grid, cell, testing_go::Leave::Enter));
+        else
+            ASSERT_TRUE(testing_go::typeInCell(m_grid, cell, c.typed, testing_go::Leave::Enter));
         if (c.stored.isValid())
             EXPECT_EQ(packsOf(c.codart).toDouble(), c.stored.toDouble());
         else
@@ -211,7 +216,7 @@ TEST_F(Art07Test, TypedPacksAreCheckedAndStored) {
     }
     // a double click proposes one pack where there is none, and keeps a quantity already typed
     exec("UPDATE articolo SET Colli = NULL WHERE codart = 1");
-    m_list->findChild<QLineEdit*>("ricw")->setText("A");  // re-read the list
+    testing_go::typeInBox(m_list->findChild<QLineEdit*>("ricw"), "A");  // re-read the list
     for (int row : {0, 3}) emit m_grid->doubleClicked(model()->index(row, 2));
     EXPECT_EQ(packsOf(1).toDouble(), 1);
     EXPECT_EQ(model()->index(0, 0).data().toString(), "1");
@@ -290,13 +295,13 @@ TEST_F(Art07Test, SearchesTakeTypedTextAsPlainCharacters) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.box->setText(c.text);
+        testing_go::typeInBox(c.box, c.text);
         if (c.enter) QTest::keyClick(c.box, Qt::Key_Return);
         EXPECT_EQ(shownDescriptions(), c.shown);
         EXPECT_TRUE(boxes.texts().isEmpty());
     }
     // a short number is compared as 13 digits
-    codw->setText("9");
+    testing_go::typeInBox(codw, "9");
     EXPECT_EQ(shownDescriptions().size(), 7);
 }
 

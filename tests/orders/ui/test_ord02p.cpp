@@ -53,13 +53,21 @@ protected:
             out << model()->data(model()->index(r, col)).toString();
         return out;
     }
-    // Types `cells` into row `row` of the grid, starting at column 0.
+    // Types `cells` into row `row` of the grid, from column 0, leaving each cell by Tab.
     void typeRow(int row, const QStringList& cells) {
-        grid()->setCurrentIndex(model()->index(row, 0));
-        for (int c = 0; c < cells.size(); ++c)
-            if (!cells.at(c).isEmpty()) model()->setData(model()->index(row, c), cells.at(c));
+        for (int c = 0; c < cells.size(); ++c) {
+            if (cells.at(c).isEmpty()) continue;
+            ASSERT_TRUE(testing_go::typeInCell(grid(), model()->index(row, c), cells.at(c),
+                                               testing_go::Leave::Tab))
+                << c;
+        }
     }
-    void leaveTo(int row) { grid()->setCurrentIndex(model()->index(row, 0)); }
+    // Clicks the first cell of `row`.
+    void leaveTo(int row) {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(model()->index(row, 0)).center());
+        testing_go::settle();
+    }
     // Article 120, CT of 6 pieces at 1.5.
     void pasta() {
         article({.codart = 120,
@@ -139,7 +147,7 @@ TEST_F(Ord02pTest, SearchesPositionTheListWithWhatIsTypedBound) {
     ASSERT_EQ(codes.size(), 11);
     EXPECT_EQ(codes.first(), "120");
     EXPECT_EQ(codes.last(), "130");
-    codw->setText("abc");  // no number: every line, in code order
+    testing_go::typeInBox(codw, "abc");  // no number: every line, in code order
     codes = gridColumn(GcArticoli);
     ASSERT_EQ(codes.size(), 30);
     EXPECT_EQ(codes.first(), "101");
@@ -148,9 +156,9 @@ TEST_F(Ord02pTest, SearchesPositionTheListWithWhatIsTypedBound) {
     QTest::keyClicks(ricw, "ART 05 L'");
     EXPECT_EQ(gridColumn(GcDescrizione).first(), "ART 05 L'OLIO");
     EXPECT_EQ(gridColumn(GcDescrizione).size(), 26);
-    ricw->setText("%");  // a plain character: everything sorts after it
+    testing_go::typeInBox(ricw, "%");  // a plain character: everything sorts after it
     EXPECT_EQ(gridColumn(GcDescrizione).size(), 30);
-    ricw->setText("ART 2%");
+    testing_go::typeInBox(ricw, "ART 2%");
     EXPECT_EQ(gridColumn(GcDescrizione).first(), "ART 20");
     EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 30);
 }
@@ -159,7 +167,7 @@ TEST_F(Ord02pTest, TotaleOrdineShowsTheEditorsTotalsAndChangesNoLine) {
     const OrderKey k = thirtyLines();
     const QVector<Line> before = readLines(*db, k);
     open(k);
-    child<QLineEdit>("codw")->setText("125");
+    testing_go::typeInBox(child<QLineEdit>("codw"), "125");
     click("Command3");
     EXPECT_EQ(model()->storedCount(), 30);  // the search is dropped
     EXPECT_EQ(grid()->currentIndex().row(), 0);
@@ -188,7 +196,7 @@ TEST_F(Ord02pTest, CancellaRemovesTheOrderOnly) {
     const OrderKey other = header(2026, 8);
     line(other, 1, "8001", "ALTRO", "PZ", 1, 1, 1);
     open(k);
-    child<QLineEdit>("codw")->setText("125");
+    testing_go::typeInBox(child<QLineEdit>("codw"), "125");
     boxes.answer(msg::Answer::No);
     click("Command6");
     EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 31);
@@ -239,6 +247,9 @@ TEST_F(Ord02pTest, RowsTypedInTheGridAreCommittedWhenLeft) {
     EXPECT_EQ(grid()->currentIndex().row(), 3);
     EXPECT_EQ(model()->data(model()->index(3, GcArticoli)).toString(), "4444");
     EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 3);
+    // Escape in the open cell closes its box, a second one drops the row
+    if (QWidget* cell = grid()->indexWidget(grid()->currentIndex()))
+        QTest::keyClick(cell, Qt::Key_Escape);
     QTest::keyClick(grid(), Qt::Key_Escape);
     EXPECT_EQ(model()->rowCount(), 4);
 

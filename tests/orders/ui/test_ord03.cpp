@@ -11,6 +11,7 @@
 #include "orders/ui/ord02.h"
 #include "orders/ui/ord03.h"
 #include "shell/ui/main.h"
+#include "support/cells.h"
 
 using namespace orders;
 using orders_test::column;
@@ -33,7 +34,7 @@ protected:
     void click(const char* name) { child<QAbstractButton>(name)->click(); }
     QStringList shown() { return column(grid(), ColNumero); }
     void search(const QString& year) {
-        child<QLineEdit>("Text3")->setText(year);
+        testing_go::typeInBox(child<QLineEdit>("Text3"), year);
         click("Command1");
     }
     // The editor opened by the list, after the list has gone.
@@ -72,7 +73,7 @@ TEST_F(Ord03Test, StateOptionsFilterTheYearOfTheLastSearch) {
     EXPECT_EQ(column(grid(), ColStato), QStringList{"T"});
     click("Option5");
     EXPECT_EQ(shown().size(), 7) << "a header without a state shows under Tutti";
-    child<QLineEdit>("Text3")->setText("2025");  // typed, not searched
+    testing_go::typeInBox(child<QLineEdit>("Text3"), "2025");  // typed, not searched
     click("Option4");
     EXPECT_EQ(shown(), QStringList{"2"});
     EXPECT_EQ(column(grid(), ColData).first(), "01/03/2026");
@@ -99,14 +100,14 @@ TEST_F(Ord03Test, SearchByDate) {
     ASSERT_TRUE(db->exec("UPDATE testa SET dataor = '2026-03-05' WHERE numero = 2"));
     list();
     child<QRadioButton>("Option1")->setChecked(true);
-    child<QLineEdit>("Text1")->setText("05/03/2026");
+    testing_go::typeInBox(child<QLineEdit>("Text1"), "05/03/2026");
     click("Command1");
     EXPECT_EQ(shown(), QStringList{"2"});
-    child<QLineEdit>("Text1")->setText("06/03/2026");
+    testing_go::typeInBox(child<QLineEdit>("Text1"), "06/03/2026");
     click("Command1");
     EXPECT_EQ(grid()->rowCount(), 0);
     EXPECT_EQ(child<QLineEdit>("Text4")->text(), "2") << "a date search keeps the last number";
-    child<QLineEdit>("Text1")->setText("31/02/2026");
+    testing_go::typeInBox(child<QLineEdit>("Text1"), "31/02/2026");
     click("Command1");
     EXPECT_EQ(boxes.last(), " Attenzione!!! Devi Inserire la data dell' Ordine ");
 }
@@ -125,7 +126,7 @@ TEST_F(Ord03Test, NuovoTakesTheNumberFreeWhenItIsPressed) {
 
 TEST_F(Ord03Test, NuovoRefusesYearZero) {
     list();
-    child<QLineEdit>("Text3")->setText("ab");
+    testing_go::typeInBox(child<QLineEdit>("Text3"), "ab");
     click("Command2");
     EXPECT_EQ(boxes.last(), "Attenzione!!! Anno contabile non può essere zero ...");
     EXPECT_TRUE(forms::isLoaded<Ord03>());

@@ -14,6 +14,7 @@
 #include "shell/ui/sed01.h"
 #include "shell/ui/sed02.h"
 #include "shell/ui/sed03.h"
+#include "support/cells.h"
 
 using shell_test::looksYellow;
 using shell_test::ShellTest;
@@ -88,8 +89,8 @@ TEST_F(SitesTest, NewSiteTakesItsCodeWhenWritten) {
     EXPECT_EQ(box(w, "codcliw")->text(), "1");
     // another user adds site 2 meanwhile
     addSite(2, "Due");
-    box(w, "desedew")->setText("Tre");
-    box(w, "codsedw")->setText("77");  // what is typed here is not used
+    testing_go::typeInBox(box(w, "desedew"), "Tre");
+    testing_go::typeInBox(box(w, "codsedw"), "77");  // what is typed here is not used
     press(w, "Command4");
     testing_go::settle();
     EXPECT_EQ(siteNames(), QStringList({"Uno", "Due", "Tre"}));
@@ -115,7 +116,7 @@ TEST_F(SitesTest, EditorShowsAndEditsAnExistingSite) {
     EXPECT_EQ(w->findChild<QPlainTextEdit*>("notew")->toPlainText(), "riga1\nriga2");
     // the list changes the current site meanwhile: the editor still writes its own
     ctx().w_codsede = 9;
-    box(w, "indirw")->setText("Via Dora 8");
+    testing_go::typeInBox(box(w, "indirw"), "Via Dora 8");
     press(w, "Command4");
     testing_go::settle();
     const auto row = mainDb().first("SELECT * FROM sedi WHERE codsede = 2");
@@ -130,7 +131,7 @@ TEST_F(SitesTest, NullFieldsShowEmptyAndSaveAsEmptyTexts) {
     ctx().w_codsede = 1;
     sed01* w = forms::show<sed01>();
     EXPECT_TRUE(box(w, "desedew")->text().isEmpty());
-    box(w, "desedew")->setText("Nome");
+    testing_go::typeInBox(box(w, "desedew"), "Nome");
     EXPECT_TRUE(w->creo());
     const auto row = mainDb().first("SELECT * FROM sedi WHERE codsede = 1");
     EXPECT_FALSE(row->isNull("indirizzo"));
@@ -140,15 +141,15 @@ TEST_F(SitesTest, NullFieldsShowEmptyAndSaveAsEmptyTexts) {
 TEST_F(SitesTest, RefusedSaveKeepsTheEditorOpenWithTheTyping) {
     ctx().w_codsede = 0;
     sed01* w = forms::show<sed01>();
-    box(w, "indirw")->setText("Via Roma 1");
+    testing_go::typeInBox(box(w, "indirw"), "Via Roma 1");
     press(w, "Command4");
     testing_go::settle();
     EXPECT_EQ(boxes.last(), "Il campo Sede deve essere inserito !!!");
     EXPECT_TRUE(forms::isLoaded<sed01>());
     EXPECT_EQ(box(w, "indirw")->text(), "Via Roma 1");
 
-    box(w, "desedew")->setText("Sede");
-    box(w, "desclw")->clear();
+    testing_go::typeInBox(box(w, "desedew"), "Sede");
+    testing_go::typeInBox(box(w, "desclw"), "");
     press(w, "Command4");
     EXPECT_EQ(boxes.last(), "Il campo Cliente deve essere inserito !!!");
     EXPECT_TRUE(forms::isLoaded<sed01>());
@@ -158,12 +159,12 @@ TEST_F(SitesTest, RefusedSaveKeepsTheEditorOpenWithTheTyping) {
 TEST_F(SitesTest, EnterOnSaveThenClickWritesOneRow) {
     ctx().w_codsede = 0;
     sed01* w = forms::show<sed01>();
-    box(w, "desedew")->setText("Prima");
+    testing_go::typeInBox(box(w, "desedew"), "Prima");
     auto* save = w->findChild<QPushButton*>("Command4");
     save->setFocus();
     QTest::keyClick(save, Qt::Key_Return);
     EXPECT_TRUE(forms::isLoaded<sed01>());
-    box(w, "desedew")->setText("Seconda");
+    testing_go::typeInBox(box(w, "desedew"), "Seconda");
     save->click();
     testing_go::settle();
     EXPECT_EQ(siteNames(), QStringList{"Seconda"});
@@ -183,7 +184,7 @@ TEST_F(SitesTest, NoMoreCodesAfterTheHighest) {
     addSite(32767, "Ultima");
     ctx().w_codsede = 0;
     sed01* w = forms::show<sed01>();
-    box(w, "desedew")->setText("Nuova");
+    testing_go::typeInBox(box(w, "desedew"), "Nuova");
     press(w, "Command4");
     EXPECT_TRUE(boxes.last().contains("32767"));
     EXPECT_TRUE(forms::isLoaded<sed01>());
@@ -270,7 +271,7 @@ TEST_F(SitesTest, EliminaDeletesTheSiteTheListShowsChosen) {
     ASSERT_TRUE(editor);
     EXPECT_EQ(box(editor, "desedew")->text(), "Uno");
     clickRow(list, 0);
-    box(editor, "indirw")->setText("Via Roma 1");
+    testing_go::typeInBox(box(editor, "indirw"), "Via Roma 1");
     press(editor, "Command4");
     testing_go::settle();
     ASSERT_EQ(forms::instance<sed02>(), list) << "the same list, brought forward";
@@ -308,12 +309,12 @@ TEST_F(SitesTest, SearchByNameByPartAndByCode) {
     EXPECT_EQ(ctx().w_codsede, 0);
     EXPECT_EQ(codes(w, "flex2"), QStringList({"5", "30", "12", "1"}));
 
-    box(w, "ricdesw")->setText("b");
+    testing_go::typeInBox(box(w, "ricdesw"), "b");
     EXPECT_EQ(codes(w, "flex2"), QStringList({"12", "1"}));
-    box(w, "ricdesw")->setText("\"N");
+    testing_go::typeInBox(box(w, "ricdesw"), "\"N");
     w->cercaParteNome();
     EXPECT_EQ(codes(w, "flex2"), QStringList{"12"});
-    box(w, "ricdesw")->setText("%_");
+    testing_go::typeInBox(box(w, "ricdesw"), "%_");
     w->cercaParteNome();
     EXPECT_EQ(codes(w, "flex2"), QStringList{"5"});
 
@@ -322,13 +323,13 @@ TEST_F(SitesTest, SearchByNameByPartAndByCode) {
     QTest::keyClicks(box(w, "ricsedw"), "2");
     EXPECT_EQ(ctx().w_codsede, 12);
     EXPECT_EQ(codes(w, "flex2"), QStringList({"12", "30"}));
-    box(w, "ricsedw")->setText("abc");
+    testing_go::typeInBox(box(w, "ricsedw"), "abc");
     EXPECT_EQ(ctx().w_codsede, 0);
     EXPECT_EQ(codes(w, "flex2").size(), 4);
-    box(w, "ricsedw")->setText("99999");
+    testing_go::typeInBox(box(w, "ricsedw"), "99999");
     EXPECT_EQ(ctx().w_codsede, 32767);
 
-    box(w, "ricsedw")->setText("12");
+    testing_go::typeInBox(box(w, "ricsedw"), "12");
     auto* grid = w->findChild<QTableView*>("flex2");
     grid->setCurrentIndex(grid->model()->index(1, 0));
     ctx().w_dsccliente = "";
