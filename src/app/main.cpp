@@ -7,6 +7,7 @@
 #include "common/ui/msgbox.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/ui/systemprinter.h"
 #include "shell/ui/startup.h"
 
 int main(int argc, char* argv[]) {
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion("3.1.0");
     ui::useItalian();
     msg::tellDatabaseTrouble();
+    platform::useSystemPrinter();
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Gestione Ordini");
