@@ -8,6 +8,7 @@
 #include "common/ui/preparation.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/ui/systemprinter.h"
 #include "shell/ui/startup.h"
 
 int main(int argc, char* argv[]) {
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     ui::useItalian();
     msg::tellDatabaseTrouble();
     ui::showDatabasePreparation();
+    platform::useSystemPrinter();
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Gestione Ordini");

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinterInfo>
 
 #include "platform/paths.h"
 #include "platform/printer.h"
@@ -87,8 +86,6 @@ int cerca_stampante(const QStringList& printers, const QString& name) {
         if (printers.at(i).toUpper() == name.toUpper()) return i;
     return 0;
 }
-
-QStringList installedPrinters() { return QPrinterInfo::availablePrinterNames(); }
 
 QString PdfNotice::logLine() const {
     if (ready) return QStringLiteral("\"%1\" was created! (%2 seconds)").arg(file).arg(seconds);

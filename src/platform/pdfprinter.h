@@ -26,8 +26,6 @@ void SplitPath(const QString& FullPath, QString& Drive, QString& Path, QString& 
 // Position in `printers` of the printer whose name equals `name` without regard to case; 0 when
 // none does (or the list is empty).
 int cerca_stampante(const QStringList& printers, const QString& name);
-// The names of the printers installed on this machine, in the system's order.
-QStringList installedPrinters();
 
 // The options of the PDF printer that the order document sets.
 struct PdfOptions {

@@ -8,8 +8,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <algorithm>
 
 #include "platform/paths.h"
@@ -24,6 +22,7 @@ QPageLayout::Orientation g_orientation = QPageLayout::Portrait;
 QString g_pdfFolder;
 bool g_capture = false;
 QList<PrintDocument> g_finished;
+PrintJob::DefaultPrinter g_defaultPrinter;
 
 constexpr double kTwipsPerDot = 1440.0 / kPrinterDpi;
 
@@ -70,16 +69,6 @@ PrintOutcome writePdf(const PrintDocument& doc, const QString& path) {
     if (!QFileInfo::exists(path))
         return failed(path, QString("Impossibile scrivere il file %1").arg(path));
     return {PrintOutcome::Kind::PdfFile, path, {}};
-}
-
-PrintOutcome printOn(const PrintDocument& doc, const QPrinterInfo& info) {
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(doc.name);
-    printer.setFullPage(false);
-    if (!PrintJob::render(doc.pages, printer) || printer.printerState() == QPrinter::Error)
-        return failed(info.printerName(),
-                      QString("Stampa non riuscita sulla stampante %1").arg(info.printerName()));
-    return {PrintOutcome::Kind::Printer, info.printerName(), {}};
 }
 
 void drawItem(QPainter& p, const PrintItem& it) {
@@ -378,8 +367,8 @@ PrintOutcome PrintJob::sendOut(const PrintDocument& doc) const {
         folder = Settings::location(Key::PrinterPdfFolder);  // the installation's choice
     }
     if (folder.isEmpty()) {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (!info.isNull()) return printOn(doc, info);
+        if (g_defaultPrinter)
+            if (std::optional<PrintOutcome> printed = g_defaultPrinter(doc)) return *printed;
         folder = paths::native(QStringLiteral("\\stampe"));
     }
     return writePdf(doc, uniquePdfPath(folder, doc.name));
@@ -436,6 +425,7 @@ void PrintJob::setPdfFolder(const QString& folder) { g_pdfFolder = folder; }
 QString PrintJob::pdfFolder() { return g_pdfFolder; }
 void PrintJob::setCapture(bool on) { g_capture = on; }
 bool PrintJob::capture() { return g_capture; }
+void PrintJob::setDefaultPrinter(DefaultPrinter printer) { g_defaultPrinter = std::move(printer); }
 const QList<PrintDocument>& PrintJob::finished() { return g_finished; }
 
 const PrintDocument& PrintJob::lastFinished() {

@@ -14,6 +14,8 @@
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class QFont;
 class QPagedPaintDevice;
@@ -214,6 +216,11 @@ public:
     // Capture mode: endDoc records the document and sends nothing (Kind::Captured).
     static void setCapture(bool on);
     static bool capture();
+    // The system's default printer: prints a document on it, no value when none is installed.
+    // Printers need Qt Print Support, hence widgets, so the program registers it at start
+    // (platform::useSystemPrinter in platform/ui); unregistered, the machine has no printer.
+    using DefaultPrinter = std::function<std::optional<PrintOutcome>(const PrintDocument&)>;
+    static void setDefaultPrinter(DefaultPrinter printer);
     // The documents ended since the last resetPrinter(), oldest first (outside capture mode only
     // the last one is kept), and the last of them (an empty document when none).
     static const QList<PrintDocument>& finished();

@@ -7,6 +7,7 @@
 
 #include "platform/printer.h"
 #include "platform/settings.h"
+#include "platform/ui/systemprinter.h"
 #include "support/fixture.h"
 
 using platform::PrintItemKind;
@@ -31,6 +32,7 @@ protected:
         qunsetenv("GESTIONE_ORDINI_PDF_DIR");
         PrintJob::setPdfFolder(QString());
         PrintJob::resetPrinter();
+        platform::useSystemPrinter();
         RootTest::TearDown();
     }
 
@@ -335,6 +337,40 @@ TEST_F(PrinterTest, WithoutAPrinterPrintsGoToTheStampeFolder) {
     PrintJob job("Inventario");
     job.printLine("x");
     const PrintOutcome out = job.endDoc();
+    ASSERT_EQ(out.kind, PrintOutcome::Kind::PdfFile) << out.error.toStdString();
+    EXPECT_EQ(QFileInfo(out.target).absolutePath(), root() + "/stampe");
+}
+
+TEST_F(PrinterTest, TheDefaultPrinterTakesWhatNoPdfFolderClaims) {
+    PrintJob::setCapture(false);
+    QStringList printed;
+    bool installed = true;
+    PrintJob::setDefaultPrinter([&](const platform::PrintDocument& doc) {
+        std::optional<PrintOutcome> out;
+        if (installed) {
+            printed << doc.texts();
+            out = PrintOutcome{PrintOutcome::Kind::Printer, "Ufficio", {}};
+        }
+        return out;
+    });
+    PrintJob job("Ordine");
+    job.printLine("riga 1");
+    PrintOutcome out = job.endDoc();
+    EXPECT_EQ(out.kind, PrintOutcome::Kind::Printer);
+    EXPECT_EQ(out.target, "Ufficio");
+    EXPECT_EQ(printed, QStringList{"riga 1"});
+
+    PrintJob::setPdfFolder(root() + "/pdf");
+    job.printLine("riga 2");
+    out = job.endDoc();
+    EXPECT_EQ(out.kind, PrintOutcome::Kind::PdfFile);
+    EXPECT_EQ(printed.size(), 1);
+
+    // no printer installed: the stampe folder
+    PrintJob::setPdfFolder(QString());
+    installed = false;
+    job.printLine("riga 3");
+    out = job.endDoc();
     ASSERT_EQ(out.kind, PrintOutcome::Kind::PdfFile) << out.error.toStdString();
     EXPECT_EQ(QFileInfo(out.target).absolutePath(), root() + "/stampe");
 }

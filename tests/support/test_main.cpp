@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+
+#include "platform/ui/systemprinter.h"
 #ifdef GO_TEST_GUI
 #include <QApplication>
 
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    platform::useSystemPrinter();
 #ifdef GO_TEST_GUI
     ui::useItalian();
     msg::tellDatabaseTrouble();

@@ -30,6 +30,7 @@
 #include "platform/printer.h"
 #include "platform/process.h"
 #include "platform/settings.h"
+#include "platform/ui/systemprinter.h"
 #include "transmission/orderdocument.h"
 #include "transmission/orderfile.h"
 #include "transmission/ordermail.h"
