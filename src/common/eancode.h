@@ -20,6 +20,11 @@ inline const char* const kNoEan = "0000000000000";
 // "0000000000000", a field of blanks and zeros). Such a code is never looked up.
 bool isNoEan(QStringView ean);
 
+// The SQL condition that holds when `column` is no EAN as isNoEan() has it (NULL too).
+inline QString noEanSql(const QString& column) {
+    return QStringLiteral("trim(ifnull(%1, ''), ' 0') = ''").arg(column);
+}
+
 // A byte as NOCASE compares it.
 inline char foldedByte(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 

@@ -136,12 +136,14 @@ bool MainArticles::findAll(const QHash<QString, int>& eans,
     int places = 0;
     for (auto e = eans.cbegin(); e != eans.cend(); ++e) places = std::max(places, e.value() + 1);
     QHash<QByteArray, int> byKey;
+    byKey.reserve(eans.size());
     QVector<int> next(places, -1);
     for (auto e = eans.cbegin(); e != eans.cend(); ++e) {
         if (whole && !e.key().isNull()) {
-            const auto k = byKey.find(eancode::key(e.key()));
+            const QByteArray key = eancode::key(e.key());
+            const auto k = byKey.find(key);
             if (k == byKey.end()) {
-                byKey.insert(eancode::key(e.key()), e.value());
+                byKey.insert(key, e.value());
             } else {
                 next[e.value()] = k.value();
                 k.value() = e.value();

@@ -119,7 +119,22 @@ TEST(EanCode, NoEan) {
         {"000000000000O", false},
         {"\t", false},
     };
-    for (const auto& r : rows) EXPECT_EQ(eancode::isNoEan(QString(r.ean)), r.none) << r.ean;
+    // the same rule in SQL, for the readers that filter rows
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "eancode-none");
+    db.setDatabaseName(":memory:");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.prepare("SELECT " + eancode::noEanSql("?")));
+    auto sqlSays = [&](const QVariant& ean) {
+        q.addBindValue(ean);
+        EXPECT_TRUE(q.exec() && q.next()) << q.lastError().text().toStdString();
+        return q.value(0).toInt() == 1;
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(eancode::isNoEan(QString(r.ean)), r.none) << r.ean;
+        EXPECT_EQ(sqlSays(QString(r.ean)), r.none) << r.ean;
+    }
     EXPECT_TRUE(eancode::isNoEan(QString()));
+    EXPECT_TRUE(sqlSays(QVariant(QMetaType::fromType<QString>())));
     EXPECT_TRUE(eancode::isNoEan(QString::fromLatin1(eancode::kNoEan)));
 }
