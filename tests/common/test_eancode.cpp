@@ -92,8 +92,10 @@ TEST(EanCode, EqualAsTheColumnCompares) {
         QByteArray into = "a longer key left from the row before";
         eancode::keyInto(p.a, into);
         EXPECT_EQ(into, eancode::key(p.a));
-        if (QString::fromUtf8(p.a).toUtf8() == p.a && QString::fromUtf8(p.b).toUtf8() == p.b)
+        // texts that a QString holds unchanged compare alike through it
+        if (QString::fromUtf8(p.a).toUtf8() == p.a && QString::fromUtf8(p.b).toUtf8() == p.b) {
             EXPECT_EQ(eancode::same(QString::fromUtf8(p.a), QString::fromUtf8(p.b)), want);
+        }
     }
     // the table holds both outcomes where it matters
     EXPECT_TRUE(sameForSqlite("ABC-1x", "abc-1X"));

@@ -33,7 +33,10 @@ TEST_F(EanArticleTest, OrderImportAndInventoryFindTheSameArticle) {
                               {QString(r.ean), r.codare}, &err))
             << err.toStdString();
     // the storage classes the rows stand for
-    EXPECT_EQ(main.scalar("SELECT group_concat(typeof(codare), ' ') FROM codean").toString(),
+    EXPECT_EQ(main.scalar("SELECT group_concat(t, ' ') FROM (SELECT typeof(codare) t FROM codean "
+                          "ORDER BY rowid)")
+                  .toString()
+                  .toStdString(),
               "integer real real text integer null");
 
     orders::import::Lookup orders(main);
@@ -61,8 +64,10 @@ TEST_F(EanArticleTest, OrderImportAndInventoryFindTheSameArticle) {
                   r.article);
         EXPECT_EQ(all[i], r.article);
         // the code each reads from the row is the one it joined by
-        if (r.article) EXPECT_EQ(byInventory->codare, *r.article);
-        if (r.article) EXPECT_EQ(orders.eanArticleCode(r.ean), r.article);
+        if (r.article) {
+            EXPECT_EQ(byInventory->codare, *r.article);
+            EXPECT_EQ(orders.eanArticleCode(r.ean), r.article);
+        }
     }
 }
 
