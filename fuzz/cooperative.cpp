@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const cooperative::ArticleRecord a = cooperative::readArticle(line);
         checkArticle(a, 6);
         FUZZ_CHECK(a.ean.size() == 13);
-        cooperative::isNoEan(a.ean);
         checkArticle(cooperative::readArticleNoEan(line), 7);
         const cooperative::EanRecord e = cooperative::readEan(line);
         FUZZ_CHECK(e.ean.size() == 13 && e.description.size() == 30);

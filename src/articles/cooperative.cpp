@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/eancode.h"
 #include "common/records.h"
 #include "platform/paths.h"
 #include "platform/reasons.h"
@@ -201,12 +202,6 @@ std::optional<qint32> wholeField(const QString& field) {
     return qint32(v);
 }
 
-bool isNoEan(const QString& ean) {
-    for (QChar c : ean)
-        if (c != ' ' && c != '0') return false;
-    return true;
-}
-
 int progressValue(int line, int lines) {
     if (lines <= 0) return 0;
     return int(std::clamp<qint64>(qint64(line) * 20000 / lines, 0, 20100));
@@ -235,7 +230,7 @@ Result loadArticles(const platform::Database& db, const QString& file, const QSt
                 &reason))
             return {LineOutcome::Failed, reason};
         // no EAN row, though: a lookup of blanks or zeros must find no article
-        if (!isNoEan(a.ean) && !pointEan(db, a.ean, *code, &reason))
+        if (!eancode::isNoEan(a.ean) && !pointEan(db, a.ean, *code, &reason))
             return {LineOutcome::Failed, reason};
         terminal << telxonRecord(a.ean, {}, {}) << telxonRecord(a.ean, a.description, a.pack);
         if (*code != previous) {
@@ -292,7 +287,7 @@ Result loadArticlesNoEan(const platform::Database& db, const QString& file) {
 Result loadEans(const platform::Database& db, const QString& file) {
     return run(db, file, [&](int, int, const QByteArray& line) -> LineOutcome {
         const auto [ean, description] = readEan(line);
-        if (isNoEan(ean)) return skip(QStringLiteral("codice EAN vuoto"));
+        if (eancode::isNoEan(ean)) return skip(QStringLiteral("codice EAN vuoto"));
         if (description.trimmed().isEmpty()) return skip(QStringLiteral("descrizione vuota"));
         QString reason;
         // the description is stored padded by some loads and trimmed by others

@@ -53,8 +53,6 @@ EanRecord readEan(const QByteArray& line);
 // A numeric field: blanks around are ignored and a blank field is 0; nothing when it holds
 // anything but digits (or does not fit 32 bits).
 std::optional<qint32> wholeField(const QString& field);
-// An EAN field that stands for "no EAN": blank or all zeros.
-bool isNoEan(const QString& ean);
 
 // ---- loads
 struct Skipped {

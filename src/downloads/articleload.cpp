@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/eancode.h"
 #include "common/schema.h"
 #include "platform/reasons.h"
 
@@ -197,7 +198,7 @@ bool ArticleLoad::writeRecords(const ArticleFile& file, QString* error) {
 
     const num::Currency step = num::Currency::fromDouble(double(kProgressTop) / file.lines);
     num::Currency position;
-    QSet<QString> eans;  // EANs written by this load; an EAN stays with its first code
+    QSet<QByteArray> eans;  // EANs written by this load; an EAN stays with its first code
     QHash<qint32, Written> written;
     QVector<Change> changes;
     eans.reserve(file.records.size());
@@ -207,8 +208,8 @@ bool ArticleLoad::writeRecords(const ArticleFile& file, QString* error) {
         const ArticleRecord& r = file.records[i];
         advance(position, step);
 
-        // the EAN index compares without regard to case
-        const QString eanKey = r.ean.toUpper();
+        // one EAN as the EAN index has it
+        const QByteArray eanKey = eancode::key(r.ean);
         if (!eans.contains(eanKey)) {
             eans.insert(eanKey);
             addEan.bind(1, r.ean);

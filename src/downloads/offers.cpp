@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "common/context.h"
+#include "common/eancode.h"
 #include "common/numbers.h"
 #include "common/records.h"
 #include "downloads/articlefile.h"
@@ -197,7 +198,7 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
     const qint32 year = today.year();
     const int step = promotions::progressStep(file.lines);
     int counter = 0;
-    QSet<QString> written;  // EANs with a line, in any promotion
+    QSet<QByteArray> written;  // EANs with a line, in any promotion
     std::unordered_map<promotions::PromotionKey, qint32, PromotionKeyHash> lastLine;
     ModuleContext last = ctx();  // the module variables as the import leaves them
     promotions::LineWriter writer(db);
@@ -248,7 +249,7 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
             counter = promotions::nextProgress(counter, step);
             if (progress) progress(counter);
 
-            const QString eanKey = ean.toUpper();
+            const QByteArray eanKey = eancode::key(ean);
             if (written.contains(eanKey)) continue;
             written.insert(eanKey);
 

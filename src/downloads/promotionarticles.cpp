@@ -1,6 +1,7 @@
 #include "downloads/promotionarticles.h"
 
 #include "common/codec.h"
+#include "common/eancode.h"
 #include "common/numbers.h"
 #include "common/records.h"
 
@@ -19,10 +20,7 @@ QString promotionArticleFile(const QString& drive) {
     return drive + QStringLiteral("\\omba\\promolirta.txt");
 }
 
-bool PromotionArticle::hasEan() const {
-    const QString e = ean.trimmed();
-    return !e.isEmpty() && e != QStringLiteral("0000000000000");
-}
+bool PromotionArticle::hasEan() const { return !eancode::isNoEan(ean); }
 
 QList<PromotionArticle> readPromotionArticles(const QByteArray& content) {
     QList<PromotionArticle> out;

@@ -28,7 +28,7 @@ struct PromotionArticle {
     QString caption2;              // 122-129
     bool rifatturazione = false;   // 200-213 exactly "Rifatturazione"
 
-    // A blank EAN and "0000000000000" both mean none: such a line adds nothing.
+    // An EAN that is none (eancode::isNoEan): such a line adds nothing.
     bool hasEan() const;
     // A line without a readable code or price cannot be stored.
     bool loadable() const { return hasEan() && codart && price; }

@@ -9,6 +9,7 @@
 #include "common/columns.h"
 #include "common/context.h"
 #include "common/db.h"
+#include "common/eancode.h"
 #include "common/readbatch.h"
 #include "inventory/inventorydb.h"
 #include "inventory/rowentry.h"
@@ -75,8 +76,7 @@ namespace {
 // (NULL when articolo has no such article).
 const QString kMatchColumns =
     QStringLiteral("c.codare, a.codart, a.desart, a.umart, a.ivart, a.przart, a.ea1art ");
-const QString kMatchJoin =
-    QStringLiteral("FROM codean c LEFT JOIN articolo a ON a.codart = c.codare ");
+const QString kMatchJoin = QStringLiteral("FROM ") + QLatin1String(eancode::kArticleJoin) + ' ';
 
 EanMatch matchAt(const platform::Statement& q, int first) {
     EanMatch m;
@@ -92,20 +92,6 @@ EanMatch matchAt(const platform::Statement& q, int first) {
         m.article = std::move(a);
     }
     return m;
-}
-
-// NOCASE, the column's collation, folds the ASCII capitals alone.
-bool capital(QChar c) { return c >= u'A' && c <= u'Z'; }
-bool folded(const QString& text) { return std::none_of(text.cbegin(), text.cend(), capital); }
-
-// The text as the collation compares it: a text without capitals (every EAN of digits) is
-// shared, not copied.
-QString foldCase(const QString& text) {
-    if (folded(text)) return text;
-    QString out = text;
-    for (QChar& c : out)
-        if (capital(c)) c = QChar(c.unicode() - u'A' + u'a');
-    return out;
 }
 
 }  // namespace
@@ -145,66 +131,49 @@ bool MainArticles::readsWhole(qsizetype codes) {
 bool MainArticles::findAll(const QHash<QString, int>& eans,
                            const std::function<void(int, const EanMatch&)>& found, QString* error) {
     const bool whole = readsWhole(eans.size());
-    // NOCASE stops comparing at a NUL: a text holding one is left to a seek of its own
-    const auto seeks = [&](const QString& ean) {
-        return !whole || ean.isNull() || ean.contains(QChar(0));
-    };
-    // The EANs a reading finds, by the text the collation compares: the given ones as they are
-    // when each is that text already; else the places of one text chained, each to the next
-    // (-1 ends).
-    bool asGiven = whole;
+    // The EANs a reading finds, by their key as the column compares them: the places of one key
+    // chained, each to the next (-1 ends).
     int places = 0;
+    for (auto e = eans.cbegin(); e != eans.cend(); ++e) places = std::max(places, e.value() + 1);
+    QHash<QByteArray, int> byKey;
+    byKey.reserve(eans.size());
+    QVector<int> next(places, -1);
     for (auto e = eans.cbegin(); e != eans.cend(); ++e) {
-        asGiven = asGiven && !seeks(e.key()) && folded(e.key());
-        places = std::max(places, e.value() + 1);
-    }
-    QHash<QString, int> byText;
-    QVector<int> next;
-    if (!asGiven) {
-        next = QVector<int>(places, -1);
-        for (auto e = eans.cbegin(); e != eans.cend(); ++e) {
-            if (!seeks(e.key())) {
-                const QString key = foldCase(e.key());
-                const auto text = byText.find(key);
-                if (text == byText.end()) {
-                    byText.insert(key, e.value());
-                } else {
-                    next[e.value()] = text.value();
-                    text.value() = e.value();
-                }
-                continue;
+        if (whole && !e.key().isNull()) {
+            const QByteArray key = eancode::key(e.key());
+            const auto k = byKey.find(key);
+            if (k == byKey.end()) {
+                byKey.insert(key, e.value());
+            } else {
+                next[e.value()] = k.value();
+                k.value() = e.value();
             }
-            QString err;
-            const std::optional<EanMatch> m = find(e.key(), &err);
-            if (!err.isEmpty()) {
-                if (error) *error = err;
-                return false;
-            }
-            if (m) found(e.value(), *m);
+            continue;
         }
+        QString err;
+        const std::optional<EanMatch> m = find(e.key(), &err);
+        if (!err.isEmpty()) {
+            if (error) *error = err;
+            return false;
+        }
+        if (m) found(e.value(), *m);
     }
-    const QHash<QString, int>& sought = asGiven ? eans : byText;
-    qsizetype left = sought.size();
+    qsizetype left = byKey.size();
     if (left == 0) return true;
     QVector<bool> done(places, false);
     platform::Statement all(m_db, QStringLiteral("SELECT c.eanare, ") + kMatchColumns + kMatchJoin +
                                       QStringLiteral("ORDER BY c.rowid"));
+    QByteArray key;
     while (all.next()) {
-        // a NULL or a blob never equals a text, nor does a text holding a NUL one without
+        // a NULL or a blob never equals a text
         if (all.kind(0) != platform::Statement::Kind::Text) continue;
-        const QByteArrayView utf8 = all.utf8(0);
-        if (utf8.contains('\0')) continue;
-        QString ean = QString::fromUtf8(utf8);
-        // the decoding drops a leading byte-order mark, which the text holds
-        if (utf8.startsWith("\xef\xbb\xbf")) ean.prepend(QChar(0xfeff));
-        // bytes that are no UTF-8 never equal the UTF-8 of a text
-        if (ean.contains(QChar::ReplacementCharacter) && ean.toUtf8() != utf8) continue;
-        const auto s = sought.constFind(foldCase(ean));
+        eancode::keyInto(all.utf8(0), key);
+        const auto s = byKey.constFind(key);
         // the first row in storing order is the one a seek gives
-        if (s == sought.constEnd() || done[s.value()]) continue;
+        if (s == byKey.constEnd() || done[s.value()]) continue;
         done[s.value()] = true;
         const EanMatch m = matchAt(all, 1);
-        for (int p = s.value(); p >= 0; p = next.isEmpty() ? -1 : next[p]) found(p, m);
+        for (int p = s.value(); p >= 0; p = next[p]) found(p, m);
         if (--left == 0) {
             all.reset();
             return true;

@@ -4,22 +4,16 @@
 #include <vector>
 
 #include "common/columns.h"
+#include "common/eancode.h"
 #include "common/numbers.h"
 #include "common/textsearch.h"
 
 namespace orders::import {
 
-bool isNoEan(const QString& ean) {
-    for (const QChar c : ean)
-        if (c != ' ' && c != '0') return false;
-    return true;
-}
-
 namespace {
 // Parts and EANs compare without regard to the case of ASCII letters, as the `eanare` column's
-// NOCASE collation has it; any other character compares as it is (contiene() folds every letter
-// of a part that holds a non-ASCII character).
-char foldedChar(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+// NOCASE collation has it (eancode holds that rule).
+constexpr auto foldedChar = eancode::foldedByte;
 void foldInPlace(QByteArray& b) {
     for (char& c : b) c = foldedChar(c);
 }
@@ -29,15 +23,13 @@ QByteArray folded(const QString& s) {
     return b;
 }
 
-// Whether two `eanare` values are one EAN as the column's NOCASE collation has it: texts equal but
-// for the case of ASCII letters; a value of another storage class is another EAN.
+// Whether two `eanare` values are one EAN as the column has it; a value of another storage class
+// is another EAN.
 bool sameEan(platform::Statement::Kind kind, QByteArrayView a, platform::Statement::Kind otherKind,
              QByteArrayView b) {
-    if (kind != otherKind || a.size() != b.size()) return false;
+    if (kind != otherKind) return false;
     if (kind != platform::Statement::Kind::Text) return a == b;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (foldedChar(a[i]) != foldedChar(b[i])) return false;
-    return true;
+    return eancode::same(a, b);
 }
 }  // namespace
 
@@ -47,20 +39,17 @@ Lookup::Lookup(const platform::Database& db)
                 QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
                     .arg(kArticleFields)),
       m_firstEan(db, "SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1"),
-      // the first row of the EAN, and the article of its code as articleByCode() finds it: the
-      // code rounded to a whole as the code read alone is (the article key is unique, so the
-      // join gives one row at most)
-      m_byEan(db, QStringLiteral("SELECT e.[codare], %1 FROM (SELECT [codare] FROM codean "
-                                 "WHERE [eanare] = ? ORDER BY rowid LIMIT 1) e "
-                                 "LEFT JOIN articolo a ON a.[codart] = CASE "
-                                 "WHEN typeof(e.[codare]) = 'integer' THEN e.[codare] "
-                                 "ELSE CAST(round(e.[codare]) AS INTEGER) END")
-                      .arg(QString::fromLatin1(kArticleFields).replace('[', "a.["))),
+      // the first row of the EAN and its article (the article key is unique, so the join gives
+      // one row at most)
+      m_byEan(db, QStringLiteral("SELECT c.[codare], %1 FROM %2 WHERE c.[eanare] = ? "
+                                 "ORDER BY c.rowid LIMIT 1")
+                      .arg(QString::fromLatin1(kArticleFields).replace('[', "a.["),
+                           QLatin1String(eancode::kArticleJoin))),
       m_db(db),
       m_pieces(db, QStringLiteral("codean"), QStringLiteral("eanare")) {}
 
 std::optional<qint32> Lookup::eanArticleCode(const QString& ean) {
-    if (isNoEan(ean)) return std::nullopt;
+    if (eancode::isNoEan(ean)) return std::nullopt;
     m_ean.bind(1, ean);
     if (!m_ean.next()) return std::nullopt;
     std::optional<qint32> code;
@@ -95,7 +84,7 @@ std::optional<Article> Lookup::articleByCode(qint32 codart) {
 
 Lookup::EanArticle Lookup::byEan(const QString& ean) {
     EanArticle found;
-    if (isNoEan(ean)) return found;
+    if (eancode::isNoEan(ean)) return found;
     m_byEan.bind(1, ean);
     if (!m_byEan.next()) return found;
     if (!m_byEan.isNull(0)) found.codare = qint32(dbcolumn::whole(m_byEan, 0));
@@ -116,7 +105,7 @@ std::optional<QString> Lookup::firstEanOf(qint32 codare) {
 }
 
 std::optional<QString> Lookup::soleEanContaining(const QString& part) {
-    if (isNoEan(part)) return std::nullopt;
+    if (eancode::isNoEan(part)) return std::nullopt;
     const QString table = QStringLiteral("codean");
     const QString column = QStringLiteral("eanare");
     // the EANs are told apart here: DISTINCT's temporary b-tree, made anew at every search, cost
@@ -204,7 +193,7 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
     qsizetype left = 0;
     std::vector<char> buffer;
     for (const QString& p : parts) {
-        if (isNoEan(p)) continue;
+        if (eancode::isNoEan(p)) continue;
         const QByteArray f = folded(p);
         const quint64 h = hashOf(padded(f, buffer), f.size());
         QList<QByteArray>& same = wanted[h];

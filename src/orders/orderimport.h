@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/eancode.h"
 #include "common/textsearch.h"
 #include "orders/orderstore.h"
 #include "orders/quickentry.h"
@@ -28,10 +29,6 @@
 namespace orders::import {
 
 // ---- lookup -----------------------------------------------------------------------------------
-
-// A code of nothing but blanks and zeros (empty, 13 blanks, "0000000000000") means "no EAN": such
-// a code is never looked up.
-bool isNoEan(const QString& ean);
 
 // The lookups of one import, each statement prepared once (a file may hold thousands of codes).
 class Lookup {
@@ -75,7 +72,7 @@ private:
 // For each of `parts` (plain characters, letters in any case): the EAN of the first `codean` row,
 // in table order, that contains it, and that row's article code. Every part of an import is sought
 // in one pass over `codean`, as a search per part would read the whole table each time. A part that
-// is no EAN (isNoEan) is never sought.
+// is no EAN (eancode::isNoEan) is never sought.
 class FirstEanContaining {
 public:
     FirstEanContaining(const platform::Database& db, const QStringList& parts);

@@ -543,9 +543,8 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
         return std::nullopt;
     }
     // the first line of each EAN in line order, read once: a file may scan thousands of codes
-    // (EANs compare upper-cased, every letter folded: wider than the field's NOCASE collation,
-    // which folds ASCII letters only)
-    QHash<QString, Line> byEan;
+    // (EANs compare as the field's NOCASE collation does)
+    QHash<QByteArray, Line> byEan;
     byEan.reserve(lines.size());
     {
         platform::Statement read(
@@ -555,7 +554,7 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
         read.bind(1, key.anno);
         read.bind(2, key.numero);
         while (read.next()) {
-            const QString k = dbcolumn::text(read, 1).toUpper();
+            const QByteArray k = eancode::key(read.utf8(1));
             if (byEan.contains(k)) continue;
             // what growing the line works from, and whether it takes the article of a code now
             // known; the rest is written from the file's line or worked out anew
@@ -579,8 +578,8 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
     platform::Statement update(db, kMergeLine);
     platform::Statement growth(db, kGrowLine);
     for (const Line& l : lines) {
-        const QString k = l.eanrig.toUpper();
-        const bool merges = blank == BlankEan::Merges || !k.trimmed().isEmpty();
+        const QByteArray k = eancode::key(l.eanrig);
+        const bool merges = blank == BlankEan::Merges || !l.eanrig.trimmed().isEmpty();
         if (auto it = merges ? byEan.find(k) : byEan.end(); it != byEan.end()) {
             // the line of a code that named no article becomes the line of the article that
             // this code now names

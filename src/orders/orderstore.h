@@ -13,6 +13,7 @@
 #include <QVector>
 #include <optional>
 
+#include "common/eancode.h"
 #include "platform/database.h"
 
 namespace orders {
@@ -63,7 +64,7 @@ struct Line {
 // The marks of a line whose article is not in the article master.
 inline constexpr qint32 kArticleNotFound = 999999;
 inline const char* const kArticleNotFoundText = "Articolo non Trovato !!!!!!!";
-inline const char* const kNoEan = "0000000000000";
+using eancode::kNoEan;
 
 // ---- what an order can take ------------------------------------------------------------------
 

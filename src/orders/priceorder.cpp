@@ -7,6 +7,7 @@
 #include "articles/pricelist.h"
 #include "common/clock.h"
 #include "common/context.h"
+#include "common/eancode.h"
 #include "common/numbers.h"
 
 namespace priceorder {
@@ -101,9 +102,8 @@ bool hasQuantities(const platform::Database& db) {
 }
 
 bool copyHasQuantities(const platform::Database& db) {
-    return db.scalar(
-                 "SELECT EXISTS (SELECT 1 FROM doppio WHERE Colli > 0 AND ifnull(eanare, '') <> ?)",
-                 {QString(orders::kNoEan)})
+    return db.scalar("SELECT EXISTS (SELECT 1 FROM doppio WHERE Colli > 0 AND NOT " +
+                     eancode::noEanSql("[eanare]") + ")")
                .toInt() != 0;
 }
 

@@ -1,6 +1,7 @@
 #include "orders/quickentry.h"
 
 #include "articles/pricelist.h"
+#include "common/eancode.h"
 #include "common/numbers.h"
 
 namespace orders {
@@ -59,7 +60,7 @@ LookupResult lookUpTyped(const platform::Database& db, const QString& text) {
 }
 
 QString lineEan(const platform::Database& db, const Article& a) {
-    if (a.ea1art != QLatin1String(kNoEan)) return a.ea1art;
+    if (!eancode::isNoEan(a.ea1art)) return a.ea1art;
     const QVariant first = db.scalar(
         "SELECT [eanare] FROM codean WHERE [codare] = ? ORDER BY rowid LIMIT 1", {a.codart});
     return first.isValid() ? first.toString() : QString::fromLatin1(kNoEan);

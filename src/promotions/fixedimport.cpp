@@ -155,7 +155,7 @@ FixedImport importFixed(const platform::Database& db, const platform::Database& 
             l.przpub = currency(a.przpub);
             ric = sellingMargin(a, *l.przpub);
         };
-        if (!isNoEan(f.ean)) {
+        if (!eancode::isNoEan(f.ean)) {
             const auto code = look.articleOfEan(f.ean, &r.error);
             if (!r.error.isEmpty()) return r;
             if (!code) {

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "common/dates.h"
+#include "common/eancode.h"
 #include "common/numbers.h"
 
 namespace promotions {
@@ -74,8 +75,7 @@ LineQuery lineQuery(const PromotionKey& key, LineSearch search, const QString& t
             q.order = QStringLiteral("ORDER BY [descrizione], rowid");
             break;
         case LineSearch::OrderCheck:
-            q.where += QStringLiteral("and sel > 0 and trim(ifnull(eanrig, '')) NOT IN ('', ?) ");
-            q.params << QString::fromLatin1(kNoEan);
+            q.where += "and sel > 0 and NOT " + eancode::noEanSql("[eanrig]") + ' ';
             q.order = QStringLiteral("ORDER BY [descrizione], rowid");
             break;
     }

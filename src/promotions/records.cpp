@@ -159,11 +159,6 @@ bool insertHeader(const platform::Database& db, const Header& h, QString* error)
 
 }  // namespace
 
-bool isNoEan(const QString& ean) {
-    const QString t = ean.trimmed();
-    return t.isEmpty() || t == QLatin1String(kNoEan);
-}
-
 // ---- headers --------------------------------------------------------------------------------
 
 QVector<Header> headers(const platform::Database& db, Kinds kinds, QString* error) {

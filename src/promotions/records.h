@@ -15,6 +15,7 @@
 #include <QVector>
 #include <optional>
 
+#include "common/eancode.h"
 #include "platform/database.h"
 
 namespace promotions {
@@ -76,9 +77,7 @@ struct SupplierArticle {
     std::optional<double> cofart, cobart, cosmp, przpub;
 };
 
-// The EAN that stands for none; empty text and 13 blanks count as none too.
-inline const char* const kNoEan = "0000000000000";
-bool isNoEan(const QString& ean);
+using eancode::kNoEan;
 
 // ---- headers --------------------------------------------------------------------------------
 

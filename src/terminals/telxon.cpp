@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "common/dates.h"
+#include "common/eancode.h"
 #include "common/numbers.h"
 #include "common/readbatch.h"
 #include "orders/orderimport.h"
@@ -58,7 +59,7 @@ Acquired acquire(const platform::Database& db, const QList<QByteArray>& records,
         }
         if (byCode) lineEan = a->ea1art;
         double price = a->przart;
-        if (a->codart != orders::kArticleNotFound && !imp::isNoEan(lineEan)) {
+        if (a->codart != orders::kArticleNotFound && !eancode::isNoEan(lineEan)) {
             const std::optional<double> promo = promotionPrice(db, lineEan, day);
             if (promo && *promo != 0) price = *promo;
         }

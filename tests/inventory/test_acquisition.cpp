@@ -149,7 +149,7 @@ TEST_F(AcquisitionTest, ManyEansFoundAsEachAlone) {
     };
     MainArticles lookup(main);
     QVector<std::optional<EanMatch>> whole;
-    // EANs of small letters and digits are sought as given, others by their folded text
+    // some of the EANs, then all of them: each is found as its own seek finds it
     for (const bool all : {false, true}) {
         QHash<QString, int> places;
         for (int i = 0; i < eans.size(); ++i)
