@@ -9,6 +9,7 @@
 
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/schema.h"
 #include "common/textsearch.h"
 
 namespace pricelist {
@@ -214,12 +215,13 @@ public:
         : m_db(db),
           // a pair counts when one of its articles is of the management type and, for the list
           // joined to codean, has an EAN
-          m_keep(db, QString("SELECT 1 FROM articolo a INDEXED BY articolo_gruppi WHERE "
-                             "rtrim(a.desgru) COLLATE NOCASE IS ?1 AND rtrim(a.dessot) COLLATE "
-                             "NOCASE IS ?2 AND a.tipges = ?3 %1LIMIT 1")
-                         .arg(source == Source::ArticleEans
-                                  ? "AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = a.codart) "
-                                  : "")) {}
+          m_keep(db,
+                 QString("SELECT 1 FROM articolo a INDEXED BY %1 WHERE %2 IS ?1 AND %3 IS ?2 "
+                         "AND a.tipges = ?3 %4LIMIT 1")
+                     .arg(index(), schema::articleGroupKey("a."), schema::articleSubgroupKey("a."),
+                          source == Source::ArticleEans
+                              ? "AND EXISTS (SELECT 1 FROM codean e WHERE e.codare = a.codart) "
+                              : "")) {}
 
     bool run(const QString& tipges, QVector<QPair<QString, QString>>* pairs, QString* error) {
         if (!m_keep.ok()) return fail(m_keep, error);
@@ -251,6 +253,10 @@ public:
 private:
     enum Step { kFirst, kSubgroupAfter, kSubgroupAfterNull, kGroupAfter, kGroupAfterNull, kSteps };
 
+    static QString index() {
+        return schema::indexSqlName(QStringLiteral("articolo"), QStringLiteral("gruppi"));
+    }
+
     static void bindText(platform::Statement& st, int pos, const std::optional<QString>& text) {
         if (text)
             st.bind(pos, *text);
@@ -265,20 +271,33 @@ private:
     // The pair after (group, subgroup) that the step looks for, into m_group and m_subgroup.
     bool next(Step step, const std::optional<QString>& group,
               const std::optional<QString>& subgroup, QString* error) {
-        static const char* const where[kSteps] = {
-            "",
-            "WHERE rtrim(desgru) COLLATE NOCASE IS ?1 AND rtrim(dessot) COLLATE NOCASE > ?2 ",
-            "WHERE rtrim(desgru) COLLATE NOCASE IS ?1 AND rtrim(dessot) COLLATE NOCASE >= '' ",
-            "WHERE rtrim(desgru) COLLATE NOCASE > ?1 ",
-            "WHERE rtrim(desgru) COLLATE NOCASE >= '' ",
-        };
-        // within a group, the order of the subgroups alone: else SQLite sorts the rest of it
-        const bool inGroup = step == kSubgroupAfter || step == kSubgroupAfterNull;
-        if (!m_steps[step])
-            m_steps[step].emplace(
-                m_db, QString("SELECT rtrim(desgru) COLLATE NOCASE, rtrim(dessot) COLLATE NOCASE "
-                              "FROM articolo INDEXED BY articolo_gruppi %1ORDER BY %2 LIMIT 1")
-                          .arg(where[step], inGroup ? "2" : "1, 2"));
+        if (!m_steps[step]) {
+            // the index's own key expressions, so that SQLite reads the pairs along it
+            const QString gk = schema::articleGroupKey(), sk = schema::articleSubgroupKey();
+            QString where;
+            switch (step) {
+                case kSubgroupAfter:
+                    where = QString("WHERE %1 IS ?1 AND %2 > ?2 ").arg(gk, sk);
+                    break;
+                case kSubgroupAfterNull:
+                    where = QString("WHERE %1 IS ?1 AND %2 >= '' ").arg(gk, sk);
+                    break;
+                case kGroupAfter:
+                    where = QString("WHERE %1 > ?1 ").arg(gk);
+                    break;
+                case kGroupAfterNull:
+                    where = QString("WHERE %1 >= '' ").arg(gk);
+                    break;
+                case kFirst:
+                case kSteps:
+                    break;
+            }
+            // within a group, the order of the subgroups alone: else SQLite sorts the rest of it
+            const bool inGroup = step == kSubgroupAfter || step == kSubgroupAfterNull;
+            m_steps[step].emplace(m_db, QString("SELECT %1, %2 FROM articolo INDEXED BY %3 %4ORDER "
+                                                "BY %5 LIMIT 1")
+                                            .arg(gk, sk, index(), where, inGroup ? "2" : "1, 2"));
+        }
         platform::Statement& st = *m_steps[step];
         if (!st.ok()) return fail(st, error);
         if (step == kSubgroupAfter || step == kSubgroupAfterNull || step == kGroupAfter)

@@ -63,6 +63,14 @@ QString indexSqlName(const QString& tableName, const QString& index) {
     return tableName + "_" + index;
 }
 
+QString articleGroupKey(const QString& prefix) {
+    return "rtrim(" + prefix + "desgru) COLLATE NOCASE";
+}
+
+QString articleSubgroupKey(const QString& prefix) {
+    return "rtrim(" + prefix + "dessot) COLLATE NOCASE";
+}
+
 QString createIndexSql(const QString& table, const Index& i) {
     QStringList keys;
     for (const QString& k : i.fields) keys << (k.contains('(') ? k : "[" + k + "]");
@@ -86,7 +94,10 @@ QString searchIndexName(const QString& table, const QString& column) {
 QStringList createSearchIndexSql(const QString& table, const QString& column) {
     const QString index = searchIndexName(table, column);
     // detail=none keeps no positions: a query asks for rows holding every piece, and contiene()
-    // decides whether they stand together
+    // decides whether they stand together. The index holds the table's implicit rowid, which
+    // VACUUM may renumber in a table without an INTEGER PRIMARY KEY: nothing compacts the file
+    // today (a backup copies its pages as they are), and any compaction added must call
+    // rebuildSearchIndexes() after it.
     return QStringList{QString("CREATE VIRTUAL TABLE [%1] USING fts5([%2], content='%3', "
                                "tokenize='trigram', detail='none', columnsize=0)")
                            .arg(index, column, table),
@@ -201,6 +212,20 @@ bool addSearchIndex(const platform::Database& db, const QString& table, const QS
         error);
 }
 }  // namespace
+
+bool rebuildSearchIndexes(const platform::Database& db, QString* error) {
+    return execInTransaction(
+        db,
+        [&] {
+            QStringList out;
+            for (const Table& t : mainTables())
+                for (const QString& column : t.searched)
+                    if (hasSearchIndex(db, t.name, column))
+                        out << rebuildSearchIndexSql(t.name, column);
+            return out;
+        },
+        error);
+}
 
 namespace {
 // Inserts the table's own rows; inside the caller's transaction.
@@ -391,8 +416,7 @@ const QVector<Table>& mainTables() {
           dbl("ricart")},
          {primary({"codart"}), plain("desart", {"desart"}),
           // the group tree's distinct pairs and a group's list read this index alone
-          plain("gruppi",
-                {"rtrim(desgru) COLLATE NOCASE", "rtrim(dessot) COLLATE NOCASE", "tipges"}),
+          plain("gruppi", {articleGroupKey(), articleSubgroupKey(), "tipges"}),
           // the supplier search's order: a common supplier's first rows are met along it
           plain("fornitori", {"desgru", "desfor", "desart"}),
           // the articles given a quantity, in the order they become order lines

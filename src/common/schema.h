@@ -79,6 +79,11 @@ QString sqlType(Type type);
 QString columnSql(const Field& f);
 // SQL name of an index: table, underscore, index name.
 QString indexSqlName(const QString& table, const QString& index);
+// The keys of articolo's index "gruppi" over the group and subgroup an article shows in the group
+// tree: a query that is to be served by the index names them as written here. `prefix` is the
+// table's alias and a dot ("a."), or nothing.
+QString articleGroupKey(const QString& prefix = {});
+QString articleSubgroupKey(const QString& prefix = {});
 // CREATE [UNIQUE] INDEX statement of one index of a table.
 QString createIndexSql(const QString& table, const Index& index);
 // CREATE TABLE followed by the CREATE INDEX statements of a table.
@@ -103,6 +108,10 @@ bool isSearched(const QString& table, const QString& column);
 bool hasSearchIndex(const platform::Database& db, const QString& table, const QString& column);
 // Whether the database holds the index of every searched column of the main database.
 bool hasSearchIndexes(const platform::Database& db);
+// Fills every trigram index the database holds anew from its rows, in one transaction. An index
+// finds its rows by their implicit rowid, which VACUUM (or VACUUM INTO) may renumber: whatever
+// compacts the file calls this after it.
+bool rebuildSearchIndexes(const platform::Database& db, QString* error = nullptr);
 
 // Runs the statements in turn, up to the first that fails.
 bool execAll(const platform::Database& db, const QStringList& statements, QString* error = nullptr);

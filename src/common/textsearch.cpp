@@ -3,7 +3,6 @@
 #include <QList>
 #include <QStringList>
 #include <algorithm>
-#include <map>
 
 #include "common/schema.h"
 
@@ -63,12 +62,32 @@ std::optional<QString> joined(const QStringList& pieces) {
 
 std::optional<QString> trigramQuery(const QString& part) { return joined(trigramPieces(part)); }
 
+std::shared_ptr<PieceCounts::Counts> PieceCounts::of(const QString& file, const QString& index) {
+    auto it =
+        std::find_if(m_kept.begin(), m_kept.end(), [&](const File& f) { return f.name == file; });
+    if (it == m_kept.end()) {
+        m_kept.push_front({file, {}});
+        if (int(m_kept.size()) > m_files) m_kept.pop_back();
+    } else if (it != m_kept.begin()) {
+        m_kept.splice(m_kept.begin(), m_kept, it);
+    }
+    std::shared_ptr<Counts>& counts = m_kept.front().indexes[index];
+    if (!counts) counts = std::make_shared<Counts>();
+    return counts;
+}
+
+QStringList PieceCounts::files() const {
+    QStringList out;
+    for (const File& f : m_kept) out << f.name;
+    return out;
+}
+
 PieceQuery::PieceQuery(const platform::Database& db, const QString& table, const QString& column)
     : m_db(db), m_table(table), m_column(column) {
-    // one set for each index of each database file (the program runs its windows in one thread);
-    // a map keeps each set where it is while others are added
-    static std::map<QString, QHash<QString, int>> rows;
-    m_rows = &rows[db.file() + QLatin1Char('\n') + schema::searchIndexName(table, column)];
+    // the program runs its windows in one thread; the main, inventory and article files and one
+    // more are the most a window works on at once
+    static PieceCounts counts(4);
+    m_rows = counts.of(db.file(), schema::searchIndexName(table, column));
 }
 
 std::optional<QList<std::pair<int, QString>>> PieceQuery::counted(const QString& part) {

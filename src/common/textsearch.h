@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <list>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -18,6 +20,28 @@ namespace textsearch {
 // syntax). Nothing when the part has no three characters in a row that the index folds as
 // contiene() does (a piece shorter than three characters): the caller then reads every row.
 std::optional<QString> trigramQuery(const QString& part);
+
+// The rows that each piece of an index holds, as PieceQuery counted them, kept for the few database
+// files used last: a run that opens file after file keeps the counts of no more than `files` of
+// them. A search that holds the counts of a file keeps them after the file leaves.
+class PieceCounts {
+public:
+    using Counts = QHash<QString, int>;  // by quoted piece
+    explicit PieceCounts(int files) : m_files(files) {}
+    // The counts of `index` in `file` (empty when the file is not among those kept); the file
+    // becomes the one used last.
+    std::shared_ptr<Counts> of(const QString& file, const QString& index);
+    // The files whose counts are kept, the one used last first.
+    QStringList files() const;
+
+private:
+    struct File {
+        QString name;
+        QHash<QString, std::shared_ptr<Counts>> indexes;
+    };
+    int m_files;
+    std::list<File> m_kept;  // the one used last first
+};
 
 // The index query of many searches of one column (the codes of an import): a part is narrowed by
 // its pieces that fewer than 20,000 rows hold, by all of them when every piece is that common. A
@@ -42,7 +66,7 @@ private:
     QString m_column;
     std::optional<bool> m_indexed;
     std::optional<platform::Statement> m_count;
-    QHash<QString, int>* m_rows = nullptr;  // by quoted piece, shared by every search
+    std::shared_ptr<PieceCounts::Counts> m_rows;  // shared by every search of the index
 };
 
 // Whether a search for `part` in `column` of `table` is to read the rows the column's trigram index

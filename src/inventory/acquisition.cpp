@@ -11,6 +11,7 @@
 #include "common/db.h"
 #include "common/eancode.h"
 #include "common/readbatch.h"
+#include "common/rowinserter.h"
 #include "inventory/inventorydb.h"
 #include "inventory/rowentry.h"
 #include "platform/paths.h"
@@ -289,9 +290,10 @@ namespace {
 class RowWriter {
 public:
     RowWriter(const platform::Database& inv, int anno, int mese, bool numbered, QString* error)
-        : m_inv(inv),
-          m_t(inv),
-          m_q(inv.handle()),
+        : m_t(inv),
+          m_row(inv, QStringLiteral("inventario"),
+                {"ns", "anno", "mese", "articolo", "ean", "imballo", "prezzo", "quantita", "Colli",
+                 "descrizione", "iva", "unitam", "totrig"}),
           m_anno(anno),
           m_mese(mese),
           m_numbered(numbered) {
@@ -306,44 +308,23 @@ public:
                        QStringLiteral("SELECT max(ns) FROM inventario WHERE anno = ? AND mese = ?"),
                        {anno, mese}, error)
                     .toInt();
-        if (!m_q.prepare(QStringLiteral(
-                "INSERT INTO inventario ([ns],[anno],[mese],[articolo],[ean],[imballo],[prezzo],"
-                "[quantita],[Colli],[descrizione],[iva],[unitam],[totrig]) "
-                "VALUES (?,?,?,?,?,1,?,?,?,?,?,?,?)"))) {
-            if (error) *error = inv.failure(m_q.lastError(), QStringLiteral("inventario"));
-            return;
-        }
-        m_ok = true;
+        m_ok = m_row.ok(error);
     }
     bool ok() const { return m_ok; }
 
     bool add(const CountRow& r, QString* error) {
-        m_q.bindValue(0, m_numbered ? QVariant(++m_ns) : QVariant());
-        m_q.bindValue(1, m_anno);
-        m_q.bindValue(2, m_mese);
-        m_q.bindValue(3, r.articolo);
-        m_q.bindValue(4, r.ean);
-        m_q.bindValue(5, r.prezzo);
-        m_q.bindValue(6, r.quantita);
-        m_q.bindValue(7, r.colli);
-        m_q.bindValue(8, r.descrizione);
-        m_q.bindValue(9, r.iva);
-        m_q.bindValue(10, r.unitam);
-        m_q.bindValue(11, r.totrig);
-        if (m_q.exec()) return true;
-        if (error) *error = m_inv.failure(m_q.lastError(), QStringLiteral("inventario"));
-        return false;
+        // imballo: one piece a pack
+        m_row.bindRow(m_numbered ? std::optional<int>(++m_ns) : std::nullopt, m_anno, m_mese,
+                      r.articolo, r.ean, 1, r.prezzo, r.quantita, r.colli, r.descrizione, r.iva,
+                      r.unitam, r.totrig);
+        return m_row.add(error);
     }
 
-    bool commit(QString* error) {
-        m_q.finish();
-        return m_t.commit(error);
-    }
+    bool commit(QString* error) { return m_t.commit(error); }
 
 private:
-    platform::Database m_inv;
     platform::Transaction m_t;
-    QSqlQuery m_q;
+    dbwrite::RowInserter m_row;
     int m_anno;
     int m_mese;
     bool m_numbered;
@@ -407,14 +388,15 @@ AcquireResult acquireFromMain(MainVariant variant, CountLayout layout, const QBy
     if (!writer.ok()) return r;
     int written = 0;
     {
-        const dbread::Batch reads(*main);
+        dbread::Batch reads(*main);
         MainArticles lookup(*main);
         const auto write = [&](const CountRow& row) {
             ++written;
             return writer.add(row, &r.error);
         };
         if (!rowsFromMain(variant, readCountLines(layout, content), lookup, write, &r.error,
-                          progress))
+                          progress) ||
+            !reads.end(&r.error))
             return r;
     }
     if (!writer.commit(&r.error)) return r;

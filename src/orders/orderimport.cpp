@@ -145,42 +145,53 @@ std::optional<QString> Lookup::soleEanContaining(const QString& part) {
 namespace {
 // The slots that count the hashes of the parts still sought.
 constexpr size_t kSeenSlots = 65536;
-// Bytes a piece's hash may read past its end: a buffer holds as many zero bytes after its text.
-constexpr qsizetype kPad = 8;
-quint64 word(const char* p) {
-    quint64 w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-// The hash of a piece longer than hashOf() reads as words.
+// The hash of a piece longer than FoldedText::hash() reads as words.
 quint64 longHash(const char* p, qsizetype n) {
     quint64 h = 0;
     for (qsizetype i = 0; i < n; ++i) h = h * 0x100000001b3ULL + uchar(p[i]);
     return h;
 }
-// The hash of the `n` bytes at `p` (followed by kPad readable bytes). Each piece of an EAN is
-// hashed on its own, without a chain of steps from the piece before, so the pieces of a row are
-// worked side by side: up to 16 bytes are read as one or two words. Equal bytes give equal hashes,
-// so only a hit needs the bytes compared.
-Q_ALWAYS_INLINE quint64 hashOf(const char* p, qsizetype n) {
-    if (n <= 8) return word(p) & (n == 8 ? ~quint64(0) : (quint64(1) << (8 * n)) - 1);
-    if (n <= 16) return word(p) * 0xff51afd7ed558ccdULL ^ word(p + n - 8);
-    return longHash(p, n);
-}
+// A text folded into a buffer that owns eight zero bytes after it, so that the hash of a short
+// piece reads one whole word even at the text's end: the padding is the buffer's own, no caller
+// has to provide it. The buffer is kept from text to text, as this runs for every EAN of the table.
+class FoldedText {
+public:
+    void assign(QByteArrayView text) {
+        m_size = text.size();
+        if (m_bytes.size() < size_t(m_size) + kPad) m_bytes.resize(size_t(m_size) + kPad);
+        char* out = m_bytes.data();
+        const char* in = text.data();
+        for (qsizetype i = 0; i < m_size; ++i) out[i] = foldedChar(in[i]);
+        std::memset(out + m_size, 0, kPad);
+    }
+    qsizetype size() const { return m_size; }
+    QByteArrayView piece(qsizetype at, qsizetype n) const { return {m_bytes.data() + at, n}; }
+    // The hash of the `n` bytes at `at` (at + n <= size()). Each piece of an EAN is hashed on its
+    // own, without a chain of steps from the piece before, so the pieces of a row are worked side
+    // by side: up to 16 bytes are read as one or two words. Equal bytes give equal hashes, so only
+    // a hit needs the bytes compared.
+    Q_ALWAYS_INLINE quint64 hash(qsizetype at, qsizetype n) const {
+        Q_ASSERT(at >= 0 && n > 0 && at + n <= m_size);
+        const char* p = m_bytes.data() + at;
+        // a piece of eight bytes or fewer: one word, within the padding at worst
+        if (n <= 8) return word(p) & (n == 8 ? ~quint64(0) : (quint64(1) << (8 * n)) - 1);
+        if (n <= 16) return word(p) * 0xff51afd7ed558ccdULL ^ word(p + n - 8);
+        return longHash(p, n);
+    }
+
+private:
+    static constexpr size_t kPad = sizeof(quint64);
+    static quint64 word(const char* p) {
+        quint64 w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    }
+    std::vector<char> m_bytes;
+    qsizetype m_size = 0;
+};
 // The slot of a hash: the top bits of its product with an odd constant, which depend on every bit
 // of it.
 size_t seenSlot(quint64 h) { return size_t((h * 0x9e3779b97f4a7c15ULL) >> 48); }
-// `text` folded into `into`, followed by kPad zero bytes that hashOf() may read. A buffer of its
-// own, not a QByteArray: this runs for every EAN of the table.
-const char* padded(QByteArrayView text, std::vector<char>& into) {
-    const size_t n = size_t(text.size());
-    if (into.size() < n + kPad) into.resize(n + kPad);
-    char* out = into.data();
-    const char* in = text.data();
-    for (size_t i = 0; i < n; ++i) out[i] = foldedChar(in[i]);
-    std::memset(out + n, 0, size_t(kPad));
-    return out;
-}
 }  // namespace
 
 FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStringList& parts) {
@@ -191,11 +202,12 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
     std::vector<quint16> seen(kSeenSlots, 0);
     QList<qsizetype> widths;
     qsizetype left = 0;
-    std::vector<char> buffer;
+    FoldedText text;
     for (const QString& p : parts) {
         if (eancode::isNoEan(p)) continue;
         const QByteArray f = folded(p);
-        const quint64 h = hashOf(padded(f, buffer), f.size());
+        text.assign(f);
+        const quint64 h = text.hash(0, f.size());
         QList<QByteArray>& same = wanted[h];
         if (same.contains(f)) continue;
         same << f;
@@ -215,17 +227,18 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
         if (q.kind(0) != platform::Statement::Kind::Text) continue;
         const QByteArrayView ean = q.utf8(0);
         // folded into the same buffer row after row
-        const char* bytes = padded(ean, buffer);
-        const qsizetype size = ean.size();
+        text.assign(ean);
+        const qsizetype size = text.size();
         for (const qsizetype w : widths)
             for (qsizetype i = 0; i + w <= size; ++i) {
-                const quint64 h = hashOf(bytes + i, w);
+                const quint64 h = text.hash(i, w);
                 if (seen[seenSlot(h)] == 0) continue;
                 const auto it = wanted.find(h);
                 if (it == wanted.end()) continue;
                 for (qsizetype k = 0; k < it->size(); ++k) {
                     const QByteArray& part = it->at(k);
-                    if (part.size() != w || memcmp(part.constData(), bytes + i, size_t(w)) != 0)
+                    if (part.size() != w ||
+                        memcmp(part.constData(), text.piece(i, w).data(), size_t(w)) != 0)
                         continue;
                     Found found{QString::fromUtf8(ean), std::nullopt};
                     if (!q.isNull(1)) found.codare = qint32(dbcolumn::whole(q, 1));

@@ -13,6 +13,7 @@
 #include "common/dates.h"
 #include "common/dbvalue.h"
 #include "common/numbers.h"
+#include "common/rowinserter.h"
 #include "common/schema.h"
 
 namespace orders {
@@ -87,57 +88,25 @@ void bindText(platform::Statement& q, int pos, const QString& v) {
     else
         q.bind(pos, v);
 }
-void bindLong(platform::Statement& q, int pos, const std::optional<qint32>& v) {
-    if (v)
-        q.bind(pos, *v);
-    else
-        q.bindNull(pos);
-}
 
 // Adds order lines through one statement prepared once and bound straight to SQLite: an import
 // writes thousands of them.
 class LineInserter {
 public:
     explicit LineInserter(const platform::Database& db)
-        : m_db(db),
-          m_q(db,
-              "INSERT INTO movimenti ([bannoc], [bnumer], [bns], [bdator], [articoli], [eanrig], "
-              "[descrizione], [unitam], [imballo], [prezzo], [iva], [quantita], [Colli], "
-              "[totrig], [desgru], [note], [desfor], [bflag1], [bflag2], [bflag3]) "
-              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)") {}
+        : m_row(db, QStringLiteral("movimenti"),
+                {"bannoc", "bnumer",  "bns",    "bdator", "articoli", "eanrig", "descrizione",
+                 "unitam", "imballo", "prezzo", "iva",    "quantita", "Colli",  "totrig",
+                 "desgru", "note",    "desfor", "bflag1", "bflag2",   "bflag3"}) {}
     // `id` gets the row id of the line added.
     bool insert(const OrderKey& key, qint16 bns, const Line& l, QString* error,
                 qint64* id = nullptr) {
-        m_q.bind(1, key.anno);
-        m_q.bind(2, key.numero);
-        m_q.bind(3, int(bns));
-        m_q.bind(4, dateText(l.bdator));
-        m_q.bind(5, l.articoli);
-        bindText(m_q, 6, cut(l.eanrig, m_widths.eanrig));
-        bindText(m_q, 7, cut(l.descrizione, m_widths.descrizione));
-        bindText(m_q, 8, cut(l.unitam, m_widths.unitam));
-        m_q.bind(9, l.imballo);
-        m_q.bind(10, l.prezzo);
-        m_q.bind(11, l.iva);
-        m_q.bind(12, l.quantita);
-        m_q.bind(13, l.colli);
-        m_q.bind(14, l.totrig);
-        bindOptional(m_q, 15, l.desgru, m_widths.desgru);
-        bindOptional(m_q, 16, l.note, m_widths.note);
-        bindOptional(m_q, 17, l.desfor, m_widths.desfor);
-        bindLong(m_q, 18, l.bflag1);
-        bindLong(m_q, 19, l.bflag2);
-        bindLong(m_q, 20, l.bflag3);
-        if (!m_q.exec()) {
-            if (error) *error = dbcolumn::failure(m_db, m_q, QStringLiteral("movimenti"));
-            return false;
-        }
-        if (id) {
-            if (!m_lastId) m_lastId.emplace(m_db, "SELECT last_insert_rowid()");
-            *id = m_lastId->next() ? m_lastId->int64(0) : 0;
-            m_lastId->reset();
-        }
-        return true;
+        m_row.bindRow(key.anno, key.numero, int(bns), dateText(l.bdator), l.articoli,
+                      cut(l.eanrig, m_widths.eanrig), cut(l.descrizione, m_widths.descrizione),
+                      cut(l.unitam, m_widths.unitam), l.imballo, l.prezzo, l.iva, l.quantita,
+                      l.colli, l.totrig, cut(l.desgru, m_widths.desgru), cut(l.note, m_widths.note),
+                      cut(l.desfor, m_widths.desfor), l.bflag1, l.bflag2, l.bflag3);
+        return m_row.add(error, id);
     }
 
 private:
@@ -155,12 +124,8 @@ private:
         }
     };
     static QString cut(const QString& v, int width) { return width > 0 ? v.left(width) : v; }
-    static void bindOptional(platform::Statement& q, int pos, const std::optional<QString>& v,
-                             int width) {
-        if (v)
-            bindText(q, pos, cut(*v, width));
-        else
-            q.bindNull(pos);
+    static std::optional<QString> cut(const std::optional<QString>& v, int width) {
+        return v ? std::optional<QString>(cut(*v, width)) : std::nullopt;
     }
     // The stored text of a line's date, today's for a line without one; the lines of one write
     // mostly share it, and asking the clock costs more than a line's insert.
@@ -175,9 +140,7 @@ private:
         }
         return m_lastDateText;
     }
-    platform::Database m_db;
-    platform::Statement m_q;
-    std::optional<platform::Statement> m_lastId;
+    dbwrite::RowInserter m_row;
     Widths m_widths;
     QDate m_today;
     QDate m_lastDate;

@@ -39,9 +39,9 @@ Acquired walk(const QList<QByteArray>& fileLines, const std::function<void(int)>
 
 Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
-    return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
+    Acquired got = walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
         const QString code = c8000NewOrderCode(s.code);
         // a code scanned in part names an article only when one EAN alone holds it
         QString ean = code;
@@ -59,16 +59,20 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
         }
         out.lines << imp::importLine(*a, ean.left(13).leftJustified(13, ' '), s.quantity);
     });
+    reads.end(&got.error);
+    return got;
 }
 
 Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
-    return walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
+    Acquired got = walk(fileLines, progress, [&](const C8000Scan& s, Acquired& out) {
         const QString padded = paddedCode(s.code);
         if (!addByPaddedCode(look, padded, s.quantity, out)) out.printed << padded;
     });
+    reads.end(&got.error);
+    return got;
 }
 
 platform::PrintOutcome printNotFound(const QStringList& printed) {

@@ -14,7 +14,7 @@ namespace imp = orders::import;
 Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
     Acquired out;
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {
@@ -25,13 +25,14 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
         bar.advance();
         scans::lineOrPrint(look, r, quantity, out);
     }
+    reads.end(&out.error);
     return out;
 }
 
 Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileLines,
                     const std::function<void(int)>& progress) {
     Acquired out;
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {
@@ -47,6 +48,7 @@ Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileL
         out.printed << cp1252::decode(fitted(line, kScanRecordWidth));
         out.lines << imp::unknownLine(eanrig, quantity);
     }
+    reads.end(&out.error);
     return out;
 }
 

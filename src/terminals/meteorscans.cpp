@@ -39,7 +39,7 @@ Acquired acquireEacq(const platform::Database& db, const QList<QByteArray>& file
                      const QDate& today, const std::function<void(int)>& progress,
                      qint32* lastCodart) {
     Acquired out;
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {
@@ -65,6 +65,7 @@ Acquired acquireEacq(const platform::Database& db, const QList<QByteArray>& file
         l.bdator = today;
         out.lines << l;
     }
+    reads.end(&out.error);
     return out;
 }
 
@@ -77,7 +78,7 @@ Acquired acquireDati1New(const platform::Database& db, qint32 codfat,
                          const QList<QByteArray>& fileLines, const QDate& today,
                          const std::function<void(int)>& progress) {
     Acquired out;
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
     const int step = imp::progressStep(fileLines.size());
     int bar = 0;
@@ -107,6 +108,7 @@ Acquired acquireDati1New(const platform::Database& db, qint32 codfat,
         l.bdator = today;
         out.lines << l;
     }
+    reads.end(&out.error);
     return out;
 }
 
@@ -114,7 +116,7 @@ Acquired acquireDati1Add(const platform::Database& db, qint32 codfat,
                          const QList<QByteArray>& fileLines,
                          const std::function<void(int)>& progress) {
     Acquired out;
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {
@@ -131,6 +133,7 @@ Acquired acquireDati1Add(const platform::Database& db, qint32 codfat,
         out.lines << (a ? imp::importLine(*a, eanrig, r.quantity)
                         : imp::unknownLine(eanrig, r.quantity));
     }
+    reads.end(&out.error);
     return out;
 }
 

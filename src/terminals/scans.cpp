@@ -42,7 +42,7 @@ Acquired acquireNew(const platform::Database& db, const records::Layout& layout,
                     const QList<QByteArray>& fileLines, const std::function<void(int)>& progress) {
     Acquired out;
     out.lines.reserve(fileLines.size());
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {
@@ -51,6 +51,7 @@ Acquired acquireNew(const platform::Database& db, const records::Layout& layout,
         bar.advance();
         lineOrPrint(look, r, s.quantity, out);
     }
+    reads.end(&out.error);
     return out;
 }
 
@@ -66,7 +67,7 @@ Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fi
         codes << s.code;
         scans << s;
     }
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     const imp::FirstEanContaining containing(db, codes);
     if (!containing.error().isEmpty()) {
         out.error = containing.error();
@@ -84,6 +85,7 @@ Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fi
         bar.advance();
         lineOrPrint(look, r, s.quantity, out);
     }
+    reads.end(&out.error);
     return out;
 }
 
@@ -91,7 +93,7 @@ Acquired acquireAdd(const platform::Database& db, ScanModel m, const QList<QByte
                     const std::function<void(int)>& progress) {
     Acquired out;
     out.lines.reserve(fileLines.size());
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(fileLines.size(), progress);
     for (const QByteArray& line : fileLines) {
@@ -99,6 +101,7 @@ Acquired acquireAdd(const platform::Database& db, ScanModel m, const QList<QByte
         bar.advance();
         addByPaddedCode(look, paddedCode(s.code), s.quantity, out);
     }
+    reads.end(&out.error);
     return out;
 }
 

@@ -36,7 +36,7 @@ Acquired acquire(const platform::Database& db, const QList<QByteArray>& records,
     namespace imp = orders::import;
     Acquired out;
     out.lines.reserve(records.size());
-    const dbread::Batch reads(db);
+    dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(records.size(), progress);
     for (const QByteArray& raw : records) {
@@ -65,6 +65,7 @@ Acquired acquire(const platform::Database& db, const QList<QByteArray>& records,
         }
         out.lines << imp::importLine(*a, lineEan, rec.quantity, price);
     }
+    reads.end(&out.error);
     return out;
 }
 

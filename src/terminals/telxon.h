@@ -31,6 +31,7 @@ std::optional<double> promotionPrice(const platform::Database& db, const QString
 struct Acquired {
     QVector<orders::Line> lines;  // one per record, in file order
     QList<QByteArray> notFound;   // the 17-byte records whose article was not found
+    QString error;                // set when the file could not be worked: write nothing
 };
 // The lines of the order file's `records` for an order dated `day`. A code held in `codean` names
 // its article; a code of eight zeros and a number names the article of that code (the line then

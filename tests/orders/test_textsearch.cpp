@@ -201,6 +201,49 @@ TEST_F(ContainsSearch, TheIndexGivesTheRowsOfAFullReading) {
     EXPECT_TRUE(scanned.contains("removed article: description: "));
 }
 
+TEST_F(ContainsSearch, RowsRenumberedBeneathTheIndexesAreFoundAgainOnceTheyAreRebuilt) {
+    const platform::Database db = mainDb();
+    fill(db);
+    const QStringList before = results(db, true);
+    // as a compaction renumbers the rows: no trigger sees it
+    for (const auto& [table, column] :
+         {std::pair{"articolo", "desart"}, std::pair{"articolo", "desfor"},
+          std::pair{"codean", "eanare"}})
+        for (const QString& sql : schema::dropSearchTriggersSql(table, column))
+            ASSERT_TRUE(db.exec(sql));
+    ASSERT_TRUE(db.exec("UPDATE articolo SET rowid = rowid + 1000"));
+    ASSERT_TRUE(db.exec("UPDATE codean SET rowid = rowid + 1000"));
+    for (const auto& [table, column] :
+         {std::pair{"articolo", "desart"}, std::pair{"articolo", "desfor"},
+          std::pair{"codean", "eanare"}})
+        ASSERT_TRUE(schema::execAll(db, schema::searchTriggersSql(table, column)));
+    ASSERT_NE(results(db, true), before);  // the indexes name rows that are gone
+    QString error;
+    ASSERT_TRUE(schema::rebuildSearchIndexes(db, &error)) << error.toStdString();
+    EXPECT_EQ(results(db, true), before);
+}
+
+TEST(PieceCounts, OnlyTheFilesUsedLastAreKept) {
+    textsearch::PieceCounts counts(2);
+    const auto a = counts.of("a.db", "codean_eanare_fts");
+    a->insert("\"123\"", 7);
+    counts.of("b.db", "codean_eanare_fts");
+    // a file met again is the one used last, and its counts are those it had
+    EXPECT_EQ(counts.of("a.db", "codean_eanare_fts"), a);
+    EXPECT_NE(counts.of("a.db", "articolo_desart_fts"), a);
+    EXPECT_EQ(counts.files(), QStringList({"a.db", "b.db"}));
+    // a third file drops the one used least lately; a search holding its counts keeps them
+    const auto b = counts.of("b.db", "codean_eanare_fts");
+    b->insert("\"456\"", 3);
+    counts.of("c.db", "codean_eanare_fts");
+    EXPECT_EQ(counts.files(), QStringList({"c.db", "b.db"}));
+    EXPECT_EQ(a->value("\"123\""), 7);
+    const auto again = counts.of("a.db", "codean_eanare_fts");
+    EXPECT_NE(again, a);
+    EXPECT_TRUE(again->isEmpty());
+    EXPECT_EQ(counts.files(), QStringList({"a.db", "c.db"}));
+}
+
 TEST_F(ContainsSearch, ASoleEanNarrowedByItsRarePiecesIsTheOneAFullReadingFinds) {
     // pieces that 20,000 EANs and more hold ("800", "000") are left out of the index query
     const platform::Database db = mainDb();

@@ -140,8 +140,12 @@ void Trxtelex::creaOrdine() {
             m_Text3->setText(QString::number(rec.quantity));
             showProgress(shown);
         });
-    const auto key = imp::writeNewOrder(
-        *db, imp::storeHeader(*year, day, c.w_dsccliente, c.w_listino), got.lines, &error);
+    std::optional<orders::OrderKey> key;
+    if (got.error.isEmpty())
+        key = imp::writeNewOrder(*db, imp::storeHeader(*year, day, c.w_dsccliente, c.w_listino),
+                                 got.lines, &error);
+    else
+        error = got.error;
     if (!key) {
         msg::show(error, msg::Icon::Critical);
         m_ProgressBar1->hide();
