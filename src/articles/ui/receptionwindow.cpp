@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 
@@ -90,7 +91,7 @@ void ReceptionWindow::receive() {
                   msg::Icon::Information);
         return;
     }
-    const auto db = msg::mainDatabase();
+    const auto db = db::mainOrTell();
     if (!db) return;
     cooperative::Progress progress;
     if (m_ProgressBar1) {

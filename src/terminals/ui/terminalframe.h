@@ -10,9 +10,9 @@
 #include <functional>
 #include <optional>
 
-#include "terminals/acquisition.h"
 #include "terminals/layouts.h"
-#include "terminals/ui/acquisitionwindow.h"
+#include "terminals/orderacquisition.h"
+#include "terminals/ui/orderacquisitionwindow.h"
 
 class QCheckBox;
 

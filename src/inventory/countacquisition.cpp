@@ -1,4 +1,4 @@
-#include "inventory/acquisition.h"
+#include "inventory/countacquisition.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "common/columns.h"
 #include "common/context.h"
 #include "common/db.h"
-#include "common/readbatch.h"
+#include "common/dbcolumn.h"
+#include "common/dbread.h"
 #include "inventory/inventorydb.h"
 #include "inventory/rowentry.h"
 #include "platform/paths.h"
