@@ -14,7 +14,7 @@
 #include "benchstore.h"
 #include "common/context.h"
 #include "common/db.h"
-#include "inventory/acquisition.h"
+#include "inventory/countacquisition.h"
 #include "platform/database.h"
 #include "platform/paths.h"
 

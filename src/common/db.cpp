@@ -14,6 +14,11 @@ const char* const kMainDefault = "c:\\omba\\dati.mdb";
 const char* const kSiblingDefault = "c:\\plano\\dati.mdb";
 const char* const kInventory = "C:\\omba\\datinv.mdb";
 
+Teller& openFailureTeller() {
+    static Teller teller;
+    return teller;
+}
+
 PreparationListener& preparationListener() {
     static PreparationListener listener;
     return listener;
@@ -71,6 +76,15 @@ std::optional<platform::Database> main(QString* error) {
     const QString path = ctx().path_db.trimmed().isEmpty() ? QString(kMainDefault) : ctx().path_db;
     return openOrCreate(path, schema::mainTables(), error);
 }
+
+std::optional<platform::Database> mainOrTell(const QString& heading) {
+    QString error;
+    std::optional<platform::Database> d = main(&error);
+    if (!d && openFailureTeller()) openFailureTeller()(heading + error);
+    return d;
+}
+
+void setOpenFailureTeller(Teller teller) { openFailureTeller() = std::move(teller); }
 
 std::optional<platform::Database> sibling(QString* error) {
     const QString path =

@@ -17,6 +17,12 @@ QString nativeFile(const QString& windowsMdbPath);
 // when it is opened (not when its open connection is handed back), the indexes of a later version
 // and, while its `listini` is empty, the price lists. Errors name the file and the reason.
 std::optional<platform::Database> main(QString* error = nullptr);
+// The main database for a window's command: when it cannot be opened, the reason, after
+// `heading`, goes to the teller the program sets at start (a critical box) and nothing is
+// returned. Every window opens the database this way, unless it shows the reason elsewhere.
+std::optional<platform::Database> mainOrTell(const QString& heading = {});
+using Teller = std::function<void(const QString& text)>;
+void setOpenFailureTeller(Teller teller);
 // Hears how far an open has gone in making the indexes that a database of an earlier version
 // lacks: on many articles that takes seconds, which the windows show. `done` of `total` indexes
 // are made: called with 0 before the first and with `total` after the last or on a failure.

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <algorithm>
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "common/numbers.h"
 #include "platform/reasons.h"
 

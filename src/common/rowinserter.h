@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "common/columns.h"
+#include "common/dbcolumn.h"
 #include "platform/database.h"
 
 namespace dbwrite {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 
 namespace downloads {
 namespace {

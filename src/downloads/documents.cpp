@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "common/numbers.h"
 #include "common/records.h"
 #include "platform/paths.h"

@@ -15,7 +15,7 @@
 #include "downloads/wholesalerfiles.h"
 #include "platform/reasons.h"
 #include "promotions/importfields.h"
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 
 namespace downloads::offers {
 namespace {

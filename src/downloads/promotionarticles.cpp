@@ -1,6 +1,6 @@
 #include "downloads/promotionarticles.h"
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "common/eancode.h"
 #include "common/numbers.h"
 #include "common/records.h"

@@ -1,6 +1,6 @@
 #include "inventory/countfiles.h"
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "common/numbers.h"
 #include "terminals/layouts.h"
 

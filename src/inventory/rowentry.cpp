@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 
 #include "common/numbers.h"
-#include "inventory/acquisition.h"
+#include "inventory/countacquisition.h"
 
 namespace inventory {
 namespace {

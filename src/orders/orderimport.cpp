@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/columns.h"
+#include "common/dbcolumn.h"
 #include "common/eancode.h"
 #include "common/numbers.h"
 #include "common/textsearch.h"

@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "common/clock.h"
-#include "common/columns.h"
 #include "common/dates.h"
+#include "common/dbcolumn.h"
 #include "common/dbvalue.h"
 #include "common/numbers.h"
 #include "common/rowinserter.h"

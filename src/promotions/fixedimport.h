@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/database.h"
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 
 namespace promotions {
 

@@ -8,7 +8,7 @@
 #include <QVector>
 
 #include "platform/database.h"
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 
 namespace promotions {
 

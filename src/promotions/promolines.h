@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 
 namespace promotions {
 

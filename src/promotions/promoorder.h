@@ -7,7 +7,7 @@
 
 #include "orders/orderstore.h"
 #include "platform/database.h"
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 
 namespace promotions {
 

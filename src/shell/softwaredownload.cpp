@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "platform/archive.h"
 #include "platform/ftp.h"
 #include "platform/paths.h"

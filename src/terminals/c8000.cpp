@@ -1,7 +1,7 @@
 #include "terminals/c8000.h"
 
-#include "common/codec.h"
-#include "common/readbatch.h"
+#include "common/cp1252.h"
+#include "common/dbread.h"
 #include "orders/orderimport.h"
 #include "terminals/layouts.h"
 

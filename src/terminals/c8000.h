@@ -11,7 +11,7 @@
 #include "orders/orderstore.h"
 #include "platform/database.h"
 #include "platform/printer.h"
-#include "terminals/acquisition.h"
+#include "terminals/orderacquisition.h"
 
 namespace terminals::c8000 {
 

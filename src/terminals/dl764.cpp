@@ -1,8 +1,8 @@
 #include "terminals/dl764.h"
 
-#include "common/codec.h"
+#include "common/cp1252.h"
+#include "common/dbread.h"
 #include "common/numbers.h"
-#include "common/readbatch.h"
 #include "orders/orderimport.h"
 #include "terminals/layouts.h"
 #include "terminals/scans.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/database.h"
-#include "terminals/acquisition.h"
+#include "terminals/orderacquisition.h"
 
 namespace terminals::dl764 {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "common/numbers.h"
 
 namespace terminals {

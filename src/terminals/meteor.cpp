@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "common/numbers.h"
 #include "platform/reasons.h"
 #include "terminals/layouts.h"

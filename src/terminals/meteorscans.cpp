@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/dbread.h"
 #include "common/numbers.h"
-#include "common/readbatch.h"
 #include "orders/orderimport.h"
 #include "platform/reasons.h"
 #include "terminals/layouts.h"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "platform/database.h"
-#include "terminals/acquisition.h"
+#include "terminals/orderacquisition.h"
 
 namespace terminals::meteor {
 

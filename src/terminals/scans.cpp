@@ -1,6 +1,6 @@
 #include "terminals/scans.h"
 
-#include "common/readbatch.h"
+#include "common/dbread.h"
 
 namespace terminals::scans {
 namespace imp = orders::import;

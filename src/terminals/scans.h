@@ -8,8 +8,8 @@
 
 #include "orders/orderimport.h"
 #include "platform/database.h"
-#include "terminals/acquisition.h"
 #include "terminals/layouts.h"
+#include "terminals/orderacquisition.h"
 
 namespace terminals::scans {
 

@@ -6,9 +6,9 @@
 #include <QSqlQuery>
 
 #include "common/dates.h"
+#include "common/dbread.h"
 #include "common/eancode.h"
 #include "common/numbers.h"
-#include "common/readbatch.h"
 #include "orders/orderimport.h"
 #include "platform/reasons.h"
 #include "terminals/layouts.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "common/numbers.h"
 #include "common/records.h"
 

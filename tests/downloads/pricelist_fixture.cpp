@@ -4,7 +4,7 @@
 
 #include <QSqlRecord>
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "common/db.h"
 #include "common/records.h"
 #include "downloads/articlefile.h"

@@ -1,5 +1,5 @@
 #include "common/context.h"
-#include "inventory/acquisition.h"
+#include "inventory/countacquisition.h"
 #include "inventory/inventory_fixture.h"
 #include "support/articles_data.h"
 

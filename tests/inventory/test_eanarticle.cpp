@@ -1,6 +1,6 @@
 // The order import and the inventory acquisition find one article for one EAN, whatever the
 // storage class of `codean.codare`.
-#include "inventory/acquisition.h"
+#include "inventory/countacquisition.h"
 #include "orders/orderimport.h"
 #include "support/articles_data.h"
 #include "support/fixture.h"

@@ -1,8 +1,8 @@
 #include <QAbstractItemModelTester>
 
-#include "inventory/gridmodel.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/inventorydb.h"
+#include "inventory/inventorygridmodel.h"
 
 using inventory_test::InventoryTest;
 using namespace inventory;

@@ -7,7 +7,7 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "platform/database.h"
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 #include "support/articles_data.h"
 #include "support/fixture.h"
 

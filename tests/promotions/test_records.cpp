@@ -7,8 +7,8 @@
 #include "platform/database.h"
 #include "promotions/promolines.h"
 #include "promotions/promoorder.h"
+#include "promotions/promotionrecords.h"
 #include "promotions/promotions_fixture.h"
-#include "promotions/records.h"
 
 using namespace promotions_test;
 using promotions::LineSearch;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/codec.h"
+#include "common/cp1252.h"
 #include "common/records.h"
 #include "orders/orderimport.h"
 #include "terminals/dl764.h"

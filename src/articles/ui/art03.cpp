@@ -131,10 +131,12 @@ art03::~art03() { forms::unload<aggean>(); }
 
 void art03::formLoad() {
     QString err;
-    const auto db = db::main(&err);
+    const auto db = db::mainOrTell();
     std::optional<QSqlRecord> article;
     if (db) article = articlecard::readArticle(*db, ctx().w_articolo, &err);
-    if (!article && !err.isEmpty()) {
+    if (!db) {
+        // the opener has said why
+    } else if (!article && !err.isEmpty()) {
         msg::show(err, msg::Icon::Critical);  // the article may well exist
     } else if (!article) {
         msg::box({QStringLiteral("Attenzione Articolo non esiste. Procedi con la creazione"),

@@ -129,11 +129,8 @@ void art08::formLoad() {
     c.w_codart_ean = QString();
     c.w_from_art = QStringLiteral("articolo");
     QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const auto db = db::mainOrTell();
+    if (!db) return;
     const pricelist::ListInfo list = pricelist::readListInfo(*db, c.w_listino.str());
     m_query = changes::listQuery(changes::Search::All);
     if (!m_model->run(*db, m_query, &error)) msg::show(error, msg::Icon::Critical);
@@ -166,11 +163,8 @@ void art08::vedo() {
 void art08::search(QLineEdit* box, changes::Search kind) {
     widgets::setYellow(box, true);
     QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const auto db = db::mainOrTell();
+    if (!db) return;
     m_query = changes::listQuery(kind, box->text());
     if (!m_model->run(*db, m_query, &error)) msg::show(error, msg::Icon::Critical);
     vedo();
@@ -192,11 +186,8 @@ void art08::printButton(QChar kind, const QString& question) {
 
 void art08::stampa() {
     QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const auto db = db::mainOrTell();
+    if (!db) return;
     const QVector<changes::Row> rows = changes::readRows(*db, m_query, &error);
     if (!error.isEmpty()) {
         msg::show(error, msg::Icon::Critical);

@@ -1,8 +1,8 @@
 #pragma once
 // "Nuovi Articoli o con Prezzo Variato": the articles the last price-list load added or re-priced,
 // four searches, the card of a row, and the prints of the increased, decreased or new articles.
+#include "articles/articlegridmodel.h"
 #include "articles/changedarticles.h"
-#include "articles/gridmodel.h"
 #include "common/ui/forms.h"
 
 class QLineEdit;

@@ -137,9 +137,7 @@ PriceListWindow::PriceListWindow(QWidget* parent, pricelist::Source source, cons
 }
 
 bool PriceListWindow::openDatabase() {
-    QString err;
-    m_db = db::main(&err);
-    if (!m_db) msg::show(err, msg::Icon::Critical);
+    m_db = db::mainOrTell();
     return m_db.has_value();
 }
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "articles/gridmodel.h"
+#include "articles/articlegridmodel.h"
 #include "articles/pricelist.h"
 #include "common/ui/forms.h"
 

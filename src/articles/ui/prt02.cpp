@@ -56,11 +56,8 @@ void prt02::formLoad() {
 
 void prt02::print() {
     QString error;
-    const auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const auto db = db::mainOrTell();
+    if (!db) return;
     m_Label3->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const articleprints::PriceListHeader header{

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 
@@ -71,7 +72,7 @@ void ReceptionWindow::receive() {
                   msg::Icon::Information);
         return;
     }
-    const auto db = msg::mainDatabase();
+    const auto db = db::mainOrTell();
     if (!db) return;
     m_Label5->show();
     loadStarts();

@@ -109,6 +109,7 @@ bool input(const QString& prompt, const QString& title, QString* value) {
 }
 
 void tellDatabaseTrouble() {
+    db::setOpenFailureTeller([](const QString& text) { show(text, Icon::Critical); });
     platform::Database::setTroubleListener([](const QString& notice) {
         if (g_notices.contains(notice)) return;
         if (g_notices.isEmpty()) QTimer::singleShot(0, qApp, &showNotices);
@@ -119,12 +120,5 @@ void tellDatabaseTrouble() {
 void setAnswerer(Answerer a) { g_answerer = std::move(a); }
 
 void setInputAnswerer(InputAnswerer a) { g_input = std::move(a); }
-
-std::optional<platform::Database> mainDatabase() {
-    QString error;
-    std::optional<platform::Database> d = db::main(&error);
-    if (!d) show(error, Icon::Critical);
-    return d;
-}
 
 }  // namespace msg

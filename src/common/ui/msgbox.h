@@ -3,9 +3,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
-
-#include "platform/database.h"
 
 class QMessageBox;
 class QWidget;
@@ -39,10 +36,8 @@ bool input(const QString& prompt, const QString& title, QString* value);
 
 QString applicationTitle();
 
-// The store's database; nothing, with the reason shown in a box, when it cannot be opened.
-std::optional<platform::Database> mainDatabase();
-
-// Tells the user what the database layer finds about a damaged or unreadable database
+// Tells the user, in a critical box, why the main database could not be opened
+// (db::mainOrTell), and what the database layer finds about a damaged or unreadable database
 // (platform::Database's trouble listener), once per action: the notice waits until the running
 // action is back in the event loop, so a grid's fetch never opens a box in the middle of a paint,
 // and is dropped when a box of that action already carried it. Called once at start.

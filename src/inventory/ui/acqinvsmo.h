@@ -2,7 +2,7 @@
 // "Trasferimento Dati inventario Planorbis ": a METEOR article file into the month's inventory,
 // articles found in the sibling program's table and valued at cost less discounts; the rows are
 // numbered after the month's, and the file is deleted once they are stored.
-#include "inventory/ui/acquisitionwindow.h"
+#include "inventory/ui/countacquisitionwindow.h"
 
 class acqinvsmo : public AcquisitionWindow {
     Q_OBJECT

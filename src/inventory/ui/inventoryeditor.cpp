@@ -12,7 +12,7 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/numbers.h"
-#include "common/ui/editgrid.h"
+#include "common/ui/gridediting.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"

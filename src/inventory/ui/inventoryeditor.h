@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "common/ui/forms.h"
-#include "inventory/gridmodel.h"
+#include "inventory/inventorygridmodel.h"
 #include "inventory/report.h"
 #include "platform/printer.h"
 

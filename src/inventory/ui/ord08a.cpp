@@ -1,6 +1,6 @@
 #include "inventory/ui/ord08a.h"
 
-#include "inventory/acquisition.h"
+#include "inventory/countacquisition.h"
 #include "inventory/rowentry.h"
 
 ord08a::ord08a(QWidget* parent)

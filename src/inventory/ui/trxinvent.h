@@ -1,7 +1,7 @@
 #pragma once
 // "Trasferimento Dati inventario da Telxon ": the Telxon terminal's count file
 // "Inv00<store code>.DAT" into the month's inventory, articles found through the main database.
-#include "inventory/ui/acquisitionwindow.h"
+#include "inventory/ui/countacquisitionwindow.h"
 
 class Trxinvent : public AcquisitionWindow {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // The METEOR acquisition file EACQ.DAT into the month's inventory, with its progress on a bar;
 // the inventory editor opens on the month at the end.
-#include "inventory/ui/acquisitionwindow.h"
+#include "inventory/ui/countacquisitionwindow.h"
 
 class QProgressBar;
 

@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "articles/gridmodel.h"
+#include "articles/articlegridmodel.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/numbers.h"
@@ -84,7 +84,7 @@ void art07::formLoad() {
     c.w_from_art = QStringLiteral("articolo");
     c.w_select_art = QString::fromLatin1(orders::kArticleListSelect) + c.w_from_art;
     runList(ArticleListQuery{ArticleListQuery::Form::All, c.w_tipges.str(), {}});
-    const std::optional<platform::Database> d = msg::mainDatabase();
+    const std::optional<platform::Database> d = db::mainOrTell();
     if (!d) return;
     m_key = orders::entryOrder();
     c.w_ultimariga = orders::lastLineNumber(*d, m_key);
@@ -126,7 +126,7 @@ bool art07::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void art07::runList(ArticleListQuery q) {
-    const std::optional<platform::Database> d = msg::mainDatabase();
+    const std::optional<platform::Database> d = db::mainOrTell();
     ModuleContext& c = ctx();
     q.useIndex = d && textsearch::useIndex(*d, QStringLiteral("articolo"), QStringLiteral("desart"),
                                            q.text, true);
@@ -170,7 +170,7 @@ bool art07::storePacks(int row, const QString& text) {
         if (!check.message.isEmpty()) msg::show(check.message);
         return false;
     }
-    const std::optional<platform::Database> d = msg::mainDatabase();
+    const std::optional<platform::Database> d = db::mainOrTell();
     if (!d) return false;
     QString error;
     if (!orders::storeArticlePacks(*d, m_model->value(row, "Codice").toInt(), *packs, &error)) {
@@ -192,7 +192,7 @@ void art07::confirm() {
     ArticleListQuery selected;
     selected.form = ArticleListQuery::Form::Selected;
     runList(selected);
-    const std::optional<platform::Database> d = msg::mainDatabase();
+    const std::optional<platform::Database> d = db::mainOrTell();
     if (!d) return;
     QString error;
     const QVector<orders::SelectedArticle> articles = orders::selectedArticles(*d, &error);

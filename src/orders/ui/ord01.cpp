@@ -127,11 +127,8 @@ Ord01::Ord01(QWidget* parent) : Form(parent) {
 void Ord01::formLoad() {
     ModuleContext& c = ctx();
     QString error;
-    const std::optional<platform::Database> d = db::main(&error);
-    if (!d) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const std::optional<platform::Database> d = db::mainOrTell();
+    if (!d) return;
     // The line numbers themselves are taken when each line is written (the order may have grown).
     m_key = orders::entryOrder();
     c.w_ultimariga = orders::lastLineNumber(*d, m_key);
@@ -192,11 +189,8 @@ bool Ord01::eventFilter(QObject* watched, QEvent* e) {
 // proposes one pack.
 void Ord01::lookUp(bool fromCodeBox) {
     QString error;
-    const std::optional<platform::Database> d = db::main(&error);
-    if (!d) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const std::optional<platform::Database> d = db::mainOrTell();
+    if (!d) return;
     const orders::LookupResult r = orders::lookUpTyped(*d, m_codarw->text());
     if (r.status != orders::Lookup::Found) {
         msg::show(QString::fromUtf8(orders::kArticleMissingMessage), msg::Icon::Critical);
@@ -227,11 +221,8 @@ void Ord01::carica() {
     c.w_colli = packs;
     if (m_codarw->text().isEmpty()) return;
     QString error;
-    const std::optional<platform::Database> d = db::main(&error);
-    if (!d) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const std::optional<platform::Database> d = db::mainOrTell();
+    if (!d) return;
     const orders::TypedCode typed = orders::readTypedCode(m_codarw->text());
     if (typed.isEan) c.w_ean = typed.ean;
     const orders::LookupResult r = orders::lookUpTyped(*d, m_codarw->text());

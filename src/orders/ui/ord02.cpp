@@ -104,7 +104,7 @@ QString numberText(const Line& l, int column) {
 
 void LineSource::refresh() {
     QString err;
-    if (auto d = db::main(&err))
+    if (auto d = db::mainOrTell())
         m_rows = m_query.run(*d, &err);
     else
         m_rows.clear();
@@ -252,7 +252,7 @@ void ord02::buildUi() {
 void ord02::formLoad() {
     ModuleContext& c = ctx();
     m_key = {c.w_anno, c.w_numero};
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     if (d) {
         for (const QSqlRecord& r :
              d->all("SELECT [codcliente], [dsccliente] FROM clienti ORDER BY [Dsccliente]"))
@@ -314,7 +314,7 @@ void ord02::transmitClicked() { orders::transmitOrderCommand(this, m_key, m_data
 void ord02::testata() {
     const ModuleContext& c = ctx();
     if (c.w_codcliente == 0) return;
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     if (!d) return;
     orders::Header h;
     h.anno = m_key.anno;
@@ -417,7 +417,7 @@ void ord02::caltot() {
     const LineQuery all = LineQuery::all(m_key);
     c.w_where = all.where();
     c.w_order = all.order();
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     const orders::TotalsText t =
         orders::totalsText(d ? orders::orderTotals(*d, m_key) : orders::Totals{});
     m_txtimp->setText(t.imponibile);
@@ -472,7 +472,7 @@ void ord02::siteChosen(int index) {
     const QString name = m_DBCombo2->currentText();
     c.w_dscsede = name;
     if (name.isEmpty()) return;
-    if (auto d = msg::mainDatabase()) {
+    if (auto d = db::mainOrTell()) {
         QString err;
         if (!orders::setHeaderSite(*d, m_key, c.w_codsede, name, &err) && !err.isEmpty())
             msg::show(err, msg::Icon::Critical);
@@ -496,7 +496,7 @@ void ord02::packsTyped(const QString& text) {
     if (text.isEmpty() || m_riga == 0 || m_riga > m_flex1->rowCount()) return;
     const int r = m_riga - 1;
     m_flex1->item(r, ColColli)->setText(text);
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     const qint64 id = lineIdOfRow(m_riga);
     const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
     if (!stored) return;
@@ -542,7 +542,7 @@ void ord02::gridDoubleClicked(int row, int /*column*/) {
     if (!umCell) return;
     const QString unit = orders::nextUnit(umCell->text());
     umCell->setText(unit);
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     const qint64 id = lineIdOfRow(m_riga);
     const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
     if (!stored) return;
@@ -562,7 +562,7 @@ void ord02::deleteCurrentLine() {
     m_riga = m_flex1->currentRow() + 1;
     ctx().w_riga = qint16(m_riga);
     if (m_riga <= 0) return;
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     const qint64 id = lineIdOfRow(m_riga);
     const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
     if (!stored) return;
@@ -616,7 +616,7 @@ void ord02::deleteOrderClicked() {
     if (!msg::askYesNo("Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?",
                        "Cancellazione Ordine", msg::Icon::Critical, 2))
         return;
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     if (!d) return;
     QString err;
     if (!orders::deleteOrder(*d, m_key, &err)) {
@@ -631,7 +631,7 @@ void ord02::exitClicked() {
     requery(LineQuery::all(m_key));
     // an order left without lines does not stay
     if (m_data1->rows().isEmpty()) {
-        if (auto d = msg::mainDatabase()) {
+        if (auto d = db::mainOrTell()) {
             QString err;
             if (!orders::deleteHeaderIfEmpty(*d, m_key, &err)) msg::show(err, msg::Icon::Critical);
         }

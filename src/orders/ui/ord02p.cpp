@@ -15,7 +15,7 @@
 #include "common/dates.h"
 #include "common/db.h"
 #include "common/numbers.h"
-#include "common/ui/editgrid.h"
+#include "common/ui/gridediting.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "orders/orderlines.h"
@@ -135,7 +135,7 @@ void ord02p::formLoad() {
     const ModuleContext& c = ctx();
     m_key = {c.w_anno, c.w_numero};
     m_data = c.w_data;
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     if (d) {
         for (const QSqlRecord& r :
              d->all("SELECT [codcliente], [dsccliente] FROM clienti ORDER BY [Dsccliente]"))
@@ -160,7 +160,7 @@ void ord02p::formLoad() {
 
 void ord02p::testata() {
     ModuleContext& c = ctx();
-    if (auto d = msg::mainDatabase()) {
+    if (auto d = db::mainOrTell()) {
         const orders::OlderHeader h{c.w_nuovo.str(), c.w_codcliente, m_DBCombo1->currentText(),
                                     c.w_listino.trimmed(), clock_::today()};
         bool added = false;
@@ -173,7 +173,7 @@ void ord02p::testata() {
 }
 
 void ord02p::loadSites() {
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     if (!d) return;
     const QString shown = m_DBCombo2->currentText();
     m_DBCombo2->clear();
@@ -191,7 +191,7 @@ void ord02p::vedo() { m_editing->layColumns(this); }
 void ord02p::requery(const OlderLineQuery& q) {
     if (!m_dropPending) m_editing->storePending();  // a row being typed is written before the list
     QString err;
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     if (d && !m_data1->load(*d, q, &err)) msg::show(err, msg::Icon::Critical);
     vedo();
 }
@@ -214,7 +214,7 @@ void ord02p::siteChosen(int index) {
     const QString name = m_DBCombo2->currentText();
     c.w_dscsede = name;
     if (name.trimmed().isEmpty()) return;
-    if (auto d = msg::mainDatabase()) {
+    if (auto d = db::mainOrTell()) {
         QString err;
         if (!orders::setHeaderSite(*d, m_key, c.w_codsede, name, &err) && !err.isEmpty())
             msg::show(err, msg::Icon::Critical);
@@ -252,7 +252,7 @@ void ord02p::quickEntryClicked() {
 void ord02p::totalsClicked() {
     requery(OlderLineQuery::all(m_key));
     if (m_data1->storedCount() == 0) return;
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     if (!d) return;
     const orders::TotalsText t = orders::totalsText(orders::orderTotals(*d, m_key));
     m_txttiva->setText(t.imposta);
@@ -272,7 +272,7 @@ void ord02p::deleteClicked() {
             QStringLiteral("Attenzione  !!  Sei sicuro di voler Cancellare questo Ordine ?"),
             QStringLiteral("Cancellazione Ordine"), msg::Icon::Critical, 2))
         return;
-    auto d = msg::mainDatabase();
+    auto d = db::mainOrTell();
     if (!d) return;
     QString err;
     if (!orders::deleteOrder(*d, m_key, &err)) {

@@ -183,12 +183,9 @@ void Ord03::formLoad() {
     c.w_nuovo = "N";
     c.w_select = kListSelect;
     c.w_order = " ORDER BY Numero";
-    QString err;
-    if (auto d = db::main(&err)) {
+    if (auto d = db::mainOrTell()) {
         const qint32 last = orders::lastOrderNumber(*d, m_listYear);
         if (last > 0) m_Text4->setText(QString::number(last));
-    } else {
-        msg::show(err, msg::Icon::Critical);
     }
     m_Option3->setChecked(true);
     listYear(StateFilter::Entered);
@@ -204,7 +201,7 @@ void Ord03::vedo() {
 void Ord03::listYear(StateFilter f) {
     ctx().w_where = stateWhere(m_listYear, f);
     QString err;
-    auto d = db::main(&err);
+    auto d = db::mainOrTell();
     showRows(d ? orders::headersOfYear(*d, m_listYear, f, &err) : QVector<Header>{});
     if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);  // not an empty year
     vedo();
@@ -237,11 +234,8 @@ void Ord03::search() {
     m_listYear = yearOf(m_Text3);
     c.w_anno = m_listYear;
     QString err;
-    auto d = db::main(&err);
-    if (!d) {
-        msg::show(err, msg::Icon::Critical);
-        return;
-    }
+    auto d = db::mainOrTell();
+    if (!d) return;
     if (m_Option1->isChecked()) {
         const QDate day = dates::parseDmy(m_Text1->text().trimmed());
         if (!day.isValid()) {
@@ -286,11 +280,8 @@ void Ord03::newOrder() {
         return;
     }
     QString err;
-    auto d = db::main(&err);
-    if (!d) {
-        msg::show(err, msg::Icon::Critical);
-        return;
-    }
+    auto d = db::mainOrTell();
+    if (!d) return;
     // the number is taken when the header is written, so two lists open at once never hand over
     // the same order twice
     Header h;

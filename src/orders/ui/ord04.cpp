@@ -82,9 +82,10 @@ void ord04::confirm() {
     }
     // The year and queries stay this window's own: an order editor open meanwhile keeps its order.
     QString error;
-    std::optional<platform::Database> db = db::main(&error);
+    std::optional<platform::Database> db = db::mainOrTell();
+    if (!db) return;
     orders::RangeDeletionResult done;
-    if (!db || !orders::deleteOrderRange(*db, range, &done, &error)) {
+    if (!orders::deleteOrderRange(*db, range, &done, &error)) {
         msg::show(error, msg::Icon::Critical);
         return;
     }

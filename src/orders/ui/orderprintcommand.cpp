@@ -12,11 +12,8 @@ namespace orders {
 
 void printOrderCommand(const OrderKey& key, OrderReport report) {
     QString error;
-    std::optional<platform::Database> db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    std::optional<platform::Database> db = db::mainOrTell();
+    if (!db) return;
     const OrderPrintInput in = orderPrintInput(*db, key);
     const bool hasLines = lineCount(*db, key) > 0;
     if (hasLines) {

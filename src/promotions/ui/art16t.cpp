@@ -186,7 +186,8 @@ void art16t::vedo() {
 void art16t::elabora() {
     QString err;
     QVector<promotions::Header> list;
-    if (const auto d = db::main(&err)) list = promotions::headers(*d, promotions::Kinds::All, &err);
+    if (const auto d = db::mainOrTell())
+        list = promotions::headers(*d, promotions::Kinds::All, &err);
     if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
     showHeaders(list, Columns::List);
 }
@@ -224,7 +225,7 @@ void art16t::showImported(promotions::Kinds kinds) {
     forms::unload<art19>();
     QString err;
     QVector<promotions::Header> list;
-    if (const auto d = db::main(&err)) list = promotions::headers(*d, kinds, &err);
+    if (const auto d = db::mainOrTell()) list = promotions::headers(*d, kinds, &err);
     if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
     showHeaders(list, Columns::Import);
 }
@@ -243,11 +244,8 @@ void art16t::elaborag() {
                        QStringLiteral("Promozioni da griglia"), msg::Icon::Question, 2))
         return;
     QString err;
-    const auto d = db::main(&err);
-    if (!d) {
-        msg::show(err, msg::Icon::Critical);
-        return;
-    }
+    const auto d = db::mainOrTell();
+    if (!d) return;
     const promotions::GridImport r = promotions::importGrid(*d, file);
     if (!r.ok) {
         msg::show(r.error, msg::Icon::Critical);
@@ -288,11 +286,8 @@ bool art16t::elabora_ravo(const QString& path) {
     }
     QByteArray content;
     if (!readWhole(path, &content)) return false;
-    const auto d = db::main(&err);
-    if (!d) {
-        msg::show(err, msg::Icon::Critical);
-        return false;
-    }
+    const auto d = db::mainOrTell();
+    if (!d) return false;
     const promotions::FixedFile file = promotions::readFixedFile(content);
     m_codcliw->setText(QString::number(promotions::storeCode(*d)));
     m_codcliw->repaint();

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "common/ui/forms.h"
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 
 class FlexGrid;
 class QComboBox;

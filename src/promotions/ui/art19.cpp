@@ -215,7 +215,7 @@ void art19::run(const promotions::LineQuery& q) {
     c.w_order = q.order;
     QString err;
     QVector<QSqlRecord> records;
-    if (const auto d = db::main(&err)) records = d->all(q.text(), q.params, &err);
+    if (const auto d = db::mainOrTell()) records = d->all(q.text(), q.params, &err);
     if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
 
     QVector<QVariantList> rows;
@@ -283,11 +283,8 @@ void art19::moveRow(int delta, bool emptyBox) {
 void art19::quantityTyped(const QString& text) {
     if (m_riga < 1 || m_riga > m_ids.size()) return;
     QString err;
-    const auto d = db::main(&err);
-    if (!d) {
-        msg::show(err, msg::Icon::Critical);
-        return;
-    }
+    const auto d = db::mainOrTell();
+    if (!d) return;
     const qint64 id = m_ids[m_riga - 1];
     const std::optional<double> before =
         m_quantityEdit.heldBefore(id, [&] { return promotions::readSel(*d, id); });
@@ -330,11 +327,8 @@ void art19::confirm() {
 
 bool art19::creo_off() {
     QString err;
-    const auto d = db::main(&err);
-    if (!d) {
-        msg::show(err, msg::Icon::Critical);
-        return false;
-    }
+    const auto d = db::mainOrTell();
+    if (!d) return false;
     ModuleContext& c = ctx();
     promotions::OrderRequest r;
     r.promotion = m_key;
@@ -387,11 +381,8 @@ bool art19::creo_off() {
 
 void art19::stampa2() {
     QString err;
-    const auto d = db::main(&err);
-    if (!d) {
-        msg::show(err, msg::Icon::Critical);
-        return;
-    }
+    const auto d = db::mainOrTell();
+    if (!d) return;
     const promotions::OfferHeading h{m_key.numero, m_data1, m_data2, ctx().w_dsccliente.str(),
                                      clock_::today()};
     platform::PrintJob job(QStringLiteral("Offerta speciale"));

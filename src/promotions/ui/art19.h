@@ -8,7 +8,7 @@
 #include "common/ui/forms.h"
 #include "promotions/offerprint.h"
 #include "promotions/promolines.h"
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 
 class FlexGrid;
 class QGroupBox;

@@ -63,11 +63,8 @@ void back01::ok() {
         return;
     }
     QString error;
-    auto db = db::main(&error);
-    if (!db) {
-        msg::show(QStringLiteral("Copia di backup non riuscita:\n") + error, msg::Icon::Critical);
-        return;
-    }
+    auto db = db::mainOrTell(QStringLiteral("Copia di backup non riuscita:\n"));
+    if (!db) return;
     const QString dest = shell::backupDestination(typed);
     if (shell::isLiveDatabase(*db, dest)) {
         msg::show(

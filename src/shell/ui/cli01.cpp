@@ -304,11 +304,8 @@ void cli01::anagr() {
     ctx().w_codcliente = 1;
     chiaro();
     QString error;
-    auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    auto db = db::mainOrTell();
+    if (!db) return;
     auto row =
         db->first("SELECT * FROM clienti WHERE codcliente = ?", {ctx().w_codcliente}, &error);
     if (!row) {
@@ -414,10 +411,11 @@ void cli01::registra() {
     w.cash = m_manu->isChecked() ? 2 : m_outlo->isChecked() ? 1 : 0;
 
     QString error;
-    auto db = db::main(&error);
-    if (!db || !shell::saveStoreRecord(*db, c.w_codcliente, w, &error)) {
-        msg::show(QStringLiteral("Impossibile registrare i dati del Cliente:\n") + error,
-                  msg::Icon::Critical);
+    const QString heading = QStringLiteral("Impossibile registrare i dati del Cliente:\n");
+    auto db = db::mainOrTell(heading);
+    if (!db) return;
+    if (!shell::saveStoreRecord(*db, c.w_codcliente, w, &error)) {
+        msg::show(heading + error, msg::Icon::Critical);
         return;
     }
     azzera();

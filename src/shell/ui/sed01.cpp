@@ -175,11 +175,8 @@ void sed01::formLoad() {
     ModuleContext& c = ctx();
     m_customer = c.w_codcliente;
     QString error;
-    auto db = db::main(&error);
-    if (!db) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    auto db = db::mainOrTell();
+    if (!db) return;
     std::optional<shell::Site> site;
     if (c.w_codsede != 0) {
         site = shell::readSite(*db, m_customer, c.w_codsede, &error);

@@ -88,8 +88,8 @@ void sed02::formLoad() {
 
 void sed02::requery() {
     QString error;
-    auto db = db::main(&error);
-    if (!db || !shell::setSiteQuery(m_Data1, *db, shell::siteListQuery(ctx().w_codcliente), &error))
+    auto db = db::mainOrTell();
+    if (db && !shell::setSiteQuery(m_Data1, *db, shell::siteListQuery(ctx().w_codcliente), &error))
         msg::show(error, msg::Icon::Critical);
 }
 

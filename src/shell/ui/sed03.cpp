@@ -26,8 +26,8 @@
 namespace {
 void setQuery(platform::QueryModel* model, const shell::SiteQuery& q) {
     QString error;
-    auto db = db::main(&error);
-    if (!db || !shell::setSiteQuery(model, *db, q, &error)) msg::show(error, msg::Icon::Critical);
+    auto db = db::mainOrTell();
+    if (db && !shell::setSiteQuery(model, *db, q, &error)) msg::show(error, msg::Icon::Critical);
 }
 
 // The typed code as the nearest 16-bit number; beyond the range, its nearest end.

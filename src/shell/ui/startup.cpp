@@ -8,12 +8,8 @@
 namespace shell {
 
 int start() {
-    QString error;
-    if (!db::main(&error)) {
-        msg::show(QStringLiteral("Impossibile aprire il database del programma:\n") + error,
-                  msg::Icon::Critical);
+    if (!db::mainOrTell(QStringLiteral("Impossibile aprire il database del programma:\n")))
         return 1;
-    }
     Main* m = forms::show<Main>();
     if (!m || !m->loadOk()) {
         forms::unload<Main>();

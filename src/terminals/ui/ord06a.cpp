@@ -46,7 +46,7 @@ void Ord06a::formLoad() {
 }
 
 void Ord06a::ok() {
-    const auto db = msg::mainDatabase();
+    const auto db = db::mainOrTell();
     if (!db) return;
     QString error;
     m_ProgressBar1->setValue(0);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "platform/paths.h"
@@ -27,7 +28,7 @@ void Ord06b::formLoad() {
 }
 
 void Ord06b::run() {
-    const auto db = msg::mainDatabase();
+    const auto db = db::mainOrTell();
     if (!db) return;
     m_lab5->setText(QStringLiteral("Attendere prego..."));
     m_lab5->show();

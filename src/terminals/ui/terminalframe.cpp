@@ -12,6 +12,7 @@
 #include <QStyle>
 
 #include "common/context.h"
+#include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "orders/orderimport.h"
@@ -185,7 +186,7 @@ std::optional<TerminalFrame::Run> TerminalFrame::beginRun() {
         msg::show(QString::fromUtf8(kTooManyRecordsMessage), msg::Icon::Critical);
         return std::nullopt;
     }
-    auto db = msg::mainDatabase();
+    auto db = db::mainOrTell();
     if (!db) return std::nullopt;
     run.db = *db;
     startRun(m_Command1);

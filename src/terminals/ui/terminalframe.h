@@ -12,9 +12,9 @@
 
 #include "orders/orderimport.h"
 #include "platform/printer.h"
-#include "terminals/acquisition.h"
 #include "terminals/layouts.h"
-#include "terminals/ui/acquisitionwindow.h"
+#include "terminals/orderacquisition.h"
+#include "terminals/ui/orderacquisitionwindow.h"
 
 class QCheckBox;
 

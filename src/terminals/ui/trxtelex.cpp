@@ -11,16 +11,16 @@
 #include <QStyle>
 
 #include "common/clock.h"
-#include "common/codec.h"
 #include "common/context.h"
+#include "common/cp1252.h"
 #include "common/dates.h"
 #include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "orders/orderimport.h"
 #include "platform/paths.h"
-#include "terminals/acquisition.h"
 #include "terminals/layouts.h"
+#include "terminals/orderacquisition.h"
 #include "terminals/telxon.h"
 #include "terminals/ui/windowparts.h"
 
@@ -117,7 +117,7 @@ void Trxtelex::creaOrdine() {
         msg::show(QString::fromUtf8(terminals::kYearMessage));
         return;
     }
-    const auto db = msg::mainDatabase();
+    const auto db = db::mainOrTell();
     if (!db) return;
     QString error;
     QList<QByteArray> records;

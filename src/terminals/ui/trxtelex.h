@@ -2,7 +2,7 @@
 // "Trasferimento Dati da Telxon ": the Telxon terminal's order file becomes a new order.
 #include <QFile>
 
-#include "terminals/ui/acquisitionwindow.h"
+#include "terminals/ui/orderacquisitionwindow.h"
 
 class Trxtelex : public terminals::AcquisitionWindow {
     Q_OBJECT

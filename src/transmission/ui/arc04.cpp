@@ -85,11 +85,8 @@ void arc04::formLoad() {
     m_annow->setText(QString::number(clock_::today().year()));
     c.w_anno = m_annow->text().toInt();
     QString error;
-    const auto d = db::main(&error);
-    if (!d) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const auto d = db::mainOrTell();
+    if (!d) return;
     m_numerow->setText(QString::number(orders::nextOrderNumber(*d, c.w_anno)));
     c.w_numero = m_numerow->text().toInt();
     m_numulw->setText(QString::number(c.w_numero - 1));
@@ -136,11 +133,8 @@ void arc04::importa() {
                   msg::Icon::Critical);
         return;
     }
-    const auto d = db::main(&error);
-    if (!d) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const auto d = db::mainOrTell();
+    if (!d) return;
     ModuleContext& c = ctx();
     m_ProgressBar1->setValue(0);
     m_ProgressBar1->setVisible(true);

@@ -249,11 +249,8 @@ void trxord::inviaOrdine() {
         }
     }
     QString error;
-    const auto d = db::main(&error);
-    if (!d) {
-        msg::show(error, msg::Icon::Critical);
-        return;
-    }
+    const auto d = db::mainOrTell();
+    if (!d) return;
     const transmission::WriteResult w = transmission::writeOrderFile(*d, m_key, path);
     if (w.outcome == transmission::WriteOutcome::Written) {
         scrivi_stato(QStringLiteral("File creato  "));
@@ -359,9 +356,13 @@ void trxord::printDocument(bool manual) {
     header.orderDate = m_dataw->text();
     header.deliveryDate = m_datcow->text();
     QString error;
-    const auto d = db::main(&error);
+    const auto d = db::mainOrTell();
     std::optional<transmission::DocumentData> doc;
     if (d) doc = transmission::readDocument(*d, key, c.w_codsede, header, &error);
+    if (!d) {
+        giveUp();
+        return;
+    }
     if (!doc) {
         msg::show(error, msg::Icon::Critical);
         giveUp();

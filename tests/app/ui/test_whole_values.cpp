@@ -33,7 +33,7 @@
 #include "common/ui/forms.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 #include "support/articles_data.h"
 #include "support/fixture.h"
 #include "support/ftpserver.h"

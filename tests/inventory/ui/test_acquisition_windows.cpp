@@ -9,7 +9,7 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/ui/forms.h"
-#include "inventory/acquisition.h"
+#include "inventory/countacquisition.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/ui/acqinvsmo.h"
 #include "inventory/ui/ord08a.h"

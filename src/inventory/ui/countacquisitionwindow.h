@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "common/ui/forms.h"
-#include "inventory/acquisition.h"
+#include "inventory/countacquisition.h"
 #include "inventory/inventorydb.h"
 
 class QLabel;

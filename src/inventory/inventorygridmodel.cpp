@@ -1,4 +1,4 @@
-#include "inventory/gridmodel.h"
+#include "inventory/inventorygridmodel.h"
 
 #include "common/numbers.h"
 

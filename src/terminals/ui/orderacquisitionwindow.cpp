@@ -1,4 +1,4 @@
-#include "terminals/ui/acquisitionwindow.h"
+#include "terminals/ui/orderacquisitionwindow.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -13,10 +13,11 @@
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/dates.h"
+#include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "orders/orderimport.h"
-#include "terminals/acquisition.h"
+#include "terminals/orderacquisition.h"
 #include "terminals/ui/windowparts.h"
 
 namespace terminals {
@@ -75,7 +76,7 @@ QPushButton* AcquisitionWindow::pictureButton(const char* name, const QString& c
 std::optional<platform::Database> AcquisitionWindow::loadStore(Store* store) {
     m_datorw->setText(dates::formatDmy(clock_::today()));
     m_desclw->setText(customerBoxText());
-    auto db = msg::mainDatabase();
+    auto db = db::mainOrTell();
     if (!db) {
         unloadMe();
         return db;

@@ -1,11 +1,11 @@
-#include "promotions/records.h"
+#include "promotions/promotionrecords.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "common/columns.h"
 #include "common/dates.h"
+#include "common/dbcolumn.h"
 #include "common/dbvalue.h"
 #include "common/schema.h"
 #include "orders/priceorder.h"

@@ -1,4 +1,4 @@
-#include "articles/gridmodel.h"
+#include "articles/articlegridmodel.h"
 
 #include <QSqlRecord>
 

@@ -1,4 +1,4 @@
-#include "inventory/ui/acquisitionwindow.h"
+#include "inventory/ui/countacquisitionwindow.h"
 
 #include <QApplication>
 #include <QFrame>

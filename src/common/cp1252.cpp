@@ -1,4 +1,4 @@
-#include "common/codec.h"
+#include "common/cp1252.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "common/ui/editgrid.h"
+#include "common/ui/gridediting.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "terminals/acquisition.h"
+#include "terminals/orderacquisition.h"
 
 #include <QFileInfo>
 

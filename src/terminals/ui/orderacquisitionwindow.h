@@ -6,7 +6,7 @@
 
 #include "common/ui/forms.h"
 #include "platform/database.h"
-#include "terminals/acquisition.h"
+#include "terminals/orderacquisition.h"
 
 class QBoxLayout;
 class QLabel;

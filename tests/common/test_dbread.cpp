@@ -1,7 +1,7 @@
 // The read transaction of an import: a COMMIT that SQLite refuses reaches the caller.
 #include <gtest/gtest.h>
 
-#include "common/readbatch.h"
+#include "common/dbread.h"
 #include "support/articles_data.h"
 #include "support/fixture.h"
 

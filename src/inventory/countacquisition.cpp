@@ -1,4 +1,4 @@
-#include "inventory/acquisition.h"
+#include "inventory/countacquisition.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "common/columns.h"
 #include "common/context.h"
 #include "common/db.h"
+#include "common/dbcolumn.h"
+#include "common/dbread.h"
 #include "common/eancode.h"
-#include "common/readbatch.h"
 #include "common/rowinserter.h"
 #include "inventory/inventorydb.h"
 #include "inventory/rowentry.h"
