@@ -130,48 +130,50 @@ art03::art03(QWidget* parent) : Form(parent) {
 art03::~art03() { forms::unload<aggean>(); }
 
 void art03::formLoad() {
-    QString err;
-    const auto db = db::mainOrTell();
-    std::optional<QSqlRecord> article;
-    if (db) article = articlecard::readArticle(*db, ctx().w_articolo, &err);
-    if (!db) {
-        // the opener has said why
-    } else if (!article && !err.isEmpty()) {
-        msg::show(err, msg::Icon::Critical);  // the article may well exist
-    } else if (!article) {
-        msg::box({QStringLiteral("Attenzione Articolo non esiste. Procedi con la creazione"),
-                  QString(), msg::Icon::None, msg::Buttons::YesNo, 1});
-    } else {
-        const articlecard::Card c = articlecard::cardOf(*article);
-        m_codarw->setText(c.codarw);
-        m_desarw->setText(c.desarw);
-        m_umarw->setText(c.umarw);
-        m_umaltw->setText(c.umaltw);
-        m_imbarw->setText(c.imbarw);
-        m_przarw->setText(c.przarw);
-        m_przoffw->setText(c.przoffw);
-        m_variaw->setText(c.variaw);
-        m_data1w->setText(c.data1w);
-        m_data2w->setText(c.data2w);
-        m_Label19->setText(c.Label19);
-        m_ivaarw->setText(c.ivaarw);
-        m_Przivw->setText(c.Przivw);
-        m_flag1w->setChecked(c.flag1w);
-        m_mag->setChecked(c.mag);
-        m_del->setChecked(!c.mag);
-        m_Stato->setText(c.Stato);
-        m_eanw1->setText(c.eanw1);
-        m_desfow->setText(c.desfow);
-        m_desgrw->setText(c.desgrw);
-        m_przpubw->setText(c.przpubw);
-        m_Margw->setText(c.Margw);
-        // every box shows its text whole, from the start
-        for (QLineEdit* b : findChildren<QLineEdit*>()) {
-            if (b->isReadOnly()) ui::fitText(b);
-            b->setCursorPosition(0);
-        }
+    // without a database the opener has said why
+    if (const auto db = db::mainOrTell()) {
+        QString err;
+        const std::optional<QSqlRecord> article =
+            articlecard::readArticle(*db, ctx().w_articolo, &err);
+        if (!article && !err.isEmpty())
+            msg::show(err, msg::Icon::Critical);  // the article may well exist
+        else if (!article)
+            msg::box({QStringLiteral("Attenzione Articolo non esiste. Procedi con la creazione"),
+                      QString(), msg::Icon::None, msg::Buttons::YesNo, 1});
+        else
+            showCard(articlecard::cardOf(*article));
     }
     ctx().w_articolo = 0;
+}
+
+void art03::showCard(const articlecard::Card& c) {
+    m_codarw->setText(c.codarw);
+    m_desarw->setText(c.desarw);
+    m_umarw->setText(c.umarw);
+    m_umaltw->setText(c.umaltw);
+    m_imbarw->setText(c.imbarw);
+    m_przarw->setText(c.przarw);
+    m_przoffw->setText(c.przoffw);
+    m_variaw->setText(c.variaw);
+    m_data1w->setText(c.data1w);
+    m_data2w->setText(c.data2w);
+    m_Label19->setText(c.Label19);
+    m_ivaarw->setText(c.ivaarw);
+    m_Przivw->setText(c.Przivw);
+    m_flag1w->setChecked(c.flag1w);
+    m_mag->setChecked(c.mag);
+    m_del->setChecked(!c.mag);
+    m_Stato->setText(c.Stato);
+    m_eanw1->setText(c.eanw1);
+    m_desfow->setText(c.desfow);
+    m_desgrw->setText(c.desgrw);
+    m_przpubw->setText(c.przpubw);
+    m_Margw->setText(c.Margw);
+    // every box shows its text whole, from the start
+    for (QLineEdit* b : findChildren<QLineEdit*>()) {
+        if (b->isReadOnly()) ui::fitText(b);
+        b->setCursorPosition(0);
+    }
 }
 
 bool art03::eventFilter(QObject* watched, QEvent* event) {

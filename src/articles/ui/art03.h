@@ -7,6 +7,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+namespace articlecard {
+struct Card;
+}
 
 class art03 : public Form {
     Q_OBJECT
@@ -17,6 +20,7 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showCard(const articlecard::Card& c);
     void saveUnit();
     void otherEans();
 

@@ -72,6 +72,9 @@ PriceListWindow::PriceListWindow(QWidget* parent, pricelist::Source source, cons
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->verticalHeader()->setVisible(false);
+    // columns fit the rows in view: measuring every fetched row on each search costs more than
+    // the search itself
+    m_grid->horizontalHeader()->setResizeContentsPrecision(0);
 
     m_Cmdesc = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this),
                      "Cmdesc");
