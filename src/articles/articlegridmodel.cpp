@@ -48,7 +48,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return v;
     }
     if (index.isValid() && role == Qt::TextAlignmentRole) {
-        const QVariant v = platform::QueryModel::data(index, Qt::DisplayRole);
+        // a typed quantity lines up with the numbers, before the next search reads it back
+        const auto shown = m_shown.constFind(cellKey(index.row(), index.column()));
+        const QVariant v = shown != m_shown.constEnd()
+                               ? *shown
+                               : platform::QueryModel::data(index, Qt::DisplayRole);
         const int type = v.metaType().id();
         if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);

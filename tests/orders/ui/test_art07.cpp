@@ -251,6 +251,10 @@ TEST_F(Art07Test, PacksCellTakesItalianTextWhateverLeavesIt) {
             EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
             EXPECT_DOUBLE_EQ(packsOf(1).toDouble(), c.stored);
             EXPECT_EQ(testing_go::shownText(m_grid, model()->index(0, 0)), c.shown);
+            // lined up with the other numbers, as soon as it is typed
+            EXPECT_EQ(
+                model()->index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+                Qt::AlignRight);
             EXPECT_TRUE(packsOf(2).isNull());
         }
     }
