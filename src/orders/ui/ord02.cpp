@@ -532,6 +532,9 @@ void ord02::packsTyped(const QString& text) {
     }
     m_flex1->item(r, ColTotale)->setText(numberText(*l, ColTotale));
     m_flex1->item(r, ColPezzi)->setText(numberText(*l, ColPezzi));
+    // more packs make wider pieces and totals than the page was laid out for
+    for (int col : {ColColli, ColTotale, ColPezzi})
+        ui::widenColumnFor(m_flex1, col, m_flex1->item(r, col)->text());
     caltot();
 }
 

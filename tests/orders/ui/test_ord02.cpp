@@ -251,7 +251,7 @@ TEST_F(Ord02Test, PacksTypedShowAsStoredWhateverLeavesTheBox) {
             exec("DELETE FROM movimenti");
             exec("DELETE FROM testa");
             const OrderKey k = header(2026, 1);
-            line(k, 1, "8001", "UNO", "PZ", 1, 1024.49, 1);
+            line(k, 1, "8001", "UNO", "PZ", 999, 1024.49, 1);
             line(k, 2, "8002", "DUE", "PZ", 1, 1, 1);
             open(k);
             typePacks(0, c.typed);
@@ -264,6 +264,13 @@ TEST_F(Ord02Test, PacksTypedShowAsStoredWhateverLeavesTheBox) {
             EXPECT_DOUBLE_EQ(l.quantita, c.stored);
             EXPECT_EQ(grid()->item(0, ColColli)->text(), c.packs);
             EXPECT_EQ(grid()->item(0, ColTotale)->text(), orders::gridAmount(l.totrig));
+            // 9.989.999,001 pieces: the columns widen to what the line now holds
+            for (int col : {ColColli, ColTotale, ColPezzi}) {
+                const QString text = grid()->item(0, col)->text();
+                EXPECT_GE(grid()->columnWidth(col),
+                          grid()->fontMetrics().horizontalAdvance(text) + 4)
+                    << text.toStdString();
+            }
         }
     }
     EXPECT_EQ(orders::gridAmount(1024.49), "1.024,490");
