@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QStyle>
+#include <QTableView>
 #include <QTest>
 
 #include "common/ui/cells.h"
@@ -96,6 +98,14 @@ QString shownText(QAbstractItemView* grid, const QModelIndex& cell) {
     if (auto* cells = dynamic_cast<ui::NumberCells*>(grid->itemDelegate()))
         return cells->text(cell);
     return cell.data().toString();
+}
+
+bool shownWhole(QTableView* grid, const QModelIndex& cell) {
+    const int margins =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) +
+        (grid->showGrid() ? 1 : 0);
+    return grid->columnWidth(cell.column()) >=
+           grid->fontMetrics().horizontalAdvance(shownText(grid, cell)) + margins;
 }
 
 }  // namespace testing_go

@@ -6,6 +6,7 @@
 
 class QAbstractItemView;
 class QLineEdit;
+class QTableView;
 
 namespace testing_go {
 
@@ -28,5 +29,8 @@ void typeInBox(QLineEdit* box, const QString& text);
 
 // What a cell shows on screen (the grid's delegate draws it).
 QString shownText(QAbstractItemView* grid, const QModelIndex& cell);
+
+// Whether the cell's column is wide enough for what the cell shows, with the cell's margins.
+bool shownWhole(QTableView* grid, const QModelIndex& cell);
 
 }  // namespace testing_go

@@ -12,6 +12,7 @@
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord02.h"
 #include "orders/ui/ord03.h"
+#include "support/cells.h"
 
 using namespace orders;
 using orders_test::column;
@@ -265,12 +266,9 @@ TEST_F(Ord02Test, PacksTypedShowAsStoredWhateverLeavesTheBox) {
             EXPECT_EQ(grid()->item(0, ColColli)->text(), c.packs);
             EXPECT_EQ(grid()->item(0, ColTotale)->text(), orders::gridAmount(l.totrig));
             // 9.989.999,001 pieces: the columns widen to what the line now holds
-            for (int col : {ColColli, ColTotale, ColPezzi}) {
-                const QString text = grid()->item(0, col)->text();
-                EXPECT_GE(grid()->columnWidth(col),
-                          grid()->fontMetrics().horizontalAdvance(text) + 4)
-                    << text.toStdString();
-            }
+            for (int col : {ColColli, ColTotale, ColPezzi})
+                EXPECT_TRUE(testing_go::shownWhole(grid(), grid()->model()->index(0, col)))
+                    << grid()->item(0, col)->text().toStdString();
         }
     }
     EXPECT_EQ(orders::gridAmount(1024.49), "1.024,490");

@@ -324,6 +324,10 @@ TEST_F(Ord02pTest, TypedCellsAreKeptWhateverLeavesThem) {
                     .toDouble(),
                 c.stored);
             EXPECT_EQ(testing_go::shownText(grid(), model()->index(0, c.column)), c.shown);
+            // the row's total and pieces grow with what was typed: shown whole
+            for (int column : {c.column, int(GcTotale), int(GcPezzi)})
+                EXPECT_TRUE(testing_go::shownWhole(grid(), model()->index(0, column)))
+                    << testing_go::shownText(grid(), model()->index(0, column)).toStdString();
         }
     }
 }
