@@ -338,6 +338,11 @@ void cli01::showStoreRow(const QSqlRecord& row) {
     const auto password = shell::secret::reveal(fieldText(row, "passm"), &error);
     m_passmUnreadable = !password;
     m_passmw->setText(password.value_or(QString()));
+    // the box is empty, not the stored password: the clerk reads why and that it is kept
+    m_passmw->setPlaceholderText(
+        password ? QString()
+                 : QStringLiteral("Non leggibile (%1): resta quella salvata").arg(error));
+    m_passmw->setToolTip(m_passmw->placeholderText());
 
     if (num::toInt16(fieldText(row, "cedi")).value_or(0) == 1) {
         choose(m_Option1);

@@ -245,6 +245,8 @@ TEST_F(StoreRecordTest, APasswordThatCannotBeDecryptedIsKeptAsStored) {
     ASSERT_TRUE(QFile::remove(shell::secret::keyFile()));
     cli01* w = open();
     EXPECT_TRUE(box(w, "passmw")->text().isEmpty());
+    EXPECT_TRUE(box(w, "passmw")->placeholderText().contains("il file non esiste"))
+        << box(w, "passmw")->placeholderText().toStdString();
     save(w);
     testing_go::settle();
     EXPECT_EQ(text(storeRow(), "passm"), stored);
