@@ -239,6 +239,8 @@ void lis06b::for2() {
         m_c3w->setText(description);
         m_c3w->repaint();
     };
+    // each import counts from nothing, also when the sheet holds no row
+    shown(0, QString());
     const std::optional<orders::ImportResult> r =
         orders::importOrderWorkbook(*db, req, &error, shown);
     if (!r) {

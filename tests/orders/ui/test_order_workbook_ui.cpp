@@ -303,6 +303,13 @@ TEST_F(WorkbookWindowsTest, AnExportedOrderComesBackAsANewOrderThroughTheServer)
     click(w, "Command4");
     EXPECT_EQ(readLines(*db, back).value(0).quantita, 8.0);
     EXPECT_EQ(count("SELECT count(*) FROM testa WHERE anno = 2026"), 2);
+
+    // the plain template holds no row: the count says so, not the last import's
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(files->item(1)).center());
+    click(w, "Command4");
+    EXPECT_EQ(child<QLineEdit>(w, "artw")->text(), "0");
+    EXPECT_EQ(child<QLineEdit>(w, "c3w")->text(), "");
 }
 
 TEST_F(WorkbookWindowsTest, TheLoadStatusSaysWhatTheServerGave) {
