@@ -275,7 +275,7 @@ TEST_F(Ord02Test, PacksTypedShowAsStoredWhateverLeavesTheBox) {
 }
 
 // Typed packs change the order's totals under the grid: at the widest amounts each box still
-// shows its total whole.
+// shows its total whole, also in the window narrowed as far as it goes.
 TEST_F(Ord02Test, TotalsOfTypedPacksShowWhole) {
     const OrderKey k = header(2026, 1);
     line(k, 1, "8001", "UNO", "PZ", 999, 99999.999, 1);
@@ -283,6 +283,8 @@ TEST_F(Ord02Test, TotalsOfTypedPacksShowWhole) {
     open(k);
     typePacks(0, "9999,999");
     QTest::keyClick(box("quanw"), Qt::Key_Tab);
+    testing_go::settle();
+    forms::instance<ord02>()->resize(1, forms::instance<ord02>()->height());
     testing_go::settle();
     for (const char* name : {"txtimp", "txttiva", "txttot", "totcow"})
         EXPECT_TRUE(testing_go::shownWhole(box(name)))
