@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
 
@@ -106,6 +107,21 @@ bool shownWhole(QTableView* grid, const QModelIndex& cell) {
         (grid->showGrid() ? 1 : 0);
     return grid->columnWidth(cell.column()) >=
            grid->fontMetrics().horizontalAdvance(shownText(grid, cell)) + margins;
+}
+
+bool shownWhole(QLineEdit* box) {
+    // the room QLineEdit paints its text in
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.rect = box->contentsRect();
+    opt.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect room = box->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &opt, box)
+                           .marginsRemoved(box->textMargins());
+    return room.width() - 4 >= box->fontMetrics().horizontalAdvance(box->text());
 }
 
 }  // namespace testing_go

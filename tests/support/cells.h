@@ -32,5 +32,7 @@ QString shownText(QAbstractItemView* grid, const QModelIndex& cell);
 
 // Whether the cell's column is wide enough for what the cell shows, with the cell's margins.
 bool shownWhole(QTableView* grid, const QModelIndex& cell);
+// Whether the box is wide enough, inside its frame and margins, for the text it holds.
+bool shownWhole(QLineEdit* box);
 
 }  // namespace testing_go

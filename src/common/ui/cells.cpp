@@ -2,8 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QLineEdit>
+#include <QTableView>
+#include <algorithm>
 
 #include "common/numbers.h"
+#include "common/ui/ui.h"
 
 namespace ui {
 namespace {
@@ -12,6 +15,21 @@ namespace {
 bool isFractional(const QVariant& v) {
     const int type = v.typeId();
     return !v.isNull() && (type == QMetaType::Double || type == QMetaType::Float);
+}
+
+// Widens the columns of the cells in rows `from`..`to` and columns `left`..`right` that are in
+// view (the rows a grid is fitted to) to what they now show: grow only.
+void showWhole(QTableView* grid, const NumberCells* cells, int from, int to, int left, int right) {
+    const QAbstractItemModel* model = grid->model();
+    if (!model || model->rowCount() == 0) return;
+    const int first = std::max(from, std::max(0, grid->rowAt(0)));
+    const int below = grid->rowAt(grid->viewport()->height() - 1);
+    const int last = std::min(to, below < 0 ? model->rowCount() - 1 : below);
+    for (int r = first; r <= last; ++r) {
+        if (grid->isRowHidden(r)) continue;
+        for (int c = left; c <= right; ++c)
+            if (!grid->isColumnHidden(c)) widenColumnFor(grid, c, cells->text(model->index(r, c)));
+    }
 }
 
 }  // namespace
@@ -61,6 +79,22 @@ NumberCells* numberCells(QAbstractItemView* grid) {
     if (auto* cells = dynamic_cast<NumberCells*>(grid->itemDelegate())) return cells;
     auto* cells = new NumberCells(grid);
     grid->setItemDelegate(cells);
+    // a typed value changes other numbers of its row (a total, the pieces, a margin) that may be
+    // wider than the columns were laid out for: the columns grow to show them whole
+    auto* table = qobject_cast<QTableView*>(grid);
+    if (QAbstractItemModel* model = grid->model(); table && model) {
+        QObject::connect(model, &QAbstractItemModel::dataChanged, cells,
+                         [table, cells, model](const QModelIndex& from, const QModelIndex& to) {
+                             if (table->model() == model)
+                                 showWhole(table, cells, from.row(), to.row(), from.column(),
+                                           to.column());
+                         });
+        // a typed search lists other rows
+        QObject::connect(model, &QAbstractItemModel::modelReset, cells, [table, cells, model] {
+            if (table->model() == model)
+                showWhole(table, cells, 0, model->rowCount() - 1, 0, model->columnCount() - 1);
+        });
+    }
     return cells;
 }
 

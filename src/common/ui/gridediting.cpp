@@ -34,15 +34,6 @@ GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 rowLeft(previous.row(), current.row());
             });
-    // a typed value makes the row's other numbers (total, pieces) wider than the columns were
-    // laid out for: the columns grow to show them whole
-    connect(model, &QAbstractItemModel::dataChanged, this,
-            [this, cells](const QModelIndex& from, const QModelIndex& to) {
-                for (int r = from.row(); r <= to.row(); ++r)
-                    for (int c = from.column(); c <= to.column(); ++c)
-                        if (!m_grid->isColumnHidden(c))
-                            widenColumnFor(m_grid, c, cells->text(m_model->index(r, c)));
-            });
     onKey(grid, [this](int k) { return key(k); });
     // Enter in a cell being typed reaches the cell's box first, which hands the typed text to the
     // model only later (a queued commit), then goes on to the grid (key below). Tab, an arrow or a

@@ -101,6 +101,11 @@ void widenColumnForQuantity(QTableView* grid, int column) {
 }
 
 void fitText(QLineEdit* box) {
+    // the box keeps following what it is given to show (a total a typed value changes)
+    if (!box->property("fitsText").toBool()) {
+        box->setProperty("fitsText", true);
+        QObject::connect(box, &QLineEdit::textChanged, box, [box] { fitText(box); });
+    }
     const int frame =
         box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
     const QMargins m = box->contentsMargins() + box->textMargins();

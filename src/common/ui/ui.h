@@ -34,7 +34,8 @@ void setColumnsTwips(QWidget* window, QTableView* grid,
 void widenColumnFor(QTableView* grid, int column, const QString& sample);
 // The widest quantity a clerk types in a grid (9.999,999 packs), in the grid's language.
 void widenColumnForQuantity(QTableView* grid, int column);
-// Keeps a read-only box at least as wide as its text, so that the window's layout shows it whole.
+// Keeps a read-only box at least as wide as its text, now and whenever its text changes, so that
+// the window's layout shows it whole.
 void fitText(QLineEdit* box);
 // Keeps a list at least as wide as its longest line.
 void fitLines(QAbstractItemView* list);

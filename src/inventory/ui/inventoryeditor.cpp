@@ -39,6 +39,8 @@ InventoryEditor::InventoryEditor(QWidget* parent, const QString& title) : Form(p
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), {}, this), "Command2");
     m_Command2->setIconSize(QSize(32, 32));
 
+    // the totals grow with what is typed in the grid
+    for (QLineEdit* box : {m_txttot, m_notrow}) ui::fitText(box);
     auto* totals = new QHBoxLayout;
     totals->addWidget(m_Label1);
     totals->addWidget(m_txttot);

@@ -203,6 +203,7 @@ void ord02::buildUi() {
           std::pair{"  Totale", m_txttot}, std::pair{"    Totale colli", m_totcow}}) {
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight);
+        ui::fitText(box);
         totals->addWidget(new QLabel(label), 0, c);
         totals->addWidget(box, 1, c++);
     }
@@ -532,9 +533,6 @@ void ord02::packsTyped(const QString& text) {
     }
     m_flex1->item(r, ColTotale)->setText(numberText(*l, ColTotale));
     m_flex1->item(r, ColPezzi)->setText(numberText(*l, ColPezzi));
-    // more packs make wider pieces and totals than the page was laid out for
-    for (int col : {ColColli, ColTotale, ColPezzi})
-        ui::widenColumnFor(m_flex1, col, m_flex1->item(r, col)->text());
     caltot();
 }
 

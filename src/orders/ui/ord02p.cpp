@@ -101,6 +101,7 @@ ord02p::ord02p(QWidget* parent) : Form(parent) {
           std::pair{"  Totale", m_txttot}, std::pair{"    Totale Pezzi", m_totcow}}) {
         b->setReadOnly(true);
         b->setAlignment(Qt::AlignRight);
+        ui::fitText(b);
         totals->addWidget(new QLabel(QString::fromLatin1(label)), 0, c);
         totals->addWidget(b, 1, c++);
     }

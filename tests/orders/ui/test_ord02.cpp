@@ -274,6 +274,23 @@ TEST_F(Ord02Test, PacksTypedShowAsStoredWhateverLeavesTheBox) {
     EXPECT_EQ(orders::gridAmount(1024.49), "1.024,490");
 }
 
+// Typed packs change the order's totals under the grid: at the widest amounts each box still
+// shows its total whole, also in the window narrowed as far as it goes.
+TEST_F(Ord02Test, TotalsOfTypedPacksShowWhole) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "UNO", "PZ", 999, 99999.999, 1);
+    line(k, 2, "8002", "DUE", "PZ", 999, 99999.999, 9999.999);
+    open(k);
+    typePacks(0, "9999,999");
+    QTest::keyClick(box("quanw"), Qt::Key_Tab);
+    testing_go::settle();
+    forms::instance<ord02>()->resize(1, forms::instance<ord02>()->height());
+    testing_go::settle();
+    for (const char* name : {"txtimp", "txttiva", "txttot", "totcow"})
+        EXPECT_TRUE(testing_go::shownWhole(box(name)))
+            << name << " " << box(name)->text().toStdString();
+}
+
 TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
     const QString refused = "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ...";
     const OrderKey k = header(2026, 1);

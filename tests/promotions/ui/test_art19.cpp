@@ -13,6 +13,7 @@
 #include "promotions/ui/art16t.h"
 #include "promotions/ui/art19.h"
 #include "promotions/ui/flexgrid.h"
+#include "support/cells.h"
 
 using namespace promotions_test;
 
@@ -174,6 +175,25 @@ TEST_F(PromotionLines, ARefusedQuantityIsPutBackBeforeTheMessage) {
     EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(whileShown, 4);
     EXPECT_EQ(sel(kDated, 1), 4);
+}
+
+// The widest quantity the box takes shows whole in the row's cell, whatever leaves the box.
+TEST_F(PromotionLines, TheWidestQuantityShowsWholeInItsCell) {
+    for (const char* how : {"Enter", "Tab", "click"}) {
+        SCOPED_TRACE(how);
+        forms::unloadAll();
+        art19* w = open();
+        ASSERT_TRUE(w);
+        const int r = rowOf(w, 1);
+        clickRow(w, r);
+        QTest::keyClicks(box(w, "quanw"), "9999,999");
+        if (how == std::string("Enter")) QTest::keyClick(box(w, "quanw"), Qt::Key_Return);
+        if (how == std::string("Tab")) QTest::keyClick(box(w, "quanw"), Qt::Key_Tab);
+        if (how == std::string("click")) clickRow(w, rowOf(w, 2));
+        FlexGrid* g = w->flex1();
+        EXPECT_EQ(g->cell(r, promotions::Qta), "9999,999");
+        EXPECT_TRUE(testing_go::shownWhole(g, g->model()->index(r - 1, promotions::Qta)));
+    }
 }
 
 TEST_F(PromotionLines, ArrowsMoveTheChosenRowWithinTheList) {
