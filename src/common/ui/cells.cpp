@@ -89,11 +89,6 @@ NumberCells* numberCells(QAbstractItemView* grid) {
                                  showWhole(table, cells, from.row(), to.row(), from.column(),
                                            to.column());
                          });
-        // a typed search lists other rows
-        QObject::connect(model, &QAbstractItemModel::modelReset, cells, [table, cells, model] {
-            if (table->model() == model)
-                showWhole(table, cells, 0, model->rowCount() - 1, 0, model->columnCount() - 1);
-        });
     }
     return cells;
 }

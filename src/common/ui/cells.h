@@ -36,7 +36,9 @@ private:
 };
 
 // The grid's NumberCells, put on it at the first call: every grid and table of the program gets
-// it where the grid is made.
+// it where the grid is made, after its model. A cell that changes (a typed value, the total it
+// makes) widens its column to show it whole, in the rows in view; a window that lists other rows
+// lays its columns out again itself.
 NumberCells* numberCells(QAbstractItemView* grid);
 
 }  // namespace ui

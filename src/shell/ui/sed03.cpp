@@ -164,6 +164,7 @@ void sed03::cercaNome(const QString& text) {
 
 void sed03::cercaParteNome() {
     setQuery(m_Data2, shell::siteSearchContaining(ctx().w_codcliente, m_ricdesw->text()));
+    vedo2();
 }
 
 void sed03::cercaCodice(const QString& text) {
