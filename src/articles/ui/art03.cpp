@@ -170,10 +170,9 @@ void art03::showCard(const articlecard::Card& c) {
     m_przpubw->setText(c.przpubw);
     m_Margw->setText(c.Margw);
     // every box shows its text whole, from the start
-    for (QLineEdit* b : findChildren<QLineEdit*>()) {
+    for (QLineEdit* b : findChildren<QLineEdit*>())
         if (b->isReadOnly()) ui::fitText(b);
-        b->setCursorPosition(0);
-    }
+    ui::showFromStart(this);
 }
 
 bool art03::eventFilter(QObject* watched, QEvent* event) {

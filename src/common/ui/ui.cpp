@@ -115,6 +115,10 @@ void fitText(QLineEdit* box) {
         box->fontMetrics().horizontalAdvance(box->text()) + 2 * frame + 4 + m.left() + m.right()));
 }
 
+void showFromStart(QWidget* window) {
+    for (QLineEdit* b : window->findChildren<QLineEdit*>()) b->setCursorPosition(0);
+}
+
 void fitLines(QAbstractItemView* list) {
     int widest = 0;
     for (int r = 0; list->model() && r < list->model()->rowCount(); ++r)

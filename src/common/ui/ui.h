@@ -37,6 +37,9 @@ void widenColumnForQuantity(QTableView* grid, int column);
 // Keeps a read-only box at least as wide as its text, now and whenever its text changes, so that
 // the window's layout shows it whole.
 void fitText(QLineEdit* box);
+// Puts the cursor of every box of `window` at its start, so that a text longer than its box, just
+// filled from a record, is read from its beginning (setText leaves it scrolled to its end).
+void showFromStart(QWidget* window);
 // Keeps a list at least as wide as its longest line.
 void fitLines(QAbstractItemView* list);
 

@@ -373,6 +373,7 @@ void cli01::showStoreRow(const QSqlRecord& row) {
 
     // the window has no control for the payment code: the save writes back what was loaded
     c.w_codpagamento = num::toInt16(fieldText(row, "codpagamento")).value_or(0);
+    ui::showFromStart(this);
 }
 
 void cli01::registra() {

@@ -206,6 +206,7 @@ void sed01::formLoad() {
     m_desclw->setText(shell::shownText(c.w_dsccliente));
     m_codcliw->setText(QString::number(m_customer));
     m_codsedw->setText(QString::number(m_code));
+    ui::showFromStart(this);
     m_desedew->setFocus();
 }
 

@@ -59,8 +59,12 @@ TEST_F(StoreRecordTest, ShowsTheRecordWithItsOptions) {
               {"codfat", 321},
               {"listino", "33"},
               {"indirizzo", "Via Roma 1"},
+              {"citta", "SAN WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
               {"riferi", "TELXON"}});
     cli01* w = open();
+    // a text longer than its box is read from its beginning
+    for (QLineEdit* b : w->findChildren<QLineEdit*>())
+        EXPECT_EQ(b->cursorPosition(), 0) << b->objectName().toStdString();
     EXPECT_TRUE(option(w, "pdt3100")->isChecked());
     EXPECT_TRUE(option(w, "Option1")->isChecked());
     EXPECT_FALSE(option(w, "Option2")->isChecked());
