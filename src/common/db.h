@@ -13,9 +13,10 @@ namespace db {
 QString nativeFile(const QString& windowsMdbPath);
 
 // The main database (ctx().path_db, "c:\omba\dati.mdb" when not set yet). A missing file is
-// created with the full schema and the price lists of the supplied database; an existing one gets,
-// when it is opened (not when its open connection is handed back), the indexes of a later version
-// and, while its `listini` is empty, the price lists. Errors name the file and the reason.
+// created with the full schema and the price lists and units of the supplied database; an existing
+// one gets, when it is opened (not when its open connection is handed back), the indexes of a
+// later version and, while its `listini` or `unita` is empty, the price lists or the units.
+// Errors name the file and the reason.
 std::optional<platform::Database> main(QString* error = nullptr);
 // The main database for a window's command: when it cannot be opened, the reason, after
 // `heading`, goes to the teller the program sets at start (a critical box) and nothing is

@@ -366,8 +366,19 @@ const QVector<Table>& mainTables() {
           text("telefono2", 16), text("fax", 16), memo("note"), integer("codpagamento"),
           text("codfat", 8)},
          {primary({"codcliente", "codsede"})}},
-        // Units of measure of the order lines.
-        {"unita", {text("codice", 2), text("descrizione", 20)}, {plain("codice", {"codice"})}},
+        // Units of measure of the order lines. The five units the lines use come with a new
+        // database, as no window adds a unit: the quick entry lists them and the order document
+        // names them.
+        {"unita",
+         {text("codice", 2), text("descrizione", 20)},
+         {plain("codice", {"codice"})},
+         {},
+         {"codice", "descrizione"},
+         {{"CT", "Cartoni"},
+          {"PZ", "Pezzi"},
+          {"BS", "Blister"},
+          {"FR", "Forma"},
+          {"PD", "Pedana"}}},
         // Merchandise groups.
         {"gruppi", {text("codice", 20), text("descrizione")}, {}},
         // Copy of the article list with a quantity column.

@@ -6,6 +6,7 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/schema.h"
 #include "common/schema_upgrade.h"
 #include "orders/orderworkbook.h"
 #include "platform/paths.h"
@@ -119,10 +120,15 @@ bool runStartup(StartupView* view, QString* error) {
     chiudi_processo(QStringLiteral("PDFCreator.exe"));
 
     // 12: schema upgrade
-    if (!inserisco_nuovi_campi(*db, &err)) {
+    QStringList upgraded;
+    if (!inserisco_nuovi_campi(*db, &err, &upgraded)) {
         if (error) *error = err;
         return false;
     }
+    // a table it made (`unita`) is empty: give it the rows a new database has, as the next open
+    // would, so that this run lists the units already
+    if (!upgraded.isEmpty() && !schema::addMissingRows(*db, schema::mainTables(), &err))
+        qWarning("%s", qPrintable(err));
 
     // 13: price-list server settings; the row that sorts last by description wins
     QString siblingError;

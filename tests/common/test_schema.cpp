@@ -152,52 +152,80 @@ TEST_F(Databases, FreshRootGetsEveryTableAndIndexOnce) {
     expectSchema(*inv, schema::inventoryTables());
 }
 
-TEST_F(Databases, TheStoreCanChooseItsPriceListFromANewDatabaseAndAnEmptyTable) {
-    const QString lists = "SELECT codlis, dsclistino, note FROM listini ORDER BY rowid";
-    auto rows = [&](const platform::Database& d) {
-        QStringList out;
-        for (const QSqlRecord& r : d.all(lists))
-            out << r.value(0).toString() + "|" + r.value(1).toString() + "|" +
-                       r.value(2).toString();
-        return out;
-    };
-    const QStringList seeded{"01|Listino normale|", "33|Listino agente|"};
-    auto d = db::main();
-    ASSERT_TRUE(d);
-    EXPECT_EQ(rows(*d), seeded);
-
+// The price lists a store chooses from and the units the order lines use come with a new
+// database; an emptied table gets them again at the next open, one holding any row is kept.
+TEST_F(Databases, ANewDatabaseHoldsThePriceListsAndUnitsAnEmptiedTableGetsThem) {
     struct Case {
         const char* name;
         const char* change;  // made to the closed database
         QStringList after;   // what the next open finds
     };
-    const Case cases[] = {
-        {"emptied", "DELETE FROM listini", seeded},
-        {"the store's own lists",
-         "DELETE FROM listini; INSERT INTO listini (codlis, dsclistino, note) VALUES ('01', "
-         "'LISTINO MARZO', '01/03/2024')",
-         {"01|LISTINO MARZO|01/03/2024"}},
-        {"a list of another code",
-         "DELETE FROM listini; INSERT INTO listini (codlis) VALUES ('05')",
-         {"05||"}},
+    struct Seeded {
+        const char* table;
+        const char* query;
+        QStringList rows;  // of a new database
+        QVector<Case> cases;
+        int afterUpgrade;  // rows of the table once the start-up upgrade made it anew
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const QString& sql : QString(c.change).split("; ")) ASSERT_TRUE(d->exec(sql));
-        platform::Database::closeAll();
-        d = db::main();
-        ASSERT_TRUE(d);
-        EXPECT_EQ(rows(*d), c.after);
-    }
-
-    // a table that an upgrade made with one field cannot take them: the open still serves
-    ASSERT_TRUE(d->exec("DROP TABLE listini"));
+    const QStringList lists{"01|Listino normale|", "33|Listino agente|"};
+    const QStringList units{"CT|Cartoni", "PZ|Pezzi", "BS|Blister", "FR|Forma", "PD|Pedana"};
+    const Seeded tables[] = {
+        {"listini",
+         "SELECT codlis || '|' || ifnull(dsclistino, '') || '|' || ifnull(note, '') FROM listini "
+         "ORDER BY rowid",
+         lists,
+         {{"emptied", "DELETE FROM listini", lists},
+          {"the store's own lists",
+           "DELETE FROM listini; INSERT INTO listini (codlis, dsclistino, note) VALUES ('01', "
+           "'LISTINO MARZO', '01/03/2024')",
+           {"01|LISTINO MARZO|01/03/2024"}},
+          {"a list of another code",
+           "DELETE FROM listini; INSERT INTO listini (codlis) VALUES ('05')",
+           {"05||"}}},
+         // made with its one field `datafine`, it cannot take them; the open still serves
+         0},
+        {"unita",
+         "SELECT codice || '|' || ifnull(descrizione, '') FROM unita ORDER BY rowid",
+         units,
+         {{"emptied", "DELETE FROM unita", units},
+          {"the store's own unit",
+           "DELETE FROM unita; INSERT INTO unita (codice, descrizione) VALUES ('CT', 'CARTONE')",
+           {"CT|CARTONE"}},
+          {"a unit without description",
+           "DELETE FROM unita; INSERT INTO unita (codice) VALUES ('KG')",
+           {"KG|"}}},
+         // made with both its fields, it takes them at the next open
+         5},
+    };
     QString err;
-    ASSERT_TRUE(inserisco_nuovi_campi(*d, &err)) << err.toStdString();
-    platform::Database::closeAll();
-    d = db::main(&err);
-    ASSERT_TRUE(d) << err.toStdString();
-    EXPECT_EQ(d->scalar("SELECT count(*) FROM listini").toInt(), 0);
+    auto d = db::main();
+    ASSERT_TRUE(d);
+    for (const Seeded& t : tables) {
+        SCOPED_TRACE(t.table);
+        auto rows = [&](const platform::Database& from) {
+            QStringList out;
+            for (const QSqlRecord& r : from.all(t.query)) out << r.value(0).toString();
+            return out;
+        };
+        // as the new database made it: the cases of the tables before touched no other table
+        EXPECT_EQ(rows(*d), t.rows);
+        for (const Case& c : t.cases) {
+            SCOPED_TRACE(c.name);
+            for (const QString& sql : QString(c.change).split("; ")) ASSERT_TRUE(d->exec(sql));
+            platform::Database::closeAll();
+            d = db::main();
+            ASSERT_TRUE(d);
+            EXPECT_EQ(rows(*d), c.after);
+        }
+
+        ASSERT_TRUE(d->exec(QString("DROP TABLE %1").arg(t.table)));
+        ASSERT_TRUE(inserisco_nuovi_campi(*d, &err)) << err.toStdString();
+        platform::Database::closeAll();
+        d = db::main(&err);
+        ASSERT_TRUE(d) << err.toStdString();
+        EXPECT_EQ(d->scalar(QString("SELECT count(*) FROM %1").arg(t.table)).toInt(),
+                  t.afterUpgrade);
+    }
 }
 
 TEST_F(Databases, TheOtherSchemasAreWellFormed) {

@@ -46,6 +46,7 @@ TEST_F(SettingsTest, FirstStartWritesEveryKeyWithItsDefaultForTheOwnerOnly) {
         {Key::SoftwareTls, "software/tls", "false"},
         {Key::FtpConnectTimeout, "ftp/connect_timeout", "15"},
         {Key::FtpStallTimeout, "ftp/stall_timeout", "60"},
+        {Key::SupportName, "assistenza/nome", ""},  // the support contact a store fills in
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name.toStdString());

@@ -220,7 +220,6 @@ protected:
         ASSERT_TRUE(
             db->exec("INSERT INTO sedi (codcliente, codsede, dscsede, codfat, citta) "
                      "VALUES (1, 2, 'NORD', '777', 'MONZA')"));
-        ASSERT_TRUE(db->exec("INSERT INTO unita (codice, descrizione) VALUES ('CT', 'CARTONE')"));
         ASSERT_TRUE(db->exec("INSERT INTO unita (codice, descrizione) VALUES (' P', 'PEZZO')"));
         orders::Header h;
         h.anno = 2026;
@@ -255,7 +254,7 @@ TEST_F(DocumentDataTest, StoreThenSiteAddressAndUnitDescriptions) {
     EXPECT_EQ(doc->header.codfat, 777);
     EXPECT_EQ(doc->siteCode, 777);
     ASSERT_EQ(doc->rows.size(), 3);
-    EXPECT_EQ(doc->rows[0].unit, "CARTONE");
+    EXPECT_EQ(doc->rows[0].unit, "Cartoni");  // as a new database holds it
     EXPECT_EQ(doc->rows[0].note, "fragile");
     EXPECT_EQ(doc->rows[1].unit, "");  // no unit row, after a line that had one
     EXPECT_EQ(doc->rows[2].unit, "PEZZO");

@@ -42,9 +42,6 @@ protected:
         article({.codart = 30, .desart = "FARINA", .umart = "CT", .imbart = 12.0, .przart = 0.5});
         ean("8000000000302", 30);
         ean("8000000000303", 30);
-        exec(
-            "INSERT INTO unita (codice, descrizione) VALUES ('CT', 'Cartoni'), ('PZ', 'Pezzi'), "
-            "('FR', 'Forma')");
         header(2026, 7);
         m_editor = ord02::open();
         ASSERT_TRUE(m_editor);
@@ -136,6 +133,13 @@ TEST_F(Ord01Test, CodesAndUnitsWriteLinesAndTheEditorFollows) {
          27,
          "84,00"},
     };
+    // the units a new database comes with, by description, bound to their codes
+    QComboBox* units = child<QComboBox>("DBCombo2");
+    QStringList offered;
+    for (int i = 0; i < units->count(); ++i)
+        offered << units->itemData(i).toString() + " " + units->itemText(i);
+    EXPECT_EQ(offered,
+              QStringList({"CT Cartoni", "PZ Pezzi", "BS Blister", "FR Forma", "PD Pedana"}));
     int written = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -185,6 +185,9 @@ TEST_F(StartupTest, SchemaUpgradeRunsAtEveryLoad) {
     ASSERT_TRUE(mainDb().exec("DROP TABLE unita"));
     run();
     EXPECT_TRUE(mainDb().tableExists("unita"));
+    // the table it made lists the units in this run already
+    EXPECT_EQ(mainDb().scalar("SELECT group_concat(codice, ' ') FROM unita").toString(),
+              "CT PZ BS FR PD");
 }
 
 TEST_F(StartupTest, MainWindowShowsTheLoadStep) {
