@@ -186,8 +186,9 @@ TEST_F(StartupTest, SchemaUpgradeRunsAtEveryLoad) {
     run();
     EXPECT_TRUE(mainDb().tableExists("unita"));
     // the table it made lists the units in this run already
-    EXPECT_EQ(mainDb().scalar("SELECT group_concat(codice, ' ') FROM unita").toString(),
-              "CT PZ BS FR PD");
+    const QString codes =
+        "SELECT group_concat(codice, ' ') FROM (SELECT codice FROM unita ORDER BY rowid)";
+    EXPECT_EQ(mainDb().scalar(codes).toString(), "CT PZ BS FR PD");
 }
 
 TEST_F(StartupTest, MainWindowShowsTheLoadStep) {
