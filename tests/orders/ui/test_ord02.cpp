@@ -50,8 +50,11 @@ protected:
     QTableWidget* grid() { return child<QTableWidget>("flex1"); }
     QLineEdit* box(const char* name) { return child<QLineEdit>(name); }
     void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
-    // Picks a row and types into the packs box, keystroke by keystroke.
+    // Picks a row and types into the packs box, keystroke by keystroke, in the active window (a
+    // key or click that leaves the box takes the focus from it).
     void typePacks(int row, const QString& text) {
+        grid()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(grid()->window()));
         orders_test::clickCell(grid(), row, ColColli);
         QTest::keyClicks(box("quanw"), text);
     }

@@ -122,6 +122,8 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
     ASSERT_TRUE(w);
     QLineEdit* quanw = box(w, "quanw");
     // no chosen row: no quantity
+    w->activateWindow();  // a click on the list takes the focus from the box
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     quanw->setFocus();
     QTest::keyClicks(quanw, "5");
     EXPECT_EQ(count("SELECT count(*) FROM locmo WHERE sel IS NOT NULL"), 0);
