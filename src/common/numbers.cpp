@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -110,6 +111,24 @@ std::optional<double> numericValue(const QString& text) {
     return v;
 }
 
+// The grouped form of a shown number: 1 to 3 digits, groups of three after points, an optional
+// decimal comma. A single point without a comma is not it: that point is a decimal point.
+std::optional<double> groupedValue(const QString& text) {
+    static const QRegularExpression form(
+        QStringLiteral("^([+-]?)([0-9]{1,3}(?:\\.[0-9]{3})+)(?:,([0-9]*))?$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const QString whole = m.captured(2);
+    const bool comma = m.capturedStart(3) >= 0;
+    if (!comma && whole.count(QLatin1Char('.')) < 2) return std::nullopt;
+    QString clean = m.captured(1) + QString(whole).remove(QLatin1Char('.'));
+    if (comma && !m.captured(3).isEmpty()) clean += QLatin1Char('.') + m.captured(3);
+    bool ok = false;
+    const double v = clean.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
 template <typename Int>
 std::optional<Int> toWhole(const QString& text) {
     const std::optional<double> v = numericValue(text);
@@ -160,7 +179,26 @@ std::optional<int32_t> toInt32(const QString& text) { return toWhole<int32_t>(te
 
 bool isNumeric(const QString& text) { return numericValue(text).has_value(); }
 
-std::optional<double> typedNumber(const QString& text) { return numericValue(text); }
+std::optional<double> typedNumber(const QString& text) {
+    if (const std::optional<double> v = groupedValue(text)) return v;
+    return numericValue(text);
+}
+
+std::optional<int16_t> typedInt16(const QString& text) {
+    const std::optional<double> v = typedNumber(text);
+    return v ? toWhole<int16_t>(*v) : std::nullopt;
+}
+
+std::optional<int32_t> typedInt32(const QString& text) {
+    const std::optional<double> v = typedNumber(text);
+    return v ? toWhole<int32_t>(*v) : std::nullopt;
+}
+
+double typedVal(const QString& text) { return typedNumber(text).value_or(val(text)); }
+
+QString notANumberMessage(const QString& typed) {
+    return QStringLiteral("Attenzione !!!   \"%1\" non è un numero.").arg(typed.trimmed());
+}
 
 Currency Currency::fromDouble(double v) {
     if (std::isnan(v)) return {};

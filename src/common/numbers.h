@@ -74,8 +74,19 @@ QString format(double v, const QString& pattern);
 // it never rounds away a decimal the value holds.
 QString shown(double v, int minDecimals = 0, bool grouped = true);
 
-// The value of a typed number: the whole text (blanks around allowed) is a number with "." or ","
-// as decimal point (isNumeric); nothing otherwise.
+// A number the clerk typed into a box or a cell. The form a grid shows is read first: points
+// grouping the digits by three, optionally a decimal comma ("9.999,999", "1.234.567", "-1.234,5");
+// a single point without a comma keeps its meaning of decimal point ("1.234" is 1.234). Otherwise
+// the whole text (blanks around allowed) is a number with "." or "," as decimal point (isNumeric).
+// Nothing for anything else ("tre", "1,2,3", "1.23,4").
 std::optional<double> typedNumber(const QString& text);
+// The same as a whole number (CInt / CLng): nothing when unreadable or out of range.
+std::optional<int16_t> typedInt16(const QString& text);
+std::optional<int32_t> typedInt32(const QString& text);
+// A typed box read with Val: a number as typedNumber reads it (what the program shows reads back),
+// else the leading number of the text (val: "12abc" is 12, "tre" 0).
+double typedVal(const QString& text);
+// What the clerk is told when a typed text is not a number.
+QString notANumberMessage(const QString& typed);
 
 }  // namespace num

@@ -31,11 +31,7 @@ std::optional<double> cellNumber(const QVariant& cell) {
         const double d = cell.toDouble(&ok);
         return ok ? std::optional<double>(d) : std::nullopt;
     }
-    const QString text = cell.toString().trimmed();
-    if (!num::isNumeric(text)) return std::nullopt;
-    bool ok = false;
-    const double d = QString(text).replace(',', '.').toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::optional<double>(num::val(text));
+    return num::typedNumber(cell.toString());
 }
 
 std::optional<Month> checkMonth(const QString& anno, const QString& mese) {

@@ -48,8 +48,8 @@ struct MonthQuery {
     QString text = QString();
 };
 
-// The number in a cell: a number, or a text that is one ("1,5" and "1.5" alike); nothing for an
-// empty cell or other text.
+// The number in a cell: a number, or a text that is one ("1,5", "1.5", "1.234,5" as shown); nothing
+// for an empty cell or other text.
 std::optional<double> cellNumber(const QVariant& cell);
 
 // The month selection's check: a year above 1999 and below 2050, a month above 0 and below 13,

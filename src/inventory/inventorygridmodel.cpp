@@ -47,11 +47,13 @@ int GridModel::shownDecimals(int column) const {
     }
 }
 
-// Cells of whole-number fields take only numbers (or nothing); quantity and price take any text,
-// which the row check refuses.
-bool GridModel::accepts(int column, const QString& text) const {
-    if (column != ColIva && column != ColMese && column != ColNs) return true;
-    return text.trimmed().isEmpty() || num::isNumeric(text);
+// Number cells take only numbers (or nothing): a price that is none would give way to the
+// article's without a word. The quantity takes any text, which the row check refuses with its own
+// message.
+QString GridModel::refusal(int column, const QString& text) const {
+    if (column != ColPrezzo && column != ColIva && column != ColMese && column != ColNs) return {};
+    if (text.trimmed().isEmpty() || num::typedNumber(text)) return {};
+    return num::notANumberMessage(text);
 }
 
 void GridModel::type(Row& row, int column, const QString& text) {

@@ -28,7 +28,7 @@ public:
 
 protected:
     QVariant shown(const Row& row, int column) const override;
-    bool accepts(int column, const QString& text) const override;
+    QString refusal(int column, const QString& text) const override;
     void type(Row& row, int column, const QString& text) override;
     // The hook, then the store; the database's own error comes as a critical refusal. A refused
     // row shows what was typed.

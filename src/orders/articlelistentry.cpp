@@ -1,6 +1,7 @@
 #include "orders/articlelistentry.h"
 
 #include <QSqlRecord>
+#include <cmath>
 
 #include "articles/pricelist.h"
 #include "common/numbers.h"
@@ -61,12 +62,8 @@ QVariantList ArticleListQuery::params() const {
 QString eanSearchText(const QString& typed) { return pricelist::paddedEan(typed).value_or(typed); }
 
 std::optional<double> typedArticlePacks(const QString& text) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    t.replace(',', '.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
+    const std::optional<double> v = num::typedNumber(text);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
 

@@ -45,8 +45,8 @@ private:
 // other text as typed.
 QString eanSearchText(const QString& typed);
 
-// The packs typed in the list: a number with "," or "." as decimal point; nothing for an empty
-// text or one that is not a number.
+// The packs typed in the list: a number as num::typedNumber reads it; nothing for an empty text or
+// one that is not a number.
 std::optional<double> typedArticlePacks(const QString& text);
 
 // The check of a row before its packs are saved: the message of the first empty field among

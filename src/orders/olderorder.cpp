@@ -22,7 +22,7 @@ std::vector<platform::EditGridBase::Column> layout() {
 // ---- query ----------------------------------------------------------------------------------
 
 OlderLineQuery OlderLineQuery::byCode(const OrderKey& k, const QString& typed) {
-    return {k, Form::Code, qint64(num::roundHalfEven(num::val(typed))), {}};
+    return {k, Form::Code, qint64(num::roundHalfEven(num::typedVal(typed))), {}};
 }
 
 QVector<Line> OlderLineQuery::run(const platform::Database& db, QString* error) const {
@@ -99,6 +99,13 @@ int OlderGridModel::shownDecimals(int column) const {
     return column == GcQuantita || column == GcPrezzo || column == GcTotale || column == GcPezzi
                ? 3
                : 0;
+}
+
+QString OlderGridModel::refusal(int column, const QString& text) const {
+    const bool number = column == GcArticoli || column == GcQuantita || column == GcImballo ||
+                        column == GcPrezzo || column == GcIva;
+    if (!number || text.trimmed().isEmpty() || num::typedNumber(text)) return {};
+    return num::notANumberMessage(text);
 }
 
 void OlderGridModel::type(GridLine& row, int column, const QString& text) {

@@ -70,6 +70,8 @@ public:
 
 protected:
     QVariant shown(const GridLine& row, int column) const override;
+    // A number cell takes a number (as shown or plain) or nothing.
+    QString refusal(int column, const QString& text) const override;
     void type(GridLine& row, int column, const QString& text) override;
     // Refused packs give way to the line's.
     std::optional<platform::RowRefusal> write(const platform::Database& db, GridLine& row,

@@ -65,9 +65,8 @@ qint32 pageBack(qint32 first) {
 qint32 pageOf(qint32 last) { return (last / kPageLines) * kPageLines; }
 
 double typedPacks(const QString& text) {
-    QString t = text;
-    t.replace(',', '.');
-    return num::val(t);
+    if (const std::optional<double> v = num::typedNumber(text)) return *v;
+    return num::val(QString(text).replace(',', '.'));
 }
 
 QString nextUnit(const QString& unit) {

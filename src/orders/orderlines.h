@@ -44,8 +44,9 @@ qint32 pageBack(qint32 first);
 // The page that shows line `last` (what the entry windows set before refreshing the editor).
 qint32 pageOf(qint32 last);
 
-// The packs typed in the quantity box: the leading number, "," or "." as decimal point, blanks
-// ignored; 0 when the text does not begin with a number.
+// The packs typed in the quantity box: a number in the form the grid shows it ("9.999,999"), else
+// the leading number, "," or "." as decimal point, blanks ignored; 0 when the text does not begin
+// with a number.
 double typedPacks(const QString& text);
 
 // The next unit of the double-click cycle CT -> PZ -> BS -> FR -> PD -> CT; any other text stays.

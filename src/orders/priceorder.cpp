@@ -40,7 +40,7 @@ Result failed(Result res, const QString& error) {
 
 TypedQuantity typedQuantity(const QString& text) {
     if (text.trimmed().isEmpty()) return {TypedQuantity::Kind::Clear};
-    const double v = num::val(text);
+    const double v = num::typedVal(text);
     if (v == 0 || !std::isfinite(v)) return {TypedQuantity::Kind::Keep};
     if (orders::tooManyPacks(v)) return {TypedQuantity::Kind::TooMany, v};
     return {TypedQuantity::Kind::Store, v};
@@ -68,10 +68,7 @@ bool writeQuantity(const platform::Database& db, qint32 codart, const QString& t
     return query && query->numRowsAffected() > 0;
 }
 
-std::optional<double> typedCopyQuantity(const QString& text) {
-    if (!num::isNumeric(text)) return std::nullopt;
-    return num::val(QString(text).replace(',', '.').remove(' '));
-}
+std::optional<double> typedCopyQuantity(const QString& text) { return num::typedNumber(text); }
 
 bool setCopyQuantity(const platform::Database& db, qint64 rowid, const QString& text,
                      QString* error) {

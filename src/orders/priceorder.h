@@ -21,7 +21,7 @@ struct TypedQuantity {
         TooMany,  // more packs than an order line can carry: refused, the stored quantity stays
     };
     Kind kind = Kind::Keep;
-    double value = 0;  // Store: the leading number of the text, "." as decimal point
+    double value = 0;  // Store: the number as num::typedVal reads it
 };
 TypedQuantity typedQuantity(const QString& text);
 
@@ -39,8 +39,8 @@ QVariant heldQuantity(const platform::Database& db, qint32 codart, const QString
 bool writeQuantity(const platform::Database& db, qint32 codart, const QString& tipges,
                    const QVariant& colli, QString* error = nullptr);
 
-// The number a text typed in the copy table's Colli column stands for ("," or "." as decimal
-// point); nothing when it is not a number.
+// The number a text typed in the copy table's Colli column stands for (num::typedNumber); nothing
+// when it is not a number.
 std::optional<double> typedCopyQuantity(const QString& text);
 // A cell of the copy table's Colli column: empty text clears it, a number is stored as typed.
 // False for a text that is not a number or more packs than a line can carry (nothing written),

@@ -31,7 +31,7 @@ std::optional<Article> findArticle(const platform::Database& db, qint32 codart) 
 TypedCode readTypedCode(const QString& text) {
     TypedCode t;
     if (text.size() < 8) {
-        t.codart = num::toInt32(num::val(text)).value_or(0);
+        t.codart = num::toInt32(num::typedVal(text)).value_or(0);
         return t;
     }
     t.isEan = true;

@@ -9,8 +9,8 @@ namespace orders {
 
 std::optional<QString> checkOrderRange(const QString& year, const QString& first,
                                        const QString& last, OrderRange* range) {
-    const double from = num::val(first);
-    const double to = num::val(last);
+    const double from = num::typedVal(first);
+    const double to = num::typedVal(last);
     if (from == 0) return QStringLiteral("Il numero iniziale ordini non può essere zero !!!");
     if (to == 0) return QStringLiteral("Il numero finale ordini non può essere zero !!!");
     if (from > to)

@@ -63,7 +63,8 @@ struct RowCommitResult {
 // front that were lost; any other text is cut or blank-filled to 13.
 QString fitEan(const QString& typed);
 
-// The number in a typed cell ("2,5" and "2.5" alike; 0 when it does not begin with a number).
+// The number in a typed cell ("2,5" and "2.5" alike, "9.999,999" as shown; 0 when it does not begin
+// with a number).
 double cellNumber(const QString& text);
 
 // Commits `row` to order `key`: customer check (`customerText` is what the customer combo shows),

@@ -60,6 +60,9 @@ signals:
     // A deletion (or a write the window does not see) failed; the text names the file and the
     // reason.
     void failed(const QString& error);
+    // A typed text the cell does not take (a number cell given no number): the window tells why;
+    // the cell keeps what it held.
+    void refused(const QString& message);
 
 protected:
     EditGridBase(std::vector<Column> columns, QObject* parent);
@@ -145,7 +148,10 @@ public:
                  int role = Qt::EditRole) override {
         if (!index.isValid() || role != Qt::EditRole || locked(index.column())) return false;
         const QString text = value.toString();
-        if (!accepts(index.column(), text)) return false;
+        if (const QString why = refusal(index.column(), text); !why.isEmpty()) {
+            emit refused(why);
+            return false;
+        }
         int row = index.row();
         if (row >= m_items.size()) {
             if (text.isEmpty()) return false;
@@ -192,8 +198,8 @@ protected:
 
     // What a cell shows, for display and editing.
     virtual QVariant shown(const Row& row, int column) const = 0;
-    // Whether a column takes a typed text at all.
-    virtual bool accepts(int /*column*/, const QString& /*text*/) const { return true; }
+    // Why a column does not take a typed text at all; empty when it does.
+    virtual QString refusal(int /*column*/, const QString& /*text*/) const { return {}; }
     // Puts a typed text into a cell.
     virtual void type(Row& row, int column, const QString& text) = 0;
     // Writes `row` (as shown; `changed` the columns typed since `stored`). On success `row` holds

@@ -1,6 +1,7 @@
 #include "shell/store_record.h"
 
 #include <QObject>
+#include <cmath>
 #include <limits>
 
 #include "common/numbers.h"
@@ -21,6 +22,14 @@ bool validStoreCode(const QString& text) {
     bool ok = false;
     const qlonglong v = text.toLongLong(&ok);
     return ok && v <= std::numeric_limits<qint32>::max();
+}
+
+QString typedStoreCode(const QString& text) {
+    if (!text.contains(QLatin1Char('.'))) return text;
+    const std::optional<double> v = num::typedNumber(text);
+    if (!v || *v < 0 || *v != std::floor(*v) || *v > std::numeric_limits<qint32>::max())
+        return text;
+    return QString::number(qint64(*v));
 }
 
 bool saveStoreRecord(const platform::Database& db, qint32 code, const StoreWrite& w,

@@ -15,6 +15,9 @@ QString terminalCodeOf(const QString& cc);
 
 // True for an empty store code (kept as stored) or one made of digits that fits a 32-bit number.
 bool validStoreCode(const QString& text);
+// The store code a clerk typed: digits grouped by points as numbers show ("1.234.567") become
+// their digits; any other text stays as typed (validStoreCode judges it).
+QString typedStoreCode(const QString& text);
 
 // The values a save writes. The three texts marked "kept when empty" leave the stored value as it
 // is when empty; the password is given in clear and stored protected.

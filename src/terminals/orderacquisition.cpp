@@ -13,6 +13,10 @@ std::optional<QString> checkOrderBoxes(const QString& date, const QString& numbe
     const QDate d = dates::parseDmy(date.trimmed());
     if (!d.isValid()) return QString::fromUtf8(kDateMessage);
     if (number.isEmpty() || number == QLatin1String("0")) return QString::fromUtf8(kNumberMessage);
+    // the windows read the box as plain digits: another text would make order 0 without a word
+    bool whole = false;
+    number.trimmed().toInt(&whole);
+    if (!whole) return QString::fromUtf8(kWholeNumberMessage);
     if (day) *day = d;
     return std::nullopt;
 }

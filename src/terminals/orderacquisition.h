@@ -34,8 +34,8 @@ inline const char* const kNotFoundPrefix = "Articolo non Trovato !!!!!!!  ->>";
 // The customer box of the acquisition windows (35 characters).
 QString customerBoxText();
 
-// The message for the order boxes, or nothing when they hold a date (dd/mm/yyyy) and a number
-// that is neither empty nor "0"; `day` gets the date.
+// The message for the order boxes, or nothing when they hold a date (dd/mm/yyyy) and a whole
+// number that is not 0; `day` gets the date.
 std::optional<QString> checkOrderBoxes(const QString& date, const QString& number, QDate* day);
 // The year of the year box (1 to 9999), or nothing.
 std::optional<qint32> yearOfBox(const QString& year);

@@ -155,6 +155,54 @@ TEST(NumWhole, FromTextAndIsNumeric) {
     EXPECT_EQ(num::toInt32(QString("3000000000")), std::nullopt);
 }
 
+// A typed number is read in the form a grid shows it, or as a plain number; a lone point stays the
+// decimal point it always was.
+TEST(NumTyped, ShownFormAndPlainNumbers) {
+    struct Row {
+        const char* text;
+        std::optional<double> v;
+        double val;  // typedVal: the same, or the leading number where the text is none
+    };
+    const Row rows[] = {
+        {"9.999,999", 9999.999, 9999.999},
+        {"1.234,567", 1234.567, 1234.567},
+        {"1.234.567", 1234567, 1234567},
+        {"-1.234,5", -1234.5, -1234.5},
+        {" 12.345.678,25 ", 12345678.25, 12345678.25},
+        {"1.234,", 1234, 1234},
+        {"1.234", 1.234, 1.234},
+        {"2.5", 2.5, 2.5},
+        {"2,5", 2.5, 2.5},
+        {"0,001", 0.001, 0.001},
+        {"12abc", std::nullopt, 12},
+        {"1e3", 1000, 1000},
+        {"1.23,4", std::nullopt, 1.23},
+        {"1.234.56", std::nullopt, 1.234},
+        {"1234.567,8", std::nullopt, 1234.567},
+        {"1.2345,6", std::nullopt, 1.2345},
+        {"1.234.567.", std::nullopt, 1.234},
+        {".234,5", std::nullopt, 0.234},
+        {"1,2,3", std::nullopt, 1},
+        {"tre", std::nullopt, 0},
+        {"", std::nullopt, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(num::typedNumber(QString::fromUtf8(r.text)), r.v);
+        EXPECT_DOUBLE_EQ(num::typedVal(QString::fromUtf8(r.text)), r.val);
+    }
+    EXPECT_EQ(num::typedInt32(QStringLiteral("1.234.567")), std::optional<int32_t>(1234567));
+    EXPECT_EQ(num::typedInt16(QStringLiteral("1.234.567")), std::nullopt);         // out of range
+    EXPECT_EQ(num::typedInt16(QStringLiteral("2.5")), std::optional<int16_t>(2));  // halves to even
+    EXPECT_EQ(num::typedInt16(QStringLiteral("tre")), std::nullopt);
+    // what every grid shows reads back as the same value
+    for (double v : {1234.567, 0.001, 9999.999, -1234567.5, 12.0}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(num::typedNumber(num::shown(v, 3)), v);
+        EXPECT_EQ(num::typedNumber(num::shown(v)), v);
+    }
+}
+
 TEST(NumCurrency, FixedPointArithmetic) {
     using num::Currency;
     // conversions round halves to even at the fourth decimal

@@ -119,9 +119,10 @@ TEST_F(Records, TypedQuantitiesFollowTheOrderingWindowsRule) {
         {"one", "1", 1},
         {"then 12", "12", 12},
         {"point decimal", "1.5", 1.5},
-        {"comma stops", "1,5", 1},
-        {"zero keeps", "0", 1},
-        {"letters keep", "abc", 1},
+        {"comma decimal, as the grid shows it", "1,5", 1.5},
+        {"zero keeps", "0", 1.5},
+        {"grouped, as the grid shows it", "1.234,5", 1234.5},
+        {"letters keep", "abc", 1234.5},
         {"emptied clears", "", std::nullopt},
     };
     for (const Case& c : cases) {

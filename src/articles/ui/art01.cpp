@@ -67,7 +67,7 @@ void art01::descriptionChosen(int index) {
 void art01::ok() {
     const QString text = m_Text1->text().trimmed();
     if (text.isEmpty()) return;
-    const auto code = num::isNumeric(text) ? num::toInt32(text) : std::nullopt;
+    const auto code = num::typedInt32(text);
     if (!code) {
         msg::show(QStringLiteral("ATTENZIONE !!! Codice articolo non valido !!!"),
                   msg::Icon::Information);

@@ -184,7 +184,7 @@ bool art03::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void art03::saveUnit() {
-    const auto code = num::toInt32(m_codarw->text());
+    const auto code = num::typedInt32(m_codarw->text());
     if (m_codarw->text().trimmed().isEmpty() || !code) return;
     const auto db = db::main();
     if (!db) return;

@@ -43,6 +43,7 @@ art06b::art06b(QWidget* parent)
     connect(m_grid, &QTableView::clicked, this, &art06b::gridClicked);
     // typing only: the box is also emptied by a click, which must not touch the stored quantity
     connect(m_quanw, &QLineEdit::textEdited, this, &art06b::quantityTyped);
+    connect(m_quanw, &QLineEdit::editingFinished, this, &art06b::quantityLeft);
     connect(m_Command1, &QPushButton::clicked, this, &art06b::confirm);
 }
 
@@ -108,31 +109,50 @@ void art06b::gridClicked(const QModelIndex& index) {
     }
 }
 
-void art06b::quantityTyped(const QString& text) {
-    if (!m_picked || !database()) return;
+QVariant art06b::quantityBefore() {
     const platform::Database& d = *database();
     const QString tipges = ctx().w_tipges.str();
-    const QVariant before = m_quantityEdit.heldBefore(
+    return m_quantityEdit.heldBefore(
         *m_picked, [&] { return priceorder::heldQuantity(d, *m_picked, tipges); });
+}
+
+void art06b::quantityTyped(const QString& text) {
+    if (!m_picked || !database()) return;
+    quantityBefore();  // read before this keystroke writes
     const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
-    QVariant shown;
     if (q.kind == priceorder::TypedQuantity::Kind::TooMany) {
-        // the earlier keystrokes of this edit were stored: the article gets back what it held
-        // before the message waits for the clerk
-        QString error;
-        const bool putBack = priceorder::writeQuantity(d, *m_picked, tipges, before, &error);
-        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
-        if (!putBack) {
-            if (!error.isEmpty()) msg::show(error, msg::Icon::Critical);
-            return;
-        }
-        shown = before.isNull() ? QVariant() : QVariant(before.toDouble());
-        m_quanw->setText(shown.isNull() ? QString() : num::str(shown.toDouble()));
-    } else {
-        if (!priceorder::storeQuantity(d, *m_picked, tipges, text)) return;
-        if (q.kind == priceorder::TypedQuantity::Kind::Store) shown = q.value;
+        putBackQuantity(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        return;
     }
-    // show it in the article's row of the list on screen, wherever the last search put it
+    if (!priceorder::storeQuantity(*database(), *m_picked, ctx().w_tipges.str(), text)) return;
+    showQuantity(q.kind == priceorder::TypedQuantity::Kind::Store ? QVariant(q.value) : QVariant());
+}
+
+void art06b::quantityLeft() {
+    const QString text = m_quanw->text();
+    if (!m_picked || !database() || text.trimmed().isEmpty() || num::typedNumber(text)) return;
+    putBackQuantity(num::notANumberMessage(text), msg::Icon::None);
+}
+
+void art06b::putBackQuantity(const QString& message, msg::Icon icon) {
+    // the earlier keystrokes of this edit were stored: the article gets back what it held before
+    // the message waits for the clerk
+    const QVariant before = quantityBefore();
+    QString error;
+    const bool putBack =
+        priceorder::writeQuantity(*database(), *m_picked, ctx().w_tipges.str(), before, &error);
+    msg::show(message, icon);
+    if (!putBack) {
+        if (!error.isEmpty()) msg::show(error, msg::Icon::Critical);
+        return;
+    }
+    const QVariant shown = before.isNull() ? QVariant() : QVariant(before.toDouble());
+    m_quanw->setText(shown.isNull() ? QString() : num::str(shown.toDouble()));
+    showQuantity(shown);
+}
+
+void art06b::showQuantity(const QVariant& shown) {
+    // in the article's row of the list on screen, wherever the last search put it
     for (int r = 0; r < m_model->rowCount(); ++r)
         if (m_model->data(m_model->index(r, Codice)).toInt() == *m_picked)
             m_model->setShown(r, Colli, shown);

@@ -5,6 +5,7 @@
 
 #include "articles/ui/pricelistwindow.h"
 #include "common/editstart.h"
+#include "common/ui/msgbox.h"
 
 class QGroupBox;
 
@@ -26,6 +27,13 @@ private:
     void showQuantityColumn();
     void gridClicked(const QModelIndex& index);
     void quantityTyped(const QString& text);
+    // Enter, or the box left, holding a text that is no number: refused, the quantity back.
+    void quantityLeft();
+    // The picked article's quantity before this edit (read at its first keystroke).
+    QVariant quantityBefore();
+    // Writes that quantity back, tells `message`, and shows it in the box and the list.
+    void putBackQuantity(const QString& message, msg::Icon icon);
+    void showQuantity(const QVariant& shown);
     void confirm();
 
     QGroupBox* m_Frame1 = nullptr;

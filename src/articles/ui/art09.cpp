@@ -11,6 +11,7 @@
 
 #include "common/clock.h"
 #include "common/context.h"
+#include "common/numbers.h"
 #include "common/ui/msgbox.h"
 #include "orders/priceorder.h"
 
@@ -78,6 +79,10 @@ void art09::vedo_articoli(qint16 mode) {
 
 bool art09::writeQuantity(int row, const QString& text) {
     const std::optional<double> typed = priceorder::typedCopyQuantity(text);
+    if (!typed && !text.trimmed().isEmpty()) {
+        msg::show(num::notANumberMessage(text));
+        return false;
+    }
     if (typed && orders::tooManyPacks(*typed)) {
         msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
         return false;

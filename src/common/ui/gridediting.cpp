@@ -30,6 +30,8 @@ GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
 
     connect(model, &platform::EditGridBase::failed, this,
             [](const QString& error) { msg::show(error, msg::Icon::Critical); });
+    connect(model, &platform::EditGridBase::refused, this,
+            [](const QString& message) { msg::show(message); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 rowLeft(previous.row(), current.row());

@@ -55,10 +55,10 @@ void prt01a::formLoad() {
 
 void prt01a::stampa() {
     // whole numbers only: a box of other text is refused before anything is printed
-    const std::optional<int16_t> anno = num::toInt16(m_Annow->text());
-    const std::optional<int16_t> mese = num::toInt16(m_mesew->text());
-    if (!anno || !mese || num::val(m_Annow->text()) != *anno ||
-        num::val(m_mesew->text()) != *mese) {
+    const std::optional<int16_t> anno = num::typedInt16(m_Annow->text());
+    const std::optional<int16_t> mese = num::typedInt16(m_mesew->text());
+    if (!anno || !mese || num::typedNumber(m_Annow->text()) != double(*anno) ||
+        num::typedNumber(m_mesew->text()) != double(*mese)) {
         msg::show(QStringLiteral("Attenzione !!  Anno e Mese devono essere numeri interi."));
         return;
     }

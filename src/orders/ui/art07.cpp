@@ -158,6 +158,10 @@ void art07::searchEan(const QString& text) {
 // The grid saves a row's packs only when the row holds what an order line needs.
 bool art07::storePacks(int row, const QString& text) {
     const std::optional<double> packs = orders::typedArticlePacks(text);
+    if (!packs && !text.trimmed().isEmpty()) {
+        msg::show(num::notANumberMessage(text));
+        return false;
+    }
     if (packs && orders::tooManyPacks(*packs)) {
         msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
         return false;
@@ -183,7 +187,7 @@ bool art07::storePacks(int row, const QString& text) {
 void art07::proposeOnePack(const QModelIndex& index) {
     if (!index.isValid()) return;
     const QModelIndex packs = m_model->index(index.row(), 0);
-    if (num::roundHalfEven(num::val(m_model->data(packs).toString())) != 0) return;
+    if (num::roundHalfEven(num::typedVal(m_model->data(packs).toString())) != 0) return;
     m_model->setData(packs, QStringLiteral("1"));
 }
 

@@ -191,7 +191,7 @@ void lis06b::deleteFile() {
 }
 
 void lis06b::importClicked() {
-    if (num::val(m_finew->text()) == 0) {
+    if (num::typedVal(m_finew->text()) == 0) {
         msg::show(
             QStringLiteral("ATTENZIONE !!!! Inserire il numero della riga finale da elaborare ..."),
             msg::Icon::Critical);
@@ -208,7 +208,7 @@ void lis06b::importClicked() {
 
 namespace {
 int rowOf(const QString& text) {
-    return num::toInt32(num::roundHalfEven(num::val(text))).value_or(0);
+    return num::toInt32(num::roundHalfEven(num::typedVal(text))).value_or(0);
 }
 }  // namespace
 

@@ -216,7 +216,7 @@ void Ord01::unitChosen(int index) {
 void Ord01::carica() {
     ModuleContext& c = ctx();
     // Packs are a whole number: halves go to the even neighbour.
-    const double typedPacks = num::roundHalfEven(num::val(m_colliw->text()));
+    const double typedPacks = num::roundHalfEven(num::typedVal(m_colliw->text()));
     const qint32 packs = orders::tooManyPacks(typedPacks) ? 0 : qint32(typedPacks);
     c.w_colli = packs;
     if (m_codarw->text().isEmpty()) return;
@@ -232,6 +232,11 @@ void Ord01::carica() {
     }
     if (orders::tooManyPacks(typedPacks)) {
         msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        return;
+    }
+    // a text that only begins with a number ("12abc", "1,2,3") is refused, not read as its start
+    if (packs != 0 && !num::typedNumber(m_colliw->text())) {
+        msg::show(num::notANumberMessage(m_colliw->text()), msg::Icon::Critical);
         return;
     }
     if (packs == 0) {

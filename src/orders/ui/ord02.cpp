@@ -237,6 +237,7 @@ void ord02::buildUi() {
     connect(m_ricw, &QLineEdit::textChanged, this, &ord02::searchDescription);
     connect(m_DBCombo2, &QComboBox::activated, this, &ord02::siteChosen);
     connect(m_quanw, &QLineEdit::textChanged, this, &ord02::packsTyped);
+    connect(m_quanw, &QLineEdit::editingFinished, this, &ord02::packsLeft);
     connect(m_flex1, &QTableWidget::cellClicked, this, &ord02::gridClicked);
     connect(m_flex1, &QTableWidget::cellDoubleClicked, this, &ord02::gridDoubleClicked);
     connect(m_Command3, &QPushButton::clicked, this, &ord02::nextPage);
@@ -506,19 +507,7 @@ void ord02::packsTyped(const QString& text) {
     const double q = orders::typedPacks(text);
     std::optional<Line> l = stored;
     if (orders::tooManyPacks(q)) {
-        // the earlier keystrokes of this edit were written: the line gets back what it held
-        // before the message waits for the clerk
-        QString err;
-        const bool putBack = orders::writeLinePacks(*d, before, &err);
-        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
-        if (putBack)
-            l = before;
-        else
-            msg::show(err, msg::Icon::Critical);
-        m_quanw->blockSignals(true);
-        m_quanw->setText(num::str(l->quantita));
-        m_quanw->blockSignals(false);
-        m_flex1->item(r, ColColli)->setText(numberText(*l, ColColli));
+        l = putBackPacks(*d, *stored, before, orders::tooManyPacksMessage(), msg::Icon::Critical);
     } else if (q != 0) {
         QString err;
         l = orders::setLinePacks(*d, id, q, &err);
@@ -533,6 +522,40 @@ void ord02::packsTyped(const QString& text) {
     }
     m_flex1->item(r, ColTotale)->setText(numberText(*l, ColTotale));
     m_flex1->item(r, ColPezzi)->setText(numberText(*l, ColPezzi));
+    caltot();
+}
+
+Line ord02::putBackPacks(const platform::Database& d, const Line& stored, const Line& before,
+                         const QString& message, msg::Icon icon) {
+    // the earlier keystrokes of this edit were written: the line gets back what it held before
+    // the message waits for the clerk
+    QString err;
+    const bool putBack = orders::writeLinePacks(d, before, &err);
+    msg::show(message, icon);
+    const Line l = putBack ? before : stored;
+    if (!putBack) msg::show(err, msg::Icon::Critical);
+    m_quanw->blockSignals(true);
+    m_quanw->setText(num::str(l.quantita));
+    m_quanw->blockSignals(false);
+    m_flex1->item(m_riga - 1, ColColli)->setText(numberText(l, ColColli));
+    return l;
+}
+
+void ord02::packsLeft() {
+    // packs are stored key by key; a text that ends up no number gives the line back its packs
+    const QString text = m_quanw->text();
+    if (text.trimmed().isEmpty() || num::typedNumber(text) || m_riga == 0 ||
+        m_riga > m_flex1->rowCount())
+        return;
+    auto d = db::mainOrTell();
+    const qint64 id = lineIdOfRow(m_riga);
+    const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
+    if (!stored) return;
+    const Line before = m_packsEdit.heldBefore(id, [&] { return *stored; });
+    m_packsEdit.restart();
+    const Line l = putBackPacks(*d, *stored, before, num::notANumberMessage(text));
+    m_flex1->item(m_riga - 1, ColTotale)->setText(numberText(l, ColTotale));
+    m_flex1->item(m_riga - 1, ColPezzi)->setText(numberText(l, ColPezzi));
     caltot();
 }
 
@@ -584,6 +607,7 @@ void ord02::deleteCurrentLine() {
 void ord02::moveRow(int delta, bool clearBox) {
     const int target = m_riga + delta;
     if (target < 1 || target > m_flex1->rowCount()) return;
+    if (clearBox) packsLeft();  // the packs typed into the row being left
     m_riga = target;
     ctx().w_riga = qint16(m_riga);
     m_flex1->setCurrentCell(m_riga - 1,

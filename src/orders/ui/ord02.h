@@ -6,6 +6,7 @@
 
 #include "common/editstart.h"
 #include "common/ui/forms.h"
+#include "common/ui/msgbox.h"
 #include "orders/orderlines.h"
 #include "orders/orderstore.h"
 
@@ -86,6 +87,13 @@ private:
     void searchDescription(const QString& text);
     void siteChosen(int index);
     void packsTyped(const QString& text);
+    // Enter, or the box left, holding a text that is no number: refused, the line's packs back.
+    void packsLeft();
+    // Writes back the packs the line held before this edit (`stored` stays when that fails), tells
+    // `message`, and shows the line's packs in the box and the grid. Returns the line as it is.
+    orders::Line putBackPacks(const platform::Database& d, const orders::Line& stored,
+                              const orders::Line& before, const QString& message,
+                              msg::Icon icon = msg::Icon::None);
     void gridClicked(int row, int column);
     void gridDoubleClicked(int row, int column);
     void deleteCurrentLine();

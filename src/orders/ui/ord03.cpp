@@ -58,7 +58,7 @@ QString stateWhere(qint32 year, StateFilter f) {
     return w + " ";
 }
 
-qint32 yearOf(const QLineEdit* box) { return num::toInt32(num::val(box->text())).value_or(0); }
+qint32 yearOf(const QLineEdit* box) { return num::toInt32(num::typedVal(box->text())).value_or(0); }
 
 }  // namespace
 

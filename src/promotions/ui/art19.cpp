@@ -166,11 +166,13 @@ art19::art19(QWidget* parent) : Form(parent) {
     });
     ui::onKey(m_quanw, [this](int key) {
         if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+        quantityLeft();
         moveRow(key == Qt::Key_Down ? 1 : -1, true);
         return true;
     });
     // typing only: the window's own emptying of the box stores nothing
     connect(m_quanw, &QLineEdit::textEdited, this, &art19::quantityTyped);
+    connect(m_quanw, &QLineEdit::editingFinished, this, &art19::quantityLeft);
     connect(m_Cmdok, &QPushButton::clicked, this, &art19::confirm);
     for (QPushButton* b : {m_Cmdesc1, m_Cmdesc0})
         connect(b, &QPushButton::clicked, this, &art19::unloadMe);
@@ -282,28 +284,44 @@ void art19::moveRow(int delta, bool emptyBox) {
 
 void art19::quantityTyped(const QString& text) {
     if (m_riga < 1 || m_riga > m_ids.size()) return;
-    QString err;
     const auto d = db::mainOrTell();
     if (!d) return;
     const qint64 id = m_ids[m_riga - 1];
-    const std::optional<double> before =
-        m_quantityEdit.heldBefore(id, [&] { return promotions::readSel(*d, id); });
-    QString shown = text;
+    m_quantityEdit.heldBefore(id, [&] { return promotions::readSel(*d, id); });
     if (priceorder::typedQuantity(text).kind == priceorder::TypedQuantity::Kind::TooMany) {
-        // the earlier keystrokes of this edit were stored: the line gets back what it held before
-        // the message waits for the clerk
-        const bool putBack = promotions::setSel(*d, id, before, &err);
-        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
-        if (!putBack) {
-            if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
-            return;
-        }
-        shown = before ? num::str(*before) : QString();
-        m_quanw->setText(shown);
-    } else {
-        promotions::storeTypedSel(*d, id, text, &err);
-        if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
+        putBackQuantity(*d, orders::tooManyPacksMessage(), msg::Icon::Critical);
+        return;
     }
+    QString err;
+    promotions::storeTypedSel(*d, id, text, &err);
+    if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
+    m_flex1->setCell(m_riga, promotions::Qta, text);
+    m_flex1->repaint();
+}
+
+void art19::quantityLeft() {
+    const QString text = m_quanw->text();
+    if (m_riga < 1 || m_riga > m_ids.size() || text.trimmed().isEmpty() || num::typedNumber(text))
+        return;
+    if (const auto d = db::mainOrTell())
+        putBackQuantity(*d, num::notANumberMessage(text), msg::Icon::None);
+}
+
+void art19::putBackQuantity(const platform::Database& d, const QString& message, msg::Icon icon) {
+    // the earlier keystrokes of this edit were stored: the line gets back what it held before the
+    // message waits for the clerk
+    const qint64 id = m_ids[m_riga - 1];
+    const std::optional<double> before =
+        m_quantityEdit.heldBefore(id, [&] { return promotions::readSel(d, id); });
+    QString err;
+    const bool putBack = promotions::setSel(d, id, before, &err);
+    msg::show(message, icon);
+    if (!putBack) {
+        if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
+        return;
+    }
+    const QString shown = before ? num::str(*before) : QString();
+    m_quanw->setText(shown);
     m_flex1->setCell(m_riga, promotions::Qta, shown);
     m_flex1->repaint();
 }

@@ -6,6 +6,7 @@
 
 #include "common/editstart.h"
 #include "common/ui/forms.h"
+#include "common/ui/msgbox.h"
 #include "promotions/offerprint.h"
 #include "promotions/promolines.h"
 #include "promotions/promotionrecords.h"
@@ -48,6 +49,11 @@ private:
     // Moves the chosen row by one; the quantity box is emptied when asked and the row moved.
     void moveRow(int delta, bool emptyBox);
     void quantityTyped(const QString& text);
+    // Enter, an arrow, or the box left, holding a text that is no number: refused, the line's
+    // quantity back.
+    void quantityLeft();
+    // Writes back the chosen line's quantity before this edit, tells `message`, and shows it.
+    void putBackQuantity(const platform::Database& d, const QString& message, msg::Icon icon);
     void confirm();
 
     promotions::PromotionKey m_key;

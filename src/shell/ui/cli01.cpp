@@ -382,6 +382,7 @@ void cli01::registra() {
                   msg::Icon::Critical);
         return;
     }
+    m_codclw->setText(shell::typedStoreCode(m_codclw->text()));
     if (!shell::validStoreCode(m_codclw->text())) {
         msg::show(QStringLiteral("Il Codice CEDI deve essere numerico !!!"), msg::Icon::Critical);
         chiaro();

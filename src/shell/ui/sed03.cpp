@@ -32,7 +32,7 @@ void setQuery(platform::QueryModel* model, const shell::SiteQuery& q) {
 
 // The typed code as the nearest 16-bit number; beyond the range, its nearest end.
 qint16 typedCode(const QString& text) {
-    const double v = std::round(num::val(text));
+    const double v = std::round(num::typedVal(text));
     return qint16(std::clamp(v, double(std::numeric_limits<qint16>::min()),
                              double(std::numeric_limits<qint16>::max())));
 }

@@ -10,9 +10,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <cmath>
 
 #include "common/context.h"
 #include "common/db.h"
+#include "common/numbers.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "orders/orderimport.h"
@@ -146,9 +148,11 @@ void TerminalFrame::dataFileMissing() {
 }
 
 bool TerminalFrame::takeNumber(QLineEdit* box, QCheckBox* clicked) {
-    bool ok = false;
-    const int n = box->text().trimmed().toInt(&ok);
-    if (!ok || n < 0) {
+    const std::optional<double> typed = num::typedNumber(box->text());
+    const std::optional<int32_t> whole =
+        typed && *typed == std::floor(*typed) ? num::toInt32(*typed) : std::nullopt;
+    const int n = whole.value_or(-1);
+    if (n < 0) {
         msg::show(QString::fromUtf8(kWholeNumberMessage));
         clicked->setChecked(!clicked->isChecked());  // the click changes nothing
         return false;

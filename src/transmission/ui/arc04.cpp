@@ -110,7 +110,7 @@ void arc04::importa() {
         msg::show(QStringLiteral(" Attenzione !!     Devi Inserire il numero dell' Ordine "));
         return;
     }
-    const auto year = num::toInt32(m_annow->text());
+    const auto year = num::typedInt32(m_annow->text());
     if (!year || *year < 1 || *year > 9999) {
         msg::show(QStringLiteral("L'anno \"%1\" non è valido.").arg(m_annow->text()),
                   msg::Icon::Critical);

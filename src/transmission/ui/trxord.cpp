@@ -343,7 +343,7 @@ void trxord::printDocument(bool manual) {
         return;
     }
     const orders::OrderKey key{m_annow->text().toInt(),
-                               qint32(std::lround(num::val(m_numerw->text())))};
+                               qint32(std::lround(num::typedVal(m_numerw->text())))};
 
     transmission::DocumentHeader header;
     header.agent = c.w_distri;

@@ -20,6 +20,7 @@
 #include "articles/ui/art09.h"
 #include "common/clock.h"
 #include "common/context.h"
+#include "common/numbers.h"
 #include "orders/priceorder.h"
 #include "orders/ui/ord02.h"
 #include "shell/ui/main.h"
@@ -207,19 +208,24 @@ TEST_F(PriceWindows, OrderingWindowTakesQuantitiesForThePickedArticle) {
 }
 
 // The quantity typed for the picked article shows in its row of the list as stored, in Italian to
-// the thousandth, whatever key or click then leaves the box (the box reads a point as decimals).
+// the thousandth, whatever key or click then leaves the box (the box reads a lone point as
+// decimals, and what the list shows as that number).
 TEST_F(PriceWindows, OrderingWindowShowsTypedPacksAsStored) {
     using testing_go::Leave;
     struct Case {
-        const char* typed;
+        QString typed;
         double stored;
         const char* shown;
     };
-    const Case cases[] = {
-        {"3", 3, "3,000"}, {"2.125", 2.125, "2,125"}, {"9999.999", 9999.999, "9.999,999"}};
+    const Case cases[] = {{"3", 3, "3,000"},
+                          {"2.125", 2.125, "2,125"},
+                          {"9999.999", 9999.999, "9.999,999"},
+                          {num::shown(1234.567, 3), 1234.567, "1.234,567"},
+                          {num::shown(0.001, 3), 0.001, "0,001"},
+                          {num::shown(9999.999, 3), 9999.999, "9.999,999"}};
     for (Leave how : {Leave::Enter, Leave::Tab, Leave::Click}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed);
+            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed.toStdString());
             forms::unloadAll();
             testing_go::settle();
             art06b* w = forms::show<art06b>();
@@ -233,8 +239,48 @@ TEST_F(PriceWindows, OrderingWindowShowsTypedPacksAsStored) {
             if (how == Leave::Click) clickCell(grid, rowOf(w, 1, 4), 6);
             EXPECT_EQ(quantity(*db, 2).toDouble(), c.stored);
             EXPECT_EQ(testing_go::shownText(grid, w->gridModel()->index(row, 11)), c.shown);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
         }
     }
+}
+
+// A text that is no number is refused when the clerk leaves it, and the article keeps what it
+// held before the typing began, though the ordering window stored "12" on the way to "12abc".
+// The copy table's cell refuses it at once. Both say why.
+TEST_F(PriceWindows, OrderingWindowsRefuseATextThatIsNoNumber) {
+    ASSERT_TRUE(db->exec("UPDATE articolo SET Colli = 4 WHERE codart = 2"));
+    art06b* w = forms::show<art06b>();
+    auto* grid = w->findChild<QTableView*>("flex1");
+    auto* quanw = w->findChild<QLineEdit*>("quanw");
+    const int row = rowOf(w, 1, 2);
+    for (const QString typed : {"tre", "12abc", "1,2,3", "1.23,4"}) {
+        SCOPED_TRACE(typed.toStdString());
+        boxes.clear();
+        clickCell(grid, row, 11);
+        QTest::keyClicks(quanw, typed);
+        QTest::keyClick(quanw, Qt::Key_Return);
+        EXPECT_EQ(boxes.texts(), QStringList{num::notANumberMessage(typed)});
+        EXPECT_EQ(quantity(*db, 2).toDouble(), 4);
+        EXPECT_EQ(quanw->text(), "4");
+        EXPECT_EQ(testing_go::shownText(grid, w->gridModel()->index(row, 11)), "4,000");
+    }
+
+    addCopyRow(*db, {.codart = 2, .desart = "BIRRA", .imbart = 24}, "8000000000002", {});
+    ctx().w_numero = 12;
+    art09* copy = forms::show<art09>();
+    auto* m = copy->gridModel();
+    auto* copyGrid = copy->findChild<QTableView*>("DBGrid1");
+    for (double v : {1234.567, 0.001, 9999.999}) {
+        boxes.clear();
+        ASSERT_TRUE(testing_go::typeInCell(copyGrid, m->index(0, 0), num::shown(v, 3),
+                                           testing_go::Leave::Enter));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+        EXPECT_EQ(db->scalar("SELECT Colli FROM doppio").toDouble(), v);
+    }
+    boxes.clear();
+    ASSERT_TRUE(testing_go::typeInCell(copyGrid, m->index(0, 0), "tre", testing_go::Leave::Enter));
+    EXPECT_EQ(boxes.texts(), QStringList{num::notANumberMessage("tre")});
+    EXPECT_EQ(db->scalar("SELECT Colli FROM doppio").toDouble(), 9999.999);
 }
 
 // More packs than an order line carries: both ordering windows say so and keep what the article

@@ -6,6 +6,7 @@
 
 #include "common/clock.h"
 #include "common/context.h"
+#include "common/numbers.h"
 #include "common/ui/forms.h"
 #include "common/ui/ui.h"
 #include "inventory/inventory_fixture.h"
@@ -240,20 +241,27 @@ TEST_F(EditorTest, TypedCellsAreKeptWhateverLeavesThem) {
     using testing_go::Leave;
     struct Case {
         int column;
-        const char* typed;
+        QString typed;
         const char* field;
         double stored;
         const char* shown;
     };
+    // what the grid shows reads back as that number
     const Case cases[] = {
         {ColQuantita, "5", "quantita", 5, "5,000"},
         {ColQuantita, "2,125", "quantita", 2.125, "2,125"},
         {ColQuantita, "9999,999", "quantita", 9999.999, "9.999,999"},
         {ColPrezzo, "99999,999", "prezzo", 99999.999, "99.999,999"},
+        {ColQuantita, num::shown(1234.567, 3), "quantita", 1234.567, "1.234,567"},
+        {ColQuantita, num::shown(0.001, 3), "quantita", 0.001, "0,001"},
+        {ColQuantita, num::shown(9999.999, 3), "quantita", 9999.999, "9.999,999"},
+        {ColPrezzo, num::shown(1234.567, 3), "prezzo", 1234.567, "1.234,567"},
+        {ColPrezzo, num::shown(0.001, 3), "prezzo", 0.001, "0,001"},
+        {ColPrezzo, num::shown(9999.999, 3), "prezzo", 9999.999, "9.999,999"},
     };
     for (Leave how : {Leave::Enter, Leave::Tab, Leave::Down, Leave::Click}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed);
+            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed.toStdString());
             forms::unloadAll();
             testing_go::settle();
             ASSERT_TRUE(inv->exec("DELETE FROM inventario"));
@@ -278,6 +286,31 @@ TEST_F(EditorTest, TypedCellsAreKeptWhateverLeavesThem) {
             }
         }
     }
+}
+
+// A number cell given a text that is no number says so and keeps what it showed (the price would
+// otherwise give way to the article's); a quantity that is none is refused by the row's check.
+TEST_F(EditorTest, NumberCellsRefuseATextThatIsNoNumber) {
+    row({.ns = 1, .ean = "8000000000001", .quantita = 1, .prezzo = 2.0});
+    ord08b* e = open();
+    const QAbstractItemModel* m = e->model();
+    for (int column : {int(ColPrezzo), int(ColIva), int(ColMese), int(ColNs)}) {
+        for (const QString typed : {"tre", "1,2,3", "1.23,4"}) {
+            SCOPED_TRACE(std::to_string(column) + " " + typed.toStdString());
+            boxes.clear();
+            const QVariant before = m->index(0, column).data();
+            ASSERT_TRUE(
+                testing_go::typeInCell(grid, m->index(0, column), typed, testing_go::Leave::Tab));
+            EXPECT_EQ(boxes.texts(), QStringList{num::notANumberMessage(typed)});
+            EXPECT_EQ(m->index(0, column).data(), before);
+        }
+    }
+    boxes.clear();
+    type(e, 0, {{ColQuantita, "tre"}}, 1);
+    EXPECT_EQ(boxes.texts(), QStringList{"Attenzione !!!    Inserire la Quantità."});
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_DOUBLE_EQ(inv->scalar("SELECT prezzo FROM inventario").toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(inv->scalar("SELECT quantita FROM inventario").toDouble(), 1.0);
 }
 
 // A new row: the quantity, Tab, the EAN typed and Enter; the EAN stays, Enter shows the total, and

@@ -6,6 +6,7 @@
 
 #include "common/clock.h"
 #include "common/context.h"
+#include "common/numbers.h"
 #include "common/ui/forms.h"
 #include "orders/orders_fixture.h"
 #include "orders/orderstore.h"
@@ -181,7 +182,7 @@ TEST_F(Art07Test, TypedPacksAreCheckedAndStored) {
     article({.codart = 3, .desart = "CACAO", .przart = QVariant()});
     article({.codart = 4, .desart = "DATTERI", .colli = 5});
     openList();
-    // what is refused leaves the stored packs as they were
+    // what is refused leaves the stored packs as they were; what a cell shows reads back as it is
     struct Case {
         const char* name;
         int codart;
@@ -193,7 +194,13 @@ TEST_F(Art07Test, TypedPacksAreCheckedAndStored) {
         {"whole packs", 1, "3", 3.0, {}},
         {"decimal comma", 1, "2,5", 2.5, {}},
         {"negative packs", 1, "-1", -1.0, {}},
-        {"not a number", 1, "tre", -1.0, {}},
+        {"shown with thousands", 1, num::shown(1234.567, 3), 1234.567, {}},
+        {"shown thousandth", 1, num::shown(0.001, 3), 0.001, {}},
+        {"shown largest", 1, num::shown(9999.999, 3), 9999.999, {}},
+        {"a lone point is a decimal point", 1, "1.5", 1.5, {}},
+        {"not a number", 1, "tre", 1.5, num::notANumberMessage("tre")},
+        {"commas", 1, "1,2,3", 1.5, num::notANumberMessage("1,2,3")},
+        {"badly grouped", 1, "1.23,4", 1.5, num::notANumberMessage("1.23,4")},
         {"emptied cell is not saved", 4, "", 5.0, {}},
         {"article without unit", 2, "3", QVariant(),
          "Attenzione !!!   Inserire l' Unità di Misura  nell' Articolo"},

@@ -8,11 +8,13 @@
 
 #include "common/clock.h"
 #include "common/context.h"
+#include "common/numbers.h"
 #include "common/ui/forms.h"
 #include "orders/orders_fixture.h"
 #include "orders/orderstore.h"
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord02.h"
+#include "support/cells.h"
 
 using orders_test::OrdersTest;
 
@@ -189,6 +191,9 @@ TEST_F(Ord01Test, RefusalsWriteNothing) {
         {"8 characters not all digits", "1234567A", "2", missing, "1234567A", "2"},
         {"zero packs", "10", "0", zero, "10", "0"},
         {"letters as packs", "10", "abc", zero, "10", "abc"},
+        {"packs that only begin with a number", "10", "12abc", num::notANumberMessage("12abc"),
+         "10", "12abc"},
+        {"packs with two commas", "10", "1,2,3", num::notANumberMessage("1,2,3"), "10", "1,2,3"},
         {"unknown code with zero packs", "99", "", zero, "99", ""},
     };
     for (const Case& c : cases) {
@@ -222,8 +227,13 @@ TEST_F(Ord01Test, UnitOptionsNegativePacksAndWritingWithoutLookup) {
     box("codarw")->setText("30");
     box("colliw")->setText("2.5");
     m_quick->carica();
+    // packs typed as the grids show them
+    box("codarw")->setText("30");
+    testing_go::typeInBox(box("colliw"), num::shown(1234.5, 3));
+    QTest::keyClick(box("colliw"), Qt::Key_Return);
     const QVector<orders::Line> l = lines();
-    ASSERT_EQ(l.size(), 3);
+    ASSERT_EQ(l.size(), 4);
+    EXPECT_EQ(l[3].quantita, 1234);
     EXPECT_EQ(l[0].unitam, "FR");
     EXPECT_DOUBLE_EQ(l[0].totrig, 3);  // other units: price x packs
     EXPECT_FALSE(child<QRadioButton>("Option3")->isChecked());

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "common/numbers.h"
 #include "common/ui/forms.h"
 #include "orders/orderlines.h"
 #include "orders/orders_fixture.h"
@@ -49,8 +50,11 @@ protected:
     QTableWidget* grid() { return child<QTableWidget>("flex1"); }
     QLineEdit* box(const char* name) { return child<QLineEdit>(name); }
     void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
-    // Picks a row and types into the packs box, keystroke by keystroke.
+    // Picks a row and types into the packs box, keystroke by keystroke, in the active window (a
+    // key or click that leaves the box takes the focus from it).
     void typePacks(int row, const QString& text) {
+        grid()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(grid()->window()));
         orders_test::clickCell(grid(), row, ColColli);
         QTest::keyClicks(box("quanw"), text);
     }
@@ -235,19 +239,27 @@ TEST_F(Ord02Test, EachKeystrokeIsSavedAndNonNumbersStoreNothing) {
 // the article list each refuse more with a message, and keep what the line or article held.
 // The packs box stores at each keystroke, whatever key or click then leaves it; the row shows the
 // stored packs to the thousandth and its amount in the three-decimal format, also when the text
-// typed stored nothing.
+// typed stored nothing. What the grid shows reads back as that number; a text that is no number
+// is refused as the box is left, and the line keeps its packs.
 TEST_F(Ord02Test, PacksTypedShowAsStoredWhateverLeavesTheBox) {
     struct Case {
-        const char* typed;
+        QString typed;
         double stored;
         const char* packs;
+        bool refused = false;
     };
-    const Case cases[] = {
-        {"abc", 1, "1,000"}, {"2,125", 2.125, "2,125"}, {"9999,999", 9999.999, "9.999,999"}};
+    const Case cases[] = {{"abc", 1, "1,000", true},
+                          {"2,125", 2.125, "2,125"},
+                          {"9999,999", 9999.999, "9.999,999"},
+                          {num::shown(1234.567, 3), 1234.567, "1.234,567"},
+                          {num::shown(0.001, 3), 0.001, "0,001"},
+                          {num::shown(9999.999, 3), 9999.999, "9.999,999"},
+                          {"12,5,", 1, "1,000", true}};
     const char* leaves[] = {"Enter", "Tab", "Down", "click"};
     for (const char* how : leaves) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(how) + " " + c.typed);
+            SCOPED_TRACE(std::string(how) + " " + c.typed.toStdString());
+            boxes.clear();
             forms::unloadAll();
             exec("DELETE FROM movimenti");
             exec("DELETE FROM testa");
@@ -260,7 +272,8 @@ TEST_F(Ord02Test, PacksTypedShowAsStoredWhateverLeavesTheBox) {
             if (how == std::string("Tab")) QTest::keyClick(box("quanw"), Qt::Key_Tab);
             if (how == std::string("Down")) QTest::keyClick(box("quanw"), Qt::Key_Down);
             if (how == std::string("click")) orders_test::clickCell(grid(), 1, ColDescr);
-            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+            EXPECT_EQ(boxes.texts(),
+                      c.refused ? QStringList{num::notANumberMessage(c.typed)} : QStringList{});
             const Line l = stored(k, 1);
             EXPECT_DOUBLE_EQ(l.quantita, c.stored);
             EXPECT_EQ(grid()->item(0, ColColli)->text(), c.packs);

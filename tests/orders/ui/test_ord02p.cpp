@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "common/numbers.h"
 #include "common/ui/forms.h"
 #include "orders/olderorder.h"
 #include "orders/orderlines.h"
@@ -77,6 +78,25 @@ protected:
                  .przart = 1.5,
                  .ivart = 10,
                  .ea1art = "8001234567890"});
+    }
+
+    // Order 2026/7 with one line of article 120: 4 packs, 24 pieces, 36 euros.
+    OrderKey pastaOrder() {
+        const OrderKey k = header(2026, 7);
+        pasta();
+        line(k.anno, k.numero,
+             {.bns = 1,
+              .articoli = 120,
+              .descrizione = "PASTA",
+              .eanrig = "8001234567890",
+              .unitam = "CT",
+              .imballo = 6,
+              .prezzo = 1.5,
+              .iva = 10,
+              .quantita = 4,
+              .colli = 24,
+              .totrig = 36});
+        return k;
     }
 
     // 30 lines of article 101..130 (descriptions "ART 01".."ART 30"), the CT ones of 6 pieces.
@@ -279,22 +299,27 @@ TEST_F(Ord02pTest, TypedCellsAreKeptWhateverLeavesThem) {
     struct Case {
         int articoli;
         int column;
-        const char* typed;
+        QString typed;
         const char* field;
         double stored;
         const char* shown;
     };
+    // what the grid shows reads back as that number
     const Case cases[] = {
         {120, GcQuantita, "5", "quantita", 5, "5,000"},
         {120, GcQuantita, "2,125", "quantita", 2, "2,000"},  // whole packs
         {120, GcQuantita, "9999", "quantita", 9999, "9.999,000"},
+        {120, GcQuantita, num::shown(1234.567, 3), "quantita", 1235, "1.235,000"},
         {kArticleNotFound, GcPrezzo, "99999,999", "prezzo", 99999.999, "99.999,999"},
         {kArticleNotFound, GcPrezzo, "2,125", "prezzo", 2.125, "2,125"},
+        {kArticleNotFound, GcPrezzo, num::shown(1234.567, 3), "prezzo", 1234.567, "1.234,567"},
+        {kArticleNotFound, GcPrezzo, num::shown(0.001, 3), "prezzo", 0.001, "0,001"},
+        {kArticleNotFound, GcPrezzo, num::shown(9999.999, 3), "prezzo", 9999.999, "9.999,999"},
     };
     pasta();
     for (Leave how : {Leave::Enter, Leave::Tab, Leave::Down, Leave::Click}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed);
+            SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed.toStdString());
             forms::unloadAll();
             testing_go::settle();
             exec("DELETE FROM movimenti");
@@ -333,20 +358,7 @@ TEST_F(Ord02pTest, TypedCellsAreKeptWhateverLeavesThem) {
 }
 
 TEST_F(Ord02pTest, PacksBeyondWhatALineCarriesAreRefusedAndTheCellGetsBackTheLines) {
-    const OrderKey k = header(2026, 7);
-    pasta();
-    line(k.anno, k.numero,
-         {.bns = 1,
-          .articoli = 120,
-          .descrizione = "PASTA",
-          .eanrig = "8001234567890",
-          .unitam = "CT",
-          .imballo = 6,
-          .prezzo = 1.5,
-          .iva = 10,
-          .quantita = 4,
-          .colli = 24,
-          .totrig = 36});
+    const OrderKey k = pastaOrder();
     open(k);
     struct Case {
         const char* name;
@@ -370,6 +382,31 @@ TEST_F(Ord02pTest, PacksBeyondWhatALineCarriesAreRefusedAndTheCellGetsBackTheLin
     ASSERT_EQ(lines.size(), 1);
     EXPECT_DOUBLE_EQ(lines[0].quantita, 4);
     EXPECT_DOUBLE_EQ(lines[0].totrig, 36);
+}
+
+// A number cell given a text that is no number says so and keeps what it showed; nothing is
+// written.
+TEST_F(Ord02pTest, NumberCellsRefuseATextThatIsNoNumber) {
+    const OrderKey k = pastaOrder();
+    open(k);
+    for (int column :
+         {int(GcArticoli), int(GcQuantita), int(GcImballo), int(GcPrezzo), int(GcIva)}) {
+        for (const QString typed : {"tre", "1,2,3", "1.23,4"}) {
+            SCOPED_TRACE(std::to_string(column) + " " + typed.toStdString());
+            boxes.clear();
+            const QModelIndex cell = model()->index(0, column);
+            const QVariant before = model()->data(cell);
+            ASSERT_TRUE(testing_go::typeInCell(grid(), cell, typed, testing_go::Leave::Tab));
+            EXPECT_EQ(boxes.texts(), QStringList{num::notANumberMessage(typed)});
+            EXPECT_EQ(model()->data(cell), before);
+            EXPECT_FALSE(model()->isDirty(0));
+        }
+    }
+    leaveTo(1);
+    const QVector<Line> lines = readLines(*db, k);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_DOUBLE_EQ(lines[0].quantita, 4);
+    EXPECT_DOUBLE_EQ(lines[0].prezzo, 1.5);
 }
 
 TEST_F(Ord02pTest, EntryButtonsNeedAPriceList) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/numbers.h"
 #include "common/ui/forms.h"
 #include "orders/orderstore.h"
 #include "orders/ui/ord02.h"
@@ -121,6 +122,8 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
     ASSERT_TRUE(w);
     QLineEdit* quanw = box(w, "quanw");
     // no chosen row: no quantity
+    w->activateWindow();  // a click on the list takes the focus from the box
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     quanw->setFocus();
     QTest::keyClicks(quanw, "5");
     EXPECT_EQ(count("SELECT count(*) FROM locmo WHERE sel IS NOT NULL"), 0);
@@ -138,11 +141,13 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
         {"1", "1", true, 1},
         {"then 12", "2", false, 12},
         {"1.5", "1.5", true, 1.5},
-        {"1,5", "1,5", true, 1},
-        {"0 keeps", "0", true, 1},
-        {"letters keep", "abc", true, 1},
-        // 9, 99, 999 and 9999 were stored on the way
-        {"more packs than an order carries: what the line held before", "99999", true, 1},
+        {"1,5 as the grid shows it", "1,5", true, 1.5},
+        {"0 keeps", "0", true, 1.5},
+        {"1.234,5 as the grid shows it", "1.234,5", true, 1234.5},
+        {"letters keep", "abc", true, 1234.5},
+        // refused as the click leaves the box, with a message; 9, 99, 999 and 9999 were stored on
+        // the way
+        {"more packs than an order carries: what the line held before", "99999", true, 1234.5},
         {"emptied", nullptr, false, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -156,8 +161,10 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
         EXPECT_EQ(sel(kDated, 1), c.stored);
         EXPECT_EQ(w->flex1()->cell(rowOf(w, 1), promotions::Qta), quanw->text());
     }
-    EXPECT_EQ(boxes.texts(), QStringList{"ATTENZIONE !!!! La quantità supera il massimo di "
-                                         "9.999,999 colli ..."});
+    EXPECT_EQ(
+        boxes.texts(),
+        (QStringList{num::notANumberMessage("abc"),
+                     "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ..."}));
     EXPECT_EQ(count("SELECT count(*) FROM locmo WHERE sel IS NOT NULL"), 0);
 }
 

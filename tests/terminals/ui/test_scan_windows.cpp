@@ -212,6 +212,11 @@ TEST_F(ScanWindows, RefusedClicksWriteNothingAndKeepTheFile) {
         {"30/02/2026", "1", " Attenzione !!     Devi Inserire la data dell' Ordine "},
         {"10/03/2026", "", " Attenzione !!     Devi Inserire il numero dell' Ordine "},
         {"10/03/2026", "0", " Attenzione !!     Devi Inserire il numero dell' Ordine "},
+        // not order 0 without a word
+        {"10/03/2026", "tre",
+         " Attenzione !!     Il numero dell' Ordine deve essere un numero intero "},
+        {"10/03/2026", "1.5",
+         " Attenzione !!     Il numero dell' Ordine deve essere un numero intero "},
     };
     for (const auto& r : rows) {
         child<QLineEdit>(f, "datorw")->setText(r.date);
