@@ -115,6 +115,8 @@ void InventoryEditor::articoli() {
 }
 
 void InventoryEditor::totali() {
+    // the row being typed counts: it is stored first, as leaving it does
+    if (!m_editing->storePending()) return;
     const inventory::Totals t = inventory::totali(m_model->rows());
     m_txttot->setText(inventory::totalText(t.total));
     m_notrow->setText(inventory::notValuedText(t.notValued));
