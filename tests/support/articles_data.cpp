@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include "common/db.h"
 
 namespace articles_test {
@@ -11,6 +13,17 @@ platform::Database mainDb() {
     auto d = db::main(&err);
     EXPECT_TRUE(d.has_value()) << err.toStdString();
     return *d;
+}
+
+QString fillDemoStore(const QString& root, int articles) {
+    mainDb();  // the script fills the database the program makes
+    platform::Database::closeAll();
+    QProcess demo;
+    demo.start("/usr/bin/python3",
+               {GO_FIXTURES_DIR "/demo-root.py", root, QString::number(articles)});
+    if (!demo.waitForFinished(60000)) return QStringLiteral("demo-root.py did not finish");
+    if (demo.exitCode() != 0) return QString::fromLocal8Bit(demo.readAllStandardError());
+    return {};
 }
 
 void addArticle(const platform::Database& db, const Article& a) {

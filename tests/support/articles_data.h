@@ -33,6 +33,10 @@ void addCopyRow(const platform::Database& db, const Article& a, const QString& e
                 const QVariant& colli);
 void addList(const platform::Database& db, const QString& codlis, const QString& description,
              const QString& from, const QString& to);
+// Fills the test's root with the demo store (tests/fixtures/demo-root.py): the store's record,
+// sites, units, price lists, `articles` articles with their EANs and three orders of this year.
+// Empty, or why it failed.
+QString fillDemoStore(const QString& root, int articles = 400);
 // `Colli` of an article (invalid QVariant when Null).
 QVariant quantity(const platform::Database& db, qint32 codart);
 

@@ -56,8 +56,8 @@ void reach(QAbstractItemView* grid, const QModelIndex& cell) {
 }
 }  // namespace
 
-bool typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text, Leave how,
-                const QModelIndex& clickTo) {
+QLineEdit* typeInCellAndStay(QAbstractItemView* grid, const QModelIndex& cell,
+                             const QString& text) {
     reach(grid, cell);
     // a grid that opens a cell's box when the cell is reached has it open now; another opens it
     // at the first key typed on the cell
@@ -67,8 +67,14 @@ bool typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString&
         typed = 1;
     }
     auto* box = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    if (box) QTest::keyClicks(box, text.mid(typed));
+    return box;
+}
+
+bool typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text, Leave how,
+                const QModelIndex& clickTo) {
+    QLineEdit* box = typeInCellAndStay(grid, cell, text);
     if (!box) return false;
-    QTest::keyClicks(box, text.mid(typed));
     leaveBox(grid, box, how, clickTo);
     return true;
 }

@@ -18,6 +18,10 @@ const char* leaveName(Leave how);
 bool typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString& text, Leave how,
                 const QModelIndex& clickTo = QModelIndex());
 
+// Types `text` into `cell` as typeInCell does and leaves the box open, its text not yet handed to
+// the grid. The box, or nullptr when the grid opened none.
+QLineEdit* typeInCellAndStay(QAbstractItemView* grid, const QModelIndex& cell, const QString& text);
+
 // Makes `cell` current, opens its box (F2 where reaching the cell opens none), empties it and
 // leaves it by `how`, as typeInCell does. False when the grid opened no box.
 bool clearCell(QAbstractItemView* grid, const QModelIndex& cell, Leave how,

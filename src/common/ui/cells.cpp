@@ -1,6 +1,7 @@
 #include "common/ui/cells.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
@@ -31,6 +32,27 @@ void showWhole(QTableView* grid, const NumberCells* cells, int from, int to, int
             if (!grid->isColumnHidden(c)) widenColumnFor(grid, c, cells->text(model->index(r, c)));
     }
 }
+
+// Tab in a grid that takes no typing goes on to the next control. Decided at each Tab: a window
+// may make its grid editable after the grid was made.
+class ListTab : public QObject {
+public:
+    explicit ListTab(QAbstractItemView* grid) : QObject(grid), m_grid(grid) {
+        grid->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_grid && e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+                m_grid->editTriggers() == QAbstractItemView::NoEditTriggers)
+                m_grid->setTabKeyNavigation(false);
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView* m_grid;
+};
 
 }  // namespace
 
@@ -79,6 +101,7 @@ NumberCells* numberCells(QAbstractItemView* grid) {
     if (auto* cells = dynamic_cast<NumberCells*>(grid->itemDelegate())) return cells;
     auto* cells = new NumberCells(grid);
     grid->setItemDelegate(cells);
+    new ListTab(grid);
     // a typed value changes other numbers of its row (a total, the pieces, a margin) that may be
     // wider than the columns were laid out for: the columns grow to show them whole
     auto* table = qobject_cast<QTableView*>(grid);
@@ -91,6 +114,20 @@ NumberCells* numberCells(QAbstractItemView* grid) {
                          });
     }
     return cells;
+}
+
+void commitCell(QAbstractItemView* grid) {
+    const QModelIndex current = grid->currentIndex();
+    if (QWidget* box = grid->indexWidget(current))
+        emit grid->itemDelegateForIndex(current)->commitData(box);
+}
+
+void leaveCell(QAbstractItemView* grid) {
+    const QModelIndex current = grid->currentIndex();
+    QWidget* box = grid->indexWidget(current);
+    if (!box) return;
+    commitCell(grid);
+    emit grid->itemDelegateForIndex(current)->closeEditor(box, QAbstractItemDelegate::NoHint);
 }
 
 }  // namespace ui

@@ -38,7 +38,13 @@ private:
 // The grid's NumberCells, put on it at the first call: every grid and table of the program gets
 // it where the grid is made, after its model. A cell that changes (a typed value, the total it
 // makes) widens its column to show it whole, in the rows in view; a window that lists other rows
-// lays its columns out again itself.
+// lays its columns out again itself. A grid that takes no typing (no edit trigger) only lists
+// rows: Tab leaves it for the next control, as it leaves a list, instead of going round its cells.
 NumberCells* numberCells(QAbstractItemView* grid);
+
+// Hands the text typed in the cell being edited, if any, to the model; its box stays open.
+void commitCell(QAbstractItemView* grid);
+// Commits the cell being edited and closes its box, as leaving the cell does.
+void leaveCell(QAbstractItemView* grid);
 
 }  // namespace ui

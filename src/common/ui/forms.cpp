@@ -1,11 +1,14 @@
 #include "common/ui/forms.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMargins>
 #include <QScreen>
+
+#include "common/ui/cells.h"
 
 namespace forms::detail {
 namespace {
@@ -174,6 +177,9 @@ void Form::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
+    // the window manager's close (its box, Alt+F4) leaves the cell being typed, as a click on the
+    // window's own exit does, so that what was typed is kept or refused as there
+    for (QAbstractItemView* grid : findChildren<QAbstractItemView*>()) ui::leaveCell(grid);
     if (!queryUnload()) {
         e->ignore();
         return;

@@ -1,6 +1,5 @@
 #include "common/ui/gridediting.h"
 
-#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -59,6 +58,8 @@ void GridEditing::rowLeft(int previousRow, int currentRow) {
 }
 
 bool GridEditing::storePending() {
+    // the cell being typed belongs to the row
+    leaveCell(m_grid);
     const std::optional<platform::RowRefusal> refusal =
         m_model->storeRow(m_grid->currentIndex().row());
     if (!refusal) return true;
@@ -72,8 +73,7 @@ bool GridEditing::key(int key) {
         // the cell's box, while the cell is typed in
         // the typed text goes in first: the preview redraws the row, and would otherwise put the
         // model's old value back into the cell's box
-        if (QWidget* box = m_grid->indexWidget(m_grid->currentIndex()))
-            emit m_grid->itemDelegate()->commitData(box);
+        commitCell(m_grid);
         m_model->previewRow(row);
         return false;  // the grid still gets the key
     }

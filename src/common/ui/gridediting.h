@@ -17,7 +17,8 @@ public:
     // Sets `grid` up over `model`: typed into at any trigger, several rows picked at once.
     GridEditing(QTableView* grid, platform::EditGridBase* model);
 
-    // Stores the row the grid is on; false, the refusal told, when it is refused.
+    // Stores the row the grid is on, with the cell being typed in it; false, the refusal told,
+    // when it is refused.
     bool storePending();
     // Sets the grid's columns from the model's widths and widens `window` to show them all.
     void layColumns(QWidget* window);

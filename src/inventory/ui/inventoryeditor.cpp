@@ -86,6 +86,8 @@ void InventoryEditor::requery(inventory::Search search, const QString& text) {
 void InventoryEditor::vedo() { m_editing->layColumns(this); }
 
 void InventoryEditor::printRows(Report print, inventory::ReportInput in) {
+    // the row being typed is printed: it is stored first, as leaving it does
+    if (!m_editing->storePending()) return;
     in.anno = m_anno;
     in.mese = m_mese;
     in.datiazi = inventory::readStoreRecord();
@@ -115,6 +117,8 @@ void InventoryEditor::articoli() {
 }
 
 void InventoryEditor::totali() {
+    // the row being typed counts, as for the print
+    if (!m_editing->storePending()) return;
     const inventory::Totals t = inventory::totali(m_model->rows());
     m_txttot->setText(inventory::totalText(t.total));
     m_notrow->setText(inventory::notValuedText(t.notValued));

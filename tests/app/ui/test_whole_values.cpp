@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
-#include <QProcess>
 #include <QScreen>
 #include <QSqlRecord>
 #include <QStyle>
@@ -285,13 +284,8 @@ protected:
         RootTest::SetUp();
         ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), kScreen)
             << "the test runs on a 1280×1024 offscreen screen (QT_QPA_PLATFORM of CTest)";
-        articles_test::mainDb();
-        platform::Database::closeAll();
         // the demo store: articles, price lists, sites, orders of this year
-        QProcess demo;
-        demo.start("/usr/bin/python3", {GO_FIXTURES_DIR "/demo-root.py", root(), "400"});
-        ASSERT_TRUE(demo.waitForFinished(60000));
-        ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+        ASSERT_EQ(articles_test::fillDemoStore(root()), "");
         db = articles_test::mainDb();
         year = QDate::currentDate().year();
         if (GetParam() == Store::Widest) widen();

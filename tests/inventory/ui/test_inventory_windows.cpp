@@ -132,6 +132,36 @@ TEST_F(EditorTest, MonthSelection) {
     EXPECT_TRUE(forms::isRegistered("Ord09"));
 }
 
+// "Totali" or "Stampa" pressed right after a quantity is typed over a stored one counts the typed
+// quantity: the row is stored first, once.
+TEST_F(EditorTest, CommandsCountTheQuantityJustTyped) {
+    writeFile(native("c:\\omba\\datiazi.txt"), QByteArray("12 ").leftJustified(114, ' '));
+    // 9 x 1,00 + 2,50 + 4,00, as each command shows it
+    const std::pair<const char*, const char*> commands[] = {{"Command3", "15,50"},
+                                                            {"Command4", "15,5"}};
+    for (const auto& [command, total] : commands) {
+        SCOPED_TRACE(command);
+        forms::unloadAll();
+        testing_go::settle();
+        ASSERT_TRUE(inv->exec("DELETE FROM inventario"));
+        month();
+        ord08b* e = open();
+        const int acqua = int(gridColumn(e, ColDescrizione).indexOf("L'ACQUA"));
+        ASSERT_TRUE(
+            testing_go::typeInCellAndStay(grid, e->model()->index(acqua, ColQuantita), "9"));
+        click(e, command);
+        testing_go::settle();
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
+        EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), total);
+        const auto r = inv->first(
+            "SELECT quantita, ns FROM inventario WHERE ean = "
+            "'8000000000001' AND anno = 2024");
+        ASSERT_TRUE(r);
+        EXPECT_DOUBLE_EQ(r->value(0).toDouble(), 9);
+        EXPECT_EQ(r->value(1).toInt(), 6);
+    }
+}
+
 TEST_F(EditorTest, LoadsTheMonthAndLaysOutTheGrid) {
     month();
     ord08b* e = open();

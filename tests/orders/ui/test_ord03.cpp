@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,6 +162,32 @@ TEST_F(Ord03Test, ModificaOpensTheRowHighlightedByTheArrowKeys) {
     ord02* e = editor();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->orderKey(), (OrderKey{2026, 21}));
+}
+
+// A clerk without a mouse: Tab reaches the list, the arrow keys highlight an order, Tab goes on
+// from the list to the buttons and Space on "Modifica " opens that order.
+TEST_F(Ord03Test, KeysAloneOpenTheHighlightedOrder) {
+    for (int n = 1; n <= 3; ++n) header(2026, n);
+    Ord03* w = list();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const auto press = [](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    };
+    for (int i = 0; i < 20 && QApplication::focusWidget() != grid(); ++i) press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), grid());
+    for (int i = 0; i < 3 && grid()->currentRow() != 1; ++i) press(Qt::Key_Down);
+    ASSERT_EQ(grid()->item(grid()->currentRow(), ColNumero)->text(), "2");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>("Command2")) << "Nuovo";
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), child<QPushButton>("Command4")) << "Modifica ";
+    press(Qt::Key_Space);
+    ord02* e = editor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->orderKey(), (OrderKey{2026, 2}));
 }
 
 TEST_F(Ord03Test, DoubleClickOpensTheRowUnderIt) {
