@@ -187,7 +187,9 @@ TEST_F(OrderUpload, EachAccountGetsTheWholeOrderOrKeepsTheEarlierOne) {
                 } else {
                     EXPECT_EQ(held, r.leftOnServer);
                 }
-                if (r.held == Held::Earlier && withEarlier) EXPECT_EQ(kept, earlier);
+                if (r.held == Held::Earlier && withEarlier) {
+                    EXPECT_EQ(kept, earlier);
+                }
                 if (r.held == Held::StartOfOrder) {
                     EXPECT_TRUE(!kept.isEmpty() && kept.size() < order.size() &&
                                 order.startsWith(kept))
