@@ -4,9 +4,11 @@
 Serves --root to one user on a free port and prints "PORT <n>" once it listens. With --rate it
 moves at most that many bytes a second each way, so that a test can stop a client mid-transfer.
 --perm gives the user pyftpdlib's permission letters ("elrw": store, but neither rename nor
-delete); with --no-rename-over the server refuses to rename onto an existing file. --journal names
-a file that gets a line for every command that changes a file (STOR, APPE, DELE, RNFR, RNTO).
-With --silent it accepts connections and never says a word. It stops when its standard input closes, so it never
+delete); with --no-rename-over the server refuses to rename onto an existing file. With
+--refuse-part it answers a STOR of a name ending ".part" with 553; with --cut-direct it cuts every
+other STOR: it keeps the first half of what arrived and answers 426. --journal names a file that
+gets a line for every command that changes a file (STOR, APPE, DELE, RNFR, RNTO). With --silent
+it accepts connections and never says a word. It stops when its standard input closes, so it never
 outlives the test that started it.
 """
 import argparse
@@ -62,6 +64,14 @@ def serve_ftp(args):
                 return None
             return super().ftp_RNTO(path)
 
+        def ftp_STOR(self, file, mode="w"):
+            partial = file.endswith(".part")
+            if args.refuse_part and partial:
+                self.respond("553 Filename not allowed.")
+                return None
+            self.cut_store = args.cut_direct and not partial
+            return super().ftp_STOR(file, mode)
+
         def pre_process_command(self, line, cmd, arg):
             if args.journal and cmd in ("STOR", "APPE", "DELE", "RNFR", "RNTO"):
                 with open(args.journal, "a", encoding="utf-8") as journal:
@@ -79,6 +89,19 @@ def serve_ftp(args):
             write_limit = args.rate
 
         Handler.dtp_handler = Throttled
+    if args.cut_direct:
+        class Cutting(Handler.dtp_handler):
+            def handle_close(self):
+                # the client has sent the whole file: half of it stays, and the store is cut
+                if self.receive and getattr(self.cmd_channel, "cut_store", False) and not self._closed:
+                    self.file_obj.flush()
+                    self.file_obj.truncate(self.file_obj.tell() // 2)
+                    self._resp = ("426 Connection closed; transfer aborted.", logging.debug)
+                    self.close()
+                    return
+                super().handle_close()
+
+        Handler.dtp_handler = Cutting
     server = FTPServer(("127.0.0.1", 0), Handler)
     announce(server.socket.getsockname()[1])
     server.serve_forever()
@@ -91,6 +114,8 @@ def main():
     p.add_argument("--password", default="")
     p.add_argument("--perm", default="elradfmwMT", help="pyftpdlib permission letters")
     p.add_argument("--no-rename-over", action="store_true", help="refuse RNTO onto an existing file")
+    p.add_argument("--refuse-part", action="store_true", help="answer STOR of a name ending .part with 553")
+    p.add_argument("--cut-direct", action="store_true", help="cut every STOR of a name not ending .part")
     p.add_argument("--journal", help="file that gets one line for each command that changes a file")
     p.add_argument("--no-mlsd", action="store_true", help="answer listings with LIST only")
     p.add_argument("--rate", type=int, default=0, help="bytes a second of every transfer (0: no bound)")

@@ -27,6 +27,7 @@ struct FtpTransfer {
     QFile* source = nullptr;
     QByteArray lastReply;      // the server's last reply line
     bool renameTaken = false;  // a "350": the server took the name to rename from
+    bool begun = false;        // a "1xx": the server opened the file and the data moved
     int code = 0;              // libcurl's result
 };
 
@@ -54,6 +55,7 @@ size_t keepReply(char* data, size_t size, size_t n, void* user) {
     const QByteArray line = QByteArray(data, qsizetype(size * n)).trimmed();
     if (!line.isEmpty()) t->lastReply = line;
     if (line.startsWith("350")) t->renameTaken = true;
+    if (line.startsWith('1')) t->begun = true;
     return size * n;
 }
 
@@ -248,7 +250,7 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
     curl_slist_free_all(quote);
     curl_slist_free_all(postquote);
     if (rc == CURLE_OK) return true;
-    QString why = reason::curl(rc);
+    QString why = t.source ? reason::curlSending(rc) : reason::curl(rc);
     if (rc == CURLE_WRITE_ERROR && t.sink && t.sink->error() != QFileDevice::NoError)
         why += ": " + reason::file(*t.sink);
     return fail(what + ": " + why + reason::serverReply(t.lastReply));
@@ -366,7 +368,11 @@ int Ftp::upload(const QString& localPath, const QString& remoteName) {
     t.source = &file;
     t.postquote = {"RNFR " + target + kPartialSuffix, "RNTO " + target};
     if (perform(t, what)) return 1;
-    if (t.code != CURLE_QUOTE_ERROR) {
+    // A server that will not have the temporary name at all (a 5xx to its STOR) may take the real
+    // one. A passing refusal (4xx) is not tried on the real name, where a failure could cost the
+    // earlier file.
+    const bool nameRefused = t.code == CURLE_UPLOAD_FAILED && t.lastReply.startsWith('5');
+    if (t.code != CURLE_QUOTE_ERROR && !nameRefused) {
         const QString reason = m_lastError;
         deleteFile(partial);  // a cut transfer: nothing half-sent stays behind
         m_lastError = reason;
@@ -387,15 +393,22 @@ int Ftp::upload(const QString& localPath, const QString& remoteName) {
             return 1;
         }
     }
-    // A server that does not rename at all (an account that may only store): the file goes
-    // straight to its name, and the temporary file away where the server allows.
+    // A server that refuses the temporary name or does not rename at all (an account that may
+    // only store): the file goes straight to its name, and the temporary file away where the
+    // server allows.
     file.seek(0);
     FtpTransfer direct;
     direct.url = url(absolute(remoteName), false);
     direct.source = &file;
     const bool sent = perform(direct, what);
-    const QString reason = m_lastError;
-    deleteFile(partial);
+    QString reason = m_lastError;
+    // Cut after the server opened the file, the store has replaced the earlier file with the
+    // start of this one: better none than half an order, and where the server keeps it, the
+    // clerk must know.
+    if (!sent && direct.begun && !deleteFile(remoteName))
+        reason += "\nSul server può essere rimasta una parte del file con il nome \"" + remoteName +
+                  "\": inviarlo di nuovo.";
+    if (!nameRefused) deleteFile(partial);
     m_lastError = sent ? QString() : reason;
     return sent ? 1 : 0;
 }

@@ -79,10 +79,12 @@ public:
     // file of that name: a peer collecting it by name never meets half a file, and the earlier
     // file stays until the new one replaces it. A server that takes the name to rename from but
     // refuses the new name (RNTO) has the earlier file deleted and the rename made again, so the
-    // name is missing for that moment. Where renaming is refused altogether (or that second
-    // rename fails), the file is stored straight under `remoteName`, where a peer may meet it
-    // half-sent, and the temporary file is deleted when the server allows. A transfer to the
-    // temporary name that fails has that file deleted and leaves the earlier file as it was.
+    // name is missing for that moment. Where the temporary name or renaming is refused (or that
+    // second rename fails), the file is stored straight under `remoteName`, where a peer may meet
+    // it half-sent, and the temporary file is deleted when the server allows; that store cut
+    // short has the half-sent file deleted, or lastError() says the server may keep it. A
+    // transfer to the temporary name that fails has that file deleted and leaves the earlier
+    // file as it was.
     int upload(const QString& localPath, const QString& remoteName);
     int deleteFile(const QString& remoteName);
 

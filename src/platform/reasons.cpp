@@ -107,6 +107,12 @@ QString curl(int curlCode) {
     }
 }
 
+QString curlSending(int curlCode) {
+    if (CURLcode(curlCode) == CURLE_PARTIAL_FILE)
+        return QStringLiteral("il file non è stato inviato per intero");
+    return curl(curlCode);
+}
+
 QString errnoText(int error) {
     switch (error) {
         case ENOENT:

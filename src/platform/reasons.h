@@ -9,6 +9,8 @@ namespace platform::reason {
 
 // The Italian reason of a libcurl result code (CURLcode), lower case, without a full stop.
 QString curl(int curlCode);
+// The same for a transfer that sends a file: one cut short was not sent whole.
+QString curlSending(int curlCode);
 
 // The Italian reason of a C library error number (errno).
 QString errnoText(int error);

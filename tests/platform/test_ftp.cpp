@@ -221,7 +221,7 @@ TEST_F(FtpTest, AnUploadTheServerRefusesFailsAndLeavesNothing) {
         << names(server.path()).join(", ").toStdString();
 }
 
-TEST_F(FtpTest, AServerThatRenamesNoneOrNotOverAFileStillGetsTheWholeFile) {
+TEST_F(FtpTest, AServerThatRefusesTheTemporaryNameOrRenamingStillGetsTheWholeFile) {
     struct Row {
         const char* server;
         QStringList args;
@@ -231,6 +231,7 @@ TEST_F(FtpTest, AServerThatRenamesNoneOrNotOverAFileStillGetsTheWholeFile) {
         {"renames, but not over a file", {"--no-rename-over"}, false},
         {"no renaming", {"--perm", "elradmwMT"}, false},
         {"store only", {"--perm", "elrw"}, true},
+        {"refuses the temporary name", {"--refuse-part"}, false},
     };
     const QString folder = remote("in/000123 dir");
     for (const Row& r : rows) {

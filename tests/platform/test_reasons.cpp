@@ -112,6 +112,13 @@ TEST_F(ItalianReasons, EachFailureSaysWhyInItalianWithoutThePassword) {
              });
          },
          "Impossibile inviare \"ordini.dat\": il server ha rifiutato il file inviato", "550 "},
+        {"cut upload",
+         [&] {
+             return ftpFailure({"--refuse-part", "--cut-direct"}, [&](Ftp& f) {
+                 return f.upload(local.filePath("ordini.dat"), "ordini.dat");
+             });
+         },
+         "Impossibile inviare \"ordini.dat\": il file non è stato inviato per intero", "426 "},
         {"refused folder",
          [&] { return ftpFailure({}, [](Ftp& f) { return f.changeFolder("/manca"); }); },
          "Impossibile entrare nella cartella remota \"/manca\": la cartella o il file non "

@@ -13,7 +13,9 @@ public:
     // 0 (and a failed test) when it did not come up. `extraArgs`: "--no-mlsd" (listings through
     // LIST only), "--perm" followed by pyftpdlib's permission letters ("elr": read-only user,
     // "elrw": may store but neither rename nor delete), "--no-rename-over" (renaming onto an
-    // existing file refused), "--rate" followed by the bytes a second of every transfer,
+    // existing file refused), "--refuse-part" (a STOR of a name ending ".part" answered 553),
+    // "--cut-direct" (every other STOR cut: half the file kept, 426 answered), "--rate" followed
+    // by the bytes a second of every transfer,
     // "--journal" followed by a file that gets "STOR name", "DELE name" ... for each command that
     // changes a file, in the order the server got them.
     quint16 start(const QString& rootDir, const QString& user, const QString& password,

@@ -94,42 +94,63 @@ TEST_F(OrderUpload, EachAccountGetsTheWholeOrderOrKeepsTheEarlierOne) {
     const QByteArray order = "O0070020260310     00000000        0001000\r\n";
     const QByteArray earlier = "O0070020260301     00000000        0001000\r\n";
     writeFile(orderFile(), order);
+    // What "ordini.dat" holds after the send.
+    enum class Held { Order, Earlier, Nothing, StartOfOrder };
     struct Row {
         const char* account;
         QStringList args;
-        bool sent;
-        QStringList leftOnServer;
-        QStringList journal;  // with an earlier order on the server
+        Held held;
+        QStringList leftOnServer;  // with an earlier order on the server
+        QStringList journal;       // the same
     };
     const QString part = QString("ordini.dat") + platform::kPartialSuffix;
     const Row rows[] = {
         {"full rights",
          {},
-         true,
+         Held::Order,
          {"ordini.dat"},
          {"STOR " + part, "RNFR " + part, "RNTO ordini.dat"}},
         {"store only",
          {"--perm", "elrw"},
-         true,
+         Held::Order,
          {"ordini.dat", part},  // the account may not delete the temporary file
          {"STOR " + part, "RNFR " + part, "STOR ordini.dat", "DELE /" + part}},
         {"all but renaming",
          {"--perm", "elradmwMT"},
-         true,
+         Held::Order,
          {"ordini.dat"},
          {"STOR " + part, "RNFR " + part, "STOR ordini.dat", "DELE /" + part}},
         {"renames, but not over a file",
          {"--no-rename-over"},
-         true,
+         Held::Order,
          {"ordini.dat"},
          {"STOR " + part, "RNFR " + part, "RNTO ordini.dat", "DELE /ordini.dat", "RNFR /" + part,
           "RNTO /ordini.dat"}},
+        {"refuses the temporary name",
+         {"--refuse-part"},
+         Held::Order,
+         {"ordini.dat"},
+         {"STOR " + part, "STOR ordini.dat"}},
         {"store refused",
          {"--perm", "elr"},
-         false,
+         Held::Earlier,
          {"ordini.dat"},
-         {"STOR " + part, "DELE /" + part}},
+         {"STOR " + part, "STOR ordini.dat"}},
+        // the half-sent order goes, or the clerk learns that the server may keep it
+        {"refuses the temporary name, its store cut",
+         {"--refuse-part", "--cut-direct"},
+         Held::Nothing,
+         {},
+         {"STOR " + part, "STOR ordini.dat", "DELE /ordini.dat"}},
+        {"neither renames nor deletes, refuses the temporary name, its store cut",
+         {"--perm", "elrw", "--refuse-part", "--cut-direct"},
+         Held::StartOfOrder,
+         {"ordini.dat"},
+         {"STOR " + part, "STOR ordini.dat", "DELE /ordini.dat"}},
     };
+    const QString keptPart =
+        "\nSul server può essere rimasta una parte del file con il nome \"ordini.dat\": inviarlo "
+        "di nuovo.";
     for (const Row& r : rows) {
         for (const bool withEarlier : {true, false}) {
             SCOPED_TRACE(std::string(r.account) +
@@ -145,11 +166,12 @@ TEST_F(OrderUpload, EachAccountGetsTheWholeOrderOrKeepsTheEarlierOne) {
             server.stop();
 
             const QStringList held = QDir(dir.path()).entryList(QDir::Files);
-            if (r.sent) {
+            const QByteArray kept = readFile(dir.filePath("ordini.dat"));
+            if (r.held == Held::Order) {
                 EXPECT_EQ(result.outcome, transmission::UploadOutcome::Sent);
                 EXPECT_NE(result.esito, 0);
                 EXPECT_EQ(log.last(), "Invio l'ordine .....");
-                EXPECT_EQ(readFile(dir.filePath("ordini.dat")), order);
+                EXPECT_EQ(kept, order);
                 EXPECT_EQ(held, r.leftOnServer);
             } else {
                 EXPECT_EQ(result.outcome, transmission::UploadOutcome::NotSent);
@@ -158,11 +180,20 @@ TEST_F(OrderUpload, EachAccountGetsTheWholeOrderOrKeepsTheEarlierOne) {
                 EXPECT_TRUE(result.errorText.startsWith("Impossibile inviare \"ordini.dat\": il "))
                     << result.errorText.toStdString();
                 EXPECT_FALSE(result.errorText.contains("654321"));
-                if (withEarlier) {
-                    EXPECT_EQ(readFile(dir.filePath("ordini.dat")), earlier);
-                    EXPECT_EQ(held, r.leftOnServer);
-                } else {
+                EXPECT_EQ(result.errorText.endsWith(keptPart), r.held == Held::StartOfOrder)
+                    << result.errorText.toStdString();
+                if (r.held == Held::Earlier && !withEarlier) {
                     EXPECT_TRUE(held.isEmpty()) << held.join(", ").toStdString();
+                } else {
+                    EXPECT_EQ(held, r.leftOnServer);
+                }
+                if (r.held == Held::Earlier && withEarlier) {
+                    EXPECT_EQ(kept, earlier);
+                }
+                if (r.held == Held::StartOfOrder) {
+                    EXPECT_TRUE(!kept.isEmpty() && kept.size() < order.size() &&
+                                order.startsWith(kept))
+                        << kept.toStdString();
                 }
             }
             if (withEarlier) {

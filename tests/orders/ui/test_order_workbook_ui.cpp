@@ -215,12 +215,19 @@ TEST_F(WorkbookWindowsTest, EachAccountGetsTheWholeWorkbookOrKeepsTheEarlierOne)
         QStringList args;
         bool sent;
         QStringList held;
+        bool startKept = false;  // the server keeps the start of the new workbook as `name`
     };
     const Row rows[] = {
         {"full rights", {}, true, {name}},
         {"store only", {"--perm", "elrw"}, true, {name, part}},  // it may not delete the temporary
         {"renames, but not over a file", {"--no-rename-over"}, true, {name}},
+        {"refuses the temporary name", {"--refuse-part"}, true, {name}},
         {"store refused", {"--perm", "elr"}, false, {name}},
+        {"neither renames nor deletes, refuses the temporary name, its store cut",
+         {"--perm", "elrw", "--refuse-part", "--cut-direct"},
+         false,
+         {name},
+         true},
     };
     const QByteArray earlier = "un foglio precedente";
     for (const Row& r : rows) {
@@ -246,7 +253,19 @@ TEST_F(WorkbookWindowsTest, EachAccountGetsTheWholeWorkbookOrKeepsTheEarlierOne)
                                         "Impossibile inviare \"" +
                                         name + "\": il "))
                 << boxes.last().toStdString();
-            EXPECT_EQ(readFile(remote(name)), earlier);
+            EXPECT_EQ(boxes.last().endsWith("\nSul server può essere rimasta una parte del file "
+                                            "con il nome \"" +
+                                            name + "\": inviarlo di nuovo."),
+                      r.startKept)
+                << boxes.last().toStdString();
+            const QByteArray kept = readFile(remote(name));
+            if (r.startKept) {
+                const QByteArray workbook = readFile(orderWorkbookPath(42));
+                EXPECT_TRUE(!kept.isEmpty() && kept.size() < workbook.size() &&
+                            workbook.startsWith(kept));
+            } else {
+                EXPECT_EQ(kept, earlier);
+            }
             forms::unload<ord02>();
             testing_go::settle();
         }
