@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <utility>
 
 #include "common/context.h"
 #include "common/schema.h"
@@ -62,8 +63,8 @@ std::optional<platform::Database> openOrCreate(const QString& windowsPath,
 }
 }  // namespace
 
-void setPreparationListener(PreparationListener listener) {
-    preparationListener() = std::move(listener);
+PreparationListener setPreparationListener(PreparationListener listener) {
+    return std::exchange(preparationListener(), std::move(listener));
 }
 
 QString nativeFile(const QString& windowsMdbPath) {

@@ -27,8 +27,9 @@ void setOpenFailureTeller(Teller teller);
 // Hears how far an open has gone in making the indexes that a database of an earlier version
 // lacks: on many articles that takes seconds, which the windows show. `done` of `total` indexes
 // are made: called with 0 before the first and with `total` after the last or on a failure.
+// Returns the listener it replaces.
 using PreparationListener = std::function<void(int done, int total)>;
-void setPreparationListener(PreparationListener listener);
+PreparationListener setPreparationListener(PreparationListener listener);
 
 // The sibling program's database (ctx().path_db2): read only, never created.
 std::optional<platform::Database> sibling(QString* error = nullptr);

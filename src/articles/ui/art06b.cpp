@@ -75,7 +75,7 @@ void art06b::vedo_articoli(qint16 mode) {
 
 void art06b::showQuantityColumn() {
     // "Colli" is the column the clerk types into: it must show without scrolling
-    ui::widenToShowColumns(this, m_grid);
+    showColumns(Colli);
 }
 
 void art06b::searchEan(const QString& text) {

@@ -2,12 +2,14 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTreeWidget>
@@ -205,6 +207,25 @@ void PriceListWindow::vedo() {
         }
         group->setExpanded(false);
     }
+    // the tree is as wide as its longest group or subgroup, opened, unless showColumns narrows it
+    const QFontMetrics fm = m_TreeView1->fontMetrics();
+    const int margins =
+        2 *
+        (m_TreeView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_TreeView1) + 1);
+    const int root = m_TreeView1->rootIsDecorated() ? m_TreeView1->indentation() : 0;
+    int widest = 0;
+    int lines = 0;
+    for (const pricelist::GroupNode& n : nodes) {
+        widest = std::max(widest, root + fm.horizontalAdvance(n.group));
+        for (const QString& s : n.subgroups)
+            widest = std::max(widest, root + m_TreeView1->indentation() + fm.horizontalAdvance(s));
+        lines += 1 + int(n.subgroups.size());
+    }
+    // the scroll bar takes its share where the lines, opened, are more than the tree holds
+    const bool scrolls = lines * fm.height() > m_TreeView1->viewport()->height();
+    m_treeWidth = widest + margins + 2 * m_TreeView1->frameWidth() +
+                  (scrolls ? m_TreeView1->verticalScrollBar()->sizeHint().width() : 0);
+    m_TreeView1->setMinimumWidth(m_treeWidth);
 }
 
 pricelist::Filter PriceListWindow::filter() const {
@@ -241,6 +262,7 @@ void PriceListWindow::setWidthTwips(int column, double twips) {
 
 void PriceListWindow::showColumns(int lastRead) {
     m_TreeView1->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_TreeView1->setMinimumWidth(m_treeWidth);
     layout()->activate();
     ui::widenToShowColumns(this, m_grid);
     const int narrowed = m_TreeView1->width() - ui::missingWidth(m_grid, lastRead + 1);
@@ -248,6 +270,7 @@ void PriceListWindow::showColumns(int lastRead) {
     // would not show the columns, it keeps its width
     const int narrowest = m_TreeView1->fontMetrics().averageCharWidth() * 10;
     if (narrowed >= m_TreeView1->width() || narrowed < narrowest) return;
+    m_TreeView1->setMinimumWidth(0);
     m_TreeView1->setMaximumWidth(narrowed);
     layout()->activate();
 }

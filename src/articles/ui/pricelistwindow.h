@@ -89,6 +89,7 @@ private:
     void boxLeft(QLineEdit* box);
 
     std::optional<platform::Database> m_db;
+    int m_treeWidth = 0;  // what the tree needs to show its lines whole
 };
 
 namespace pricelist {

@@ -27,30 +27,43 @@ QMargins& knownFrame() {
     return m;
 }
 
-// Places a window again once its manager has framed it, since the frame may push it past the
-// screen's edge.
+QMargins ownFrame(const QWidget* w) {
+    const QRect inner = w->geometry();
+    const QRect outer = w->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Places a window again each time its manager frames it anew, since the frame may push it past
+// the screen's edge: a manager may frame a window in steps (its title bar before its borders),
+// and the window first opened may be placed before any other was framed.
 class FrameWatch : public QObject {
 public:
-    explicit FrameWatch(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    explicit FrameWatch(QWidget* w) : QObject(w) {
+        setObjectName(kName);
+        w->installEventFilter(this);
+    }
+    // How a window's watch is found: a class without Q_OBJECT is no type findChild tells apart.
+    static constexpr const char* kName = "go_frame_watch";
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Move || e->type() == QEvent::Resize) {
             auto* w = static_cast<QWidget*>(o);
-            if (w->frameGeometry() != w->geometry()) {
-                deleteLater();
-                w->removeEventFilter(this);
+            const QMargins frame = ownFrame(w);
+            if (!frame.isNull() && frame != m_placedFor) {
+                m_placedFor = frame;
                 keepOnScreen(w);
             }
         }
         return false;
     }
+
+private:
+    QMargins m_placedFor;
 };
 }  // namespace
 
 QMargins frameMargins(const QWidget* w) {
-    const QRect inner = w->geometry();
-    const QRect outer = w->frameGeometry();
-    const QMargins own(inner.left() - outer.left(), inner.top() - outer.top(),
-                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins own = ownFrame(w);
     if (!own.isNull()) knownFrame() = own;
     return own.isNull() && w->isWindow() ? knownFrame() : own;
 }
@@ -60,7 +73,8 @@ void keepOnScreen(QWidget* w) {
     if (!screen) return;
     const QRect avail = screen->availableGeometry();
     const QMargins margins = frameMargins(w);
-    if (w->frameGeometry() == w->geometry() && w->isVisible() && !w->findChild<FrameWatch*>() &&
+    if (w->frameGeometry() == w->geometry() && w->isVisible() &&
+        !w->findChild<QObject*>(FrameWatch::kName, Qt::FindDirectChildrenOnly) &&
         QGuiApplication::platformName() != QLatin1String("offscreen"))
         new FrameWatch(w);
     const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());

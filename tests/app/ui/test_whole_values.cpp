@@ -16,12 +16,16 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
+#include <QPushButton>
 #include <QScreen>
 #include <QSqlRecord>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <climits>
 #include <functional>
 
@@ -154,6 +158,33 @@ void checkGrid(const QString& window, const QTableView* grid, QStringList* fault
     }
 }
 
+// A line of a tree, its groups opened, wider than the room right of its indentation.
+void checkTree(QTreeView* tree, QStringList* faults) {
+    const QAbstractItemModel* m = tree->model();
+    // a tree a window narrowed to show its grid's columns keeps a strip to tell its lines apart
+    if (!m || tree->maximumWidth() < QWIDGETSIZE_MAX) return;
+    tree->expandAll();
+    tree->doItemsLayout();
+    const int margin =
+        2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < m->rowCount(parent); ++r) {
+            const QModelIndex i = m->index(r, tree->treePosition(), parent);
+            const QRect rect = tree->visualRect(i);
+            const int room = std::min(rect.right() + 1, tree->viewport()->width()) - rect.left();
+            const QString text = cellText(tree, i);
+            const int need = advance(cellFont(tree, i), text) + margin;
+            if (need > room)
+                *faults << QString("%1 line \"%2\" needs %3, has %4")
+                               .arg(where(tree), text)
+                               .arg(need)
+                               .arg(room);
+            walk(i);
+        }
+    };
+    walk(QModelIndex());
+}
+
 // A line of a list wider than the list.
 void checkList(const QListView* list, QStringList* faults) {
     const QAbstractItemModel* m = list->model();
@@ -225,7 +256,7 @@ void checkFrame(const QGroupBox* g, QStringList* faults) {
                        .arg(g->width());
 }
 
-// Everything `window` shows cut, and its frame outside the screen.
+// Everything `window` shows cut (its trees opened), and its frame outside the screen.
 QStringList faultsOf(const QString& name, QWidget* window) {
     QStringList faults;
     if (!kScreen.contains(window->frameGeometry()))
@@ -240,6 +271,8 @@ QStringList faultsOf(const QString& name, QWidget* window) {
             checkGrid(name, grid, &faults);
         else if (auto* list = qobject_cast<QListView*>(w))
             checkList(list, &faults);
+        else if (auto* tree = qobject_cast<QTreeView*>(w))
+            checkTree(tree, &faults);
         else if (auto* label = qobject_cast<QLabel*>(w))
             checkLabel(label, &faults);
         else if (auto* frame = qobject_cast<QGroupBox*>(w))
@@ -294,6 +327,10 @@ protected:
                                  ? "UPDATE articolo SET Colli = 9999.999 WHERE codart % 3 = 0"
                                  : "UPDATE articolo SET Colli = 1000 + codart % 9000 "
                                    "WHERE codart % 3 = 0"));
+        // a subgroup's name as long as its field allows, in the clerk's words
+        ASSERT_TRUE(
+            db->exec("UPDATE articolo SET dessot = 'BISCOTTI E MERENDINE' "
+                     "WHERE codart % 5 = 0"));
         fillInventory();
         fillPromotion();
     }
@@ -489,6 +526,28 @@ TEST_P(WholeValues, EveryWindowShowsItsTextsWholeInsideTheScreen) {
         const QStringList faults = faultsOf(name, w);
         EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     }
+
+    // the promotion's lines, opened as the clerk opens them from the promotion list: its row,
+    // then "Visualizza "
+    SCOPED_TRACE("art16t -> art19");
+    forms::unloadAll();
+    testing_go::settle();
+    ctx() = started;
+    Form* list = forms::showWindow("art16t");
+    ASSERT_NE(list, nullptr);
+    testing_go::settle();
+    auto* promotions = list->findChild<QTableWidget*>("flex1");
+    ASSERT_NE(promotions, nullptr);
+    const QList<QTableWidgetItem*> seven = promotions->findItems("7", Qt::MatchExactly);
+    ASSERT_FALSE(seven.isEmpty());
+    QTest::mouseClick(promotions->viewport(), Qt::LeftButton, {},
+                      promotions->visualItemRect(seven.first()).center());
+    QTest::mouseClick(list->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    testing_go::settle();
+    Form* lines = forms::loadedWindow("art19");
+    ASSERT_NE(lines, nullptr) << boxes.texts().join(" | ").toStdString();
+    const QStringList faults = faultsOf("art19", lines);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, WholeValues, testing::Values(Store::Demo, Store::Widest),

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QProgressDialog>
-#include <QTimer>
+#include <QScreen>
 
 #include "common/db.h"
 #include "common/schema.h"
@@ -36,24 +38,51 @@ TEST_F(Preparation, TheFirstOpenOfAnEarlierDatabaseShowsAWaitCursorAndSaysWhatIt
     }
     platform::Database::closeAll();
 
-    // what the screen holds while the indexes are made: the window paints between two of them
+    // what the screen holds while the first index is made: the listener's first call has
+    // returned, and the work starts
     QString text;
     int value = -1, maximum = -1;
+    bool barShown = false;
     Qt::CursorShape cursor = Qt::ArrowCursor;
-    QTimer::singleShot(0, [&] {
+    QImage onScreen;
+    QColor background, ink;
+    const db::PreparationListener shown = db::setPreparationListener({});
+    db::setPreparationListener([&](int done, int total) {
+        shown(done, total);
+        if (done != 0) return;
         if (QProgressDialog* d = shownPreparation()) {
             text = d->labelText();
             value = d->value();
             maximum = d->maximum();
+            const auto* bar = d->findChild<QProgressBar*>();
+            barShown = bar && bar->isVisible();
+            // what the window has painted and handed to the screen, not a fresh rendering
+            onScreen = d->screen()->grabWindow(d->winId()).toImage();
+            background = d->palette().color(QPalette::Window);
+            ink = d->palette().color(QPalette::WindowText);
         }
         if (const QCursor* c = QApplication::overrideCursor()) cursor = c->shape();
     });
     QString error;
-    ASSERT_TRUE(db::main(&error)) << error.toStdString();
+    const bool opened = db::main(&error).has_value();
+    db::setPreparationListener(shown);
+    ASSERT_TRUE(opened) << error.toStdString();
     EXPECT_EQ(text, "Preparazione dell'archivio in corso...");
     EXPECT_EQ(value, 0);
     EXPECT_EQ(maximum, 3);
+    EXPECT_TRUE(barShown);
     EXPECT_EQ(cursor, Qt::WaitCursor);
+    // the background and the text's ink, not a black or empty window
+    ASSERT_FALSE(onScreen.isNull());
+    int paper = 0, inked = 0;
+    for (int y = 0; y < onScreen.height(); ++y)
+        for (int x = 0; x < onScreen.width(); ++x) {
+            const QColor c = onScreen.pixelColor(x, y);
+            paper += c == background;
+            inked += qAbs(c.lightness() - ink.lightness()) < 40;
+        }
+    EXPECT_GT(paper, onScreen.width() * onScreen.height() / 2);
+    EXPECT_GT(inked, 50);
     // and once they are made, nothing stays
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     testing_go::settle();
