@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/db.h"
+#include "common/eancode.h"
 #include "common/numbers.h"
 #include "common/schema.h"
 #include "common/textsearch.h"
@@ -158,7 +159,7 @@ Query listQuery(Source source, Search search, const Filter& f) {
         case Search::Confirm:
             b.where("a.Colli > 0");
             if (copy) {
-                b.where("ifnull(a.eanare, '') <> '0000000000000'");
+                b.where("NOT " + eancode::noEanSql("a.eanare"));
                 return b.make(columns, "a.codart");
             }
             return b.make(columns, "a.desart");

@@ -28,7 +28,8 @@ enum class Search {
                   // Filter::code
     Group,        // the articles of Filter::group (and of Filter::subgroup when not empty)
     Subgroup,  // CopyTable only: every row whose subgroup is Filter::subgroup, whatever its group
-    Confirm,   // the rows holding a quantity to order
+    Confirm,   // the rows holding a quantity to order; of CopyTable, only those with an EAN
+               // (eancode::isNoEan)
 };
 
 struct Filter {

@@ -20,7 +20,9 @@ QString nativeFile(const QString& windowsMdbPath);
 std::optional<platform::Database> main(QString* error = nullptr);
 // The main database for a window's command: when it cannot be opened, the reason, after
 // `heading`, goes to the teller the program sets at start (a critical box) and nothing is
-// returned. Every window opens the database this way, unless it shows the reason elsewhere.
+// returned. A window opens the main database this way, or by main(&error) where it shows the
+// reason in a place of its own (a status line, a box with its own heading); the inventory's
+// windows read it by their own read-only open, which hands the reason back the same way.
 std::optional<platform::Database> mainOrTell(const QString& heading = {});
 using Teller = std::function<void(const QString& text)>;
 void setOpenFailureTeller(Teller teller);

@@ -1,6 +1,6 @@
 #pragma once
-// What an EAN is equal to, what stands for no EAN, and how a `codean` row names its article: the
-// one rule every reader of EANs follows.
+// What an EAN is equal to, what stands for no EAN, and how a `codean` row names its article: one
+// definition of each, for the readers of EANs to share rather than spell out again.
 //
 // EAN columns are TEXT COLLATE NOCASE, so two EANs are one when SQLite's NOCASE says so: the 26
 // ASCII capitals fold to lower case, every other byte (accented letters, "ß", a byte-order mark,
@@ -17,7 +17,9 @@ namespace eancode {
 inline const char* const kNoEan = "0000000000000";
 
 // Whether a read EAN stands for none: empty, or nothing but blanks and zeros (13 blanks,
-// "0000000000000", a field of blanks and zeros). Such a code is never looked up.
+// "0000000000000", a field of blanks and zeros). A reader that asks this (the order imports, the
+// promotion loads) skips such a code rather than look it up; one that does not (the inventory's
+// counts, an EAN linked by hand) seeks the code as it stands.
 bool isNoEan(QStringView ean);
 
 // The SQL condition that holds when `column` is no EAN as isNoEan() has it (NULL too).

@@ -11,8 +11,7 @@
 
 namespace downloads::offers {
 
-// The import's messages (critical boxes) and the update's end when the offers were not loaded.
-inline const QString kNoDatabase = QStringLiteral("Attenzione ... file dati Quarenzo non esiste");
+// The import's message (a critical box) and the update's end when the offers were not loaded.
 inline const QString kNoOfferFile =
     QStringLiteral("Attenzione !!! File offerte ") + QStringLiteral(" non esiste");
 inline const QString kNotLoaded = QStringLiteral("Elaborazione terminata, offerte non caricate");

@@ -23,8 +23,9 @@ inline const QString kCountFileMissing = QStringLiteral("File Dati Terminalino n
 inline const QString kCountDateMessage =
     QStringLiteral(" Attenzione !!     Devi Inserire la data dell' Ordine ");
 
-// The main database (path_db, or "c:\omba\dati.mdb" before the main window set it), opened read
-// only: the inventory never writes it.
+// The main database (path_db, or "c:\omba\dati.mdb" before the main window set it): opened read
+// only when the program has no connection on it yet, else the open connection, which may write,
+// is handed back. The inventory never writes it either way.
 std::optional<platform::Database> mainDbReadOnly(QString* error = nullptr);
 
 // An article of the main database as the inventory reads it.

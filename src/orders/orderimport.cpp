@@ -48,10 +48,19 @@ Lookup::Lookup(const platform::Database& db)
       m_db(db),
       m_pieces(db, QStringLiteral("codean"), QStringLiteral("eanare")) {}
 
+bool Lookup::failed(const platform::Statement& q, const char* table) {
+    if (q.error().isEmpty()) return false;
+    if (m_error.isEmpty()) m_error = dbcolumn::failure(m_db, q, QString::fromLatin1(table));
+    return true;
+}
+
 std::optional<qint32> Lookup::eanArticleCode(const QString& ean) {
     if (eancode::isNoEan(ean)) return std::nullopt;
     m_ean.bind(1, ean);
-    if (!m_ean.next()) return std::nullopt;
+    if (!m_ean.next()) {
+        failed(m_ean, "codean");
+        return std::nullopt;
+    }
     std::optional<qint32> code;
     if (!m_ean.isNull(0)) code = qint32(dbcolumn::whole(m_ean, 0));
     m_ean.reset();
@@ -76,7 +85,10 @@ Article articleAt(const platform::Statement& q, int first) {
 
 std::optional<Article> Lookup::articleByCode(qint32 codart) {
     m_article.bind(1, codart);
-    if (!m_article.next()) return std::nullopt;
+    if (!m_article.next()) {
+        failed(m_article, "articolo");
+        return std::nullopt;
+    }
     const Article a = articleAt(m_article, 0);
     m_article.reset();
     return a;
@@ -86,7 +98,10 @@ Lookup::EanArticle Lookup::byEan(const QString& ean) {
     EanArticle found;
     if (eancode::isNoEan(ean)) return found;
     m_byEan.bind(1, ean);
-    if (!m_byEan.next()) return found;
+    if (!m_byEan.next()) {
+        failed(m_byEan, "codean");
+        return found;
+    }
     if (!m_byEan.isNull(0)) found.codare = qint32(dbcolumn::whole(m_byEan, 0));
     if (found.codare && !m_byEan.isNull(1)) found.article = articleAt(m_byEan, 1);
     m_byEan.reset();
@@ -97,7 +112,10 @@ std::optional<Article> Lookup::articleByEan(const QString& ean) { return byEan(e
 
 std::optional<QString> Lookup::firstEanOf(qint32 codare) {
     m_firstEan.bind(1, codare);
-    if (!m_firstEan.next()) return std::nullopt;
+    if (!m_firstEan.next()) {
+        failed(m_firstEan, "codean");
+        return std::nullopt;
+    }
     std::optional<QString> ean;
     if (!m_firstEan.isNull(0)) ean = dbcolumn::text(m_firstEan, 0);
     m_firstEan.reset();
@@ -126,7 +144,10 @@ std::optional<QString> Lookup::soleEanContaining(const QString& part) {
         q = &*m_soleScanned;
         q->bind(1, part);
     }
-    if (!q->next()) return std::nullopt;
+    if (!q->next()) {
+        failed(*q, "codean");
+        return std::nullopt;
+    }
     const platform::Statement::Kind kind = q->kind(0);
     const QString ean = dbcolumn::text(*q, 0);
     const QByteArray first = q->utf8(0).toByteArray();
@@ -139,7 +160,16 @@ std::optional<QString> Lookup::soleEanContaining(const QString& part) {
             return std::nullopt;
         }
     }
+    // the rows may have stopped on a failure rather than at their end
+    if (failed(*q, "codean")) return std::nullopt;
     return ean;
+}
+
+bool endReads(dbread::Batch& reads, const Lookup& look, QString* error) {
+    const bool ended = reads.end(error);
+    if (look.error().isEmpty()) return ended;
+    if (error) *error = look.error();
+    return false;
 }
 
 namespace {

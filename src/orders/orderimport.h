@@ -4,8 +4,10 @@
 // writer finds the articles, makes the lines, writes a new order or adds to an existing one, and
 // gives the progress the import windows show. All writes go through orderstore.
 //
-//   lookup     Lookup: articleByEan (exact `codean` row, then its `articolo`), articleByCode,
-//              and soleEanContaining / FirstEanContaining for terminals that scan part of a code
+//   lookup     Lookup: articleByEan (the first `codean` row of the EAN, letter case aside as the
+//              column compares, then its `articolo`), articleByCode, and soleEanContaining /
+//              FirstEanContaining for terminals that scan part of a code; a read that fails is
+//              kept in error(), and the import then writes nothing
 //   lines      importLine (an article found) and unknownLine (article 999999, quantity kept),
 //              both with the amount rule of the terminal acquisitions (Writer::TerminalNew)
 //   new order  writeNewOrder: one transaction, the number taken when written, lines 1..n
@@ -20,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/dbread.h"
 #include "common/eancode.h"
 #include "common/textsearch.h"
 #include "orders/orderstore.h"
@@ -31,16 +34,21 @@ namespace orders::import {
 // ---- lookup -----------------------------------------------------------------------------------
 
 // The lookups of one import, each statement prepared once (a file may hold thousands of codes).
+// A lookup that cannot read finds nothing, as one that finds no row does: the two are told apart
+// by error(), which the import asks before it writes anything.
 class Lookup {
 public:
     explicit Lookup(const platform::Database& db);
-    // The article code (`codare`) of the first `codean` row whose `eanare` is exactly `ean`;
-    // nothing when no row has it or `ean` is no EAN.
+    // Empty unless a statement could not be prepared or a read failed; then the first failure,
+    // naming the file, the table and the reason. The lines made since are not to be written.
+    const QString& error() const { return m_error; }
+    // The article code (`codare`) of the first `codean` row whose `eanare` equals `ean` (letter
+    // case aside, as the column compares); nothing when no row has it or `ean` is no EAN.
     std::optional<qint32> eanArticleCode(const QString& ean);
     // The article `codart`; nothing when `articolo` does not hold it.
     std::optional<Article> articleByCode(qint32 codart);
-    // The article of the first `codean` row whose `eanare` is exactly `ean`; nothing when no row
-    // has it, its article is not in `articolo`, or `ean` is no EAN.
+    // The article of the first `codean` row whose `eanare` equals `ean` as eanArticleCode() has
+    // it; nothing when no row has it, its article is not in `articolo`, or `ean` is no EAN.
     std::optional<Article> articleByEan(const QString& ean);
     // eanArticleCode(ean) and the article of that code, read by one statement.
     struct EanArticle {
@@ -57,6 +65,9 @@ public:
     std::optional<QString> soleEanContaining(const QString& part);
 
 private:
+    // After a step that gave no row: whether `q` stopped on a failure, which error() then keeps.
+    // Asked only then, so that a found row costs nothing more.
+    bool failed(const platform::Statement& q, const char* table);
     // bound and read straight through SQLite: each of them runs once or twice per line
     platform::Statement m_ean;
     platform::Statement m_article;
@@ -67,7 +78,13 @@ private:
     textsearch::PieceQuery m_pieces;
     std::optional<platform::Statement> m_soleIndexed;
     std::optional<platform::Statement> m_soleScanned;
+    QString m_error;
 };
+
+// Ends the reads of an import whose articles `look` found: `error` gets the lookups' first
+// failure or, when they had none, why the reads could not be ended. False when either failed: the
+// lines made are then not to be written.
+bool endReads(dbread::Batch& reads, const Lookup& look, QString* error);
 
 // For each of `parts` (plain characters, letters in any case): the EAN of the first `codean` row,
 // in table order, that contains it, and that row's article code. Every part of an import is sought

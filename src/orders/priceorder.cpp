@@ -7,7 +7,6 @@
 #include "articles/pricelist.h"
 #include "common/clock.h"
 #include "common/context.h"
-#include "common/eancode.h"
 #include "common/numbers.h"
 
 namespace priceorder {
@@ -96,12 +95,6 @@ Request requestFromContext() {
 
 bool hasQuantities(const platform::Database& db) {
     return db.scalar("SELECT EXISTS (SELECT 1 FROM articolo WHERE Colli > 0)").toInt() != 0;
-}
-
-bool copyHasQuantities(const platform::Database& db) {
-    return db.scalar("SELECT EXISTS (SELECT 1 FROM doppio WHERE Colli > 0 AND NOT " +
-                     eancode::noEanSql("[eanare]") + ")")
-               .toInt() != 0;
 }
 
 Result orderFromPriceList(const platform::Database& db, const Request& r) {

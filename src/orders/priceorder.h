@@ -50,8 +50,6 @@ bool setCopyQuantity(const platform::Database& db, qint64 rowid, const QString& 
 
 // True when an article holds a positive quantity.
 bool hasQuantities(const platform::Database& db);
-// True when a row of the copy table holds a positive quantity and an EAN other than all zeros.
-bool copyHasQuantities(const platform::Database& db);
 
 struct Request {
     qint32 anno = 0;     // 0: the year of `today`

@@ -59,7 +59,7 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
         }
         out.lines << imp::importLine(*a, ean.left(13).leftJustified(13, ' '), s.quantity);
     });
-    reads.end(&got.error);
+    imp::endReads(reads, look, &got.error);
     return got;
 }
 
@@ -71,7 +71,7 @@ Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileL
         const QString padded = paddedCode(s.code);
         if (!addByPaddedCode(look, padded, s.quantity, out)) out.printed << padded;
     });
-    reads.end(&got.error);
+    imp::endReads(reads, look, &got.error);
     return got;
 }
 

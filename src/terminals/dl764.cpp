@@ -25,7 +25,7 @@ Acquired acquireNew(const platform::Database& db, const QList<QByteArray>& fileL
         bar.advance();
         scans::lineOrPrint(look, r, quantity, out);
     }
-    reads.end(&out.error);
+    imp::endReads(reads, look, &out.error);
     return out;
 }
 
@@ -48,7 +48,7 @@ Acquired acquireAdd(const platform::Database& db, const QList<QByteArray>& fileL
         out.printed << cp1252::decode(fitted(line, kScanRecordWidth));
         out.lines << imp::unknownLine(eanrig, quantity);
     }
-    reads.end(&out.error);
+    imp::endReads(reads, look, &out.error);
     return out;
 }
 

@@ -65,7 +65,7 @@ Acquired acquireEacq(const platform::Database& db, const QList<QByteArray>& file
         l.bdator = today;
         out.lines << l;
     }
-    reads.end(&out.error);
+    imp::endReads(reads, look, &out.error);
     return out;
 }
 
@@ -108,7 +108,7 @@ Acquired acquireDati1New(const platform::Database& db, qint32 codfat,
         l.bdator = today;
         out.lines << l;
     }
-    reads.end(&out.error);
+    imp::endReads(reads, look, &out.error);
     return out;
 }
 
@@ -133,7 +133,7 @@ Acquired acquireDati1Add(const platform::Database& db, qint32 codfat,
         out.lines << (a ? imp::importLine(*a, eanrig, r.quantity)
                         : imp::unknownLine(eanrig, r.quantity));
     }
-    reads.end(&out.error);
+    imp::endReads(reads, look, &out.error);
     return out;
 }
 

@@ -51,7 +51,7 @@ Acquired acquireNew(const platform::Database& db, const records::Layout& layout,
         bar.advance();
         lineOrPrint(look, r, s.quantity, out);
     }
-    reads.end(&out.error);
+    imp::endReads(reads, look, &out.error);
     return out;
 }
 
@@ -85,7 +85,7 @@ Acquired acquireNewWce(const platform::Database& db, const QList<QByteArray>& fi
         bar.advance();
         lineOrPrint(look, r, s.quantity, out);
     }
-    reads.end(&out.error);
+    imp::endReads(reads, look, &out.error);
     return out;
 }
 
@@ -101,7 +101,7 @@ Acquired acquireAdd(const platform::Database& db, ScanModel m, const QList<QByte
         bar.advance();
         addByPaddedCode(look, paddedCode(s.code), s.quantity, out);
     }
-    reads.end(&out.error);
+    imp::endReads(reads, look, &out.error);
     return out;
 }
 

@@ -21,12 +21,12 @@ QString orderFileName(const QString& pathTelxonOrd, qint32 codfat) {
 }
 
 std::optional<double> promotionPrice(const platform::Database& db, const QString& ean,
-                                     const QDate& day) {
+                                     const QDate& day, QString* error) {
     // the day alone decides, also for a bound stored with a time
     const QVariant v = db.scalar(
         "SELECT [przarp] FROM promozioni WHERE [eanarp] = ? AND substr([dalarp], 1, 10) <= ? "
         "AND substr([allarp], 1, 10) >= ? ORDER BY rowid LIMIT 1",
-        {ean, dates::toDb(day), dates::toDb(day)});
+        {ean, dates::toDb(day), dates::toDb(day)}, error);
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toDouble();
 }
@@ -39,6 +39,7 @@ Acquired acquire(const platform::Database& db, const QList<QByteArray>& records,
     dbread::Batch reads(db);
     imp::Lookup look(db);
     imp::Progress bar(records.size(), progress);
+    QString promotionError;
     for (const QByteArray& raw : records) {
         const TelxonCount rec = readTelxonCount(raw);
         bar.advance();
@@ -60,12 +61,16 @@ Acquired acquire(const platform::Database& db, const QList<QByteArray>& records,
         if (byCode) lineEan = a->ea1art;
         double price = a->przart;
         if (a->codart != orders::kArticleNotFound && !eancode::isNoEan(lineEan)) {
-            const std::optional<double> promo = promotionPrice(db, lineEan, day);
+            QString err;
+            const std::optional<double> promo = promotionPrice(db, lineEan, day, &err);
+            if (promotionError.isEmpty()) promotionError = err;
             if (promo && *promo != 0) price = *promo;
         }
         out.lines << imp::importLine(*a, lineEan, rec.quantity, price);
     }
-    reads.end(&out.error);
+    // a price that could not be read is no list price to order at
+    if (imp::endReads(reads, look, &out.error) && !promotionError.isEmpty())
+        out.error = promotionError;
     return out;
 }
 

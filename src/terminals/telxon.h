@@ -24,9 +24,9 @@ inline const char* const kNotFoundReport = "\\Telxon\\Dati\\nontrovati.txt";
 
 // The promotional price of `ean` on `day`: the first row of `promozioni` for the EAN (in the
 // order the rows were stored) whose first and last day hold `day`, both included. Nothing when no
-// row applies.
+// row applies, or when it cannot be read (`error` then says why).
 std::optional<double> promotionPrice(const platform::Database& db, const QString& ean,
-                                     const QDate& day);
+                                     const QDate& day, QString* error = nullptr);
 
 struct Acquired {
     QVector<orders::Line> lines;  // one per record, in file order

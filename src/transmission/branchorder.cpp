@@ -153,6 +153,11 @@ std::optional<orders::OrderKey> writeBranchOrder(const platform::Database& db,
                     : imp::unknownLine(b.code, b.packs));
         bar.advance();
     }
+    // a code that could not be read is not an unknown article
+    if (!look.error().isEmpty()) {
+        if (error) *error = look.error();
+        return std::nullopt;
+    }
     orders::Header h;
     h.anno = year;
     h.dataor = order.dataor;

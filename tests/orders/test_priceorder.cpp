@@ -205,7 +205,6 @@ TEST_F(PriceOrder, CopyTableLinesGoToTheNamedOrder) {
     addCopyRow(*db, {.codart = 5, .desart = "ZERO"}, "5", 0);
     addCopyRow(*db, {.codart = 6, .desart = "NEG"}, "6", -1);
     addCopyRow(*db, {.codart = 7, .desart = "NULL"}, "7", {});
-    ASSERT_TRUE(priceorder::copyHasQuantities(*db));
 
     // no order number: nothing at all
     EXPECT_EQ(priceorder::orderFromCopyTable(*db, request(2024, 0)).status, Status::NoNumerator);

@@ -5,7 +5,28 @@
 
 #include <QProcess>
 
+#include "support/damage.h"
+
 namespace terminals_test {
+
+QByteArray TerminalsTest::damagedEan() {
+    QByteArray last;
+    {
+        platform::Transaction t(*db);
+        for (int i = 0; i < 1500; ++i) {
+            last = QByteArray::number(8005550000000LL + i);
+            ean(QString::fromLatin1(last), 10);
+        }
+        EXPECT_TRUE(t.commit());
+    }
+    const QString file = db->file();
+    db.reset();
+    testing_go::damageTable(file, "codean");
+    QString err;
+    db = platform::Database::open(file, platform::Database::Mode::OpenExisting, &err);
+    EXPECT_TRUE(db) << err.toStdString();
+    return last;
+}
 
 Undeletable::Undeletable(const QString& dir) : m_dir(dir) {
     const QByteArray native = QFile::encodeName(dir);

@@ -38,6 +38,9 @@ protected:
         exec("INSERT INTO promozioni ([eanarp], [dalarp], [allarp], [przarp]) VALUES (?, ?, ?, ?)",
              {ean, from, to, price});
     }
+    // Fills `codean` past two pages, then damages those as a failing disk would: the EAN returned
+    // (of ACQUA) lies on them, the fixture's EANs do not. `db` is open again afterwards.
+    QByteArray damagedEan();
     // Writes `bytes` as the file of Windows path `windowsPath` under the root.
     QString dataFile(const QString& windowsPath, const QByteArray& bytes) const {
         const QString path = native(windowsPath);

@@ -28,12 +28,16 @@ void EanLinksModel::load(std::optional<qint32> codart) {
     beginResetModel();
     m_code = codart;
     m_eans.clear();
+    QString error;
     if (m_code)
-        if (const auto db = db::main())
+        if (const auto db = db::mainOrTell())
             for (const QSqlRecord& r :
-                 db->all("SELECT eanare FROM codean WHERE codare = ? ORDER BY eanare", {*m_code}))
+                 db->all("SELECT eanare FROM codean WHERE codare = ? ORDER BY eanare", {*m_code},
+                         &error))
                 m_eans << r.value(0).toString();
     endResetModel();
+    // the codes may well be there: an empty list is not to pass for none
+    if (!error.isEmpty()) emit refused(error);
 }
 
 int EanLinksModel::rowCount(const QModelIndex& parent) const {

@@ -50,10 +50,13 @@ art01::art01(QWidget* parent) : Form(parent) {
 }
 
 void art01::formLoad() {
-    if (const auto db = db::main()) {
+    if (const auto db = db::mainOrTell()) {
+        QString error;
         // the descriptions are fetched as the list scrolls
-        m_Dat1art->run(
-            *db, QStringLiteral("SELECT codart, desart FROM articolo ORDER BY desart, codart"));
+        if (!m_Dat1art->run(
+                *db, QStringLiteral("SELECT codart, desart FROM articolo ORDER BY desart, codart"),
+                {}, &error))
+            msg::show(error, msg::Icon::Critical);
     }
     m_DBCombo1->setCurrentIndex(-1);
     ctx().w_articolo = 0;

@@ -186,10 +186,13 @@ bool art03::eventFilter(QObject* watched, QEvent* event) {
 void art03::saveUnit() {
     const auto code = num::typedInt32(m_codarw->text());
     if (m_codarw->text().trimmed().isEmpty() || !code) return;
-    const auto db = db::main();
+    const auto db = db::mainOrTell();
     if (!db) return;
-    if (articlecard::saveAlternativeUnit(*db, *code, m_umaltw->text()))
+    QString error;
+    if (articlecard::saveAlternativeUnit(*db, *code, m_umaltw->text(), &error))
         msg::show(QStringLiteral("Modifica effettuata"), msg::Icon::Information);
+    else if (!error.isEmpty())
+        msg::show(error, msg::Icon::Critical);  // an article no longer there says nothing
 }
 
 void art03::otherEans() {

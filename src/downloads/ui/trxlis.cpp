@@ -88,11 +88,8 @@ bool TrxLis::load() {
 }
 
 bool TrxLis::quarenzoJUX() {
-    const auto db = db::main();
-    if (!db) {
-        msg::show(downloads::offers::kNoDatabase, msg::Icon::Critical);
-        return false;
-    }
+    const auto db = db::mainOrTell();
+    if (!db) return false;
     m_ProgressBar1->setValue(0);
     m_ProgressBar1->show();
     const downloads::offers::Outcome outcome = downloads::offers::importOffers(

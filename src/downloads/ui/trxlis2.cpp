@@ -179,7 +179,11 @@ void TrxLis2::aggiorna_loc() {
     ctx().w_iva = last.iva;
     m_Data1->setText(last.caption1);
     m_Data2->setText(last.caption2);
-    if (const auto db = db::main()) downloads::loadPromotionArticles(*db, lines);
+    // nothing else is shown, but articles that were not added are told, and why
+    const auto db = db::mainOrTell();
+    if (!db) return;
+    const downloads::PromotionLoad loaded = downloads::loadPromotionArticles(*db, lines);
+    if (!loaded.ok) msg::show(loaded.error, msg::Icon::Critical);
 }
 
 void TrxLis2::load() {

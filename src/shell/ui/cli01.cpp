@@ -267,19 +267,23 @@ void cli01::clearOption(QRadioButton* b) {
     b->setAutoExclusive(true);
 }
 
-void cli01::fillPriceLists() {
+void cli01::fillPriceLists(const platform::Database& db) {
     m_DBCombo3->clear();
-    auto db = db::main();
-    if (!db) return;
-    for (const QSqlRecord& r : db->all("SELECT codlis, dsclistino FROM listini ORDER BY [codlis]"))
+    QString error;
+    for (const QSqlRecord& r :
+         db.all("SELECT codlis, dsclistino FROM listini ORDER BY [codlis]", {}, &error))
         m_DBCombo3->addItem(shell::fieldText(r, "dsclistino"), shell::fieldText(r, "codlis"));
     m_DBCombo3->setCurrentIndex(-1);
+    if (!error.isEmpty()) msg::show(error, msg::Icon::Critical);
 }
 
 void cli01::formLoad() {
     ctx().w_codcliente = 1;
-    fillPriceLists();
-    anagr();
+    // one open for the lists and the record, so that a database that cannot be opened is told once
+    if (const auto db = db::mainOrTell()) {
+        fillPriceLists(*db);
+        anagr();
+    }
     m_codfiw->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // "Gestione Clienti": the editor of the store's own record, row 1 of `clienti`.
 #include "common/ui/forms.h"
+#include "platform/database.h"
 
 class QComboBox;
 class QGroupBox;
@@ -26,7 +27,7 @@ private:
     QRadioButton* option(const char* name, const QString& caption, QWidget* parent);
     void choose(QRadioButton* b);
     void clearOption(QRadioButton* b);
-    void fillPriceLists();
+    void fillPriceLists(const platform::Database& db);
     void showStoreRow(const QSqlRecord& row);
 
     QLineEdit *m_desclw, *m_codfiw, *m_pivaw, *m_indirw, *m_capw, *m_cittaw, *m_provw, *m_Distriw,

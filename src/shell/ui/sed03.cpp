@@ -184,9 +184,13 @@ void sed03::scegli() {
 }
 
 void sed03::anagr() {
-    auto db = db::main();
+    auto db = db::mainOrTell();
     if (!db) return;
-    auto row =
-        db->first("SELECT dsccliente FROM clienti WHERE codcliente = ?", {ctx().w_codcliente});
-    if (row) ctx().w_dsccliente = shell::fieldText(*row, "dsccliente");
+    QString error;
+    auto row = db->first("SELECT dsccliente FROM clienti WHERE codcliente = ?",
+                         {ctx().w_codcliente}, &error);
+    if (row)
+        ctx().w_dsccliente = shell::fieldText(*row, "dsccliente");
+    else if (!error.isEmpty())
+        msg::show(error, msg::Icon::Critical);
 }

@@ -16,6 +16,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
 #include "orders/orderimport.h"
 #include "platform/paths.h"
@@ -277,10 +278,13 @@ void TerminalFrame::finish(qint32 anno, qint32 numero, const QDate& dataor, int 
                                  "righe sono state scritte, il file non va acquisito di nuovo")
                       .arg(m_dataFile, why),
                   msg::Icon::Warning);
+    // the order is written whatever became of the list: a failure only warns
     const platform::PrintOutcome printedOut = printNotFound(printed);
     if (!printedOut.ok())
         msg::show(QStringLiteral("Stampa dei codici non trovati non riuscita: ") + printedOut.error,
                   msg::Icon::Warning);
+    else
+        ui::tellPrintOutcome(printedOut);
     handOver(anno, numero, dataor, lines);
 }
 

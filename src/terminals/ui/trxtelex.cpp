@@ -96,7 +96,7 @@ void Trxtelex::formUnload() { m_report.close(); }
 
 void Trxtelex::primoLibero() {
     ModuleContext& c = ctx();
-    const auto db = db::main();
+    const auto db = db::mainOrTell();
     if (!db) return;
     const qint32 last = orders::lastOrderNumber(*db, c.w_anno);
     if (last > 0) m_numerow->setText(QString::number(last + 1));

@@ -478,6 +478,27 @@ TEST_F(PriceWindows, CopyTableQuantitiesGoToTheOrderOfTheContext) {
     EXPECT_EQ(editor->Data1()->rows().size(), 1);
 }
 
+TEST_F(PriceWindows, CopyTableQuantitiesOfRowsWithoutAnEanSelectNothing) {
+    // every spelling of no EAN, each row with packs typed
+    const QVariant noEans[] = {QVariant(), QString(""), QString(13, ' '), QString("0000000000000"),
+                               QString("   0000000000")};
+    qint32 code = 20;
+    for (const QVariant& none : noEans) {
+        addCopyRow(*db, {.codart = ++code, .desart = "SENZA EAN", .imbart = 6}, "x", 2);
+        ASSERT_TRUE(db->exec("UPDATE doppio SET eanare = ? WHERE codart = ?", {none, code}));
+    }
+    ctx().w_numero = 12;
+    art09* w = forms::show<art09>();
+    boxes.answer(msg::Answer::Yes);
+    QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    testing_go::settle();
+    EXPECT_EQ(boxes.last(), "ATTENZIONE !!! Non è stata fatta nessuna selezione !!!");
+    EXPECT_TRUE(forms::isLoaded<art09>());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM testa").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM movimenti").toInt(), 0);
+    EXPECT_EQ(db->scalar("SELECT sum(Colli) FROM doppio").toInt(), 10);
+}
+
 TEST_F(PriceWindows, CopyTableWithoutOrderNumberWritesNothing) {
     addCopyRow(*db, {.codart = 2, .desart = "BIRRA", .imbart = 24}, "8000000000002", 3);
     ctx().w_numero = 0;

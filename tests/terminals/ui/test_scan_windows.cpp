@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 
 #include "common/ui/forms.h"
@@ -197,6 +198,34 @@ TEST_F(ScanWindows, EachFileBecomesANewOrder) {
             EXPECT_EQ(doc.texts(), QStringList{kNotFound + "0000000005555"});
         }
     }
+}
+
+TEST_F(ScanWindows, NotFoundListSavedAsAPdfFileSaysWhere) {
+    platform::PrintJob::setCapture(false);
+    platform::PrintJob::setPdfFolder(root() + "/stampe");
+    fileOf(kPdt, {pdtRecord("8001234567890", "4"), pdtRecord("9999", "1")});
+    Form* f = open(kPdt);
+    ASSERT_TRUE(f);
+    child<QLineEdit>(f, "datorw")->setText("09/03/2026");
+    boxes.clear();
+    click(f, "Command1");
+    testing_go::settle();
+    const platform::PrintDocument& doc = platform::PrintJob::lastFinished();
+    platform::PrintJob::setPdfFolder(QString());
+    platform::PrintJob::setCapture(true);
+    ASSERT_EQ(doc.outcome.kind, platform::PrintOutcome::Kind::PdfFile)
+        << doc.outcome.error.toStdString();
+    EXPECT_TRUE(doc.outcome.target.startsWith(root() + "/stampe/"));
+    EXPECT_EQ(boxes.texts(), QStringList{"Stampa salvata nel file " + doc.outcome.target});
+    EXPECT_EQ(boxes.shown().first().icon, msg::Icon::Information);
+    // the order is written all the same, and the file holds the list
+    EXPECT_EQ(count("SELECT count(*) FROM testa"), 1);
+    QProcess p;
+    p.start("pdftotext", {"-layout", doc.outcome.target, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Articolo non Trovato")) << text.toStdString();
+    EXPECT_TRUE(text.contains("0000000009999")) << text.toStdString();
 }
 
 TEST_F(ScanWindows, RefusedClicksWriteNothingAndKeepTheFile) {

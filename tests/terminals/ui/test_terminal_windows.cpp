@@ -96,6 +96,24 @@ TEST_F(TelxonWindow, BoxesAreCheckedAndTheYearBoxDecides) {
     EXPECT_TRUE(orders::headerExists(*db, {2025, 1}));
 }
 
+TEST_F(TelxonWindow, ACodeThatCannotBeReadWritesNoOrder) {
+    const QByteArray late = damagedEan();
+    const QString file = orderFile("80012345678900004\r\n" + late + "0001\r\n");
+    Form* f = forms::showWindow("Trxtelex");
+    ASSERT_TRUE(f);
+    boxes.clear();
+    click(f, "Command1");
+    testing_go::settle();
+    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(boxes.shown().first().icon, msg::Icon::Critical);
+    EXPECT_TRUE(boxes.last().contains(db->file() + " è danneggiato")) << boxes.last().toStdString();
+    // no order, least of all one whose line stands for the unread code as article 999999
+    EXPECT_EQ(count("SELECT count(*) FROM testa"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 0);
+    EXPECT_TRUE(forms::loadedWindow("Trxtelex"));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST_F(TelxonWindow, EmptyFileWritesNothing) {
     orderFile("");
     Form* f = forms::showWindow("Trxtelex");

@@ -1,0 +1,151 @@
+// What the windows say when the main database cannot be opened, or a table they read cannot be
+// read: the reason in one critical box, and nothing written.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+
+#include "articles/ui/aggean.h"
+#include "articles/ui/art01.h"
+#include "articles/ui/art03.h"
+#include "common/context.h"
+#include "common/db.h"
+#include "common/ui/forms.h"
+#include "downloads/ui/trxlis.h"
+#include "downloads/ui/trxlis2.h"
+#include "shell/ui/cli01.h"
+#include "shell/ui/sed03.h"
+#include "support/articles_data.h"
+#include "support/fixture.h"
+
+namespace {
+
+// A promotion article file of one line: an article and an EAN that the database does not hold.
+QByteArray promotionLine() {
+    QByteArray l(213, ' ');
+    auto put = [&](int start, const QByteArray& t) { l.replace(start - 1, t.size(), t); };
+    put(1, "2024");
+    put(6, "00017");
+    put(21, "004711");
+    put(28, "8001111111111");
+    put(99, "000002500");
+    return l + "\r\n";
+}
+
+class MainDatabaseFailures : public testing_go::RootTest {
+protected:
+    struct Place {
+        const char* name;
+        std::function<void()> before;  // over a sound database
+        std::function<void()> act;     // what the clerk does once the database failed
+        const char* table;             // whose loss the place must tell; null: not tried
+    };
+
+    QString file() const { return db::nativeFile("c:\\omba\\dati.mdb"); }
+
+    // A fresh database with the article and files the places read, the context set.
+    void freshStore() {
+        forms::unloadAll();
+        testing_go::settle();
+        platform::Database::closeAll();
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file() + suffix);
+        resetContext();
+        ctx().drive = "c:";
+        ctx().path_telxon_ord = "c:\\Telxon\\Dati\\Ord";
+        const platform::Database db = articles_test::mainDb();
+        articles_test::addArticle(db, {.codart = 7, .desart = "SEVEN", .umart = "CT"});
+        ASSERT_TRUE(db.exec("DELETE FROM clienti WHERE codcliente = 1"));
+        ASSERT_TRUE(
+            db.exec("INSERT INTO clienti (codcliente, dsccliente, codfat) VALUES (1, 'MARKET "
+                    "ROSSI', 809)"));
+        writeFile(native("c:\\Telxon\\Dati\\Ord00809.DAT"), "80012345678900004\r\n");
+        writeFile(native("\\omba\\promolirta.txt"), promotionLine());
+    }
+
+    static QPushButton* button(QWidget* w, const char* name) {
+        auto* b = w->findChild<QPushButton*>(name);
+        EXPECT_TRUE(b) << name;
+        return b;
+    }
+
+    QList<Place> places() {
+        return {
+            {"EAN codes of an article",
+             {},
+             [] {
+                 ctx().w_codart_ean = "7";
+                 forms::show<aggean>();
+             },
+             "codean"},
+            {"article search", {}, [] { forms::show<art01>(); }, "articolo"},
+            {"alternative unit of the card",
+             [] {
+                 ctx().w_articolo = 7;
+                 forms::show<art03>();
+             },
+             [] {
+                 QTest::mouseClick(button(forms::instance<art03>(), "Command2"), Qt::LeftButton);
+             },
+             "articolo"},
+            {"store record", {}, [] { forms::show<cli01>(); }, "listini"},
+            {"site chosen", [] { forms::show<sed03>(); },
+             [] {
+                 auto* grid = forms::instance<sed03>()->findChild<QTableView*>("flex2");
+                 ASSERT_TRUE(grid);
+                 QTest::keyClick(grid, Qt::Key_Return);
+             },
+             "clienti"},
+            {"first free number of the Telxon acquisition",
+             [] { ASSERT_TRUE(forms::showWindow("Trxtelex")); },
+             [] {
+                 Form* f = forms::loadedWindow("Trxtelex");
+                 ASSERT_TRUE(f);
+                 QTest::mouseClick(button(f, "Command2"), Qt::LeftButton);
+             },
+             nullptr},
+            {"promotion articles", {}, [] { forms::show<TrxLis2>()->aggiorna_loc(); }, "codean"},
+            {"wholesaler offers", {}, [] { forms::show<TrxLis>()->quarenzoJUX(); }, nullptr},
+        };
+    }
+
+    // The one box shown since the last clear: critical, naming the file and `says`.
+    void expectOneCriticalBox(const QString& says) {
+        testing_go::settle();
+        ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join("\n---\n").toStdString();
+        EXPECT_EQ(boxes.shown().first().icon, msg::Icon::Critical);
+        EXPECT_TRUE(boxes.last().contains(file())) << boxes.last().toStdString();
+        EXPECT_TRUE(boxes.last().contains(says)) << boxes.last().toStdString();
+    }
+};
+
+TEST_F(MainDatabaseFailures, AMainDatabaseThatCannotBeOpenedIsToldAndLeftAlone) {
+    const QByteArray junk = QByteArray("Elenco articoli, non un database.\n").repeated(100);
+    for (const Place& p : places()) {
+        SCOPED_TRACE(p.name);
+        freshStore();
+        if (p.before) p.before();
+        platform::Database::closeAll();
+        writeFile(file(), junk);
+        boxes.clear();
+        p.act();
+        expectOneCriticalBox("non è un database");
+        EXPECT_EQ(readFile(file()), junk);
+    }
+}
+
+TEST_F(MainDatabaseFailures, ATableThatCannotBeReadIsToldNotTakenForEmpty) {
+    for (const Place& p : places()) {
+        if (!p.table) continue;
+        SCOPED_TRACE(p.name);
+        freshStore();
+        if (p.before) p.before();
+        ASSERT_TRUE(articles_test::mainDb().exec(QStringLiteral("DROP TABLE %1").arg(p.table)));
+        boxes.clear();
+        p.act();
+        expectOneCriticalBox(p.table);
+    }
+}
+
+}  // namespace
