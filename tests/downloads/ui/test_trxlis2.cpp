@@ -253,11 +253,15 @@ TEST_F(TrxLis2Test, SecondsCounterStopsAtItsTop) {
     TrxLis2* w = open();
     auto* timer = w->findChild<QTimer*>("diecisec");
     ctx().w_secondi = 32766;
+    int ticks = 0;
+    QObject::connect(timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer->setInterval(1);
     timer->start();
+    // a few ticks past the top, however slow the machine
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 100) QCoreApplication::processEvents();
+    while (ticks < 5 && t.elapsed() < 10000) QCoreApplication::processEvents();
+    ASSERT_GE(ticks, 5);
     EXPECT_EQ(ctx().w_secondi, 32767);
 }
 
