@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -90,9 +91,12 @@ int cellMargins(const QAbstractItemView* view) {
 }
 }  // namespace
 
+int textWidth(const QWidget* w, const QString& text) {
+    return int(std::ceil(QFontMetricsF(w->font(), w).horizontalAdvance(text)));
+}
+
 void widenColumnFor(QTableView* grid, int column, const QString& sample) {
-    const int need = grid->fontMetrics().horizontalAdvance(sample) + cellMargins(grid) +
-                     (grid->showGrid() ? 1 : 0);
+    const int need = textWidth(grid, sample) + cellMargins(grid) + (grid->showGrid() ? 1 : 0);
     if (grid->columnWidth(column) < need) grid->setColumnWidth(column, need);
 }
 
@@ -111,8 +115,7 @@ void fitText(QLineEdit* box) {
     const QMargins m = box->contentsMargins() + box->textMargins();
     // QLineEdit keeps two pixels inside its frame on either side
     box->setMinimumWidth(std::max(
-        box->minimumWidth(),
-        box->fontMetrics().horizontalAdvance(box->text()) + 2 * frame + 4 + m.left() + m.right()));
+        box->minimumWidth(), textWidth(box, box->text()) + 2 * frame + 4 + m.left() + m.right()));
 }
 
 void showFromStart(QWidget* window) {
@@ -122,8 +125,7 @@ void showFromStart(QWidget* window) {
 void fitLines(QAbstractItemView* list) {
     int widest = 0;
     for (int r = 0; list->model() && r < list->model()->rowCount(); ++r)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(
-                                      list->model()->index(r, 0).data().toString()));
+        widest = std::max(widest, textWidth(list, list->model()->index(r, 0).data().toString()));
     const int need = widest + cellMargins(list) + 2 * list->frameWidth() +
                      list->verticalScrollBar()->sizeHint().width();
     list->setMinimumWidth(std::max(list->minimumWidth(), need));

@@ -29,6 +29,9 @@ int missingWidth(const QTableView* grid, int columns);
 // setColumnTwips does, and widens `window` to show them all.
 void setColumnsTwips(QWidget* window, QTableView* grid,
                      const std::function<int(int column)>& twips);
+// The pixels `text` takes in `w`'s font, rounded up: a view elides a text a fraction of a pixel
+// wider than its room, which the rounded width of QFontMetrics may hide.
+int textWidth(const QWidget* w, const QString& text);
 // Widens a grid column, if need be, until `sample` (the widest value a clerk types there) shows
 // whole in it.
 void widenColumnFor(QTableView* grid, int column, const QString& sample);
