@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -14,7 +15,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -90,6 +93,19 @@ int cellMargins(const QAbstractItemView* view) {
     return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
 }
 }  // namespace
+
+void paintBeforeWork(QWidget* w) {
+    const QWindow* window = w->window()->windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (w->isVisible() && !(window && window->isExposed()) && waited.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+        window = w->window()->windowHandle();
+    }
+    w->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 int textWidth(const QWidget* w, const QString& text) {
     return int(std::ceil(QFontMetricsF(w->font(), w).horizontalAdvance(text)));

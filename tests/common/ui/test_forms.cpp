@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
 #include "common/ui/forms.h"
+#include "common/ui/ui.h"
 #include "support/fixture.h"
 
 namespace {
@@ -83,4 +87,20 @@ TEST_F(Forms, AFramedWindowOpensInsideTheScreen) {
         testing_go::settle();
     }
     forms::unload<SmallWindow>();
+}
+
+// A notice shown right before work that holds the thread shows its face, not a black window.
+TEST_F(Forms, AFramedWindowShownAsANoticeIsPaintedBeforeTheWork) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a window manager";
+    QLabel notice(QStringLiteral("Stampa in corso..."));
+    notice.setAutoFillBackground(true);
+    notice.resize(300, 100);
+    notice.show();
+    ui::paintBeforeWork(&notice);
+    // the work holds the thread from here: what the screen shows now is what the clerk sees
+    ASSERT_TRUE(notice.windowHandle()->isExposed());
+    const QPoint inside = notice.mapToGlobal(QPoint(5, 5));
+    const QImage shot = notice.screen()->grabWindow(0, inside.x(), inside.y(), 1, 1).toImage();
+    EXPECT_EQ(shot.pixelColor(0, 0), notice.palette().color(QPalette::Window));
 }
