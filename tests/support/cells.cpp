@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -107,12 +108,17 @@ QString shownText(QAbstractItemView* grid, const QModelIndex& cell) {
     return cell.data().toString();
 }
 
+// Measured in fractions of a pixel, as a view lays out the text it paints: it elides a text even a
+// fraction wider than its room.
+qreal paintedWidth(const QWidget* w, const QString& text) {
+    return QFontMetricsF(w->font(), w).horizontalAdvance(text);
+}
+
 bool shownWhole(QTableView* grid, const QModelIndex& cell) {
     const int margins =
         2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) +
         (grid->showGrid() ? 1 : 0);
-    return grid->columnWidth(cell.column()) >=
-           grid->fontMetrics().horizontalAdvance(shownText(grid, cell)) + margins;
+    return grid->columnWidth(cell.column()) - margins >= paintedWidth(grid, shownText(grid, cell));
 }
 
 bool shownWhole(QLineEdit* box) {
@@ -127,7 +133,7 @@ bool shownWhole(QLineEdit* box) {
     const QRect room = box->style()
                            ->subElementRect(QStyle::SE_LineEditContents, &opt, box)
                            .marginsRemoved(box->textMargins());
-    return room.width() - 4 >= box->fontMetrics().horizontalAdvance(box->text());
+    return room.width() - 4 >= paintedWidth(box, box->text());
 }
 
 }  // namespace testing_go

@@ -216,9 +216,10 @@ void PriceListWindow::vedo() {
     int widest = 0;
     int lines = 0;
     for (const pricelist::GroupNode& n : nodes) {
-        widest = std::max(widest, root + fm.horizontalAdvance(n.group));
+        widest = std::max(widest, root + ui::textWidth(m_TreeView1, n.group));
         for (const QString& s : n.subgroups)
-            widest = std::max(widest, root + m_TreeView1->indentation() + fm.horizontalAdvance(s));
+            widest =
+                std::max(widest, root + m_TreeView1->indentation() + ui::textWidth(m_TreeView1, s));
         lines += 1 + int(n.subgroups.size());
     }
     // the scroll bar takes its share where the lines, opened, are more than the tree holds

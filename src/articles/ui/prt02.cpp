@@ -1,6 +1,5 @@
 #include "articles/ui/prt02.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 #include "platform/settings.h"
 
@@ -59,7 +59,7 @@ void prt02::print() {
     const auto db = db::mainOrTell();
     if (!db) return;
     m_Label3->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ui::paintBeforeWork(m_Label3);
     const articleprints::PriceListHeader header{
         m_Text1->text(), m_Text2->text(), platform::Settings::text(platform::Key::CoopName),
         platform::Settings::text(platform::Key::CoopTown), clock_::today()};

@@ -1,6 +1,5 @@
 #include "articles/ui/prt05.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +13,7 @@
 #include "common/ui/filedialog.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 #include "platform/paths.h"
 
@@ -55,7 +55,7 @@ void Prt05::print() {
         return;
     }
     m_Label3->show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ui::paintBeforeWork(m_Label3);
     platform::PrintJob job(QStringLiteral("Variazioni articoli"));
     ui::tellPrintOutcome(articleprints::printVariations(lines, clock_::today(), job));
     unloadMe();

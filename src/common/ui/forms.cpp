@@ -60,6 +60,17 @@ public:
 private:
     QMargins m_placedFor;
 };
+
+// Moves `w` so that its frame, taken to be `margins`, has its corner at `corner`. Qt places a
+// window it has made by the frame it knows of the window, none before the manager has framed it:
+// the window is moved by what it lacks of `margins`, as the manager then puts its frame around it.
+void moveFrameTo(QWidget* w, QPoint corner, const QMargins& margins) {
+    if (w->testAttribute(Qt::WA_WState_Created)) {
+        const QMargins own = ownFrame(w);
+        corner += QPoint(margins.left() - own.left(), margins.top() - own.top());
+    }
+    w->move(corner);
+}
 }  // namespace
 
 QMargins frameMargins(const QWidget* w) {
@@ -88,8 +99,7 @@ void keepOnScreen(QWidget* w) {
     if (now.bottom() > avail.bottom()) to.setY(avail.bottom() - now.height() + 1);
     to.setX(qMax(to.x(), avail.left()));
     to.setY(qMax(to.y(), avail.top()));
-    // move() places the frame's corner
-    if (to != now.topLeft()) w->move(to);
+    if (to != now.topLeft()) moveFrameTo(w, to, margins);
 }
 
 Form* find(std::type_index t) { return registry().value(t, nullptr); }
@@ -110,9 +120,12 @@ void unload(std::type_index t) {
 
 namespace forms {
 void centre(QWidget* w, const QRect& area) {
-    const QSize outer = w->size().grownBy(detail::frameMargins(w));
-    w->move(area.x() + (area.width() - outer.width()) / 2,
-            area.y() + (area.height() - outer.height()) / 2);
+    const QMargins margins = detail::frameMargins(w);
+    const QSize outer = w->size().grownBy(margins);
+    detail::moveFrameTo(w,
+                        {area.x() + (area.width() - outer.width()) / 2,
+                         area.y() + (area.height() - outer.height()) / 2},
+                        margins);
     detail::keepOnScreen(w);
 }
 

@@ -1,34 +1,14 @@
 #include "common/ui/preparation.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
-#include <QThread>
-#include <QWindow>
 
 #include "common/db.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 
 namespace ui {
-namespace {
-
-// Paints a window just shown before the thread is held by the work it announces. A window
-// manager maps it some time after show(): until the server exposes it, a paint draws nothing, and
-// the first index would be built under a black window.
-void paintBeforeWork(QWidget* w) {
-    QElapsedTimer waited;
-    waited.start();
-    while (w->isVisible() && !(w->windowHandle() && w->windowHandle()->isExposed()) &&
-           waited.elapsed() < 2000) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(5);
-    }
-    w->repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-}  // namespace
 
 void showDatabasePreparation() {
     db::setPreparationListener([](int done, int total) {

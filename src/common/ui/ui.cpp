@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,7 +15,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -90,9 +94,25 @@ int cellMargins(const QAbstractItemView* view) {
 }
 }  // namespace
 
+void paintBeforeWork(QWidget* w) {
+    const QWindow* window = w->window()->windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (w->isVisible() && !(window && window->isExposed()) && waited.elapsed() < 2000) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+        window = w->window()->windowHandle();
+    }
+    w->repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+int textWidth(const QWidget* w, const QString& text) {
+    return int(std::ceil(QFontMetricsF(w->font(), w).horizontalAdvance(text)));
+}
+
 void widenColumnFor(QTableView* grid, int column, const QString& sample) {
-    const int need = grid->fontMetrics().horizontalAdvance(sample) + cellMargins(grid) +
-                     (grid->showGrid() ? 1 : 0);
+    const int need = textWidth(grid, sample) + cellMargins(grid) + (grid->showGrid() ? 1 : 0);
     if (grid->columnWidth(column) < need) grid->setColumnWidth(column, need);
 }
 
@@ -111,8 +131,7 @@ void fitText(QLineEdit* box) {
     const QMargins m = box->contentsMargins() + box->textMargins();
     // QLineEdit keeps two pixels inside its frame on either side
     box->setMinimumWidth(std::max(
-        box->minimumWidth(),
-        box->fontMetrics().horizontalAdvance(box->text()) + 2 * frame + 4 + m.left() + m.right()));
+        box->minimumWidth(), textWidth(box, box->text()) + 2 * frame + 4 + m.left() + m.right()));
 }
 
 void showFromStart(QWidget* window) {
@@ -122,8 +141,7 @@ void showFromStart(QWidget* window) {
 void fitLines(QAbstractItemView* list) {
     int widest = 0;
     for (int r = 0; list->model() && r < list->model()->rowCount(); ++r)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(
-                                      list->model()->index(r, 0).data().toString()));
+        widest = std::max(widest, textWidth(list, list->model()->index(r, 0).data().toString()));
     const int need = widest + cellMargins(list) + 2 * list->frameWidth() +
                      list->verticalScrollBar()->sizeHint().width();
     list->setMinimumWidth(std::max(list->minimumWidth(), need));

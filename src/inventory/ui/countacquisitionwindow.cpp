@@ -15,6 +15,7 @@
 #include "common/context.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 #include "inventory/report.h"
 #include "inventory/ui/ord08b.h"
@@ -155,8 +156,7 @@ void AcquisitionWindow::creaInventario() {
 void AcquisitionWindow::stampaInventario() {
     const std::optional<inventory::Month> m = boxesMonth();
     if (!m) return;
-    forms::showWindow(QStringLiteral("prt01"));
-    QApplication::processEvents();  // let the notice paint before the print holds the thread
+    if (Form* notice = forms::showWindow(QStringLiteral("prt01"))) ui::paintBeforeWork(notice);
     platform::PrintJob job(QStringLiteral("Inventario"));
     QString error;
     const std::optional<inventory::ReportResult> r =

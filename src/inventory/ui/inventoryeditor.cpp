@@ -1,6 +1,5 @@
 #include "inventory/ui/inventoryeditor.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "common/ui/gridediting.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 #include "inventory/rowentry.h"
 #include "inventory/ui/ord01a.h"
@@ -92,8 +92,7 @@ void InventoryEditor::printRows(Report print, inventory::ReportInput in) {
     in.mese = m_mese;
     in.datiazi = inventory::readStoreRecord();
     inventory::state().w_datiazi = in.datiazi;
-    forms::showWindow(QStringLiteral("prt01"));
-    QApplication::processEvents();  // let the notice paint before the print holds the thread
+    if (Form* notice = forms::showWindow(QStringLiteral("prt01"))) ui::paintBeforeWork(notice);
     platform::PrintJob job(QStringLiteral("Inventario"));
     // every row the grid's query lists, from the first, whatever row the grid is on
     const inventory::ReportResult r = print(job, m_model->rows(), in);

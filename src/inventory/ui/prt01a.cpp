@@ -1,6 +1,5 @@
 #include "inventory/ui/prt01a.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 #include "inventory/report.h"
 
@@ -64,7 +64,7 @@ void prt01a::stampa() {
     }
     m_Label1->show();
     m_Command1->setEnabled(false);
-    QApplication::processEvents();  // let the label paint before the print holds the thread
+    ui::paintBeforeWork(m_Label1);
     ctx().w_anno_sel = *anno;
     ctx().w_mese_sel = *mese;
     platform::PrintJob job(QStringLiteral("Inventario"));

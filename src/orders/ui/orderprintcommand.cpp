@@ -1,10 +1,9 @@
 #include "orders/ui/orderprintcommand.h"
 
-#include <QApplication>
-
 #include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
+#include "common/ui/ui.h"
 #include "orders/orderprint.h"
 #include "orders/ui/prt01.h"
 
@@ -17,8 +16,7 @@ void printOrderCommand(const OrderKey& key, OrderReport report) {
     const OrderPrintInput in = orderPrintInput(*db, key);
     const bool hasLines = lineCount(*db, key) > 0;
     if (hasLines) {
-        forms::show<prt01>();
-        QApplication::processEvents();  // let the notice paint before the print holds the thread
+        if (prt01* notice = forms::show<prt01>()) ui::paintBeforeWork(notice);
     }
     platform::PrintJob job(QStringLiteral("Ordine"));
     platform::PrintOutcome outcome;

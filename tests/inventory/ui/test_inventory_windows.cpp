@@ -369,27 +369,33 @@ TEST_F(EditorTest, EnterInANewRowKeepsTheTypedEan) {
 }
 
 // A new row typed with the largest numbers: the cells its article fills in, and those it makes,
-// widen their columns when the row is stored.
+// widen their columns when the row is stored, in an empty month as below 40 narrower rows. The
+// 13-digit EAN is a fraction of a pixel wider than its rounded width, which the view elides.
 TEST_F(EditorTest, ATypedRowShowsWhatItsArticleFillsInWhole) {
     article({.codice = "8000000000007", .descrizione = "PROSCIUTTO INTERO", .costo = 99999.999});
-    for (int ns = 1; ns <= 40; ++ns) row({.ns = ns});
-    ord08b* e = open();
-    const QAbstractItemModel* m = e->model();
-    const int r = e->model()->storedCount();
-    ASSERT_TRUE(
-        testing_go::typeInCell(grid, m->index(r, ColQuantita), "9999,999", testing_go::Leave::Tab));
-    ASSERT_TRUE(
-        testing_go::typeInCell(grid, m->index(r, ColEan), "8000000000007", testing_go::Leave::Tab));
-    QTest::keyClick(grid, Qt::Key_Down);
-    testing_go::settle();
-    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
-    ASSERT_EQ(count("SELECT count(*) FROM inventario WHERE ean = '8000000000007'"), 1);
-    EXPECT_EQ(testing_go::shownText(grid, m->index(r, ColPrezzo)), "99.999,999");
-    for (int c = 0; c < m->columnCount(); ++c)
-        if (!grid->isColumnHidden(c))
-            EXPECT_TRUE(testing_go::shownWhole(grid, m->index(r, c)))
-                << m->headerData(c, Qt::Horizontal).toString().toStdString() << ": "
-                << testing_go::shownText(grid, m->index(r, c)).toStdString();
+    for (const int stored : {0, 40}) {
+        SCOPED_TRACE(stored);
+        forms::unloadAll();
+        ASSERT_TRUE(inv->exec("DELETE FROM inventario"));
+        for (int ns = 1; ns <= stored; ++ns) row({.ns = ns, .ean = "800"});
+        ord08b* e = open();
+        const QAbstractItemModel* m = e->model();
+        const int r = e->model()->storedCount();
+        ASSERT_TRUE(testing_go::typeInCell(grid, m->index(r, ColQuantita), "9999,999",
+                                           testing_go::Leave::Tab));
+        ASSERT_TRUE(testing_go::typeInCell(grid, m->index(r, ColEan), "8000000000007",
+                                           testing_go::Leave::Tab));
+        QTest::keyClick(grid, Qt::Key_Down);
+        testing_go::settle();
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
+        ASSERT_EQ(count("SELECT count(*) FROM inventario WHERE ean = '8000000000007'"), 1);
+        EXPECT_EQ(testing_go::shownText(grid, m->index(r, ColPrezzo)), "99.999,999");
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                EXPECT_TRUE(testing_go::shownWhole(grid, m->index(r, c)))
+                    << m->headerData(c, Qt::Horizontal).toString().toStdString() << ": "
+                    << testing_go::shownText(grid, m->index(r, c)).toStdString();
+    }
 }
 
 TEST_F(EditorTest, PrintsEveryRowTwiceInARow) {
