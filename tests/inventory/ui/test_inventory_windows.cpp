@@ -390,11 +390,12 @@ TEST_F(EditorTest, ATypedRowShowsWhatItsArticleFillsInWhole) {
         EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
         ASSERT_EQ(count("SELECT count(*) FROM inventario WHERE ean = '8000000000007'"), 1);
         EXPECT_EQ(testing_go::shownText(grid, m->index(r, ColPrezzo)), "99.999,999");
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (!grid->isColumnHidden(c))
-                EXPECT_TRUE(testing_go::shownWhole(grid, m->index(r, c)))
-                    << m->headerData(c, Qt::Horizontal).toString().toStdString() << ": "
-                    << testing_go::shownText(grid, m->index(r, c)).toStdString();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (grid->isColumnHidden(c)) continue;
+            EXPECT_TRUE(testing_go::shownWhole(grid, m->index(r, c)))
+                << m->headerData(c, Qt::Horizontal).toString().toStdString() << ": "
+                << testing_go::shownText(grid, m->index(r, c)).toStdString();
+        }
     }
 }
 
