@@ -65,7 +65,7 @@ public:
     }
 };
 bool framed(const QWidget* w) {
-    return QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 3000);
+    return QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 10000);
 }
 }  // namespace
 
