@@ -187,7 +187,13 @@ Registry& Registry::instance() {
 
 Form::Form(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_DeleteOnClose, false); }
 
-Form::~Form() { forms::detail::remove(this); }
+Form::~Form() {
+    forms::detail::remove(this);
+    // QWidget's own teardown hides the boxes, and a box that loses its focus says so: the
+    // window's handlers must not run once its own part is gone
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void Form::unloadMe() {
     if (m_unloading) return;
