@@ -194,6 +194,35 @@ std::optional<int32_t> typedInt32(const QString& text) {
     return v ? toWhole<int32_t>(*v) : std::nullopt;
 }
 
+std::optional<int64_t> typedWhole(const QString& text, WholeRange range) {
+    static const QRegularExpression grouped(
+        QStringLiteral("^([+-]?)([0-9]{1,3}(?:\\.[0-9]{3})+)(?:,0*)?$"));
+    std::optional<double> v;
+    if (const QRegularExpressionMatch m = grouped.match(text.trimmed()); m.hasMatch())
+        v = QString(m.captured(1) + m.captured(2)).remove(QLatin1Char('.')).toDouble();
+    else
+        v = typedNumber(text);
+    return v ? asWhole(*v, range) : std::nullopt;
+}
+
+std::optional<int64_t> asWhole(double v, WholeRange range) {
+    if (!std::isfinite(v) || std::trunc(v) != v) return std::nullopt;
+    if (v < double(range.min) || v > double(range.max)) return std::nullopt;
+    return int64_t(v);
+}
+
+QString wholeRefusal(const QString& text, WholeRange range) {
+    if (text.trimmed().isEmpty() || typedWhole(text, range)) return {};
+    if (!typedNumber(text)) return notANumberMessage(text);
+    return wholeNumberMessage(text, range);
+}
+
+QString wholeNumberMessage(const QString& typed, WholeRange range) {
+    return QStringLiteral("Attenzione !!!   \"%1\" non è un numero intero da %2 a %3.")
+        .arg(typed.trimmed(), format(double(range.min), QStringLiteral("#,##0")),
+             format(double(range.max), QStringLiteral("#,##0")));
+}
+
 double typedVal(const QString& text) { return typedNumber(text).value_or(val(text)); }
 
 QString notANumberMessage(const QString& typed) {

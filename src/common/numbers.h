@@ -83,6 +83,29 @@ std::optional<double> typedNumber(const QString& text);
 // The same as a whole number (CInt / CLng): nothing when unreadable or out of range.
 std::optional<int16_t> typedInt16(const QString& text);
 std::optional<int32_t> typedInt32(const QString& text);
+
+// The values a field of whole numbers holds.
+struct WholeRange {
+    int64_t min = 0;
+    int64_t max = 0;
+};
+inline constexpr WholeRange kInt16Range{-32768, 32767};
+inline constexpr WholeRange kInt32Range{-2147483647 - 1, 2147483647};
+
+// `v` as a whole number of `range`; nothing for a fraction or a value outside it.
+std::optional<int64_t> asWhole(double v, WholeRange range = {-999999999999999, 999999999999999});
+
+// A number typed into a field that holds only whole numbers, within `range`. Such a field
+// holds no fraction, so a point there groups thousands as the clerk writes it ("1.234" and
+// "1.234.567" are whole, as is the plain "1234"); a decimal comma is taken only before zeros
+// ("12,0"). Nothing for a fraction ("12,5", "1.5"), a value outside the range, or a text that is
+// no number.
+std::optional<int64_t> typedWhole(const QString& text, WholeRange range);
+// Why such a field does not take `text`: empty when it does or when `text` is blank (the field is
+// emptied); notANumberMessage for a text that is no number; wholeNumberMessage otherwise.
+QString wholeRefusal(const QString& text, WholeRange range);
+// What the clerk is told when a typed number is a fraction or lies outside its range.
+QString wholeNumberMessage(const QString& typed, WholeRange range);
 // A typed box read with Val: a number as typedNumber reads it (what the program shows reads back),
 // else the leading number of the text (val: "12abc" is 12, "tre" 0).
 double typedVal(const QString& text);

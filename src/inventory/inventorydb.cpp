@@ -34,6 +34,34 @@ std::optional<double> cellNumber(const QVariant& cell) {
     return num::typedNumber(cell.toString());
 }
 
+std::optional<num::WholeRange> wholeRange(int column) {
+    switch (column) {
+        case ColAnno:
+        case ColNs:
+            return num::kInt16Range;
+        case ColMese:
+            return num::WholeRange{1, 12};
+        case ColImballo:
+            return num::kInt32Range;
+        case ColIva:
+            return num::WholeRange{0, 99};
+        default:
+            return std::nullopt;
+    }
+}
+
+QVariant wholeCell(int column, const QVariant& cell) {
+    const std::optional<num::WholeRange> range = wholeRange(column);
+    if (!range || !cell.isValid() || cell.isNull()) return {};
+    if (cell.typeId() == QMetaType::QString) {
+        const std::optional<int64_t> whole = num::typedWhole(cell.toString(), *range);
+        return whole ? QVariant(qlonglong(*whole)) : QVariant();
+    }
+    bool ok = false;
+    const std::optional<int64_t> v = num::asWhole(cell.toDouble(&ok), *range);
+    return ok && v ? QVariant(qlonglong(*v)) : QVariant();
+}
+
 std::optional<Month> checkMonth(const QString& anno, const QString& mese) {
     const std::optional<double> a = cellNumber(anno);
     const std::optional<double> m = cellNumber(mese);

@@ -6,6 +6,7 @@
 #include <QVector>
 #include <optional>
 
+#include "common/numbers.h"
 #include "platform/database.h"
 
 namespace inventory {
@@ -47,6 +48,13 @@ struct MonthQuery {
     Search search = Search::None;
     QString text = QString();
 };
+
+// The values a column of whole numbers holds: the 16-bit year, month (1 to 12) and row number,
+// the 32-bit pack size and the VAT rate, whose two-character code the reports group by (0 to 99).
+// Nothing for the other columns.
+std::optional<num::WholeRange> wholeRange(int column);
+// A typed cell of such a column as the number it holds (NULL when empty or when it holds none).
+QVariant wholeCell(int column, const QVariant& cell);
 
 // The number in a cell: a number, or a text that is one ("1,5", "1.5", "1.234,5" as shown); nothing
 // for an empty cell or other text.

@@ -30,9 +30,17 @@ bool GridModel::load(const platform::Database& db, const MonthQuery& q, QString*
 }
 
 QVariant GridModel::shown(const Row& row, int column) const {
-    // numbers as held: the grid shows them in Italian with their decimals (ui::NumberCells)
+    // numbers as held: the grid shows them in Italian with their decimals (ui::NumberCells), and
+    // whole numbers as plain digits, as they read back
     const QVariant v = row.value(column);
-    return v.isNull() ? QVariant() : v;
+    if (v.isNull()) return QVariant();
+    if (wholeRange(column) && v.typeId() != QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (const std::optional<int64_t> whole = num::asWhole(d); ok && whole)
+            return QVariant(qlonglong(*whole));
+    }
+    return v;
 }
 
 int GridModel::shownDecimals(int column) const {
@@ -48,15 +56,21 @@ int GridModel::shownDecimals(int column) const {
 }
 
 // Number cells take only numbers (or nothing): a price that is none would give way to the
-// article's without a word. The quantity takes any text, which the row check refuses with its own
-// message.
+// article's without a word; a cell of whole numbers takes only a whole number it can hold. The
+// quantity takes any text, which the row check refuses with its own message.
 QString GridModel::refusal(int column, const QString& text) const {
-    if (column != ColPrezzo && column != ColIva && column != ColMese && column != ColNs) return {};
-    if (text.trimmed().isEmpty() || num::typedNumber(text)) return {};
+    if (const std::optional<num::WholeRange> r = wholeRange(column))
+        return num::wholeRefusal(text, *r);
+    if (column != ColPrezzo || text.trimmed().isEmpty() || num::typedNumber(text)) return {};
     return num::notANumberMessage(text);
 }
 
 void GridModel::type(Row& row, int column, const QString& text) {
+    // a whole number is held as its value, so that it shows as it will read back
+    if (wholeRange(column)) {
+        row.values[column] = wholeCell(column, text);
+        return;
+    }
     row.values[column] = text.isEmpty() ? QVariant() : QVariant(text);
 }
 

@@ -16,12 +16,6 @@ QString rtrim(const QString& s) {
 
 bool blank(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
-// A typed cell of a numeric field: its number, or NULL when it holds none.
-QVariant typedNumber(const QVariant& cell) {
-    const std::optional<double> n = cellNumber(cell);
-    return n ? QVariant(*n) : QVariant();
-}
-
 }  // namespace
 
 double netCost(const QSqlRecord& article) {
@@ -105,9 +99,9 @@ std::optional<Refusal> completeFromArticle(const ArticleValues& a, Row& row,
                             ? v[ColDescrizione].toString().left(30)
                             : a.descrizione.toString().left(30).leftJustified(30, ' ');
     v[ColEan] = changed.contains(ColEan) ? v[ColEan].toString() : a.ean.toString().left(13);
-    v[ColIva] = changed.contains(ColIva) ? typedNumber(v[ColIva]) : a.iva;
-    v[ColMese] = changed.contains(ColMese) ? typedNumber(v[ColMese]) : QVariant(mese);
-    v[ColNs] = changed.contains(ColNs) ? typedNumber(v[ColNs]) : QVariant();
+    v[ColIva] = changed.contains(ColIva) ? wholeCell(ColIva, v[ColIva]) : a.iva;
+    v[ColMese] = changed.contains(ColMese) ? wholeCell(ColMese, v[ColMese]) : QVariant(mese);
+    v[ColNs] = changed.contains(ColNs) ? wholeCell(ColNs, v[ColNs]) : QVariant();
     return std::nullopt;
 }
 

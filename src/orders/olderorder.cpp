@@ -85,11 +85,29 @@ bool isAmount(int column) {
     return column == GcQuantita || column == GcImballo || column == GcPrezzo || column == GcIva ||
            column == GcTotale || column == GcPezzi;
 }
+
+// The cells of whole numbers: the article code, the pieces per pack and the VAT rate, whose
+// two-character code the prints and the order file carry.
+std::optional<num::WholeRange> wholeRange(int column) {
+    switch (column) {
+        case GcArticoli:
+        case GcImballo:
+            return num::kInt32Range;
+        case GcIva:
+            return num::WholeRange{0, 99};
+        default:
+            return std::nullopt;
+    }
+}
 }  // namespace
 
 QVariant OlderGridModel::shown(const GridLine& row, int column) const {
     const QString text = row.cell(GridColumn(column));
-    // a number shows in Italian with its decimals (ui::NumberCells); a text that is none as typed
+    // a whole number shows as plain digits, as it reads back; another number in Italian with its
+    // decimals (ui::NumberCells); a text that is none as typed
+    if (wholeRange(column))
+        if (const std::optional<double> v = num::typedNumber(text))
+            if (const std::optional<int64_t> whole = num::asWhole(*v)) return qlonglong(*whole);
     if (isAmount(column))
         if (const std::optional<double> v = num::typedNumber(text)) return *v;
     return text;
@@ -102,13 +120,20 @@ int OlderGridModel::shownDecimals(int column) const {
 }
 
 QString OlderGridModel::refusal(int column, const QString& text) const {
-    const bool number = column == GcArticoli || column == GcQuantita || column == GcImballo ||
-                        column == GcPrezzo || column == GcIva;
+    if (const std::optional<num::WholeRange> r = wholeRange(column))
+        return num::wholeRefusal(text, *r);
+    const bool number = column == GcQuantita || column == GcPrezzo;
     if (!number || text.trimmed().isEmpty() || num::typedNumber(text)) return {};
     return num::notANumberMessage(text);
 }
 
 void OlderGridModel::type(GridLine& row, int column, const QString& text) {
+    // a whole number is held as its plain digits, which every reader of the cell takes as typed
+    if (const std::optional<num::WholeRange> r = wholeRange(column))
+        if (const std::optional<int64_t> v = num::typedWhole(text, *r)) {
+            row.setCell(GridColumn(column), QString::number(*v));
+            return;
+        }
     row.setCell(GridColumn(column), text);
 }
 

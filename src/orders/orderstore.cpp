@@ -179,9 +179,19 @@ QString notStarted(const platform::Database& db, const QString& table,
 
 bool tooManyPacks(double packs) { return !std::isfinite(packs) || std::fabs(packs) > kMaxPacks; }
 
-QString tooManyPacksMessage() {
+namespace {
+QString packsAbove(const QString& most) {
     return QStringLiteral("ATTENZIONE !!!! La quantità supera il massimo di %1 colli ...")
-        .arg(num::format(kMaxPacks, QStringLiteral("#,##0.000")));
+        .arg(most);
+}
+}  // namespace
+
+QString tooManyPacksMessage() {
+    return packsAbove(num::format(kMaxPacks, QStringLiteral("#,##0.000")));
+}
+
+QString tooManyWholePacksMessage() {
+    return packsAbove(num::format(std::floor(kMaxPacks), QStringLiteral("#,##0")));
 }
 
 bool isTransmitted(const platform::Database& db, const OrderKey& key) {

@@ -75,6 +75,9 @@ inline constexpr double kMaxPacks = 9999.999;
 bool tooManyPacks(double packs);
 // What a window that takes packs says when it refuses such a quantity.
 QString tooManyPacksMessage();
+// The same where the packs typed are rounded to a whole number before they are checked: the most
+// such a line carries is 9.999, which a typed 9.999,999 (10.000 packs) exceeds.
+QString tooManyWholePacksMessage();
 
 // True when the order has been transmitted (state "T"): no line is ever added to it.
 bool isTransmitted(const platform::Database& db, const OrderKey& key);

@@ -135,7 +135,7 @@ RowCommitResult conferma_riga(const platform::Database& db, GridLine& row,
         complete(row, *found.article, found.ean, true);
     }
     // the order file holds no more: a stored line would otherwise take them unchecked
-    if (tooManyPacks(packs)) return {true, tooManyPacksMessage(), true, true};
+    if (tooManyPacks(packs)) return {true, tooManyWholePacksMessage(), true, true};
 
     Line l;
     l.id = row.id;

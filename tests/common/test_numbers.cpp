@@ -203,6 +203,55 @@ TEST(NumTyped, ShownFormAndPlainNumbers) {
     }
 }
 
+// A field of whole numbers reads a point as the thousands point (it holds no fraction), and refuses
+// a fraction or a value it cannot hold, saying which.
+TEST(NumTypedWhole, AWholeFieldTakesOnlyTheWholeNumbersItHolds) {
+    const num::WholeRange month{1, 12};
+    struct Row {
+        const char* text;
+        num::WholeRange range;
+        std::optional<int64_t> v;
+        const char* refusal;  // "" taken, "n" not a number, "w" no whole number of the range
+    };
+    const Row rows[] = {
+        {"1234", num::kInt16Range, 1234, ""},
+        {"1.234", num::kInt16Range, 1234, ""},
+        {" -1.234 ", num::kInt16Range, -1234, ""},
+        {"1.234,00", num::kInt16Range, 1234, ""},
+        {"12,0", num::kInt16Range, 12, ""},
+        {"1.234.567", num::kInt32Range, 1234567, ""},
+        {"32767", num::kInt16Range, 32767, ""},
+        {"32768", num::kInt16Range, std::nullopt, "w"},
+        {"32.768", num::kInt16Range, std::nullopt, "w"},
+        {"1.234.567", num::kInt16Range, std::nullopt, "w"},
+        {"12,5", num::kInt16Range, std::nullopt, "w"},
+        {"1.5", num::kInt16Range, std::nullopt, "w"},
+        {"1.234,5", num::kInt16Range, std::nullopt, "w"},
+        {"12", month, 12, ""},
+        {"13", month, std::nullopt, "w"},
+        {"0", month, std::nullopt, "w"},
+        {"tre", num::kInt16Range, std::nullopt, "n"},
+        {"1.23,4", num::kInt16Range, std::nullopt, "n"},
+        {"12abc", num::kInt16Range, std::nullopt, "n"},
+        {"", num::kInt16Range, std::nullopt, ""},  // the field is emptied
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const QString text = QString::fromUtf8(r.text);
+        EXPECT_EQ(num::typedWhole(text, r.range), r.v);
+        const QString refusal = num::wholeRefusal(text, r.range);
+        if (*r.refusal == 'n')
+            EXPECT_EQ(refusal, num::notANumberMessage(text));
+        else if (*r.refusal == 'w')
+            EXPECT_EQ(refusal, num::wholeNumberMessage(text, r.range));
+        else
+            EXPECT_EQ(refusal, QString());
+    }
+    EXPECT_EQ(
+        num::wholeNumberMessage(QStringLiteral("12,5"), num::kInt16Range),
+        QStringLiteral("Attenzione !!!   \"12,5\" non è un numero intero da -32.768 a 32.767."));
+}
+
 TEST(NumCurrency, FixedPointArithmetic) {
     using num::Currency;
     // conversions round halves to even at the fourth decimal

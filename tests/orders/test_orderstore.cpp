@@ -297,6 +297,8 @@ TEST_F(OrderHeaders, WritersRefuseATransmittedOrderAndTooManyPacks) {
         "ATTENZIONE !!! L'ordine 1 è già stato trasmesso: le righe non sono state aggiunte !!!";
     const QString tooMany = "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ...";
     EXPECT_EQ(tooManyPacksMessage(), tooMany);
+    EXPECT_EQ(tooManyWholePacksMessage(),
+              "ATTENZIONE !!!! La quantità supera il massimo di 9.999 colli ...");
     const OrderKey sent = header(2026, 1, "T");
     line(sent, 1, "8001234567890", "A", "CT", 6, 2, 3);
     const Line l = makeLine(Writer::QuickEntry, 7, "8001234567890", "A", "CT", 6, 2, 22, 1);

@@ -18,6 +18,15 @@ bool isFractional(const QVariant& v) {
     return !v.isNull() && (type == QMetaType::Double || type == QMetaType::Float);
 }
 
+// A whole number held as an integer (a code, a year, a row number): plain digits, the form it is
+// typed in and read back.
+bool isInteger(const QVariant& v) {
+    const int type = v.typeId();
+    return !v.isNull() &&
+           (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt ||
+            type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort);
+}
+
 // Widens the columns of the cells in rows `from`..`to` and columns `left`..`right` that are in
 // view (the rows a grid is fitted to) to what they now show: grow only.
 void showWhole(QTableView* grid, const NumberCells* cells, int from, int to, int left, int right) {
@@ -63,6 +72,7 @@ void NumberCells::setDecimals(int column, int decimals) { m_decimals.insert(colu
 QString NumberCells::text(const QModelIndex& index) const {
     const QVariant v = index.data(Qt::DisplayRole);
     if (isFractional(v)) return num::shown(v.toDouble(), decimals(index.column()));
+    if (isInteger(v)) return v.toString();
     return displayText(v, QLocale());
 }
 
@@ -70,14 +80,13 @@ void NumberCells::initStyleOption(QStyleOptionViewItem* option, const QModelInde
     QStyledItemDelegate::initStyleOption(option, index);
     const QVariant v = index.data(Qt::DisplayRole);
     if (isFractional(v)) option->text = num::shown(v.toDouble(), decimals(index.column()));
+    if (isInteger(v)) option->text = v.toString();
 }
 
 QWidget* NumberCells::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
     const QVariant v = index.data(Qt::EditRole);
-    const int type = v.typeId();
-    if (!isFractional(v) && type != QMetaType::Int && type != QMetaType::LongLong &&
-        type != QMetaType::UInt && type != QMetaType::ULongLong)
+    if (!isFractional(v) && !isInteger(v))
         return QStyledItemDelegate::createEditor(parent, option, index);
     auto* box = new QLineEdit(parent);
     box->setFrame(false);

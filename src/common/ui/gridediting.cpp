@@ -27,6 +27,12 @@ GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->verticalHeader()->setDefaultSectionSize(twips(255));
 
+    // a typed row widens the columns it shows whole (numberCells): the window then widens too, so
+    // that every column stays in view
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_window && missingWidth(m_grid, m_model->columnCount()) > 0)
+            widenToShowColumns(m_window, m_grid);
+    });
     connect(model, &platform::EditGridBase::failed, this,
             [](const QString& error) { msg::show(error, msg::Icon::Critical); });
     connect(model, &platform::EditGridBase::refused, this,
@@ -42,6 +48,7 @@ GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
 }
 
 void GridEditing::layColumns(QWidget* window) {
+    m_window = window;
     setColumnsTwips(window, m_grid, [this](int column) { return m_model->widthTwips(column); });
 }
 

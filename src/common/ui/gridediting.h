@@ -20,7 +20,8 @@ public:
     // Stores the row the grid is on, with the cell being typed in it; false, the refusal told,
     // when it is refused.
     bool storePending();
-    // Sets the grid's columns from the model's widths and widens `window` to show them all.
+    // Sets the grid's columns from the model's widths and widens `window` to show them all, then
+    // and whenever a typed row widens a column.
     void layColumns(QWidget* window);
 
 private:
@@ -28,6 +29,7 @@ private:
     bool key(int key);
 
     QTableView* m_grid;
+    QWidget* m_window = nullptr;
     platform::EditGridBase* m_model;
     bool m_reverting = false;
 };

@@ -231,7 +231,7 @@ void Ord01::carica() {
         return;
     }
     if (orders::tooManyPacks(typedPacks)) {
-        msg::show(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        msg::show(orders::tooManyWholePacksMessage(), msg::Icon::Critical);
         return;
     }
     // a text that only begins with a number ("12abc", "1,2,3") is refused, not read as its start

@@ -38,6 +38,7 @@
 #include "platform/settings.h"
 #include "promotions/promotionrecords.h"
 #include "support/articles_data.h"
+#include "support/cells.h"
 #include "support/fixture.h"
 #include "support/ftpserver.h"
 
@@ -547,6 +548,48 @@ TEST_P(WholeValues, EveryWindowShowsItsTextsWholeInsideTheScreen) {
     Form* lines = forms::loadedWindow("art19");
     ASSERT_NE(lines, nullptr) << boxes.texts().join(" | ").toStdString();
     const QStringList faults = faultsOf("art19", lines);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
+
+// A row typed into the inventory editor as the clerk types it, the largest quantity over an
+// article of the sibling program at the largest cost (as wide as its fields allow in the widest
+// store): the twelve columns stay in view, each showing the row whole.
+TEST_P(WholeValues, TheInventoryEditorKeepsItsTwelveColumnsInViewAfterATypedRow) {
+    QString err;
+    auto articles = platform::Database::open(root() + "/plano/articoli.db",
+                                             platform::Database::Mode::CreateIfMissing, &err);
+    ASSERT_TRUE(articles) << err.toStdString();
+    ASSERT_TRUE(schema::create(*articles, schema::articlesTables(), &err)) << err.toStdString();
+    const bool widest = GetParam() == Store::Widest;
+    ASSERT_TRUE(
+        articles->exec("INSERT INTO articoli ([codice],[descrizione],[unità_misura],[Iva],[costo]) "
+                       "VALUES (?,?,?,?,?)",
+                       {"8000000000007", widest ? wide(30) : QString("PROSCIUTTO CRUDO"),
+                        widest ? "WM" : "PZ", 22, 99999.999},
+                       &err))
+        << err.toStdString();
+    platform::Settings::setValue(platform::Key::InventoryArticlesDb, "plano/articoli.db");
+
+    ctx().w_anno_sel = qint16(year);
+    ctx().w_mese_sel = qint16(QDate::currentDate().month());  // below this month's rows
+    Form* editor = forms::showWindow("ord08b");
+    ASSERT_NE(editor, nullptr);
+    testing_go::settle();
+    auto* grid = editor->findChild<QTableView*>("DBGrid1");
+    ASSERT_NE(grid, nullptr);
+    const QAbstractItemModel* m = grid->model();
+    const int r = m->rowCount() - 1;  // the row that takes a new one
+    ASSERT_TRUE(testing_go::typeInCell(grid, m->index(r, 0), "9999,999", testing_go::Leave::Tab));
+    ASSERT_TRUE(
+        testing_go::typeInCell(grid, m->index(r, 1), "8000000000007", testing_go::Leave::Tab));
+    QTest::keyClick(grid, Qt::Key_Down);
+    testing_go::settle();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(" | ").toStdString();
+    auto inv = db::inventory(&err);
+    ASSERT_TRUE(inv) << err.toStdString();
+    EXPECT_EQ(
+        inv->scalar("SELECT count(*) FROM inventario WHERE ean = ?", {"8000000000007"}).toInt(), 1);
+    const QStringList faults = faultsOf("ord08b", editor);
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 

@@ -343,6 +343,73 @@ TEST_F(EditorTest, NumberCellsRefuseATextThatIsNoNumber) {
     EXPECT_DOUBLE_EQ(inv->scalar("SELECT quantita FROM inventario").toDouble(), 1.0);
 }
 
+// A cell of whole numbers (the row number, the VAT rate, the month) shows plain digits, the same
+// once the row is stored and once the month is read again, and what it shows types back; a point
+// there groups thousands. A fraction, a value the field cannot hold or a text that is no number is
+// refused with its message, and the cell and the row keep what they held.
+TEST_F(EditorTest, WholeNumberCellsTakeOnlyTheWholeNumbersTheyHold) {
+    const num::WholeRange vat{0, 99}, month{1, 12};
+    const auto whole = [](const char* typed, num::WholeRange r) {
+        return num::wholeNumberMessage(typed, r);
+    };
+    struct Case {
+        int column;
+        const char* field;
+        const char* typed;
+        const char* stored;  // the field afterwards, and what the cell shows
+        QString message;     // none: taken
+    };
+    const Case cases[] = {
+        {ColNs, "ns", "1234", "1234", {}},
+        {ColNs, "ns", "1.234", "1234", {}},
+        {ColNs, "ns", "12,5", "1", whole("12,5", num::kInt16Range)},
+        {ColNs, "ns", "tre", "1", num::notANumberMessage("tre")},
+        {ColIva, "iva", "1234", "22", whole("1234", vat)},
+        {ColIva, "iva", "1.234", "22", whole("1.234", vat)},
+        {ColIva, "iva", "12,5", "22", whole("12,5", vat)},
+        {ColIva, "iva", "tre", "22", num::notANumberMessage("tre")},
+        {ColIva, "iva", "10", "10", {}},
+        {ColMese, "mese", "1234", "3", whole("1234", month)},
+        {ColMese, "mese", "1.234", "3", whole("1.234", month)},
+        {ColMese, "mese", "12,5", "3", whole("12,5", month)},
+        {ColMese, "mese", "tre", "3", num::notANumberMessage("tre")},
+    };
+    const auto rowOf = [](const QAbstractItemModel* m, const char* ean) {
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, ColEan).data().toString() == ean) return r;
+        return -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        forms::unloadAll();
+        testing_go::settle();
+        ASSERT_TRUE(inv->exec("DELETE FROM inventario"));
+        row({.ns = 1, .ean = "8000000000001", .iva = 22});
+        row({.ns = 2, .ean = "8000000000003", .iva = 22});
+        ord08b* e = open();
+        const QAbstractItemModel* m = e->model();
+        boxes.clear();
+        ASSERT_TRUE(
+            testing_go::typeInCell(grid, m->index(0, c.column), c.typed, testing_go::Leave::Tab));
+        QTest::keyClick(grid, Qt::Key_Down);
+        testing_go::settle();
+        EXPECT_EQ(boxes.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_EQ(inv->scalar(QStringLiteral("SELECT CAST([%1] AS TEXT) FROM inventario WHERE "
+                                             "ean = '8000000000001'")
+                                  .arg(c.field))
+                      .toString(),
+                  c.stored);
+        EXPECT_EQ(testing_go::shownText(grid, m->index(0, c.column)), c.stored);
+        // the month read again
+        forms::unloadAll();
+        testing_go::settle();
+        e = open();
+        const int r = rowOf(e->model(), "8000000000001");
+        ASSERT_GE(r, 0);
+        EXPECT_EQ(testing_go::shownText(grid, e->model()->index(r, c.column)), c.stored);
+    }
+}
+
 // A new row: the quantity, Tab, the EAN typed and Enter; the EAN stays, Enter shows the total, and
 // Down stores the row completed from its article.
 TEST_F(EditorTest, EnterInANewRowKeepsTheTypedEan) {

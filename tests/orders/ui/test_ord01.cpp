@@ -245,6 +245,41 @@ TEST_F(Ord01Test, UnitOptionsNegativePacksAndWritingWithoutLookup) {
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
+// The packs are rounded to whole ones before they are checked: the most a line takes is 9.999,
+// which the refusal names, and 9.999,999 packs (10.000) exceed it.
+TEST_F(Ord01Test, TheMostPacksALineTakesIsTheOneTheRefusalNames) {
+    const QString tooMany = "ATTENZIONE !!!! La quantità supera il massimo di 9.999 colli ...";
+    struct Case {
+        const char* packs;
+        std::optional<double> written;  // the line's packs; none: refused
+    };
+    const Case cases[] = {
+        {"9.999,999", std::nullopt},
+        {"9999,5", std::nullopt},
+        {"10000", std::nullopt},
+        {"9.999,4", 9999},
+        {"9.999", 10},  // a lone point is the decimal point of the packs
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.packs);
+        boxes.clear();
+        exec("DELETE FROM movimenti");
+        testing_go::typeInBox(box("codarw"), "10");
+        QTest::keyClick(box("codarw"), Qt::Key_Return);
+        testing_go::typeInBox(box("colliw"), c.packs);
+        QTest::keyClick(box("colliw"), Qt::Key_Return);
+        if (c.written) {
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+            ASSERT_EQ(lines().size(), 1);
+            EXPECT_DOUBLE_EQ(lines().at(0).quantita, *c.written);
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{tooMany});
+            EXPECT_TRUE(lines().isEmpty());
+            EXPECT_EQ(box("colliw")->text(), c.packs);
+        }
+    }
+}
+
 TEST_F(Ord01Test, LineNumbersFollowLinesOthersAddedMeanwhile) {
     // another window adds line 1 after this one was loaded; a deleted line 2 leaves a gap
     line(2026, 7, {.bns = 1});

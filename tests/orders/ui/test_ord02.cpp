@@ -328,7 +328,7 @@ TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
     quick->findChild<QLineEdit*>("colliw")->setText("99999999999");
     boxes.clear();
     quick->carica();
-    EXPECT_EQ(boxes.texts(), QStringList{refused});
+    EXPECT_EQ(boxes.texts(), QStringList{tooManyWholePacksMessage()});
     EXPECT_EQ(lineCount(*db, k), 1);
 
     click("Command1");

@@ -84,19 +84,37 @@ protected:
     OrderKey pastaOrder() {
         const OrderKey k = header(2026, 7);
         pasta();
+        pastaLine(k, 1, 120, 4);
+        return k;
+    }
+
+    // Order 2026/7 alone, written anew with the windows closed: line 1 of article `first` and line
+    // 2 of article 120, each of `packs` packs.
+    OrderKey twoLines(int first, double packs) {
+        forms::unloadAll();
+        testing_go::settle();
+        exec("DELETE FROM movimenti");
+        exec("DELETE FROM testa");
+        const OrderKey k = header(2026, 7);
+        pastaLine(k, 1, first, packs);
+        pastaLine(k, 2, 120, packs);
+        return k;
+    }
+
+    // A line of pasta in cartons of 6 pieces at 1.5, VAT 10.
+    void pastaLine(const OrderKey& k, int bns, int articoli, double packs) {
         line(k.anno, k.numero,
-             {.bns = 1,
-              .articoli = 120,
+             {.bns = bns,
+              .articoli = articoli,
               .descrizione = "PASTA",
               .eanrig = "8001234567890",
               .unitam = "CT",
               .imballo = 6,
               .prezzo = 1.5,
               .iva = 10,
-              .quantita = 4,
-              .colli = 24,
-              .totrig = 36});
-        return k;
+              .quantita = packs,
+              .colli = 6 * packs,
+              .totrig = 9 * packs});
     }
 
     // 30 lines of article 101..130 (descriptions "ART 01".."ART 30"), the CT ones of 6 pieces.
@@ -320,25 +338,7 @@ TEST_F(Ord02pTest, TypedCellsAreKeptWhateverLeavesThem) {
     for (Leave how : {Leave::Enter, Leave::Tab, Leave::Down, Leave::Click}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(testing_go::leaveName(how)) + " " + c.typed.toStdString());
-            forms::unloadAll();
-            testing_go::settle();
-            exec("DELETE FROM movimenti");
-            exec("DELETE FROM testa");
-            const OrderKey k = header(2026, 7);
-            for (int bns : {1, 2})
-                line(k.anno, k.numero,
-                     {.bns = bns,
-                      .articoli = bns == 1 ? c.articoli : 120,
-                      .descrizione = "PASTA",
-                      .eanrig = "8001234567890",
-                      .unitam = "CT",
-                      .imballo = 6,
-                      .prezzo = 1.5,
-                      .iva = 10,
-                      .quantita = 1,
-                      .colli = 6,
-                      .totrig = 1.5});
-            open(k);
+            open(twoLines(c.articoli, 1));
             ASSERT_TRUE(testing_go::typeInCell(grid(), model()->index(0, c.column), c.typed, how,
                                                model()->index(1, c.column)));
             if (grid()->currentIndex().row() == 0) QTest::keyClick(grid(), Qt::Key_Down);
@@ -357,6 +357,55 @@ TEST_F(Ord02pTest, TypedCellsAreKeptWhateverLeavesThem) {
     }
 }
 
+// A cell of whole numbers (the pieces per pack, the VAT rate) of a line the master does not know
+// shows plain digits, the same once the row is committed and once the order is read again, and what
+// it shows types back; a point there groups thousands. A fraction, a value the field cannot hold or
+// a text that is no number is refused with its message, and the line keeps what it held.
+TEST_F(Ord02pTest, WholeNumberCellsTakeOnlyTheWholeNumbersTheyHold) {
+    const num::WholeRange vat{0, 99};
+    struct Case {
+        int column;
+        const char* field;
+        const char* typed;
+        double stored;      // the field afterwards
+        const char* shown;  // what the cell shows
+        double pieces;      // Colli: the packs (2) times the pieces per pack
+        QString message;    // none: taken
+    };
+    const Case cases[] = {
+        {GcImballo, "imballo", "1234", 1234, "1234", 2468, {}},
+        {GcImballo, "imballo", "1.234", 1234, "1234", 2468, {}},
+        {GcImballo, "imballo", "12,5", 6, "6", 12,
+         num::wholeNumberMessage("12,5", num::kInt32Range)},
+        {GcImballo, "imballo", "tre", 6, "6", 12, num::notANumberMessage("tre")},
+        {GcIva, "iva", "1234", 10, "10", 12, num::wholeNumberMessage("1234", vat)},
+        {GcIva, "iva", "1.234", 10, "10", 12, num::wholeNumberMessage("1.234", vat)},
+        {GcIva, "iva", "12,5", 10, "10", 12, num::wholeNumberMessage("12,5", vat)},
+        {GcIva, "iva", "tre", 10, "10", 12, num::notANumberMessage("tre")},
+        {GcIva, "iva", "4", 4, "4", 12, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        const OrderKey k = twoLines(kArticleNotFound, 2);
+        open(k);
+        boxes.clear();
+        ASSERT_TRUE(testing_go::typeInCell(grid(), model()->index(0, c.column), c.typed,
+                                           testing_go::Leave::Tab));
+        QTest::keyClick(grid(), Qt::Key_Down);
+        testing_go::settle();
+        EXPECT_EQ(boxes.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        const Line l = readLines(*db, k).at(0);
+        EXPECT_DOUBLE_EQ(c.column == GcImballo ? l.imballo : l.iva, c.stored);
+        EXPECT_DOUBLE_EQ(l.colli, c.pieces);
+        EXPECT_EQ(testing_go::shownText(grid(), model()->index(0, c.column)), c.shown);
+        // the order read again
+        forms::unloadAll();
+        testing_go::settle();
+        open(k);
+        EXPECT_EQ(testing_go::shownText(grid(), model()->index(0, c.column)), c.shown);
+    }
+}
+
 TEST_F(Ord02pTest, PacksBeyondWhatALineCarriesAreRefusedAndTheCellGetsBackTheLines) {
     const OrderKey k = pastaOrder();
     open(k);
@@ -366,14 +415,16 @@ TEST_F(Ord02pTest, PacksBeyondWhatALineCarriesAreRefusedAndTheCellGetsBackTheLin
         QStringList cells;
         const char* packsShown;
     };
+    // the packs are rounded to whole ones: 9.999,999 are 10.000, more than the 9.999 a line takes
     const Case cases[] = {{"stored line", 0, {"", "1000000"}, "4"},
-                          {"new line", 1, {"120", "10000"}, ""}};
+                          {"new line", 1, {"120", "10000"}, ""},
+                          {"rounded up", 1, {"120", "9.999,999"}, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
         typeRow(c.row, c.cells);
         leaveTo(c.row == 0 ? 1 : 0);
-        EXPECT_EQ(boxes.texts(), QStringList{tooManyPacksMessage()});
+        EXPECT_EQ(boxes.texts(), QStringList{tooManyWholePacksMessage()});
         EXPECT_EQ(grid()->currentIndex().row(), c.row);
         EXPECT_EQ(model()->data(model()->index(c.row, GcQuantita)).toString(), c.packsShown);
         QTest::keyClick(grid(), Qt::Key_Escape);
