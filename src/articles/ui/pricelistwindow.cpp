@@ -133,7 +133,9 @@ PriceListWindow::PriceListWindow(QWidget* parent, pricelist::Source source, cons
     connect(m_gruw, &QLineEdit::returnPressed, this, &PriceListWindow::searchEanBox);
     connect(m_ricw, &QLineEdit::textEdited, this, [this] { paint(m_ricw, 255, 255, 0); });
     connect(m_gruw, &QLineEdit::textEdited, this, [this] { paint(m_gruw, 255, 255, 0); });
-    connect(m_TreeView1, &QTreeWidget::itemClicked, this, &PriceListWindow::treeClicked);
+    ui::onRowChosen(m_TreeView1, [this](const QModelIndex& node) {
+        treeClicked(m_TreeView1->itemFromIndex(node));
+    });
     connect(m_Cmdesc, &QPushButton::clicked, this, &PriceListWindow::close);
 
     // the fonts are set here rather than at load so the layout starts at its final size

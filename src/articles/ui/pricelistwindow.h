@@ -84,6 +84,7 @@ private:
     void searchDescription();
     void searchSupplier();
     void searchEanBox();
+    // A node highlighted by a click or the keys: its group (or subgroup) listed.
     void treeClicked(QTreeWidgetItem* item);
     void paint(QLineEdit* box, int r, int g, int b);
     void boxLeft(QLineEdit* box);

@@ -1,5 +1,6 @@
 #include "common/ui/ui.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -178,6 +180,47 @@ void onMousePress(QWidget* w, std::function<void()> f) {
         f();
         return false;
     });
+}
+
+namespace {
+class RowChoice : public QObject {
+public:
+    RowChoice(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose)
+        : QObject(view), m_view(view), m_choose(std::move(choose)) {
+        view->viewport()->installEventFilter(this);
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { highlighted(); });
+        connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+            // the press that began this click chose its row already
+            if (!m_pressChose && i.isValid()) m_choose(i);
+        });
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress) m_pressChose = false;
+        return false;
+    }
+
+private:
+    void highlighted() {
+        const QItemSelectionModel* s = m_view->selectionModel();
+        QModelIndex row = s->currentIndex();
+        if (!row.isValid() || !s->isSelected(row)) {
+            const QModelIndexList all = s->selectedIndexes();
+            if (all.isEmpty()) return;
+            row = all.first();
+        }
+        m_pressChose = true;
+        m_choose(row);
+    }
+
+    QAbstractItemView* m_view;
+    std::function<void(const QModelIndex&)> m_choose;
+    bool m_pressChose = false;
+};
+}  // namespace
+
+void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex& row)> choose) {
+    new RowChoice(view, std::move(choose));
 }
 
 void onFocusIn(QWidget* w, std::function<void()> f) {

@@ -6,6 +6,7 @@
 
 class QAbstractItemView;
 class QLineEdit;
+class QModelIndex;
 class QString;
 class QTableView;
 class QWidget;
@@ -55,6 +56,13 @@ inline const QColor kYellow{0xFF, 0xFF, 0x00};
 // Paints the background of an input box (a list box's face too); an invalid colour restores the
 // system colours.
 void paint(QWidget* w, const QColor& c = QColor());
+
+// Makes the highlighted row of `view` its chosen row: `choose` runs with an index of that row
+// whenever another row is highlighted, by a click, by the keys or by the program, and again on a
+// click on the row already highlighted (a click always chooses). A row that only has the focus
+// frame (Tab into the list) is not chosen until it is highlighted. `view` keeps the selection model
+// it has now.
+void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex& row)> choose);
 
 // Calls `f` on a mouse press inside `w` (before the widget handles it).
 void onMousePress(QWidget* w, std::function<void()> f);

@@ -105,8 +105,8 @@ lis06b::lis06b(QWidget* parent) : Form(parent) {
     layout->addWidget(m_Label3);
     resize(560, 520);
 
-    connect(m_File1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { m_numfatw->setText(item->text()); });
+    ui::onRowChosen(m_File1,
+                    [this](const QModelIndex& row) { m_numfatw->setText(row.data().toString()); });
     // The box turns yellow with the focus and nothing turns it back, as the store knows it.
     ui::onFocusIn(m_numfatw, [this] { widgets::setYellow(m_numfatw, true); });
     connect(m_Command3, &QPushButton::clicked, this, &lis06b::deleteFile);

@@ -159,12 +159,7 @@ void Ord03::buildUi() {
             [this] { stateChosen(StateFilter::Transmitted); });
     connect(m_Option5, &QRadioButton::clicked, this, [this] { stateChosen(StateFilter::Any); });
     connect(m_Command1, &QPushButton::clicked, this, &Ord03::search);
-    connect(m_flex1, &QTableWidget::cellClicked, this, &Ord03::rowClicked);
-    // the highlighted row is the chosen one, reached by a click or by the arrow keys
-    connect(m_flex1, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) {
-                if (row != previousRow) rowClicked(row);
-            });
+    ui::onRowChosen(m_flex1, [this](const QModelIndex& row) { rowClicked(row.row()); });
     connect(m_flex1, &QTableWidget::cellDoubleClicked, this, &Ord03::rowDoubleClicked);
     connect(m_Command2, &QPushButton::clicked, this, &Ord03::newOrder);
     connect(m_Command4, &QPushButton::clicked, this, &Ord03::openChosen);

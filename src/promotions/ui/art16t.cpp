@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@
 #include "common/db.h"
 #include "common/ui/filedialog.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 #include "platform/paths.h"
 #include "platform/reasons.h"
@@ -153,7 +155,7 @@ art16t::art16t(QWidget* parent) : Form(parent) {
     layout->addLayout(buttons);
     resize(ui::twips(10005), ui::twips(7515));
 
-    connect(m_flex1, &FlexGrid::rowClicked, this, &art16t::rowClicked);
+    ui::onRowChosen(m_flex1, [this](const QModelIndex& row) { rowClicked(row.row() + 1); });
     connect(m_griglia, &QRadioButton::clicked, this, &art16t::elaborag);
     connect(m_Command2, &QPushButton::clicked, this, &art16t::visualizza);
     connect(m_Command6, &QPushButton::clicked, this, &art16t::unloadMe);
@@ -211,6 +213,8 @@ void art16t::showHeaders(const QVector<promotions::Header>& list, Columns column
                           "codutente", "dataor", "cliente", "tipo"}
             : QStringList{"",          "Anno",   "Numero",  "DataInz",    "DataFin",
                           "codutente", "dataor", "cliente", "dsccliente", "tipo"};
+    // listing chooses the first row for "Visualizza " but hands no promotion over yet
+    const QScopedValueRollback listing(m_listing, true);
     m_flex1->fill(names, rows, [](int, const QVariant& v) {
         if (v.typeId() == QMetaType::QDate) return dates::formatDmy(v.toDate());
         return v.isNull() ? QString() : v.toString();
@@ -349,7 +353,7 @@ void art16t::chooseRow(int r) {
 void art16t::rowClicked(int r) {
     if (r < 1) return;
     chooseRow(r);
-    if (!m_chosen) return;
+    if (!m_chosen || m_listing) return;
     ctx().w_anno_promo = m_chosen->anno;
     ctx().w_numero = m_chosen->numero;
 }

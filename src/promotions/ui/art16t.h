@@ -43,7 +43,7 @@ public:
     // Nothing in the window calls it.
     void tipoOfferta(const QString& path);
 
-    // The promotion that "Visualizza " opens: the row clicked, else the first one listed.
+    // The promotion that "Visualizza " opens: the row highlighted, else the first one listed.
     std::optional<promotions::PromotionKey> chosen() const { return m_chosen; }
     FlexGrid* flex1() const { return m_flex1; }
     QProgressBar* ProgressBar1() const { return m_ProgressBar1; }
@@ -55,6 +55,7 @@ private:
     // Lists the headers of `kinds` under the import's column names and closes a lines window,
     // whose lines are gone.
     void showImported(promotions::Kinds kinds);
+    // A row highlighted by a click or the keys: the promotion handed to the lines window.
     void rowClicked(int r);
     void chooseRow(int r);
     void dateFocused(QLineEdit* box);
@@ -65,6 +66,7 @@ private:
     void visualizza();
 
     std::optional<promotions::PromotionKey> m_chosen;
+    bool m_listing = false;
 
     QLabel* m_Label1 = nullptr;
     QGroupBox* m_Frame3 = nullptr;

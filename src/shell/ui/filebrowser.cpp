@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "common/ui/ui.h"
 #include "platform/paths.h"
 #include "shell/store_context.h"
 
@@ -47,10 +48,9 @@ FileBrowser::FileBrowser(const QString& pattern, QWidget* parent)
     l->addWidget(m_File1, 1);
 
     connect(m_Drive1, &QComboBox::currentIndexChanged, this, &FileBrowser::setDrive);
-    connect(m_Dir1, &QTreeView::clicked, this,
-            [this](const QModelIndex& i) { setFolder(m_dirs->filePath(i)); });
-    connect(m_File1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (m_chosen) m_chosen(QDir(m_folder).filePath(item->text()));
+    ui::onRowChosen(m_Dir1, [this](const QModelIndex& i) { setFolder(m_dirs->filePath(i)); });
+    ui::onRowChosen(m_File1, [this](const QModelIndex& row) {
+        if (m_chosen) m_chosen(QDir(m_folder).filePath(row.data().toString()));
     });
     setDrive(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The drive, folder and file lists of the backup window and the file browser: choosing a drive
-// shows its folders, choosing a folder shows its files, clicking a file gives its full path.
+// shows its folders, choosing a folder shows its files, choosing a file (a click or the keys)
+// gives its full path.
 #include <QWidget>
 #include <functional>
 

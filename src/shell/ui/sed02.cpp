@@ -67,7 +67,7 @@ sed02::sed02(QWidget* parent) : Form(parent) {
     connect(insert, &QPushButton::clicked, this, &sed02::inserisci);
     connect(remove, &QPushButton::clicked, this, &sed02::elimina);
     connect(exit, &QPushButton::clicked, this, &sed02::unloadMe);
-    connect(m_flex1, &QTableView::clicked, this, [this](const QModelIndex& i) { chooseRow(i); });
+    ui::onRowChosen(m_flex1, [this](const QModelIndex& i) { chooseRow(i); });
     connect(m_flex1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (chooseRow(i)) forms::show<sed01>();
     });
@@ -112,6 +112,8 @@ qint16 sed02::chosenSite() const {
 }
 
 void sed02::visualizza() {
+    // the highlighted site, the one "Elimina" deletes; with none, the current site stays
+    if (const qint16 site = chosenSite()) ctx().w_codsede = site;
     if (ctx().w_codsede == 0) {
         msg::show(kSelectFirst, msg::Icon::Critical);
         return;

@@ -18,6 +18,7 @@
 #include "common/db.h"
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 #include "orders/orderstore.h"
 #include "platform/paths.h"
@@ -73,8 +74,7 @@ arc04::arc04(QWidget* parent) : Form(parent) {
     layout->addLayout(left, 1);
     layout->addLayout(right);
 
-    connect(m_File1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { select(item->text()); });
+    ui::onRowChosen(m_File1, [this](const QModelIndex& row) { select(row.data().toString()); });
     connect(m_Command1, &QPushButton::clicked, this, &arc04::importa);
     connect(m_Command2, &QPushButton::clicked, this, &arc04::unloadMe);
 }
