@@ -57,10 +57,10 @@ QString readServerSettings(QString* host, QString* user, QString* pass) {
     for (const QString& column : read)
         if (!have.contains(column, Qt::CaseInsensitive)) missing << column;
     if (!missing.isEmpty())
-        return sibling->errorText(
-            "offtabrete", (missing.size() == 1 ? QStringLiteral("manca la colonna ")
-                                               : QStringLiteral("mancano le colonne ")) +
-                              missing.join(", "));
+        return sibling->errorText("offtabrete",
+                                  (missing.size() == 1 ? QStringLiteral("manca la colonna ")
+                                                       : QStringLiteral("mancano le colonne ")) +
+                                      missing.join(", "));
     auto rows = sibling->query("SELECT descrizione, host, user, pass FROM offtabrete", {}, &error);
     if (!rows) return error;
     // the last in order wins; text compares without regard to letter case, and of equal texts

@@ -26,8 +26,8 @@
 #include "downloads/ui/trxlis2.h"
 #include "platform/settings.h"
 #include "shell/ui/main.h"
-#include "support/fixture.h"
 #include "support/damage.h"
+#include "support/fixture.h"
 #include "support/ftpserver.h"
 
 using namespace testing_go;
@@ -281,7 +281,7 @@ TEST_F(TrxLis2Test, AnUnreadableServerTableIsNamedWithItsReason) {
     };
     const Case cases[] = {
         {"not an SQLite file",
-         [](const QString& file) {
+         [this](const QString& file) {
              platform::Database::close(file);
              writeFile(file, QByteArray("Archivio del gestionale\r\n").repeated(200));
          },
@@ -308,7 +308,8 @@ TEST_F(TrxLis2Test, AnUnreadableServerTableIsNamedWithItsReason) {
          },
          ": il file non esiste"},
         {"a row without user",
-         [&](const QString& file) { change(file, "UPDATE offtabrete SET user = NULL"); }, {}},
+         [&](const QString& file) { change(file, "UPDATE offtabrete SET user = NULL"); },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
