@@ -6,7 +6,9 @@ moves at most that many bytes a second each way, so that a test can stop a clien
 --perm gives the user pyftpdlib's permission letters ("elrw": store, but neither rename nor
 delete); with --no-rename-over the server refuses to rename onto an existing file. With
 --refuse-part it answers a STOR of a name ending ".part" with 553; with --cut-direct it cuts every
-other STOR: it keeps the first half of what arrived and answers 426. --journal names a file that
+other STOR: it keeps the first half of what arrived and answers 426; with --cut-after N it resets
+the data connection of every STOR once N bytes have arrived, while the client is still sending,
+and answers 426. --journal names a file that
 gets a line for every command that changes a file (STOR, APPE, DELE, RNFR, RNTO). With --silent
 it accepts connections and never says a word. It stops when its standard input closes, so it never
 outlives the test that started it.
@@ -15,6 +17,7 @@ import argparse
 import logging
 import os
 import socket
+import struct
 import sys
 import threading
 import time
@@ -102,6 +105,19 @@ def serve_ftp(args):
                 super().handle_close()
 
         Handler.dtp_handler = Cutting
+    if args.cut_after:
+        class CuttingEarly(Handler.dtp_handler):
+            def handle_read(self):
+                super().handle_read()
+                if self.receive and not self._closed and self.tot_bytes_received >= args.cut_after:
+                    # a reset rather than an orderly close: the client's next send fails at once
+                    self.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                    self._resp = ("426 Connection closed; transfer aborted.", logging.debug)
+                    self.close()
+
+            handle_read_event = handle_read  # the event loop calls it by this name
+
+        Handler.dtp_handler = CuttingEarly
     server = FTPServer(("127.0.0.1", 0), Handler)
     announce(server.socket.getsockname()[1])
     server.serve_forever()
@@ -116,6 +132,7 @@ def main():
     p.add_argument("--no-rename-over", action="store_true", help="refuse RNTO onto an existing file")
     p.add_argument("--refuse-part", action="store_true", help="answer STOR of a name ending .part with 553")
     p.add_argument("--cut-direct", action="store_true", help="cut every STOR of a name not ending .part")
+    p.add_argument("--cut-after", type=int, default=0, help="reset the data connection of a STOR after this many bytes")
     p.add_argument("--journal", help="file that gets one line for each command that changes a file")
     p.add_argument("--no-mlsd", action="store_true", help="answer listings with LIST only")
     p.add_argument("--rate", type=int, default=0, help="bytes a second of every transfer (0: no bound)")

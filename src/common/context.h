@@ -38,6 +38,9 @@ struct ModuleContext {
     QString w_host;
     QString w_user;
     QString w_pass;
+    // Why the three above could not be read from the sibling program's database, naming the
+    // file; empty when they were read.
+    QString ftpSettingsError;
     qint32 w_ftp_esito = 0;
     qint16 w_secondi = 0;
 

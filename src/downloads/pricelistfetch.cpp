@@ -7,6 +7,13 @@
 
 namespace downloads {
 
+QString missingServerSettings(const platform::Ftp& ftp, const QString& settingsError) {
+    if (!ftp.host().trimmed().isEmpty() && !ftp.user().isEmpty()) return {};
+    if (!settingsError.isEmpty())
+        return platform::withReason(fetchStatus::settingsUnread, settingsError);
+    return fetchStatus::notConfigured;
+}
+
 FetchResult fetchPriceListFiles(platform::Ftp& ftp, const FetchRequest& request,
                                 const std::function<void(const QString&)>& status) {
     auto tell = [&](const QString& text) {
@@ -19,8 +26,9 @@ FetchResult fetchPriceListFiles(platform::Ftp& ftp, const FetchRequest& request,
 
     FetchResult result;
     tell(fetchStatus::connecting);
-    if (ftp.host().trimmed().isEmpty() || ftp.user().isEmpty()) {
-        tell(fetchStatus::notConfigured);
+    if (const QString missing = missingServerSettings(ftp, request.settingsError);
+        !missing.isEmpty()) {
+        tell(missing);
         return result;
     }
     ftp.setPassive(true);

@@ -25,7 +25,14 @@ inline const QString received = QStringLiteral("Files ricevuti.....");
 inline const QString notConfigured = QStringLiteral(
     "Server listini non configurato: host e utente mancano nella tabella offtabrete di "
     "plano/dati.db");
+// The sibling program's database could not be read; its reason follows on a line of its own.
+inline const QString settingsUnread = QStringLiteral("Impostazioni del server listini non lette");
 }  // namespace fetchStatus
+
+// The status text when `ftp` cannot log on for want of its settings: why they could not be read
+// (`settingsError`, with the reason on a line of its own), else that host or user is missing.
+// Empty when it has both.
+QString missingServerSettings(const platform::Ftp& ftp, const QString& settingsError);
 
 // The two promotion files, fetched in this order and read by no part of the program.
 inline const QString kPromotionFiles[] = {QStringLiteral("abiproquar.txt"),
@@ -37,6 +44,7 @@ struct FetchRequest {
     QString listino;         // a code without a price-list file fetches no list
     QString remoteFolder;    // empty: the folder the server logs the user into
     QString localFolder;     // native folder the files are stored in
+    QString settingsError;   // why the server's host, user and password could not be read
 };
 
 struct FetchResult {

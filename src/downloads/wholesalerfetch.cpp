@@ -36,8 +36,9 @@ int fetchWholesalerFiles(platform::Ftp& ftp, const WholesalerFetch& request) {
     for (const QString& name : local.entryList(QDir::Files))
         if (wholesaler::isDatedName(name)) local.remove(name);
 
-    if (ftp.host().trimmed().isEmpty() || ftp.user().isEmpty()) {
-        tell(fetchStatus::notConfigured);
+    if (const QString missing = missingServerSettings(ftp, request.settingsError);
+        !missing.isEmpty()) {
+        tell(missing);
         return 0;
     }
     ftp.setPassive(true);

@@ -21,6 +21,7 @@ struct WholesalerFetch {
     QString localFolder;                         // native folder the copies go to
     std::function<void(const QString&)> status;  // a new text for the status label
     std::function<void(const QString&)> box;     // an FTP error text for a message box
+    QString settingsError;  // why the server's host, user and password could not be read
 };
 
 // The wholesaler folder: the setting, else software/webhost_folder followed by "/quarenzo".

@@ -250,7 +250,7 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
     curl_slist_free_all(quote);
     curl_slist_free_all(postquote);
     if (rc == CURLE_OK) return true;
-    QString why = t.source ? reason::curlSending(rc) : reason::curl(rc);
+    QString why = t.source ? reason::curlSending(rc, t.begun) : reason::curl(rc);
     if (rc == CURLE_WRITE_ERROR && t.sink && t.sink->error() != QFileDevice::NoError)
         why += ": " + reason::file(*t.sink);
     return fail(what + ": " + why + reason::serverReply(t.lastReply));

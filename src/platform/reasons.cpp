@@ -107,10 +107,13 @@ QString curl(int curlCode) {
     }
 }
 
-QString curlSending(int curlCode) {
-    if (CURLcode(curlCode) == CURLE_PARTIAL_FILE)
-        return QStringLiteral("il file non è stato inviato per intero");
-    return curl(curlCode);
+QString curlSending(int curlCode, bool begun) {
+    const QString cut = QStringLiteral("il file non è stato inviato per intero");
+    const CURLcode code = CURLcode(curlCode);
+    // the server did not confirm the whole file
+    if (code == CURLE_PARTIAL_FILE) return cut;
+    if (!begun || code == CURLE_OK || code == CURLE_QUOTE_ERROR) return curl(curlCode);
+    return cut + ": " + curl(curlCode);
 }
 
 QString errnoText(int error) {

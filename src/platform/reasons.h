@@ -9,8 +9,10 @@ namespace platform::reason {
 
 // The Italian reason of a libcurl result code (CURLcode), lower case, without a full stop.
 QString curl(int curlCode);
-// The same for a transfer that sends a file: one cut short was not sent whole.
-QString curlSending(int curlCode);
+// The same for a transfer that sends a file. One cut short was not sent whole: a failure after the
+// server opened the file (`begun`, its 1xx reply) says so first, whatever broke the transfer,
+// but for `CURLE_QUOTE_ERROR`, a command after a whole transfer.
+QString curlSending(int curlCode, bool begun);
 
 // The Italian reason of a C library error number (errno).
 QString errnoText(int error);

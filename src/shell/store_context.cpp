@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QSqlField>
+#include <optional>
 
 #include "common/context.h"
 #include "common/db.h"
@@ -42,6 +43,39 @@ void applyStoreRecord(const QSqlRecord& row, StartupView* view) {
     c.w_terminale = fieldText(row, "cc");
     c.w_invio = num::toInt16(num::val(fieldText(row, "cash"))).value_or(0);
     c.w_tipges = QStringLiteral("M");
+}
+
+QString readServerSettings(QString* host, QString* user, QString* pass) {
+    QString error;
+    const auto sibling = db::sibling(&error);
+    if (!sibling) return error;
+    static const QStringList read{"descrizione", "host", "user", "pass"};
+    const QStringList have = sibling->columns("offtabrete");
+    if (have.isEmpty())
+        return sibling->errorText({}, QStringLiteral("manca la tabella offtabrete"));
+    QStringList missing;
+    for (const QString& column : read)
+        if (!have.contains(column, Qt::CaseInsensitive)) missing << column;
+    if (!missing.isEmpty())
+        return sibling->errorText("offtabrete",
+                                  (missing.size() == 1 ? QStringLiteral("manca la colonna ")
+                                                       : QStringLiteral("mancano le colonne ")) +
+                                      missing.join(", "));
+    auto rows = sibling->query("SELECT descrizione, host, user, pass FROM offtabrete", {}, &error);
+    if (!rows) return error;
+    // the last in order wins; text compares without regard to letter case, and of equal texts
+    // the one read later wins, as a walk of the sorted rows would leave it
+    std::optional<QString> last;
+    while (rows->next()) {
+        const QString key = rows->value(0).toString();  // Null sorts first, as an empty text
+        if (last && QString::compare(key, *last, Qt::CaseInsensitive) < 0) continue;
+        last = key;
+        *host = rows->isNull(1) ? QString() : rows->value(1).toString();
+        *user = rows->isNull(2) ? QString() : rows->value(2).toString();
+        *pass = rows->isNull(3) ? QString() : rows->value(3).toString();
+    }
+    if (!sibling->finished(*rows, &error)) return error;
+    return {};
 }
 
 QStringList pendingOrderFiles(const QString& drive) {
@@ -130,29 +164,9 @@ bool runStartup(StartupView* view, QString* error) {
     if (!upgraded.isEmpty() && !schema::addMissingRows(*db, schema::mainTables(), &err))
         qWarning("%s", qPrintable(err));
 
-    // 13: price-list server settings; the row that sorts last by description wins
-    QString siblingError;
-    auto sibling = db::sibling(&siblingError);
-    if (!sibling) {
-        c.w_host.clear();
-        c.w_user.clear();
-        c.w_pass.clear();
-        return true;
-    }
-    auto rows =
-        sibling->query("SELECT host, user, pass FROM offtabrete ORDER BY [descrizione]", {}, &err);
-    if (!rows) {
-        c.w_host.clear();
-        c.w_user.clear();
-        c.w_pass.clear();
-        return true;
-    }
-    while (rows->next()) {
-        c.w_host = rows->isNull(0) ? QString() : rows->value(0).toString();
-        c.w_user = rows->isNull(1) ? QString() : rows->value(1).toString();
-        c.w_pass = rows->isNull(2) ? QString() : rows->value(2).toString();
-    }
-    if (!sibling->finished(*rows)) {
+    // 13: price-list server settings
+    c.ftpSettingsError = readServerSettings(&c.w_host, &c.w_user, &c.w_pass);
+    if (!c.ftpSettingsError.isEmpty()) {
         c.w_host.clear();
         c.w_user.clear();
         c.w_pass.clear();

@@ -27,9 +27,16 @@ QStringList pendingOrderFiles(const QString& drive);
 
 // Runs the load step in its order over ctx(). Returns false, with `error` naming the file and the
 // reason, when the main database cannot be read or upgraded; the context then holds what the steps
-// before the failure wrote. A missing sibling database is no error: the server settings stay empty.
-// Puts the order workbook's template in place when there is none.
+// before the failure wrote. The sibling database is no part of that: when it cannot be read the
+// server settings stay empty and ftpSettingsError says why. Puts the order workbook's template in
+// place when there is none.
 bool runStartup(StartupView* view, QString* error);
+
+// Reads the price-list server's settings from `offtabrete` of the sibling program's database: of
+// its rows, the one that sorts last by `descrizione`, letter case aside. Returns why they could
+// not be read (naming the file: missing, not a database, damaged, a table or column missing),
+// empty when they were; with no row the three keep what they held.
+QString readServerSettings(QString* host, QString* user, QString* pass);
 
 // Copies row 1 of `clienti` into the context and the view (the store fields of the load step).
 // Null fields read as empty text or 0; a store code that does not convert gives 0.

@@ -119,6 +119,16 @@ TEST_F(ItalianReasons, EachFailureSaysWhyInItalianWithoutThePassword) {
              });
          },
          "Impossibile inviare \"ordini.dat\": il file non è stato inviato per intero", "426 "},
+        {"upload cut while still sending",
+         [&] {
+             writeFile(local.filePath("grande.dat"), QByteArray(2600000, 'x'));
+             return ftpFailure({"--cut-after", "32768"}, [&](Ftp& f) {
+                 return f.upload(local.filePath("grande.dat"), "grande.dat");
+             });
+         },
+         "Impossibile inviare \"grande.dat\": il file non è stato inviato per intero: errore "
+         "nell'invio dei dati al server",
+         {}},
         {"refused folder",
          [&] { return ftpFailure({}, [](Ftp& f) { return f.changeFolder("/manca"); }); },
          "Impossibile entrare nella cartella remota \"/manca\": la cartella o il file non "

@@ -14,8 +14,9 @@ public:
     // LIST only), "--perm" followed by pyftpdlib's permission letters ("elr": read-only user,
     // "elrw": may store but neither rename nor delete), "--no-rename-over" (renaming onto an
     // existing file refused), "--refuse-part" (a STOR of a name ending ".part" answered 553),
-    // "--cut-direct" (every other STOR cut: half the file kept, 426 answered), "--rate" followed
-    // by the bytes a second of every transfer,
+    // "--cut-direct" (every other STOR cut: half the file kept, 426 answered), "--cut-after"
+    // followed by a number of bytes (the data connection of every STOR reset once they arrived,
+    // while the client still sends), "--rate" followed by the bytes a second of every transfer,
     // "--journal" followed by a file that gets "STOR name", "DELE name" ... for each command that
     // changes a file, in the order the server got them.
     quint16 start(const QString& rootDir, const QString& user, const QString& password,

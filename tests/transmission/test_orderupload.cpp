@@ -91,9 +91,8 @@ TEST_F(OrderUpload, AKilledSendLeavesTheEarlierOrderFile) {
 // have. The journal shows the order of the commands that change files: where the server renames
 // over a file, the earlier order is never deleted, so no moment leaves the server without one.
 TEST_F(OrderUpload, EachAccountGetsTheWholeOrderOrKeepsTheEarlierOne) {
-    const QByteArray order = "O0070020260310     00000000        0001000\r\n";
+    const QByteArray line = "O0070020260310     00000000        0001000\r\n";
     const QByteArray earlier = "O0070020260301     00000000        0001000\r\n";
-    writeFile(orderFile(), order);
     // What "ordini.dat" holds after the send.
     enum class Held { Order, Earlier, Nothing, StartOfOrder };
     struct Row {
@@ -102,6 +101,8 @@ TEST_F(OrderUpload, EachAccountGetsTheWholeOrderOrKeepsTheEarlierOne) {
         Held held;
         QStringList leftOnServer;  // with an earlier order on the server
         QStringList journal;       // the same
+        bool cut = false;          // the server cut the transfer short
+        int lines = 1;             // of the order
     };
     const QString part = QString("ordini.dat") + platform::kPartialSuffix;
     const Row rows[] = {
@@ -141,17 +142,29 @@ TEST_F(OrderUpload, EachAccountGetsTheWholeOrderOrKeepsTheEarlierOne) {
          {"--refuse-part", "--cut-direct"},
          Held::Nothing,
          {},
-         {"STOR " + part, "STOR ordini.dat", "DELE /ordini.dat"}},
+         {"STOR " + part, "STOR ordini.dat", "DELE /ordini.dat"},
+         true},
         {"neither renames nor deletes, refuses the temporary name, its store cut",
          {"--perm", "elrw", "--refuse-part", "--cut-direct"},
          Held::StartOfOrder,
          {"ordini.dat"},
-         {"STOR " + part, "STOR ordini.dat", "DELE /ordini.dat"}},
+         {"STOR " + part, "STOR ordini.dat", "DELE /ordini.dat"},
+         true},
+        // an order of 2.6 MB, cut while it is still being sent
+        {"resets the transfer after 32 KB",
+         {"--cut-after", "32768"},
+         Held::Earlier,
+         {"ordini.dat"},
+         {"STOR " + part, "DELE /" + part},
+         true,
+         60000},
     };
     const QString keptPart =
         "\nSul server può essere rimasta una parte del file con il nome \"ordini.dat\": inviarlo "
         "di nuovo.";
     for (const Row& r : rows) {
+        const QByteArray order = line.repeated(r.lines);
+        writeFile(orderFile(), order);
         for (const bool withEarlier : {true, false}) {
             SCOPED_TRACE(std::string(r.account) +
                          (withEarlier ? ", earlier order" : ", first order"));
@@ -180,6 +193,9 @@ TEST_F(OrderUpload, EachAccountGetsTheWholeOrderOrKeepsTheEarlierOne) {
                 EXPECT_TRUE(result.errorText.startsWith("Impossibile inviare \"ordini.dat\": il "))
                     << result.errorText.toStdString();
                 EXPECT_FALSE(result.errorText.contains("654321"));
+                EXPECT_EQ(result.errorText.contains(": il file non è stato inviato per intero"),
+                          r.cut)
+                    << result.errorText.toStdString();
                 EXPECT_EQ(result.errorText.endsWith(keptPart), r.held == Held::StartOfOrder)
                     << result.errorText.toStdString();
                 if (r.held == Held::Earlier && !withEarlier) {

@@ -61,6 +61,7 @@ void TrxLis::scarico_velt() {
     request.localFolder = platform::paths::native(dataFolder());
     request.status = [this](const QString& t) { status(t); };
     request.box = [](const QString& t) { msg::show(t); };
+    request.settingsError = ctx().ftpSettingsError;
     ctx().w_ftp_esito = downloads::fetchWholesalerFiles(m_ftp, request);
     if (ctx().w_ftp_esito != 1) m_Command1->setEnabled(true);
 }

@@ -104,6 +104,7 @@ void TrxLis2::scarico_velt() {
     request.listino = ctx().w_listino;
     request.remoteFolder = platform::Settings::text(platform::Key::PriceListFolder).trimmed();
     request.localFolder = platform::paths::native(ctx().drive + QStringLiteral("\\omba"));
+    request.settingsError = ctx().ftpSettingsError;
     const downloads::FetchResult r =
         downloads::fetchPriceListFiles(m_ftp, request, [this](const QString& t) { status(t); });
     ctx().w_ftp_esito = r.esito;

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "common/context.h"
 #include "common/db.h"
@@ -63,7 +64,9 @@ protected:
 
     // The store of price-list source `cedi` with the server in the sibling program's table; the
     // main window started over them; its "Agg.Listino Via Internet" pressed: the window it shows.
-    Window* fromTheMainWindow(const platform::Database& db, const char* cedi) {
+    // `spoil`, given the sibling database's file, changes it before the start.
+    Window* fromTheMainWindow(const platform::Database& db, const char* cedi,
+                              const std::function<void(const QString&)>& spoil = {}) {
         EXPECT_TRUE(
             db.exec("INSERT INTO clienti (codcliente, dsccliente, listino, cedi, iper) "
                     "VALUES (1, 'NEGOZIO', '01', ?, '0')",
@@ -74,6 +77,7 @@ protected:
         EXPECT_TRUE(
             sibling->exec("INSERT INTO offtabrete (descrizione, host, user, pass) "
                           "VALUES ('listini', '127.0.0.1', 'negozio', 'segreta')"));
+        if (spoil) spoil(sibling->file());
         resetContext();
         Main* m = forms::show<Main>();
         if (!m || !m->loadOk()) return nullptr;

@@ -158,9 +158,13 @@ TEST_F(TrxLisTest, AllFourMissingReportEachAndStopTheRun) {
         ftp.setHost("127.0.0.1");
         ftp.setUser("negozio");
         ftp.setPassword("segreta");
-        const int esito = downloads::fetchWholesalerFiles(
-            ftp, {day, downloads::wholesalerFolder(), local(),
-                  [&](const QString& t) { texts << t; }, [&](const QString& t) { shown << t; }});
+        const int esito =
+            downloads::fetchWholesalerFiles(ftp, {day,
+                                                  downloads::wholesalerFolder(),
+                                                  local(),
+                                                  [&](const QString& t) { texts << t; },
+                                                  [&](const QString& t) { shown << t; },
+                                                  {}});
         EXPECT_EQ(esito, 0);
         EXPECT_EQ(texts, QStringList({fs::connecting, fs::connected, fs::fileFailed, fs::fileFailed,
                                       fs::fileFailed, fs::fileFailed}));

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -25,6 +26,7 @@
 #include "downloads/ui/trxlis2.h"
 #include "platform/settings.h"
 #include "shell/ui/main.h"
+#include "support/damage.h"
 #include "support/fixture.h"
 #include "support/ftpserver.h"
 
@@ -263,6 +265,73 @@ TEST_F(TrxLis2Test, SecondsCounterStopsAtItsTop) {
     while (ticks < 5 && t.elapsed() < 10000) QCoreApplication::processEvents();
     ASSERT_GE(ticks, 5);
     EXPECT_EQ(ctx().w_secondi, 32767);
+}
+
+// What the clerk reads when the sibling program's database does not give the server: why, naming
+// the file; "not configured" only for a row without host or user.
+TEST_F(TrxLis2Test, AnUnreadableServerTableIsNamedWithItsReason) {
+    auto change = [](const QString& file, const QString& sql) {
+        auto sibling = platform::Database::open(file, platform::Database::Mode::OpenExisting);
+        ASSERT_TRUE(sibling && sibling->exec(sql));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        QString reason;  // after the file's name; empty: the row lacks host or user
+    };
+    const Case cases[] = {
+        {"not an SQLite file",
+         [this](const QString& file) {
+             platform::Database::close(file);
+             writeFile(file, QByteArray("Archivio del gestionale\r\n").repeated(200));
+         },
+         ": il file non è un database"},
+        {"a column missing",
+         [&](const QString& file) { change(file, "ALTER TABLE offtabrete DROP COLUMN pass"); },
+         ": offtabrete: manca la colonna pass"},
+        {"no table", [&](const QString& file) { change(file, "DROP TABLE offtabrete"); },
+         ": manca la tabella offtabrete"},
+        {"damaged",
+         [&](const QString& file) {
+             for (int i = 0; i < 200; ++i)
+                 change(file, QString("INSERT INTO offtabrete (descrizione, host, user, pass) "
+                                      "VALUES ('archivio %1 %2', 'vecchio', 'u', 'p')")
+                                  .arg(i, 3, 10, QChar('0'))
+                                  .arg(QString(60, 'x')));
+             damageTable(file, "offtabrete", 1);
+         },
+         " è danneggiato"},
+        {"missing",
+         [](const QString& file) {
+             platform::Database::close(file);
+             QFile::remove(file);
+         },
+         ": il file non esiste"},
+        {"a row without user",
+         [&](const QString& file) { change(file, "UPDATE offtabrete SET user = NULL"); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::unloadAll();
+        platform::Database::closeAll();
+        auto opened = db::main();
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(opened->exec("DELETE FROM clienti"));
+        const QString file = db::nativeFile("c:\\plano\\dati.mdb");
+        QFile::remove(file);
+        TrxLis2* w = fromTheMainWindow(*opened, "0", c.spoil);
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w->findChild<QPushButton*>("Cmd_ric"), Qt::LeftButton);
+        settle();
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(label3(w), fs::notConfigured);
+        } else {
+            EXPECT_TRUE(label3(w).startsWith(fs::settingsUnread + "\n")) << label3(w).toStdString();
+            EXPECT_TRUE(label3(w).contains(file + c.reason)) << label3(w).toStdString();
+        }
+        expectClosed(w);
+    }
 }
 
 TEST_F(TrxLis2Test, StoreOnTheCentreUpdatesFromTheMainWindow) {

@@ -146,14 +146,34 @@ TEST_F(StartupTest, CurrentSiteNameOrBlank) {
     EXPECT_EQ(ctx().w_dscsede.trimmed(), "Magazzino");
 }
 
-TEST_F(StartupTest, ServerSettingsComeFromTheLastRowByDescription) {
-    addSibling({{"A", "host-a", "user-a", "pass-a"},
-                {"C", "host-c", "user-c", "pass-c"},
-                {"B", "host-b", "user-b", "pass-b"}});
-    run();
-    EXPECT_EQ(ctx().w_host, "host-c");
-    EXPECT_EQ(ctx().w_user, "user-c");
-    EXPECT_EQ(ctx().w_pass, "pass-c");
+TEST_F(StartupTest, ServerSettingsComeFromTheLastRowByDescriptionLetterCaseAside) {
+    struct Case {
+        const char* name;
+        QList<QStringList> rows;
+        QString host;
+    };
+    const Case cases[] = {
+        {"A, C, B",
+         {{"A", "host-a", "user-a", "pass-a"},
+          {"C", "host-c", "user-c", "pass-c"},
+          {"B", "host-b", "user-b", "pass-b"}},
+         "host-c"},
+        {"capitals first",
+         {{"Vecchio server", "host-v", "user-v", "pass-v"},
+          {"listini CEDI", "host-l", "user-l", "pass-l"},
+          {"ARCHIVIO", "host-a", "user-a", "pass-a"}},
+         "host-v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db::nativeFile("c:\\plano\\dati.mdb"));
+        addSibling(c.rows);
+        run();
+        EXPECT_EQ(ctx().w_host, c.host);
+        EXPECT_EQ(ctx().w_user, QString(c.host).replace("host", "user"));
+        EXPECT_EQ(ctx().w_pass, QString(c.host).replace("host", "pass"));
+        EXPECT_EQ(ctx().ftpSettingsError, "");
+    }
 }
 
 TEST_F(StartupTest, ServerSettingsWithoutRowsKeepTheirValuesAndWithoutTheDatabaseAreEmpty) {
@@ -168,6 +188,8 @@ TEST_F(StartupTest, ServerSettingsWithoutRowsKeepTheirValuesAndWithoutTheDatabas
     EXPECT_TRUE(ctx().w_host.isEmpty());
     EXPECT_TRUE(ctx().w_user.isEmpty());
     EXPECT_TRUE(ctx().w_pass.isEmpty());
+    EXPECT_EQ(ctx().ftpSettingsError,
+              db::nativeFile("c:\\plano\\dati.mdb") + ": il file non esiste");
 }
 
 TEST_F(StartupTest, PendingOrderFilesAndVersion) {
