@@ -334,7 +334,9 @@ TEST_F(TerminalWindows, LongActionsOverADamagedDatabaseWriteNothingAndTellOnce) 
         EXPECT_EQ(count("SELECT count(*) FROM testa"), 0);
         EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 0);
         EXPECT_EQ(inventoryRows(), 0);
-        if (r.output) EXPECT_EQ(readFile(output), earlier);
+        if (r.output) {
+            EXPECT_EQ(readFile(output), earlier);
+        }
         forms::unloadAll();
         testing_go::settle();
     }
