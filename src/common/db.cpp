@@ -25,8 +25,13 @@ PreparationListener& preparationListener() {
     return listener;
 }
 
-bool hasNoTables(const platform::Database& d) {
-    return d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'").toInt() == 0;
+// Whether the file holds no table at all; nothing, with `error` set, when its schema cannot be
+// read: a damaged file is never taken for an empty one.
+std::optional<bool> hasNoTables(const platform::Database& d, QString* error) {
+    const QVariant n =
+        d.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table'", {}, error);
+    if (!n.isValid()) return std::nullopt;
+    return n.toInt() == 0;
 }
 
 // Opens a database of the program, creating a missing file with `tables`. An existing file is
@@ -42,7 +47,18 @@ std::optional<platform::Database> openOrCreate(const QString& windowsPath,
     const bool opening = !platform::Database::isOpen(file);
     auto d = platform::Database::open(file, platform::Database::Mode::CreateIfMissing, error);
     if (!d) return std::nullopt;
-    if (existed && !hasNoTables(*d)) {
+    std::optional<bool> empty = true;
+    if (existed) {
+        QString err;
+        empty = hasNoTables(*d, &err);
+        if (!empty) {
+            // nothing is made or written in a file that cannot be read
+            if (error) *error = err;
+            if (opening) platform::Database::close(file);
+            return std::nullopt;
+        }
+    }
+    if (!*empty) {
         if (!opening) return d;
         // a search is right without the indexes and the rows are no part of the store's data:
         // the database serves without them

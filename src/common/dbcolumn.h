@@ -46,12 +46,16 @@ inline QVariant number(const platform::Statement& q, int column) {
     return QVariant(QString::fromUtf8(shown));
 }
 
-// The statement's failure named after `table`, as the connection's own failures are.
+// The statement's failure named after `table`, as the connection's own failures are. A notice
+// about a damaged file stays as it is, and a failure that names a table already is not named
+// twice.
 inline QString failure(const platform::Database& db, const platform::Statement& q,
                        const QString& table) {
     const QString plain = db.file() + QStringLiteral(": ");
-    return q.error().startsWith(plain) ? db.errorText(table, q.error().mid(plain.size()))
-                                       : q.error();
+    if (!q.error().startsWith(plain)) return q.error();
+    const QString reason = q.error().mid(plain.size());
+    if (reason.startsWith(table + QStringLiteral(": "))) return q.error();
+    return db.errorText(table, reason);
 }
 
 }  // namespace dbcolumn

@@ -1,6 +1,7 @@
 #include "common/records.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 
 #include "common/cp1252.h"
@@ -123,15 +124,10 @@ bool readFile(const QString& path, QList<QByteArray>* lines, QString* error) {
 }
 
 bool writeFile(const QString& path, const QList<QByteArray>& lines, QString* error) {
-    QFile f(path);
+    // written aside and put in place only whole: a failed write leaves the earlier file as it was
+    QSaveFile f(path);
     const QByteArray content = joinLines(lines);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size() ||
-        !f.flush()) {
-        if (error) *error = platform::reason::file(f);
-        return false;
-    }
-    f.close();
-    if (f.error() != QFileDevice::NoError) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit()) {
         if (error) *error = platform::reason::file(f);
         return false;
     }

@@ -114,7 +114,8 @@ QByteArray joinLines(const QList<QByteArray>& lines);
 
 // Reads a whole file of records (false when it cannot be opened).
 bool readFile(const QString& path, QList<QByteArray>* lines, QString* error = nullptr);
-// Writes records with CR LF after each (false when it cannot be written).
+// Writes records with CR LF after each (false when it cannot be written). The file is put in
+// place only whole: on failure an earlier file stays as it was.
 bool writeFile(const QString& path, const QList<QByteArray>& lines, QString* error = nullptr);
 
 }  // namespace records

@@ -249,7 +249,7 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
     platform::Statement q(
         db, "SELECT [eanare], [codare] FROM codean WHERE [eanare] IS NOT NULL ORDER BY rowid");
     if (!q.ok()) {
-        m_error = db.errorText("codean", q.error());
+        m_error = dbcolumn::failure(db, q, QStringLiteral("codean"));
         return;
     }
     while (left > 0 && q.next()) {
@@ -281,7 +281,7 @@ FirstEanContaining::FirstEanContaining(const platform::Database& db, const QStri
                 }
             }
     }
-    if (!q.error().isEmpty()) m_error = db.errorText("codean", q.error());
+    if (!q.error().isEmpty()) m_error = dbcolumn::failure(db, q, QStringLiteral("codean"));
 }
 
 std::optional<FirstEanContaining::Found> FirstEanContaining::find(const QString& part) const {

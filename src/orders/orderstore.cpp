@@ -258,12 +258,16 @@ Line makeLine(Writer w, qint32 articoli, const QString& eanrig, const QString& d
 
 // ---- numbering ------------------------------------------------------------------------------
 
-qint32 lastOrderNumber(const platform::Database& db, qint32 year) {
-    return db.scalar("SELECT MAX([numero]) FROM testa WHERE [anno] = ?", {year}).toInt();
+qint32 lastOrderNumber(const platform::Database& db, qint32 year, QString* error) {
+    QString err;
+    const QVariant last =
+        db.scalar("SELECT MAX([numero]) FROM testa WHERE [anno] = ?", {year}, &err);
+    if (error) *error = err;
+    return err.isEmpty() ? last.toInt() : 0;
 }
 
-qint32 nextOrderNumber(const platform::Database& db, qint32 year) {
-    return lastOrderNumber(db, year) + 1;
+qint32 nextOrderNumber(const platform::Database& db, qint32 year, QString* error) {
+    return lastOrderNumber(db, year, error) + 1;
 }
 
 QString noNumeratorText(const QString& what) {

@@ -115,10 +115,11 @@ Line makeLine(Writer w, qint32 articoli, const QString& eanrig, const QString& d
 
 // ---- numbering ------------------------------------------------------------------------------
 
-// The highest order number of `year`, 0 when the year has none.
-qint32 lastOrderNumber(const platform::Database& db, qint32 year);
+// The highest order number of `year`, 0 when the year has none, or when `testa` cannot be read:
+// `error` then says why.
+qint32 lastOrderNumber(const platform::Database& db, qint32 year, QString* error = nullptr);
 // What a window proposes: the highest number + 1, 1 for an empty year. Not reserved.
-qint32 nextOrderNumber(const platform::Database& db, qint32 year);
+qint32 nextOrderNumber(const platform::Database& db, qint32 year, QString* error = nullptr);
 // What the user is told when no number can be given (`what`: "dell'ordine", "della promozione").
 QString noNumeratorText(const QString& what);
 // The highest line number of an order, 0 when it has no numbered line.

@@ -11,7 +11,10 @@
 #include <cmath>
 
 #include "articles/pricelist.h"
+#include "common/dbcolumn.h"
+#include "common/dbread.h"
 #include "common/numbers.h"
+#include "orders/orderimport.h"
 #include "orders/quickentry.h"
 #include "platform/ftp.h"
 #include "platform/paths.h"
@@ -237,7 +240,12 @@ std::optional<ImportResult> importOrderWorkbook(
     const qint32 year = req.today.year();
     OrderKey key{year, 0};
     if (req.mode == ImportMode::AddToLast) {
-        key.numero = lastOrderNumber(db, year);
+        QString err;
+        key.numero = lastOrderNumber(db, year, &err);
+        if (!err.isEmpty()) {
+            fail(error, err);
+            return std::nullopt;
+        }
         if (key.numero == 0) {
             fail(error, QStringLiteral("ATTENZIONE !!!! Nessun ordine nell'anno %1: le righe non "
                                        "sono state importate. "
@@ -245,7 +253,11 @@ std::optional<ImportResult> importOrderWorkbook(
                             .arg(year));
             return std::nullopt;
         }
-        const auto h = readHeader(db, key);
+        const auto h = readHeader(db, key, &err);
+        if (!err.isEmpty()) {
+            fail(error, err);
+            return std::nullopt;
+        }
         if (h && h->fl3ts.value_or(QString()).trimmed().compare("T", Qt::CaseInsensitive) == 0) {
             fail(error,
                  QStringLiteral(
@@ -258,75 +270,94 @@ std::optional<ImportResult> importOrderWorkbook(
     }
 
     // Rows are gathered first and written together: one line per article, in the order of its first
-    // row.
+    // row. A read that fails ends the import before anything is written: a row whose article could
+    // not be read is no unknown article.
     QVector<Line> fresh;
     QHash<qint32, int> freshIndex;       // article -> index in `fresh`
     QList<QPair<qint32, double>> added;  // packs for articles already on the order
     const int first = std::max(1, req.firstRow);
     const int last = std::min(req.lastRow, sheet->lastRow());
-    for (int row = first; row <= last; ++row) {
-        ++r.rowsRead;
-        if (progress) progress(r.rowsRead, r.lastDescription);
-        const QVariant c1 = sheet->value(row, 1);
-        const QVariant c5 = sheet->value(row, 5);
-        const double packs = packsOf(c5);
-        if (packs == 0) {
-            bool any = false;
-            for (int c = 1; c <= 5 && !any; ++c) any = sheet->value(row, c).isValid();
-            if (any) r.zeroQuantity << row;
-            continue;
-        }
-        const QString code = cellText(c1);
-        qint32 codart = 0;
-        if (code.size() <= 9) {
-            codart = num::toInt32(num::val(code)).value_or(0);
-        } else {
-            const auto found = pricelist::articleOfEan(db, eanOf(code));
-            if (!found) {
-                r.unknownEan << row;
+    {
+        dbread::Batch reads(db);
+        import::Lookup look(db);
+        platform::Statement onOrder(db,
+                                    "SELECT 1 FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? "
+                                    "AND [articoli] = ? LIMIT 1");
+        QString readError;
+        for (int row = first; row <= last && look.error().isEmpty() && readError.isEmpty(); ++row) {
+            ++r.rowsRead;
+            if (progress) progress(r.rowsRead, r.lastDescription);
+            const QVariant c1 = sheet->value(row, 1);
+            const QVariant c5 = sheet->value(row, 5);
+            const double packs = packsOf(c5);
+            if (packs == 0) {
+                bool any = false;
+                for (int c = 1; c <= 5 && !any; ++c) any = sheet->value(row, c).isValid();
+                if (any) r.zeroQuantity << row;
                 continue;
             }
-            codart = *found;
-        }
-        const QString ean = eanOf(cellText(sheet->value(row, 2)));
-        const auto article = findArticle(db, codart);
-        if (!article) {
-            r.unknownCode << row;
-            continue;
-        }
-        r.lastCodart = codart;
-        r.lastEan = ean;
-        r.lastDescription = article->desart;
-        r.imported << row;
-        if (progress) progress(r.rowsRead, r.lastDescription);
+            const QString code = cellText(c1);
+            qint32 codart = 0;
+            if (code.size() <= 9) {
+                codart = num::toInt32(num::val(code)).value_or(0);
+            } else {
+                const auto found = look.eanArticleCode(eanOf(code));
+                if (!found) {
+                    r.unknownEan << row;
+                    continue;
+                }
+                codart = *found;
+            }
+            const QString ean = eanOf(cellText(sheet->value(row, 2)));
+            const auto article = look.articleByCode(codart);
+            if (!article) {
+                r.unknownCode << row;
+                continue;
+            }
+            r.lastCodart = codart;
+            r.lastEan = ean;
+            r.lastDescription = article->desart;
+            r.imported << row;
+            if (progress) progress(r.rowsRead, r.lastDescription);
 
-        if (freshIndex.contains(codart)) {
-            Line& l = fresh[freshIndex.value(codart)];
-            l = makeLine(Writer::WorkbookImport, l.articoli, l.eanrig, l.descrizione, l.unitam,
-                         l.imballo, l.prezzo, l.iva, l.quantita + packs);
+            if (freshIndex.contains(codart)) {
+                Line& l = fresh[freshIndex.value(codart)];
+                l = makeLine(Writer::WorkbookImport, l.articoli, l.eanrig, l.descrizione, l.unitam,
+                             l.imballo, l.prezzo, l.iva, l.quantita + packs);
+                l.desgru = article->desgru;
+                l.bflag1 = l.bflag2 = l.bflag3 = 0;
+                l.desfor = QStringLiteral(" ");
+                l.bdator = req.today;
+                continue;
+            }
+            if (req.mode == ImportMode::AddToLast) {
+                onOrder.bind(1, key.anno);
+                onOrder.bind(2, key.numero);
+                onOrder.bind(3, codart);
+                if (onOrder.next()) {
+                    onOrder.reset();
+                    added << qMakePair(codart, packs);
+                    continue;
+                }
+                if (!onOrder.error().isEmpty()) {
+                    readError = dbcolumn::failure(db, onOrder, QStringLiteral("movimenti"));
+                    break;
+                }
+            }
+            Line l =
+                makeLine(Writer::WorkbookImport, codart, ean, article->desart, QStringLiteral("CT"),
+                         article->imbart, article->przart, article->ivart, packs);
             l.desgru = article->desgru;
             l.bflag1 = l.bflag2 = l.bflag3 = 0;
             l.desfor = QStringLiteral(" ");
             l.bdator = req.today;
-            continue;
+            freshIndex.insert(codart, int(fresh.size()));
+            fresh << l;
         }
-        if (req.mode == ImportMode::AddToLast &&
-            db.scalar("SELECT count(*) FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ? AND "
-                      "[articoli] = ?",
-                      {key.anno, key.numero, codart})
-                    .toInt() > 0) {
-            added << qMakePair(codart, packs);
-            continue;
+        if (!import::endReads(reads, look, &readError) || !readError.isEmpty()) {
+            fail(error, readError);
+            return std::nullopt;
         }
-        Line l =
-            makeLine(Writer::WorkbookImport, codart, ean, article->desart, QStringLiteral("CT"),
-                     article->imbart, article->przart, article->ivart, packs);
-        l.desgru = article->desgru;
-        l.bflag1 = l.bflag2 = l.bflag3 = 0;
-        l.desfor = QStringLiteral(" ");
-        l.bdator = req.today;
-        freshIndex.insert(codart, int(fresh.size()));
-        fresh << l;
     }
 
     if (r.imported.isEmpty()) return r;  // nothing valid: no order, no line

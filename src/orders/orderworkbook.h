@@ -92,8 +92,9 @@ struct ImportResult {
 // leading number with "," or "." as decimal point. Column 1 of up to 9 characters is an article
 // code, a longer one an EAN (all digits: zeros in front up to 13). A new order is written with its
 // first line, so nothing valid writes no order. Add mode refuses a year without orders and an order
-// already transmitted. Nothing, with `error` set, when the workbook cannot be read or nothing can
-// be written; rows already read are then not written either.
+// already transmitted. Nothing, with `error` set, when the workbook cannot be read, a read of the
+// database fails (a row whose article could not be read is no unknown code) or nothing can be
+// written; rows already read are then not written either.
 std::optional<ImportResult> importOrderWorkbook(
     const platform::Database& db, const ImportRequest& request, QString* error = nullptr,
     const std::function<void(int rowsRead, const QString&)>& progress = {});

@@ -22,6 +22,8 @@ struct Reason {
     const char* text;
 };
 constexpr Reason kReasons[] = {
+    // a failure without SQLite's code: the driver's own (a connection that is not open)
+    {SQLITE_OK, "errore del collegamento al database"},
     {SQLITE_ERROR, "errore nell'istruzione SQL"},
     {SQLITE_INTERNAL, "errore interno del motore del database"},
     {SQLITE_PERM, "accesso al file negato"},
@@ -188,10 +190,11 @@ QString damageAdvice() {
 
 QString noticeOf(const QString& file, int code, const QString& english) {
     if ((code & 0xff) == SQLITE_IOERR)
-        return QObject::tr(
-                   "Il database %1 non si può leggere dal disco (%2). Controllare il disco; se "
-                   "l'errore si ripete, ripristinare l'ultima copia di backup.")
-            .arg(file, sqliteReason(code, english));
+        return Database::noticeSubject(file) +
+               QObject::tr(
+                   " non si può leggere dal disco (%1). Controllare il disco; se l'errore si "
+                   "ripete, ripristinare l'ultima copia di backup.")
+                   .arg(sqliteReason(code, english));
     return Database::damageNotice(file, sqliteReason(code, english));
 }
 
@@ -229,6 +232,18 @@ QString openReason(const QString& file, const QSqlError& e, int sysErrno, bool w
     return sqliteReason(code, englishOf(e));
 }
 
+// Why the existing file `fi` cannot serve a connection of `mode`, as far as the file system tells
+// before SQLite is asked; empty when it can. SQLite would make a missing file anew, and fail on a
+// folder only at the first statement with a vague reason.
+QString fileProblem(const QFileInfo& fi, Database::Mode mode) {
+    if (!fi.exists()) return QObject::tr("il file non esiste");
+    if (fi.isDir()) return QObject::tr("è una cartella, non un file di database");
+    if (!fi.isReadable()) return QObject::tr("il file non è leggibile (permessi)");
+    if (mode != Database::Mode::ReadOnly && !fi.isWritable())
+        return QObject::tr("il file è in sola lettura");
+    return {};
+}
+
 int systemErrno(const QSqlDatabase& db) {
     const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return 0;
@@ -252,11 +267,16 @@ QString sqliteReason(int code, const QString& english) {
                                        : english.trimmed();
 }
 
+QString Database::noticeSubject(const QString& file) {
+    return QObject::tr("Il database %1").arg(file);
+}
+
 QString Database::damageNotice(const QString& file, const QString& reason) {
-    return QObject::tr(
-               "Il database %1 è danneggiato (%2): non si può leggere per intero, e quanto se ne "
-               "legge sarebbe incompleto. %3")
-        .arg(file, reason, damageAdvice());
+    return noticeSubject(file) +
+           QObject::tr(
+               " è danneggiato (%1): non si può leggere per intero, e quanto se ne legge sarebbe "
+               "incompleto. %2")
+               .arg(reason, damageAdvice());
 }
 
 void Database::setTroubleListener(TroubleListener listener) {
@@ -266,7 +286,7 @@ void Database::setTroubleListener(TroubleListener listener) {
 QString Database::failure(int code, const QString& english, const QString& table) const {
     if (!isTrouble(code)) return errorText(table, sqliteReason(code, english));
     const QString notice = noticeOf(m_file, code, english);
-    if (troubleListener()) troubleListener()(notice);
+    if (troubleListener()) troubleListener()(m_file, notice);
     return notice;
 }
 
@@ -300,16 +320,11 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         removeConnection(gridConnectionName(name));
     }
     const QFileInfo fi(abs);
-    if (!fi.exists()) {
-        if (mode != Mode::CreateIfMissing) return fail(QObject::tr("il file non esiste"));
+    if (!fi.exists() && mode == Mode::CreateIfMissing) {
         if (!QDir().mkpath(fi.absolutePath()))
             return fail(QObject::tr("impossibile creare la cartella"));
-    } else {
-        // SQLite would fail on a folder only at the first statement, with a vague reason
-        if (fi.isDir()) return fail(QObject::tr("è una cartella, non un file di database"));
-        if (!fi.isReadable()) return fail(QObject::tr("il file non è leggibile (permessi)"));
-        if (mode != Mode::ReadOnly && !fi.isWritable())
-            return fail(QObject::tr("il file è in sola lettura"));
+    } else if (const QString problem = fileProblem(fi, mode); !problem.isEmpty()) {
+        return fail(problem);
     }
     {
         const bool writes = mode != Mode::ReadOnly;
@@ -357,7 +372,7 @@ void Database::closeAll() {
         if (name.startsWith("db:")) removeConnection(name);
 }
 
-QSqlDatabase Database::gridHandle() const {
+QSqlDatabase Database::gridHandle(QString* error) const {
     const QString name = gridConnectionName(m_name);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase grid = QSqlDatabase::database(name, false);
@@ -367,8 +382,18 @@ QSqlDatabase Database::gridHandle() const {
         grid.setDatabaseName(m_file);
         grid.setConnectOptions(connectOptions(m_readOnly));
     }
+    // the file may have gone or changed since this connection's own was opened: it is never made
+    // anew, and the reason is the true one
+    const Mode mode = m_readOnly ? Mode::ReadOnly : Mode::OpenExisting;
+    if (const QString problem = fileProblem(QFileInfo(m_file), mode); !problem.isEmpty()) {
+        if (error) *error = errorText({}, problem);
+        return QSqlDatabase::database(name, false);
+    }
     QSqlDatabase grid = QSqlDatabase::database(name, true);
-    if (grid.isOpen()) registerFunctions(grid, false);
+    if (grid.isOpen())
+        registerFunctions(grid, false);
+    else if (error)
+        *error = errorText({}, openReason(m_file, grid.lastError(), 0, !m_readOnly));
     return grid;
 }
 

@@ -53,8 +53,9 @@ public:
     // A second connection to the same file, for queries that stay open while the user works
     // (grids that fetch their rows as they scroll). Such a query holds the snapshot it started
     // on; on the connection of handle() that would keep this program from writing once another
-    // instance had written. Opened on first use; only for reading.
-    QSqlDatabase gridHandle() const;
+    // instance had written. Opened on first use; only for reading. When it cannot be opened (the
+    // file gone or unreadable since), it is returned closed and `error` says why, in Italian.
+    QSqlDatabase gridHandle(QString* error = nullptr) const;
     QString file() const { return m_file; }
     bool readOnly() const { return m_readOnly; }
 
@@ -89,10 +90,14 @@ public:
     // The notice of a damaged database `file`: what is wrong (`reason`), that a backup copy of it
     // is no use, and what to do instead.
     static QString damageNotice(const QString& file, const QString& reason);
+    // How every notice about `file` begins ("Il database <file>"): a text that holds it has told
+    // the user about that file.
+    static QString noticeSubject(const QString& file);
     // The windows' ear for damaged or unreadable databases: every failure() that finds the file
-    // damaged calls it with the notice, whichever window or load ran the statement, so that a
-    // caller that drops an error still cannot leave the user reading partial data unaware.
-    using TroubleListener = std::function<void(const QString& notice)>;
+    // damaged calls it with the file and the notice, whichever window or load ran the statement,
+    // so that a caller that drops an error still cannot leave the user reading partial data
+    // unaware.
+    using TroubleListener = std::function<void(const QString& file, const QString& notice)>;
     static void setTroubleListener(TroubleListener listener);
 
 private:

@@ -11,7 +11,13 @@ bool QueryModel::run(const Database& db, const QString& sql, const QVariantList&
                      QString* error) {
     m_db = db;
     m_failure.clear();
-    QSqlQuery query(db.gridHandle());
+    const QSqlDatabase grid = db.gridHandle(&m_failure);
+    if (!m_failure.isEmpty()) {
+        clear();
+        if (error) *error = m_failure;
+        return false;
+    }
+    QSqlQuery query(grid);
     query.setForwardOnly(false);  // the model needs to move back; rows are still read as needed
     bool ok = query.prepare(sql);
     if (ok) {

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 
 #include "common/cp1252.h"
+#include "common/dbcolumn.h"
 #include "common/numbers.h"
 #include "platform/reasons.h"
 #include "terminals/layouts.h"
@@ -39,8 +41,9 @@ ArticleFileResult writeArticleFile(
         r.error = QStringLiteral("%1: impossibile creare la cartella").arg(nativePath);
         return r;
     }
-    QFile file(nativePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // written aside and put in place only whole: a failed run leaves the earlier file as it was
+    QSaveFile file(nativePath);
+    if (!file.open(QIODevice::WriteOnly)) {
         r.error = nativePath + QStringLiteral(": ") + platform::reason::file(file);
         return r;
     }
@@ -50,7 +53,7 @@ ArticleFileResult writeArticleFile(
                           "FROM codean e JOIN articolo a ON a.[codart] = coalesce(e.[codare], 0) "
                           "WHERE upper(a.[tipges]) = 'M' ORDER BY e.[eanare], e.rowid");
     if (!q.ok()) {
-        r.error = db.errorText("codean", q.error());
+        r.error = dbcolumn::failure(db, q, QStringLiteral("codean"));
         return r;
     }
     // each record is made of the row's bytes as it is read: text that is ASCII in UTF-8 is
@@ -76,7 +79,7 @@ ArticleFileResult writeArticleFile(
                                               "0", QByteArray::number(code)});
     }
     if (!q.error().isEmpty()) {
-        r.error = db.errorText("codean", q.error());
+        r.error = dbcolumn::failure(db, q, QStringLiteral("codean"));
         return r;
     }
     ArticleFileProgress p;
@@ -95,11 +98,10 @@ ArticleFileResult writeArticleFile(
             progress(p);
         }
     }
-    if (file.write(out) != out.size() || !file.flush()) {
+    if (file.write(out) != out.size() || !file.commit()) {
         r.error = nativePath + QStringLiteral(": ") + platform::reason::file(file);
         return r;
     }
-    file.close();
     r.written = p.done;
     return r;
 }

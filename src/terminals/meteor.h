@@ -37,7 +37,7 @@ struct ArticleFileResult {
 // Writes the article file at `nativePath` (folder made, any file there replaced): one record per
 // `codean` row of a warehouse article ("M", any case), by EAN then row; a missing `codare` is
 // code 0, missing fields are blank or 0. `progress` gets the total first (done 0), then each
-// record.
+// record. The file is put in place only whole: on an error an earlier file stays as it was.
 ArticleFileResult writeArticleFile(
     const platform::Database& db, const QString& nativePath,
     const std::function<void(const ArticleFileProgress&)>& progress = {});

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlQuery>
 
 #include "common/dates.h"
@@ -109,8 +110,9 @@ bool writeArticleFile(const platform::Database& db, const QString& nativePath, i
     if (articles) *articles = 0;
     if (!QDir().mkpath(QFileInfo(nativePath).absolutePath()))
         return fail(error, QStringLiteral("%1: impossibile creare la cartella").arg(nativePath));
-    QFile file(nativePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // written aside and put in place only whole: a failed run leaves the earlier file as it was
+    QSaveFile file(nativePath);
+    if (!file.open(QIODevice::WriteOnly))
         return fail(error, nativePath + ": " + platform::reason::file(file));
 
     ArticleFileProgress p;
@@ -155,9 +157,8 @@ bool writeArticleFile(const platform::Database& db, const QString& nativePath, i
         }
         if (!db.finished(*q, &err)) return fail(error, err);
     }
-    if (file.write(out) != out.size() || !file.flush())
+    if (file.write(out) != out.size() || !file.commit())
         return fail(error, nativePath + ": " + platform::reason::file(file));
-    file.close();
     if (articles) *articles = p.count;
     return true;
 }

@@ -56,8 +56,8 @@ struct ArticleFileProgress {
 };
 // Writes the article file at `nativePath` (folder made, any file there replaced): one record per
 // warehouse article ("M", any case) by code, then one per EAN of such an article by EAN. Returns
-// false with `error` set when the file cannot be written or the tables read; `articles` gets the
-// number of article lines.
+// false with `error` set when the file cannot be written or the tables read, and an earlier file
+// then stays as it was; `articles` gets the number of article lines.
 bool writeArticleFile(const platform::Database& db, const QString& nativePath, int* articles,
                       QString* error,
                       const std::function<void(const ArticleFileProgress&)>& progress = {});

@@ -280,6 +280,22 @@ TEST_F(Databases, AFileThatIsNoDatabaseIsReportedAndKept) {
         EXPECT_EQ(readFile(file), junk);
         ASSERT_TRUE(QFile::remove(file));
 
+        // a database whose schema cannot be read is no empty one: nothing is made in it
+        ASSERT_TRUE(c.open(&err).has_value()) << err.toStdString();
+        platform::Database::closeAll();
+        QByteArray damaged = readFile(file);
+        damaged.replace(100, 400, QByteArray(400, '\xA5'));
+        writeFile(file, damaged);
+        QFile::remove(file + "-wal");
+        QFile::remove(file + "-shm");
+        err.clear();
+        EXPECT_FALSE(c.open(&err).has_value());
+        EXPECT_TRUE(err.contains(file)) << err.toStdString();
+        EXPECT_TRUE(err.contains("danneggiato")) << err.toStdString();
+        EXPECT_EQ(readFile(file), damaged);
+        platform::Database::closeAll();
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + suffix);
+
         // a folder where the file should be
         ASSERT_TRUE(QDir().mkpath(file));
         err.clear();

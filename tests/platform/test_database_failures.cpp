@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <csignal>
@@ -26,10 +27,10 @@ using platform::Database;
 namespace {
 
 // SQLite's English reasons, none of which a clerk should meet.
-const char* const kEnglish[] = {"database is locked",      "disk image is malformed",
-                                "unable to open database", "disk I/O error",
-                                "file is not a database",  "database or disk is full",
-                                "readonly database",       "non è un database valido"};
+const char* const kEnglish[] = {
+    "database is locked", "disk image is malformed",  "unable to open database",
+    "disk I/O error",     "file is not a database",   "database or disk is full",
+    "readonly database",  "non è un database valido", "not an error"};
 
 void expectItalian(const QString& text) {
     for (const char* english : kEnglish)
@@ -267,7 +268,10 @@ TEST_F(DatabaseFailures, ADamagedTableIsNamedNeverReadShort) {
     tableOf400(file);
     testing_go::damageTable(file, "articolo");
     QStringList heard;
-    Database::setTroubleListener([&](const QString& notice) { heard << notice; });
+    Database::setTroubleListener([&](const QString& damaged, const QString& notice) {
+        EXPECT_EQ(damaged, file);
+        heard << notice;
+    });
     QString err;
     auto d = Database::open(file, Database::Mode::OpenExisting, &err);
     ASSERT_TRUE(d) << err.toStdString();  // the damage lies past what opening reads
@@ -308,6 +312,34 @@ TEST_F(DatabaseFailures, ADamagedTableIsNamedNeverReadShort) {
     while (st.next()) {
     }
     EXPECT_TRUE(st.error().contains("è danneggiato")) << st.error().toStdString();
+}
+
+TEST_F(DatabaseFailures, AGridOpenedOnceTheFileHasGoneSaysWhyAndMakesNoFile) {
+    const QString file = root() + "/dati.db";
+    const struct {
+        const char* name;
+        std::function<void()> change;  // done while the program's connection stays open
+        const char* says;
+    } rows[] = {
+        {"removed", [] {}, "il file non esiste"},
+        {"a folder in its place", [&] { QDir().mkpath(file); }, "è una cartella"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Database d = tableOf400(file);
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + suffix);
+        row.change();
+        platform::QueryModel grid;
+        QString err;
+        EXPECT_FALSE(grid.run(d, "SELECT codart, desart FROM articolo", {}, &err));
+        EXPECT_EQ(grid.rowCount(), 0);
+        EXPECT_TRUE(err.startsWith(file + ": ")) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(row.says))) << err.toStdString();
+        expectItalian(err);
+        EXPECT_FALSE(QFileInfo(file).isFile());  // no empty database made in its place
+        Database::closeAll();
+        QDir(file).removeRecursively();
+    }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ void ReceptionWindow::formLoad() {
 
 void ReceptionWindow::loadStarts() {
     m_Cmd_ric->setEnabled(false);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    msg::paintDuringAction();
 }
 
 void ReceptionWindow::loadRefused() { m_Cmd_ric->setEnabled(true); }

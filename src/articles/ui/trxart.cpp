@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 
 using widgets::named;
@@ -69,7 +70,7 @@ cooperative::Result TrxArt::load(const platform::Database& db, const QString& fi
             m_ProgressBar1->setValue(cooperative::progressValue(line, lines));
             m_Label6->setText(code);
             m_Label7->setText(description);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            msg::paintDuringAction();
         });
     m_ProgressBar1->hide();
     return r;

@@ -14,11 +14,55 @@ namespace msg {
 namespace {
 Answerer g_answerer;
 InputAnswerer g_input;
-QStringList g_notices;  // database notices waiting for the end of the action
+// A database's notice waiting for the end of the action, one per file: a damaged file fails
+// statement after statement, each with SQLite's words of its own.
+struct Notice {
+    QString file;
+    QString text;
+};
+QList<Notice> g_notices;
+QStringList g_told;  // the files that a box of the running action told about
+bool g_endPosted = false;
+int g_inAction = 0;  // a long action paints, or waits on a box: it has not ended
+bool g_endMissed = false;
 
-void showNotices() {
-    for (const QString& text : std::exchange(g_notices, {})) show(text, Icon::Critical);
+void endOfAction();
+
+// The action's end is seen once the program is back in its event loop with nothing of the action
+// running: a zero timer fires there.
+void awaitEndOfAction() {
+    if (g_endPosted) return;
+    g_endPosted = true;
+    QTimer::singleShot(0, qApp, &endOfAction);
 }
+
+void endOfAction() {
+    g_endPosted = false;
+    if (g_inAction > 0) {
+        // the timer fired while the action painted or waited on a box: it ends later
+        g_endMissed = true;
+        return;
+    }
+    for (const Notice& n : std::exchange(g_notices, {})) {
+        if (g_told.contains(n.file)) continue;
+        // what fails again while the box is open has been told
+        g_told << n.file;
+        show(n.text, Icon::Critical);
+    }
+    g_told.clear();
+}
+
+// Counts a stretch that belongs to the running action; when the action's end was looked for
+// meanwhile, it is looked for again.
+class InAction {
+public:
+    InAction() { ++g_inAction; }
+    ~InAction() {
+        if (--g_inAction == 0 && std::exchange(g_endMissed, false)) awaitEndOfAction();
+    }
+    InAction(const InAction&) = delete;
+    InAction& operator=(const InAction&) = delete;
+};
 
 QMessageBox::Icon qtIcon(Icon i) {
     switch (i) {
@@ -76,12 +120,23 @@ std::unique_ptr<QMessageBox> makeBox(const Request& r) {
 }
 
 Answer box(const Request& r) {
-    // a window that reports the failure itself has said what the notice would
-    g_notices.removeIf([&](const QString& notice) { return r.text.contains(notice); });
+    // a window that reports the failure itself has said what the notice would, for the rest of
+    // the action
+    g_notices.removeIf([&](const Notice& n) {
+        if (!r.text.contains(platform::Database::noticeSubject(n.file))) return false;
+        g_told << n.file;
+        awaitEndOfAction();
+        return true;
+    });
     if (g_answerer) return g_answerer(r);
     const auto buttons = buttonsOf(r.buttons);
     const std::unique_ptr<QMessageBox> mb = makeBox(r);
-    const auto clicked = static_cast<QMessageBox::StandardButton>(mb->exec());
+    QMessageBox::StandardButton clicked;
+    {
+        // the box's own event loop is no end of the action that shows it
+        const InAction waiting;
+        clicked = static_cast<QMessageBox::StandardButton>(mb->exec());
+    }
     for (const auto& b : buttons)
         if (b.first == clicked) return b.second;
     // closed with Esc or the title bar: the cancelling answer of the set
@@ -110,11 +165,18 @@ bool input(const QString& prompt, const QString& title, QString* value) {
 
 void tellDatabaseTrouble() {
     db::setOpenFailureTeller([](const QString& text) { show(text, Icon::Critical); });
-    platform::Database::setTroubleListener([](const QString& notice) {
-        if (g_notices.contains(notice)) return;
-        if (g_notices.isEmpty()) QTimer::singleShot(0, qApp, &showNotices);
-        g_notices << notice;
+    platform::Database::setTroubleListener([](const QString& file, const QString& notice) {
+        if (g_told.contains(file)) return;
+        for (const Notice& n : std::as_const(g_notices))
+            if (n.file == file) return;
+        g_notices << Notice{file, notice};
+        awaitEndOfAction();
     });
+}
+
+void paintDuringAction() {
+    const InAction painting;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void setAnswerer(Answerer a) { g_answerer = std::move(a); }

@@ -35,7 +35,7 @@ void showDatabasePreparation() {
             return;
         }
         // each index is one long statement: the window is painted before it starts
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        msg::paintDuringAction();
     });
 }
 

@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "common/ui/forms.h"
+#include "common/ui/msgbox.h"
 
 namespace ui {
 
@@ -101,12 +102,12 @@ void paintBeforeWork(QWidget* w) {
     QElapsedTimer waited;
     waited.start();
     while (w->isVisible() && !(window && window->isExposed()) && waited.elapsed() < 2000) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        msg::paintDuringAction();
         QThread::msleep(5);
         window = w->window()->windowHandle();
     }
     w->repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    msg::paintDuringAction();
 }
 
 int textWidth(const QWidget* w, const QString& text) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/context.h"
+#include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 #include "downloads/ui/pictures.h"
 
@@ -96,7 +97,7 @@ void DownloadForm::status(const QString& text) {
 
 void DownloadForm::keepPainting() {
     if (m_painted.isValid() && m_painted.elapsed() < 40) return;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    msg::paintDuringAction();
     m_painted.start();
 }
 

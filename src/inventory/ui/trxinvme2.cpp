@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/context.h"
+#include "common/ui/msgbox.h"
 #include "common/ui/widgets.h"
 
 namespace {
@@ -43,11 +44,10 @@ void Trxinvme2::runEnded(bool completed) {
 }
 
 inventory::AcquireResult Trxinvme2::acquire(const QByteArray& content, int anno, int mese) {
-    return inventory::acquireFromMain(
-        inventory::MainVariant::Eacq, inventory::CountLayout::Eacq, content, anno, mese,
-        [this](int value) {
-            // a long file would carry the value past the bar's end
-            m_ProgressBar1->setValue(qBound(0, value, kBarMaximum));
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+    return inventory::acquireFromMain(inventory::MainVariant::Eacq, inventory::CountLayout::Eacq,
+                                      content, anno, mese, [this](int value) {
+                                          // a long file would carry the value past the bar's end
+                                          m_ProgressBar1->setValue(qBound(0, value, kBarMaximum));
+                                          msg::paintDuringAction();
+                                      });
 }

@@ -306,7 +306,7 @@ bool art16t::elabora_ravo(const QString& path) {
             m_ProgressBar1->setValue(value);
             // the bar moves while the import runs; the user's input waits for its end
             if (painted.elapsed() >= 50) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                msg::paintDuringAction();
                 painted.restart();
             }
         });

@@ -59,8 +59,7 @@ void Ord06a::ok() {
         &articles, &error, [&](const terminals::telxon::ArticleFileProgress& p) {
             m_ProgressBar1->setValue(p.bar);
             if (p.articlePass) m_Label4->setText(QString::number(p.count));
-            if (++rows % 256 == 0)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (++rows % 256 == 0) msg::paintDuringAction();
         });
     if (!written) {
         msg::show(QStringLiteral("Impossibile scrivere il file degli articoli: ") + error,

@@ -46,8 +46,7 @@ void Ord06b::run() {
             }
             m_ProgressBar1->setValue(p.bar);
             m_elabw->setText(QString::number(p.done));
-            if (p.done % 256 == 0)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (p.done % 256 == 0) msg::paintDuringAction();
         });
     m_ProgressBar1->hide();
     if (!r.ok()) {

@@ -48,8 +48,7 @@ void Ord06c::run() {
         [this](const terminals::meteor::ListProgress& p) {
             m_elabw->setText(QString::number(p.done));
             m_ProgressBar1->setValue(p.bar);
-            if (p.done % 256 == 0)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (p.done % 256 == 0) msg::paintDuringAction();
         },
         &lastEan);
     ctx().w_ean = QString::fromLatin1(lastEan);

@@ -90,7 +90,9 @@ void AcquisitionWindow::proposeOrder(const platform::Database& db) {
     ModuleContext& c = ctx();
     m_annow->setText(QString::number(clock_::today().year()));
     c.w_anno = m_annow->text().toInt();
-    m_numerow->setText(QString::number(orders::nextOrderNumber(db, c.w_anno)));
+    QString error;
+    m_numerow->setText(QString::number(orders::nextOrderNumber(db, c.w_anno, &error)));
+    if (!error.isEmpty()) msg::show(error, msg::Icon::Critical);
     c.w_numero = m_numerow->text().toInt();
 }
 
@@ -102,7 +104,7 @@ void AcquisitionWindow::startRun(QWidget* button) {
 
 void AcquisitionWindow::showProgress(int shown) {
     m_ProgressBar1->setValue(shown);
-    if (++m_paints % 64 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (++m_paints % 64 == 0) msg::paintDuringAction();
 }
 
 void AcquisitionWindow::clearWorkBoxes() {

@@ -98,7 +98,12 @@ void Trxtelex::primoLibero() {
     ModuleContext& c = ctx();
     const auto db = db::mainOrTell();
     if (!db) return;
-    const qint32 last = orders::lastOrderNumber(*db, c.w_anno);
+    QString error;
+    const qint32 last = orders::lastOrderNumber(*db, c.w_anno, &error);
+    if (!error.isEmpty()) {
+        msg::show(error, msg::Icon::Critical);
+        return;
+    }
     if (last > 0) m_numerow->setText(QString::number(last + 1));
     c.w_numero = m_numerow->text().toInt();
 }

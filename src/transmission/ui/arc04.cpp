@@ -143,7 +143,7 @@ void arc04::importa() {
         *d, *order, *year, c.w_listino,
         [this](int position) {
             m_ProgressBar1->setValue(position);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            msg::paintDuringAction();
         },
         &error);
     if (!key) {

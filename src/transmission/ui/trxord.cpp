@@ -438,7 +438,7 @@ void trxord::printDocument(bool manual) {
     transmission::printOrderDocument(
         job, doc->header, doc->rows, transmission::FirmTexts::fromSettings(),
         manual ? transmission::DocumentVariant::Manual : transmission::DocumentVariant::Pdf,
-        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        &msg::paintDuringAction);
     scrivi_stato(QStringLiteral("ho stampato gli articoli  "));
     const platform::PdfNotice notice = (manual ? ownPrinter : m_PDFCreator1).print(job);
     scrivi_stato(manual

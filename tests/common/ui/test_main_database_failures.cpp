@@ -13,11 +13,13 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/forms.h"
+#include "common/ui/msgbox.h"
 #include "downloads/ui/trxlis.h"
 #include "downloads/ui/trxlis2.h"
 #include "shell/ui/cli01.h"
 #include "shell/ui/sed03.h"
 #include "support/articles_data.h"
+#include "support/damage.h"
 #include "support/fixture.h"
 
 namespace {
@@ -104,7 +106,7 @@ protected:
                  ASSERT_TRUE(f);
                  QTest::mouseClick(button(f, "Command2"), Qt::LeftButton);
              },
-             nullptr},
+             "testa"},
             {"promotion articles", {}, [] { forms::show<TrxLis2>()->aggiorna_loc(); }, "codean"},
             {"wholesaler offers", {}, [] { forms::show<TrxLis>()->quarenzoJUX(); }, nullptr},
         };
@@ -146,6 +148,46 @@ TEST_F(MainDatabaseFailures, ATableThatCannotBeReadIsToldNotTakenForEmpty) {
         p.act();
         expectOneCriticalBox(p.table);
     }
+}
+
+TEST_F(MainDatabaseFailures, ADamagedFileIsToldOnceForEachAction) {
+    freshStore();
+    {
+        const platform::Database d = articles_test::mainDb();
+        platform::Transaction t(d);
+        for (int code = 100; code < 500; ++code)
+            articles_test::addArticle(d, {.codart = code, .desart = "ARTICOLO"});
+        ASSERT_TRUE(t.commit());
+    }
+    testing_go::damageTable(file(), "articolo");
+    const auto d = db::main();
+    ASSERT_TRUE(d);
+    auto readAll = [&] {
+        QString error;
+        EXPECT_TRUE(d->all("SELECT * FROM articolo ORDER BY codart", {}, &error).isEmpty());
+        return error;
+    };
+
+    // a long action meets the damage again and again while it paints: one notice, at its end
+    boxes.clear();
+    for (int i = 0; i < 5; ++i) {
+        readAll();
+        msg::paintDuringAction();
+    }
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join("\n---\n").toStdString();
+    expectOneCriticalBox("danneggiato");
+
+    // an action that says it in a box of its own: that box alone, also when the file fails again
+    // after it (a repaint under the box)
+    boxes.clear();
+    msg::show(QStringLiteral("Impossibile leggere: ") + readAll(), msg::Icon::Critical);
+    readAll();
+    expectOneCriticalBox("Impossibile leggere");
+
+    // the next action is told again
+    boxes.clear();
+    readAll();
+    expectOneCriticalBox("danneggiato");
 }
 
 }  // namespace

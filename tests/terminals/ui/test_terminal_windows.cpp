@@ -3,14 +3,21 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 
+#include "common/db.h"
 #include "common/ui/forms.h"
+#include "inventory/storerecord.h"
 #include "platform/printer.h"
 #include "platform/settings.h"
+#include "support/xlsx.h"
 #include "terminals/terminals_fixture.h"
 #include "terminals/ui/terminal_windows_fixture.h"
 
@@ -94,24 +101,6 @@ TEST_F(TelxonWindow, BoxesAreCheckedAndTheYearBoxDecides) {
     click(f, "Command1");
     testing_go::settle();
     EXPECT_TRUE(orders::headerExists(*db, {2025, 1}));
-}
-
-TEST_F(TelxonWindow, ACodeThatCannotBeReadWritesNoOrder) {
-    const QByteArray late = damagedEan();
-    const QString file = orderFile("80012345678900004\r\n" + late + "0001\r\n");
-    Form* f = forms::showWindow("Trxtelex");
-    ASSERT_TRUE(f);
-    boxes.clear();
-    click(f, "Command1");
-    testing_go::settle();
-    ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join("\n").toStdString();
-    EXPECT_EQ(boxes.shown().first().icon, msg::Icon::Critical);
-    EXPECT_TRUE(boxes.last().contains(db->file() + " è danneggiato")) << boxes.last().toStdString();
-    // no order, least of all one whose line stands for the unread code as article 999999
-    EXPECT_EQ(count("SELECT count(*) FROM testa"), 0);
-    EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 0);
-    EXPECT_TRUE(forms::loadedWindow("Trxtelex"));
-    EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST_F(TelxonWindow, EmptyFileWritesNothing) {
@@ -231,6 +220,129 @@ TEST_F(C8000Window, AddingRefusesOrderZeroAndTransmittedOrders) {
         forms::unloadWindow("trxc8000");
         testing_go::settle();
     }
+}
+
+// ---- a damaged database
+// ---------------------------------------------------------------------------
+
+// Each long action over a database whose `codean` has damaged pages, with a file of many codes on
+// them: it writes nothing, keeps its earlier output file whole, and says so in one box.
+TEST_F(TerminalWindows, LongActionsOverADamagedDatabaseWriteNothingAndTellOnce) {
+    const QByteArray late = damagedEan();
+    ASSERT_TRUE(db);
+    const qint64 lastCode = late.toLongLong();
+    // codes of the damaged pages, in turn: enough lines for the windows to paint many times
+    auto codes = [&](int lines, const std::function<QByteArray(const QByteArray&)>& record) {
+        QByteArray bytes = record("8001234567890") + "\r\n";
+        for (int i = 0; i < lines; ++i)
+            bytes += record(QByteArray::number(lastCode - i % 40)) + "\r\n";
+        return bytes;
+    };
+    const QByteArray earlier = "file di una volta precedente\r\n";
+    const QString inventoryFile = native("c:\\Telxon\\Dati\\Inv00123.DAT");
+    auto inventoryRows = [] {
+        const auto inv = db::inventory();
+        return inv ? inv->scalar("SELECT count(*) FROM inventario").toInt() : -1;
+    };
+    struct Row {
+        const char* name;
+        const char* window;
+        std::function<void()> before;
+        std::function<void(Form*)> act;
+        const char* output;  // a file the action writes, there before it: stays as it was
+    };
+    const Row rows[] = {
+        {"Telxon order", "Trxtelex",
+         [&] {
+             dataFile("c:\\Telxon\\Dati\\Ord00809.DAT",
+                      codes(3000, [](const QByteArray& c) { return c + "0001"; }));
+         },
+         [](Form* f) { click(f, "Command1"); }, nullptr},
+        {"PDT3100 order", "trxpdt3100",
+         [&] {
+             dataFile("c:\\PDT3100\\dati.txt", codes(3000, [](const QByteArray& c) {
+                          return QByteArray(17, '-') + c.leftJustified(13, ' ') + "1";
+                      }));
+         },
+         [](Form* f) { click(f, "Command1"); }, nullptr},
+        {"METEOR order", "trxmetex",
+         [&] {
+             dataFile("c:\\meteor\\eacq.dat", codes(3000, [](const QByteArray& c) {
+                          return c.leftJustified(35, ' ') + "00001";
+                      }));
+         },
+         [](Form* f) { click(f, "Command1"); }, nullptr},
+        {"workbook import", "lis06b",
+         [&] {
+             QJsonArray cells;
+             for (int i = 0; i < 600; ++i) {
+                 cells << QJsonArray{i + 1, 1, QString::number(lastCode - i % 40)}
+                       << QJsonArray{i + 1, 5, 2};
+             }
+             cells << QJsonArray{601, 1, "10"} << QJsonArray{601, 5, 1};
+             testing_go::makeXlsx(
+                 native("c:\\omba\\ordine.xlsx"),
+                 {{"sheets", QJsonArray{QJsonObject{{"name", "Foglio1"}, {"cells", cells}}}}});
+         },
+         [](Form* f) {
+             auto* files = child<QListWidget>(f, "File1");
+             const QList<QListWidgetItem*> named =
+                 files->findItems("ordine.xlsx", Qt::MatchExactly);
+             ASSERT_EQ(named.size(), 1);
+             QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                               files->visualItemRect(named.first()).center());
+             click(f, "Command4");
+         },
+         nullptr},
+        {"METEOR article file",
+         "Ord06b",
+         {},
+         [](Form* f) { click(f, "Command1"); },
+         "c:\\meteor\\articoli.dat"},
+        {"Telxon article file",
+         "Ord06a",
+         {},
+         [](Form* f) { click(f, "Command1"); },
+         "c:\\Telxon\\dati\\articoli.dat"},
+        {"Telxon inventory", "Trxinvent",
+         [&] {
+             writeFile(native("c:\\omba\\datiazi.txt"),
+                       "123" + QByteArray("SUPERMERCATO").leftJustified(35, ' ') +
+                           QByteArray(inventory::kStoreRecordLength - 38, ' '));
+             writeFile(inventoryFile, codes(3000, [](const QByteArray& c) { return c + "   1"; }));
+         },
+         [](Form* f) { click(f, "Command1"); }, nullptr},
+    };
+    ctx().path_telxon_inv = "c:\\Telxon\\Dati\\Inv";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.before) r.before();
+        const QString output = r.output ? native(r.output) : QString();
+        if (r.output) writeFile(output, earlier);
+        Form* f = forms::showWindow(r.window);
+        ASSERT_TRUE(f);
+        testing_go::settle();
+        boxes.clear();
+        r.act(f);
+        testing_go::settle();
+        ASSERT_EQ(boxes.shown().size(), 1) << boxes.texts().join("\n---\n").toStdString();
+        EXPECT_EQ(boxes.shown().first().icon, msg::Icon::Critical);
+        const QString said = boxes.last();
+        EXPECT_TRUE(said.contains(db->file() + " è danneggiato")) << said.toStdString();
+        EXPECT_LE(said.count("codean:"), 1) << said.toStdString();
+        // no order, least of all one whose lines stand for the unread codes as unknown articles
+        EXPECT_EQ(count("SELECT count(*) FROM testa"), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 0);
+        EXPECT_EQ(inventoryRows(), 0);
+        if (r.output) {
+            EXPECT_EQ(readFile(output), earlier);
+        }
+        forms::unloadAll();
+        testing_go::settle();
+    }
+    // the terminal's files are only read
+    EXPECT_TRUE(QFile::exists(native("c:\\Telxon\\Dati\\Ord00809.DAT")));
+    EXPECT_TRUE(QFile::exists(inventoryFile));
 }
 
 // ---- article files and launchers ----------------------------------------------------------------
