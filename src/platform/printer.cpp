@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
 
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -89,6 +92,236 @@ void drawItem(QPainter& p, const PrintItem& it) {
     p.setBrush(it.kind == PrintItemKind::FilledBox ? QBrush(it.color) : QBrush(Qt::NoBrush));
     p.drawRect(QRectF(it.posTwips, it.endTwips).normalized());
     p.setBrush(Qt::NoBrush);
+}
+
+// ---------------------------------------------------------------- fitting the paper
+
+constexpr double kFitSlack = 0.5;  // twips of rounding
+// A document that would have to be drawn smaller than this to fit continues on new pages instead.
+constexpr double kSmallestScale = 0.75;
+
+QSizeF printableTwips(QPageLayout::Orientation o) {
+    const bool portrait = o == QPageLayout::Portrait;
+    return QSizeF((portrait ? kA4WidthTwips : kA4HeightTwips) - 2 * kPrinterMarginTwips,
+                  (portrait ? kA4HeightTwips : kA4WidthTwips) - 2 * kPrinterMarginTwips);
+}
+
+// The measures of the fonts of one document, made once each.
+class Measures {
+public:
+    const QFontMetricsF& of(const PrintFont& font) {
+        for (const auto& [f, m] : m_known)
+            if (f == font) return m;
+        m_known.emplace_back(font, QFontMetricsF(font.qfont()));
+        return m_known.back().second;
+    }
+
+private:
+    std::deque<std::pair<PrintFont, QFontMetricsF>> m_known;  // a deque keeps references valid
+};
+
+// The text less its trailing blanks: what puts ink on the paper.
+QString inked(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' ')) --n;
+    return text.left(n);
+}
+
+bool isInkedText(const PrintItem& it) {
+    return it.kind == PrintItemKind::Text && !inked(it.text).isEmpty();
+}
+
+void remap(PrintItem& it) {
+    it.pos = it.twipsToUnits.map(it.posTwips);
+    it.end = it.twipsToUnits.map(it.endTwips);
+}
+
+double textBottom(const PrintItem& it, Measures& m) {
+    return it.posTwips.y() + m.of(it.font).height();
+}
+
+// How much the page must shrink for its texts to end above the printable bottom (1: not at all,
+// nor when it would take less than kSmallestScale).
+double shrinkToFit(const PrintPage& page, Measures& m) {
+    const double down = printableTwips(page.orientation).height();
+    double bottom = 0;
+    for (const PrintItem& it : page.items)
+        if (isInkedText(it)) bottom = std::max(bottom, textBottom(it, m));
+    const double f = down / bottom;
+    return bottom > down + kFitSlack && f >= kSmallestScale ? f : 1;
+}
+
+void scalePage(PrintPage& page, double f) {
+    for (PrintItem& it : page.items) {
+        it.posTwips *= f;
+        it.endTwips *= f;
+        // never a font larger than its share: the pixel size is rounded down
+        if (it.kind == PrintItemKind::Text) it.font.size = std::floor(it.font.size * f * 20) / 20;
+        remap(it);
+    }
+}
+
+// A line or box that crosses `bottom` ends there.
+void cutAtBottom(PrintItem& it, double bottom) {
+    QPointF& a = it.posTwips;
+    QPointF& b = it.endTwips;
+    if (a.y() <= bottom && b.y() <= bottom) return;
+    if (it.kind == PrintItemKind::Line && a.y() != b.y()) {
+        QPointF& low = a.y() > b.y() ? a : b;
+        const QPointF& high = a.y() > b.y() ? b : a;
+        const double t = (bottom - high.y()) / (low.y() - high.y());
+        low = QPointF(high.x() + t * (low.x() - high.x()), bottom);
+    } else {
+        a.setY(std::min(a.y(), bottom));
+        b.setY(std::min(b.y(), bottom));
+    }
+    remap(it);
+}
+
+// Moves what follows the first line reaching past the bottom of pages[index] to a new page after
+// it, at its top; true when the page was split.
+bool splitPage(QList<PrintPage>& pages, qsizetype index, Measures& m) {
+    PrintPage& page = pages[index];
+    const double down = printableTwips(page.orientation).height();
+    double cut = std::numeric_limits<double>::infinity();
+    for (const PrintItem& it : page.items)
+        if (isInkedText(it) && textBottom(it, m) > down + kFitSlack)
+            cut = std::min(cut, it.posTwips.y());
+    if (!std::isfinite(cut) || cut <= kFitSlack) return false;  // a text taller than the page
+    PrintPage next;
+    next.orientation = page.orientation;
+    QList<PrintItem> kept;
+    for (PrintItem& it : page.items) {
+        const double top = it.kind == PrintItemKind::Text
+                               ? it.posTwips.y()
+                               : std::min(it.posTwips.y(), it.endTwips.y());
+        if (top < cut) {
+            if (it.kind != PrintItemKind::Text) cutAtBottom(it, down);
+            kept << it;
+            continue;
+        }
+        it.posTwips.ry() -= cut;
+        it.endTwips.ry() -= cut;
+        remap(it);
+        next.items << it;
+    }
+    page.items = kept;
+    pages.insert(index + 1, next);
+    return true;
+}
+
+// The texts of a page that run past the right edge or into what follows them on their line, with
+// the width from their start that they may take.
+QList<std::pair<qsizetype, double>> roomsAcross(const PrintPage& page, Measures& m) {
+    const double across = printableTwips(page.orientation).width();
+    struct Ink {
+        qsizetype index;
+        double left, right, top, bottom;  // the inked part
+    };
+    QList<Ink> texts;
+    struct Edge {
+        double x, top, bottom;
+    };
+    QList<Edge> edges;
+    for (qsizetype i = 0; i < page.items.size(); ++i) {
+        const PrintItem& it = page.items[i];
+        if (it.kind == PrintItemKind::Text) {
+            const QString ink = inked(it.text);
+            if (ink.isEmpty()) continue;
+            qsizetype lead = 0;
+            while (ink.at(lead) == QLatin1Char(' ')) ++lead;
+            const QFontMetricsF& fm = m.of(it.font);
+            const double x = it.posTwips.x();
+            texts << Ink{i, x + fm.horizontalAdvance(ink.left(lead)), x + fm.horizontalAdvance(ink),
+                         it.posTwips.y(), it.posTwips.y() + fm.height()};
+            continue;
+        }
+        const double top = std::min(it.posTwips.y(), it.endTwips.y());
+        const double bottom = std::max(it.posTwips.y(), it.endTwips.y());
+        if (it.kind != PrintItemKind::Line || std::abs(it.posTwips.x() - it.endTwips.x()) < 1)
+            edges << Edge{it.posTwips.x(), top, bottom};
+        if (it.kind != PrintItemKind::Line) edges << Edge{it.endTwips.x(), top, bottom};
+    }
+    QList<std::pair<qsizetype, double>> rooms;  // measured before anything changes
+    for (const Ink& t : texts) {
+        const double start = page.items[t.index].posTwips.x();
+        double limit = across;
+        for (const Ink& u : texts) {
+            if (u.index == t.index || u.left <= t.left + kFitSlack || u.left >= limit) continue;
+            const double shared = std::min(t.bottom, u.bottom) - std::max(t.top, u.top);
+            if (shared > 0.5 * std::min(t.bottom - t.top, u.bottom - u.top)) limit = u.left;
+        }
+        const double middle = (t.top + t.bottom) / 2;
+        for (const Edge& e : edges)
+            if (e.x > t.left + kFitSlack && e.x < limit && e.top <= middle && e.bottom >= middle)
+                limit = e.x;
+        if (t.right > limit + kFitSlack && limit > start)
+            rooms << std::pair(t.index, limit - start);
+    }
+    return rooms;
+}
+
+// The largest size, in steps of the printer's twentieth of a point, at which `it` takes no more
+// than `room`.
+double sizeForRoom(const PrintItem& it, double room, Measures& m) {
+    const QString ink = inked(it.text);
+    PrintFont f = it.font;
+    double size = std::floor(f.size * room / m.of(f).horizontalAdvance(ink) * 20) / 20;
+    for (; size > 0.05; size -= 0.05) {
+        f.size = size;
+        if (QFontMetricsF(f.qfont()).horizontalAdvance(ink) <= room + kFitSlack) break;
+    }
+    return std::max(size, 0.05);
+}
+
+void setSizeOnBaseline(PrintItem& it, double size, Measures& m) {
+    const QFontMetricsF& before = m.of(it.font);
+    it.font.size = size;
+    const QFontMetricsF& after = m.of(it.font);
+    it.posTwips.ry() += before.ascent() - after.ascent();
+    if (!it.lineEnd) it.endTwips.setX(it.posTwips.x() + after.horizontalAdvance(it.text));
+    remap(it);
+}
+
+// Texts that start at one place across the page in one font: a column, fitted as one.
+struct Column {
+    qint64 x;
+    PrintFont font;
+    double size;
+};
+
+// The rule of the file's comment, applied to the pages of an ending document.
+void fitToPaper(QList<PrintPage>& pages) {
+    Measures m;
+    double f = 1;
+    for (const PrintPage& page : pages) f = std::min(f, shrinkToFit(page, m));
+    if (f < 1)
+        for (PrintPage& page : pages) scalePage(page, f);
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        splitPage(pages, i, m);  // what it moves is fitted as the next page
+    QList<Column> columns;
+    auto columnOf = [&](const PrintItem& it) {
+        const qint64 x = qRound64(it.posTwips.x());
+        return std::find_if(columns.begin(), columns.end(),
+                            [&](const Column& c) { return c.x == x && c.font == it.font; });
+    };
+    for (const PrintPage& page : pages)
+        for (const auto& [index, room] : roomsAcross(page, m)) {
+            const PrintItem& it = page.items[index];
+            const double size = sizeForRoom(it, room, m);
+            auto c = columnOf(it);
+            if (c == columns.end())
+                columns << Column{qRound64(it.posTwips.x()), it.font, size};
+            else
+                c->size = std::min(c->size, size);
+        }
+    if (columns.isEmpty()) return;
+    for (PrintPage& page : pages)
+        for (PrintItem& it : page.items) {
+            if (!isInkedText(it)) continue;
+            const auto c = columnOf(it);
+            if (c != columns.end()) setSizeOnBaseline(it, c->size, m);
+        }
 }
 
 }  // namespace
@@ -310,6 +543,7 @@ void PrintJob::addText(const QString& text, bool lineEnd) {
     }
     it.endTwips = QPointF(m_xTwips, m_yTwips);
     it.end = QPointF(currentX(), currentY());
+    it.twipsToUnits = twipsToUnits();
     currentPage().items.append(it);
 }
 
@@ -326,6 +560,7 @@ void PrintJob::addShape(PrintItemKind kind, double x1, double y1, double x2, dou
     it.endTwips = QPointF(toTwipsX(x2), toTwipsY(y2));
     it.color = color.isValid() ? color : m_foreColor;
     it.drawWidth = m_drawWidth;
+    it.twipsToUnits = twipsToUnits();
     currentPage().items.append(it);
     m_xTwips = it.endTwips.x();
     m_yTwips = it.endTwips.y();
@@ -374,10 +609,15 @@ PrintOutcome PrintJob::sendOut(const PrintDocument& doc) const {
     return writePdf(doc, uniquePdfPath(folder, doc.name));
 }
 
+QTransform PrintJob::twipsToUnits() const {
+    return QTransform(1 / fx(), 0, 0, 1 / fy(), m_left, m_top);
+}
+
 PrintOutcome PrintJob::endDoc() {
     PrintDocument doc;
     doc.name = m_name;
     doc.pages = m_pages;
+    fitToPaper(doc.pages);
     doc.outcome = sendOut(doc);
     // Outside capture mode only the last document is kept, so a long session does not pile them up.
     if (!g_capture) g_finished.clear();

@@ -8,12 +8,29 @@
 // report sets another), measured from the top-left corner of the page's printable area. The page is
 // A4 with a fixed unprintable border, so layouts and recorded positions do not depend on the
 // machine.
+//
+// Fitting the paper. A report lays out its pages as it likes; when the document ends, what does not
+// fit the printable area is fitted, one rule for every report, and the recorded pages show the
+// result as it is printed. A document that fits is left exactly as laid out.
+// - Down: when a page's texts run past the printable bottom and the tallest such page fits when
+//   drawn at three quarters of its size or more, every page is drawn at the size that fits it
+//   (positions, fonts, lines and boxes scaled from the top-left corner), so that a report's "so
+//   many lines a page" holds. A page that still runs past the bottom (a list longer than a page)
+//   continues on new pages: the first line that reaches past the bottom starts the next page at
+//   its top, with all that follows it; a line or box crossing the cut is cut there.
+// - Across: a text that runs past the right printable edge, or into the next text, line or box
+//   edge to its right on its line, is printed in a font just small enough for its room, on the
+//   same baseline; it is never cut. Texts that start at the same place in the same font (a
+//   column, the rows of a fixed-pitch report) take the size of the narrowest of them, so that
+//   they stay aligned. A text that starts past the right edge has no room: the report must place
+//   it.
 #include <QColor>
 #include <QList>
 #include <QPageLayout>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <functional>
 #include <optional>
 
@@ -57,11 +74,12 @@ struct PrintItem {
     QPointF end;       // text: the position right after the text; line/box: second corner
     QPointF posTwips;  // the same two points in twips from the printable area's top-left
     QPointF endTwips;
-    QString text;          // Text: as printed; empty for a bare line end
-    bool lineEnd = false;  // Text: the print ended the line
-    PrintFont font;        // Text: font in effect
-    QColor color;          // text colour or line/box colour
-    int drawWidth = 1;     // Line/Box: pen width in printer dots
+    QString text;             // Text: as printed; empty for a bare line end
+    bool lineEnd = false;     // Text: the print ended the line
+    PrintFont font;           // Text: font in effect
+    QColor color;             // text colour or line/box colour
+    int drawWidth = 1;        // Line/Box: pen width in printer dots
+    QTransform twipsToUnits;  // the job's units when the item was recorded
 };
 
 struct PrintPage {
@@ -241,6 +259,7 @@ private:
     double fromTwipsY(double t) const { return m_top + t / fy(); }
     double printableWidthTwips() const;
     double printableHeightTwips() const;
+    QTransform twipsToUnits() const;
     PrintPage& currentPage();
     void addShape(PrintItemKind kind, double x1, double y1, double x2, double y2,
                   const QColor& color);

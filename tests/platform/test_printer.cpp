@@ -9,6 +9,7 @@
 #include "platform/settings.h"
 #include "platform/ui/systemprinter.h"
 #include "support/fixture.h"
+#include "support/pagecheck.h"
 
 using platform::PrintItemKind;
 using platform::PrintJob;
@@ -16,8 +17,8 @@ using platform::PrintOutcome;
 
 namespace {
 
-constexpr double kPrintableW = platform::kA4WidthTwips - 2 * platform::kPrinterMarginTwips;
-constexpr double kPrintableH = platform::kA4HeightTwips - 2 * platform::kPrinterMarginTwips;
+using testing_go::kPrintableH;
+using testing_go::kPrintableW;
 
 class PrinterTest : public testing_go::RootTest {
 protected:
