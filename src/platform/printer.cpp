@@ -140,13 +140,23 @@ double textBottom(const PrintItem& it, Measures& m) {
     return it.posTwips.y() + m.of(it.font).height();
 }
 
-// How much the page must shrink for its texts to end above the printable bottom (1: not at all).
+// How much the page must shrink for its texts to end above the printable bottom and before the
+// right edge (1: not at all); a direction that would need less than kSmallestScale is left out.
 double shrinkToFit(const PrintPage& page, Measures& m) {
-    const double down = printableTwips(page.orientation).height();
-    double bottom = 0;
+    const QSizeF room = printableTwips(page.orientation);
+    double bottom = 0, right = 0;
     for (const PrintItem& it : page.items)
-        if (isInkedText(it)) bottom = std::max(bottom, textBottom(it, m));
-    return bottom > down + kFitSlack ? down / bottom : 1;
+        if (isInkedText(it)) {
+            bottom = std::max(bottom, textBottom(it, m));
+            right =
+                std::max(right, it.posTwips.x() + m.of(it.font).horizontalAdvance(inked(it.text)));
+        }
+    auto need = [](double extent, double available) {
+        if (extent <= available + kFitSlack) return 1.0;
+        const double f = available / extent;
+        return f >= kSmallestScale ? f : 1.0;
+    };
+    return std::min(need(bottom, room.height()), need(right, room.width()));
 }
 
 void scalePage(PrintPage& page, double f) {
@@ -279,10 +289,7 @@ void fitAcross(PrintPage& page, Measures& m) {
 void fitToPaper(QList<PrintPage>& pages) {
     Measures m;
     double f = 1;
-    for (const PrintPage& page : pages) {
-        const double need = shrinkToFit(page, m);
-        if (need >= kSmallestScale) f = std::min(f, need);
-    }
+    for (const PrintPage& page : pages) f = std::min(f, shrinkToFit(page, m));
     if (f < 1)
         for (PrintPage& page : pages) scalePage(page, f);
     for (qsizetype i = 0; i < pages.size(); ++i) {

@@ -7,6 +7,7 @@
 #include "support/articles_data.h"
 #include "support/fixture.h"
 #include "support/pagecheck.h"
+#include "support/pdfcheck.h"
 
 using namespace articles_test;
 using platform::PrintJob;
@@ -217,6 +218,28 @@ TEST_F(VariationsPrint, SixtyFiveLinesAPage) {
     zero.replace(43, 7, "0000000");
     EXPECT_EQ(articleprints::variationLine(zero).mid(63, 7), QString(7, ' '));
     EXPECT_EQ(articleprints::variationLine("000001SHORT").mid(45), QString(85, ' '));
+}
+
+TEST_F(VariationsPrint, EveryRowOfALongFileIsPrintedWholeOnThePage) {
+    platform::PrintJob::setCapture(false);
+    QList<QByteArray> records;
+    QStringList rows;
+    for (int i = 1; i <= 150; ++i) {
+        records << QByteArray::number(999000 + i) + QByteArray("W").repeated(26) +
+                       QByteArray::number(1000 + i) + "KG99922" + "9999999" +
+                       QByteArray::number(8001234560000LL + i);
+        rows << articleprints::variationLine(records.last()).trimmed();
+    }
+    const QString pdf = root() + "/variazioni.pdf";
+    PrintJob job;
+    job.setPdfFile(pdf);
+    ASSERT_TRUE(articleprints::printVariations(records, kToday, job).ok());
+    EXPECT_TRUE(testing_go::pdfWordsFitThePage(pdf));
+    EXPECT_TRUE(testing_go::pdfHasRows(pdf, rows));
+    EXPECT_TRUE(rows.last().endsWith("8001234560150"));
+    // 65 rows a page as laid out
+    EXPECT_EQ(PrintJob::lastFinished().pageCount(), 3);
+    EXPECT_TRUE(testing_go::insideThePages(PrintJob::lastFinished()));
 }
 
 }  // namespace

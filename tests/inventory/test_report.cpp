@@ -1,12 +1,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "common/context.h"
 #include "inventory/report.h"
 #include "inventory/vat.h"
 #include "support/fixture.h"
 #include "support/pagecheck.h"
+#include "support/pdfcheck.h"
 
 using namespace inventory;
 
@@ -183,6 +185,60 @@ TEST_F(ReportTest, PdfReadsBack) {
     EXPECT_TRUE(text.contains("PASTA")) << text.toStdString();
     EXPECT_TRUE(text.contains("Totale Imponibile = 10,00")) << text.toStdString();
     EXPECT_TRUE(text.contains("Aliquota 22%")) << text.toStdString();
+}
+
+// Every report over the longest store line and the widest values, read back from the PDF file.
+TEST_F(ReportTest, EveryReportFitsThePageAtTheWidestData) {
+    platform::PrintJob::setCapture(false);
+    in.codfat = -2147483647;
+    in.dsccliente = "SUPERMERCATO ALIMENTARI ROSSI & FIG";
+    in.datiazi =
+        parseStoreRecord(("123" + QByteArray("SUPERMERCATO ALIMENTARI ROSSI & FIG") +
+                          QByteArray("VIA GIUSEPPE GARIBALDI 1234 - ROMA").leftJustified(35, ' '))
+                             .leftJustified(kStoreRecordLength, ' '));
+    QVector<Row> rows;
+    for (int i = 0; i < 70; ++i) {  // past the first page
+        Row r = invRow(QString("DESCRIZIONE LUNGA TRENTA C %1").arg(i, 3, 10, QChar('0')),
+                       999999999, 999999999, 999999.999, 9999999999.99, 22, "8001234567890");
+        r.values[ColImballo] = 32767;
+        r.values[ColUnitaM] = "KG";
+        r.articolo = 2147483647;
+        rows << r;
+    }
+    rows << invRow("AAA Articolo non Trovato !!!!", 999999999, 0, 0, 0, 0, "8009999999999");
+    using Print = ReportResult (*)(platform::PrintJob&, const QVector<Row>&, const ReportInput&);
+    struct Case {
+        const char* name;
+        Print print;
+        QString (*line)(const Row&);
+        QString firstCustomer;
+    } cases[] = {
+        {"editor", &printInventory, &reportRowLine,
+         "Cliente:-2147483647 SUPERMERCATO ALIMENTARI ROSSI & FIG"},
+        {"generic editor", &printGenericInventory, &reportRowLine, ""},
+        {"print window", &printMonthInventory, &reportCodeRowLine, ""},
+    };
+    const QString store =
+        "Cliente:123 SUPERMERCATO ALIMENTARI ROSSI & FIG VIA GIUSEPPE GARIBALDI 1234 - ROMA";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetState();
+        const QString pdf = QDir(root()).filePath(QString("inventario_%1.pdf").arg(&c - cases));
+        platform::PrintJob job("Inventario");
+        job.setPdfFile(pdf);
+        c.print(job, rows, in);
+        const testing_go::PdfRead read = testing_go::readPdfWords(pdf);
+        EXPECT_TRUE(testing_go::pdfWordsFitThePage(pdf));
+        QStringList printed{c.firstCustomer.isEmpty() ? store : c.firstCustomer, reportTitleLine(),
+                            "Totale generale ="};
+        for (const Row& r : rows) printed << c.line(r);
+        EXPECT_TRUE(testing_go::pdfHasRows(read, printed));
+        EXPECT_TRUE(testing_go::insideThePages(platform::PrintJob::lastFinished()));
+        // the grand total is printed whole: the digits before its decimals
+        const QStringList last = read.pages.last().lines();
+        EXPECT_TRUE(last.last().contains(QRegularExpression("Totale generale = [0-9]{12,},")))
+            << last.last().toStdString();
+    }
 }
 
 TEST_F(ReportTest, RowVatAtItsOwnRate) {

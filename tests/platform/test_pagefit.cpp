@@ -152,6 +152,31 @@ TEST_F(PageFitTest, PagesLaidOutTooLongShrinkSoEveryLineKeepsItsPage) {
     EXPECT_LT(last.posTwips.y(), kPrintableH);
 }
 
+TEST_F(PageFitTest, RowsTooWideAreDrawnSmallerWithTheirColumnsAligned) {
+    PrintJob job("larghe");
+    job.setFontName("Courier");
+    job.setFontSize(12);
+    QStringList rows;
+    for (int i = 0; i < 10; ++i) {
+        // 87 columns; a row without its last column is narrow enough
+        QString row = QString("%1 ARTICOLO").arg(i, 6, 10, QChar('0')).leftJustified(74);
+        if (i % 2 == 0) row += "8001234567890";
+        rows << row.trimmed();
+        job.printLine(row.leftJustified(130));
+    }
+    const QString pdf = endIntoPdf(job, "larghe");
+    EXPECT_TRUE(testing_go::pdfWordsFitThePage(pdf));
+    EXPECT_TRUE(testing_go::pdfHasRows(pdf, rows));
+
+    const QList<PrintItem> items = PrintJob::lastFinished().page(0).textItems();
+    ASSERT_EQ(items.size(), 10);
+    EXPECT_LT(items[0].font.size, 12);
+    for (const PrintItem& it : items) {
+        EXPECT_EQ(it.font.size, items[0].font.size);
+        EXPECT_EQ(it.posTwips.x(), 0);
+    }
+}
+
 TEST_F(PageFitTest, AListLongerThanAPageContinuesOnNewPages) {
     PrintJob job("lista");
     job.setFontName("Arial");
@@ -183,34 +208,35 @@ TEST_F(PageFitTest, ATextIsFittedIntoItsRoomOnItsBaseline) {
     // 85 characters, as a store line of two 35-character fields
     const QString store =
         "Cliente:12  SUPERMERCATO ALIMENTARI ROSSI & C. VIA DEI MILLE 123 SCALA B - 00100 ROMA";
+    const QString fits = store.left(75);  // as wide as the page allows
     struct Case {
         const char* name;
-        std::function<void(PrintJob&)> lay;  // prints `store` at (300, 500) and what limits it
+        std::function<void(PrintJob&)> lay;  // prints a text at (300, 500) and what limits it
         QStringList rows;
     } cases[] = {
-        {"past the right edge",
+        {"far past the right edge",  // more than a quarter too wide
          [&](PrintJob& job) {
              job.moveTo(300, 500);
-             job.printLine(store + "   ");
+             job.printLine(store + " " + store.left(20) + "   ");
          },
-         {store}},
+         {store + " " + store.left(20)}},
         {"into the next text on its line",
          [&](PrintJob& job) {
              job.moveTo(300, 500);
-             job.print(store);
+             job.print(fits);
              job.setFontSize(10);
              job.moveTo(6000, 540);
              job.printLine("Cliente: 123");
          },
-         {store, "Cliente: 123"}},
+         {fits, "Cliente: 123"}},
         {"into the edge of the next box",
          [&](PrintJob& job) {
              job.box(200, 400, 5000, 900);
              job.box(5000, 400, 9000, 900);
              job.moveTo(300, 500);
-             job.printLine(store);
+             job.printLine(fits);
          },
-         {store}},
+         {fits}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

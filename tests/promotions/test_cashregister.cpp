@@ -5,6 +5,7 @@
 
 #include "promotions/cashregister.h"
 #include "support/fixture.h"
+#include "support/pdfcheck.h"
 
 using namespace promotions::cashregister;
 
@@ -134,6 +135,30 @@ TEST_F(CashRegister, WrongCodesOfOneExportPrintAsOneDocumentAtItsEnd) {
     const QStringList texts = platform::PrintJob::lastFinished().texts();
     EXPECT_EQ(texts, QStringList({"8001234567890", "8001234567891"}));
     EXPECT_EQ(e.finish(job).kind, platform::PrintOutcome::Kind::Nothing);
+}
+
+TEST_F(CashRegister, ALongListOfWrongCodesContinuesOnNewPages) {
+    platform::PrintJob::setCapture(false);
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    Export e(out);
+    QStringList wrong;
+    for (int i = 0; i < 150; ++i) {
+        // a wrong check digit: one more than the right one
+        const QString ean = QString::number(800123450000LL + i);
+        int sum = 0;
+        for (int d = 0; d < 12; ++d) sum += ean.at(d).digitValue() * (d % 2 ? 3 : 1);
+        wrong << ean + QString::number(((10 - sum % 10) % 10 + 1) % 10);
+        e.kestrum(item(wrong.last().toLatin1().constData()), Kind::Quoted);
+    }
+    ASSERT_EQ(e.wrongCodes(), wrong);
+    const QString pdf = root() + "/codici.pdf";
+    platform::PrintJob job(QStringLiteral("Codici errati"));
+    job.setPdfFile(pdf);
+    ASSERT_EQ(e.finish(job).kind, platform::PrintOutcome::Kind::PdfFile);
+    EXPECT_TRUE(testing_go::pdfWordsFitThePage(pdf));
+    EXPECT_TRUE(testing_go::pdfHasRows(pdf, wrong));
+    EXPECT_GT(platform::PrintJob::lastFinished().pageCount(), 1);
 }
 
 }  // namespace
