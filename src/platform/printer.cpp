@@ -140,23 +140,15 @@ double textBottom(const PrintItem& it, Measures& m) {
     return it.posTwips.y() + m.of(it.font).height();
 }
 
-// How much the page must shrink for its texts to end above the printable bottom and before the
-// right edge (1: not at all); a direction that would need less than kSmallestScale is left out.
+// How much the page must shrink for its texts to end above the printable bottom (1: not at all,
+// nor when it would take less than kSmallestScale).
 double shrinkToFit(const PrintPage& page, Measures& m) {
-    const QSizeF room = printableTwips(page.orientation);
-    double bottom = 0, right = 0;
+    const double down = printableTwips(page.orientation).height();
+    double bottom = 0;
     for (const PrintItem& it : page.items)
-        if (isInkedText(it)) {
-            bottom = std::max(bottom, textBottom(it, m));
-            right =
-                std::max(right, it.posTwips.x() + m.of(it.font).horizontalAdvance(inked(it.text)));
-        }
-    auto need = [](double extent, double available) {
-        if (extent <= available + kFitSlack) return 1.0;
-        const double f = available / extent;
-        return f >= kSmallestScale ? f : 1.0;
-    };
-    return std::min(need(bottom, room.height()), need(right, room.width()));
+        if (isInkedText(it)) bottom = std::max(bottom, textBottom(it, m));
+    const double f = down / bottom;
+    return bottom > down + kFitSlack && f >= kSmallestScale ? f : 1;
 }
 
 void scalePage(PrintPage& page, double f) {
@@ -218,9 +210,9 @@ bool splitPage(QList<PrintPage>& pages, qsizetype index, Measures& m) {
     return true;
 }
 
-// The texts of a page that run past the right edge or into what follows them on their line get a
-// font that fits their room.
-void fitAcross(PrintPage& page, Measures& m) {
+// The texts of a page that run past the right edge or into what follows them on their line, with
+// the width from their start that they may take.
+QList<std::pair<qsizetype, double>> roomsAcross(const PrintPage& page, Measures& m) {
     const double across = printableTwips(page.orientation).width();
     struct Ink {
         qsizetype index;
@@ -266,24 +258,37 @@ void fitAcross(PrintPage& page, Measures& m) {
         if (t.right > limit + kFitSlack && limit > start)
             rooms << std::pair(t.index, limit - start);
     }
-    for (const auto& [index, room] : rooms) {
-        PrintItem& it = page.items[index];
-        const QString ink = inked(it.text);
-        const PrintFont was = it.font;
-        const QFontMetricsF& before = m.of(was);
-        PrintFont f = was;
-        for (double size = std::floor(was.size * room / before.horizontalAdvance(ink) * 20) / 20;
-             size > 0.05; size -= 0.05) {
-            f.size = size;
-            if (QFontMetricsF(f.qfont()).horizontalAdvance(ink) <= room + kFitSlack) break;
-        }
-        const QFontMetricsF& after = m.of(f);
-        it.font = f;
-        it.posTwips.ry() += before.ascent() - after.ascent();  // on the same baseline
-        if (!it.lineEnd) it.endTwips.setX(it.posTwips.x() + after.horizontalAdvance(it.text));
-        remap(it);
-    }
+    return rooms;
 }
+
+// The largest size, in steps of the printer's twentieth of a point, at which `it` takes no more
+// than `room`.
+double sizeForRoom(const PrintItem& it, double room, Measures& m) {
+    const QString ink = inked(it.text);
+    PrintFont f = it.font;
+    double size = std::floor(f.size * room / m.of(f).horizontalAdvance(ink) * 20) / 20;
+    for (; size > 0.05; size -= 0.05) {
+        f.size = size;
+        if (QFontMetricsF(f.qfont()).horizontalAdvance(ink) <= room + kFitSlack) break;
+    }
+    return std::max(size, 0.05);
+}
+
+void setSizeOnBaseline(PrintItem& it, double size, Measures& m) {
+    const QFontMetricsF& before = m.of(it.font);
+    it.font.size = size;
+    const QFontMetricsF& after = m.of(it.font);
+    it.posTwips.ry() += before.ascent() - after.ascent();
+    if (!it.lineEnd) it.endTwips.setX(it.posTwips.x() + after.horizontalAdvance(it.text));
+    remap(it);
+}
+
+// Texts that start at one place across the page in one font: a column, fitted as one.
+struct Column {
+    qint64 x;
+    PrintFont font;
+    double size;
+};
 
 // The rule of the file's comment, applied to the pages of an ending document.
 void fitToPaper(QList<PrintPage>& pages) {
@@ -292,10 +297,31 @@ void fitToPaper(QList<PrintPage>& pages) {
     for (const PrintPage& page : pages) f = std::min(f, shrinkToFit(page, m));
     if (f < 1)
         for (PrintPage& page : pages) scalePage(page, f);
-    for (qsizetype i = 0; i < pages.size(); ++i) {
+    for (qsizetype i = 0; i < pages.size(); ++i)
         splitPage(pages, i, m);  // what it moves is fitted as the next page
-        fitAcross(pages[i], m);
-    }
+    QList<Column> columns;
+    auto columnOf = [&](const PrintItem& it) {
+        const qint64 x = qRound64(it.posTwips.x());
+        return std::find_if(columns.begin(), columns.end(),
+                            [&](const Column& c) { return c.x == x && c.font == it.font; });
+    };
+    for (const PrintPage& page : pages)
+        for (const auto& [index, room] : roomsAcross(page, m)) {
+            const PrintItem& it = page.items[index];
+            const double size = sizeForRoom(it, room, m);
+            auto c = columnOf(it);
+            if (c == columns.end())
+                columns << Column{qRound64(it.posTwips.x()), it.font, size};
+            else
+                c->size = std::min(c->size, size);
+        }
+    if (columns.isEmpty()) return;
+    for (PrintPage& page : pages)
+        for (PrintItem& it : page.items) {
+            if (!isInkedText(it)) continue;
+            const auto c = columnOf(it);
+            if (c != columns.end()) setSizeOnBaseline(it, c->size, m);
+        }
 }
 
 }  // namespace

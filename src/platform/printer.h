@@ -12,17 +12,18 @@
 // Fitting the paper. A report lays out its pages as it likes; when the document ends, what does not
 // fit the printable area is fitted, one rule for every report, and the recorded pages show the
 // result as it is printed. A document that fits is left exactly as laid out.
-// - Size: the document is drawn at the largest size, down to three quarters, at which its pages
-//   fit: positions, fonts, lines and boxes scaled from the top-left corner, the same for every page
-//   so that columns stay aligned and a report's "so many lines a page" holds. A page that would
-//   need less than three quarters in a direction does not count in that direction.
-// - Down: a page that still runs past the printable bottom (a list longer than a page) continues
-//   on new pages: the first line that reaches past the bottom starts the next page at its top,
-//   with all that follows it; a line or box crossing the cut is cut there.
-// - Across: a text that still runs past the right printable edge, or into the next text, line or
-//   box edge to its right on its line, is printed in a font just small enough for its room, on the
-//   same baseline; it is never cut. A text that starts past the right edge has no room: the report
-//   must place it.
+// - Down: when a page's texts run past the printable bottom and the tallest such page fits when
+//   drawn at three quarters of its size or more, every page is drawn at the size that fits it
+//   (positions, fonts, lines and boxes scaled from the top-left corner), so that a report's "so
+//   many lines a page" holds. A page that still runs past the bottom (a list longer than a page)
+//   continues on new pages: the first line that reaches past the bottom starts the next page at
+//   its top, with all that follows it; a line or box crossing the cut is cut there.
+// - Across: a text that runs past the right printable edge, or into the next text, line or box
+//   edge to its right on its line, is printed in a font just small enough for its room, on the
+//   same baseline; it is never cut. Texts that start at the same place in the same font (a
+//   column, the rows of a fixed-pitch report) take the size of the narrowest of them, so that
+//   they stay aligned. A text that starts past the right edge has no room: the report must place
+//   it.
 #include <QColor>
 #include <QList>
 #include <QPageLayout>
