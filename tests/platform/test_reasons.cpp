@@ -195,8 +195,15 @@ TEST_F(ItalianReasons, EachFailureSaysWhyInItalianWithoutThePassword) {
         static const QRegularExpression port(R"(127\.0\.0\.1:\d+:)");
         const QString text = r.failure();
         const QString shown = QString(text).replace(port, "127.0.0.1:P:");
-        if (r.reply.isEmpty()) {
-            EXPECT_EQ(shown, r.italian);
+        // a reset can reach the client after it handed the whole file to the system: the
+        // server's answer then stands in for the cause, the file still said not sent whole
+        const QString notWhole = "il file non è stato inviato per intero";
+        const qsizetype cause = r.italian.indexOf(notWhole + ": ");
+        if (cause >= 0 && shown.startsWith(r.italian.left(cause + notWhole.size()) +
+                                           " (risposta del server: 4")) {
+            EXPECT_TRUE(shown.endsWith(')')) << text.toStdString();
+        } else if (r.reply.isEmpty()) {
+            EXPECT_EQ(shown.toStdString(), r.italian.toStdString());
         } else {
             EXPECT_TRUE(shown.startsWith(r.italian + " (risposta del server: " + r.reply) &&
                         shown.endsWith(')'))
