@@ -112,8 +112,6 @@ qint16 sed02::chosenSite() const {
 }
 
 void sed02::visualizza() {
-    // the highlighted site, the one "Elimina" deletes; with none, the current site stays
-    if (const qint16 site = chosenSite()) ctx().w_codsede = site;
     if (ctx().w_codsede == 0) {
         msg::show(kSelectFirst, msg::Icon::Critical);
         return;
