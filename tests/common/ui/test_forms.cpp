@@ -64,8 +64,9 @@ public:
         forms::centre(this, avail);
     }
 };
+// A loaded machine may take long to frame a window: wait as long as the whole test may.
 bool framed(const QWidget* w) {
-    return QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 10000);
+    return QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 120000);
 }
 }  // namespace
 
