@@ -254,6 +254,62 @@ TEST_F(FtpTest, AServerThatRefusesTheTemporaryNameOrRenamingStillGetsTheWholeFil
     }
 }
 
+// A slow server takes several times the stall bound for the file, each way: the transfer runs
+// as long as data moves.
+TEST_F(FtpTest, ASlowTransferThatKeepsMovingOutlastsTheStallBound) {
+    FtpServer slow;
+    const quint16 p = slow.start(server.path(), kUser, kPassword, {"--rate", "300000"});
+    ASSERT_NE(p, 0);
+    QByteArray bytes;
+    for (int i = 0; i < 1000000; ++i) bytes += char(i * 7 % 251);
+    writeFile(localPath("ordini.dat"), bytes);
+    writeFile(remote("in/listino.dat"), bytes);
+    Ftp ftp;
+    configure(ftp, p);
+    ftp.setStallTimeout(2);
+    ASSERT_EQ(ftp.connect(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 1)
+        << ftp.lastError().toStdString();
+    EXPECT_GT(clock.elapsed(), 2500);
+    EXPECT_EQ(readFile(remote("ordini.dat")), bytes);
+
+    ASSERT_EQ(ftp.changeFolder("in"), 1);
+    clock.restart();
+    EXPECT_EQ(ftp.download("listino.dat", localPath("listino.dat")), 1)
+        << ftp.lastError().toStdString();
+    EXPECT_GT(clock.elapsed(), 2500);
+    EXPECT_EQ(readFile(localPath("listino.dat")), bytes);
+}
+
+// A server that stops taking the data, or takes it all and never confirms it, is cut once it has
+// been silent for the stall bound, and the clerk reads that the file did not go whole.
+TEST_F(FtpTest, AnUploadToAServerThatFallsSilentIsCutAfterTheStallBound) {
+    const QStringList silences[] = {{"--stop-reading-after", "65536"}, {"--mute-after-store"}};
+    writeFile(localPath("ordini.dat"), QByteArray("0004 row\r\n").repeated(30000));
+    for (const QStringList& silence : silences) {
+        SCOPED_TRACE(silence.join(' ').toStdString());
+        FtpServer silent;
+        const quint16 p = silent.start(server.path(), kUser, kPassword, silence);
+        ASSERT_NE(p, 0);
+        Ftp ftp;
+        configure(ftp, p);
+        ftp.setStallTimeout(2);
+        ASSERT_EQ(ftp.connect(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 0);
+        EXPECT_GE(clock.elapsed(), 2000);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(ftp.lastError(),
+                  "Impossibile inviare \"ordini.dat\": il file non è stato inviato per intero: il "
+                  "server non ha risposto in tempo");
+        EXPECT_TRUE(names(server.path()).filter("ordini").isEmpty())
+            << names(server.path()).join(", ").toStdString();
+    }
+}
+
 TEST_F(FtpTest, ListsNamesSizesAndDates) {
     const QDateTime old(QDate(2023, 3, 4), QTime(5, 6, 7), Qt::UTC);
     const QDateTime recent = QDateTime::currentDateTimeUtc().addDays(-10);
