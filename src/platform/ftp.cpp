@@ -1,7 +1,6 @@
 #include "platform/ftp.h"
 
 #include <curl/curl.h>
-
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -42,9 +41,9 @@ struct FtpTransfer {
     // again. Zero: libcurl's own bounds apply.
     int stallMs = 0;
     QDeadlineTimer quiet;
-    curl_off_t moved = 0;  // bytes moved either way so far
-    bool silent = false;   // cut for silence
-    QElapsedTimer listened;
+    curl_off_t moved = 0;    // bytes moved either way so far
+    bool silent = false;     // cut for silence
+    QElapsedTimer listened;  // since the wait listener was last called
 
     void heard() {
         if (stallMs > 0) quiet.setRemainingTime(stallMs);
