@@ -59,13 +59,13 @@ protected:
     QString remote(const QString& name) const { return server.filePath(name); }
     QString localPath(const QString& name) const { return local.filePath(name); }
 
-    void configure(Ftp& ftp, quint16 onPort = 0) const {
+    void configure(Ftp& ftp, quint16 onPort = 0, int stallSeconds = 10) const {
         ftp.setHost("127.0.0.1");
         ftp.setPort(onPort ? onPort : port);
         ftp.setUser(kUser);
         ftp.setPassword(kPassword);
         ftp.setConnectTimeout(5);
-        ftp.setStallTimeout(10);
+        ftp.setStallTimeout(stallSeconds);
     }
 
     QTemporaryDir server;
@@ -265,8 +265,7 @@ TEST_F(FtpTest, ASlowTransferThatKeepsMovingOutlastsTheStallBound) {
     writeFile(localPath("ordini.dat"), bytes);
     writeFile(remote("in/listino.dat"), bytes);
     Ftp ftp;
-    configure(ftp, p);
-    ftp.setStallTimeout(2);
+    configure(ftp, p, 2);
     ASSERT_EQ(ftp.connect(), 1);
     QElapsedTimer clock;
     clock.start();
@@ -294,8 +293,7 @@ TEST_F(FtpTest, AnUploadToAServerThatFallsSilentIsCutAfterTheStallBound) {
         const quint16 p = silent.start(server.path(), kUser, kPassword, silence);
         ASSERT_NE(p, 0);
         Ftp ftp;
-        configure(ftp, p);
-        ftp.setStallTimeout(2);
+        configure(ftp, p, 2);
         ASSERT_EQ(ftp.connect(), 1);
         QElapsedTimer clock;
         clock.start();
