@@ -2,13 +2,16 @@
 """An FTP server on 127.0.0.1 for the tests (Debian's python3-pyftpdlib).
 
 Serves --root to one user on a free port and prints "PORT <n>" once it listens. With --rate it
-moves at most that many bytes a second each way, so that a test can stop a client mid-transfer.
+moves at most that many bytes a second each way, steadily, and keeps a small receive buffer as a
+slow line does: what a client sends waits on the client's side.
 --perm gives the user pyftpdlib's permission letters ("elrw": store, but neither rename nor
 delete); with --no-rename-over the server refuses to rename onto an existing file. With
 --refuse-part it answers a STOR of a name ending ".part" with 553; with --cut-direct it cuts every
 other STOR: it keeps the first half of what arrived and answers 426; with --cut-after N it resets
 the data connection of every STOR once N bytes have arrived, while the client is still sending,
-and answers 426. --journal names a file that
+and answers 426. With --mute-after-store it says nothing more once the data of a STOR has
+arrived (no 226); with --stop-reading-after N it stops reading the data of a STOR once N bytes
+have arrived and says nothing. --journal names a file that
 gets a line for every command that changes a file (STOR, APPE, DELE, RNFR, RNTO). With --silent
 it accepts connections and never says a word. It stops when its standard input closes, so it never
 outlives the test that started it.
@@ -59,6 +62,12 @@ def serve_ftp(args):
     authorizer.add_user(args.user, args.password, args.root, perm=args.perm)
 
     class Handler(FTPHandler):
+        muted = False
+
+        def respond(self, resp, logfun=logging.debug):
+            if not self.muted:
+                super().respond(resp, logfun)
+
         def ftp_RNTO(self, path):
             # some servers refuse to rename over an existing file
             if args.no_rename_over and self._rnfr and self.fs.lexists(path):
@@ -87,9 +96,30 @@ def serve_ftp(args):
     if args.no_mlsd:
         Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
     if args.rate:
+        chunk = max(512, args.rate // 20)
+
         class Throttled(ThrottledDTPHandler):
             read_limit = args.rate
             write_limit = args.rate
+            ac_in_buffer_size = chunk
+            ac_out_buffer_size = chunk
+
+            def __init__(self, sock, cmd_channel):
+                # a slow line: what the client sends waits on its side, not in this server's buffers
+                sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 65536)
+                super().__init__(sock, cmd_channel)
+
+            def _throttle_bandwidth(self, len_chunk, max_speed):
+                # each chunk waits its share of a second: the data moves steadily, never in bursts
+                if len_chunk <= 0 or self._closed:
+                    return
+
+                def unsleep():
+                    self.add_channel(events=self.ioloop.READ if self.receive else self.ioloop.WRITE)
+
+                self.del_channel()
+                self._cancel_throttler()
+                self._throttler = self.ioloop.call_later(len_chunk / max_speed, unsleep, _errback=self.handle_error)
 
         Handler.dtp_handler = Throttled
     if args.cut_direct:
@@ -118,6 +148,25 @@ def serve_ftp(args):
             handle_read_event = handle_read  # the event loop calls it by this name
 
         Handler.dtp_handler = CuttingEarly
+    if args.mute_after_store:
+        class Muting(Handler.dtp_handler):
+            def handle_close(self):
+                if self.receive:
+                    self.cmd_channel.muted = True
+                super().handle_close()
+
+        Handler.dtp_handler = Muting
+    if args.stop_reading_after:
+        class Stopping(Handler.dtp_handler):
+            def handle_read(self):
+                super().handle_read()
+                if self.receive and not self._closed and self.tot_bytes_received >= args.stop_reading_after:
+                    self.cmd_channel.muted = True
+                    self.del_channel()  # the rest stays in the socket, unread
+
+            handle_read_event = handle_read
+
+        Handler.dtp_handler = Stopping
     server = FTPServer(("127.0.0.1", 0), Handler)
     announce(server.socket.getsockname()[1])
     server.serve_forever()
@@ -133,6 +182,8 @@ def main():
     p.add_argument("--refuse-part", action="store_true", help="answer STOR of a name ending .part with 553")
     p.add_argument("--cut-direct", action="store_true", help="cut every STOR of a name not ending .part")
     p.add_argument("--cut-after", type=int, default=0, help="reset the data connection of a STOR after this many bytes")
+    p.add_argument("--mute-after-store", action="store_true", help="say nothing once the data of a STOR arrived")
+    p.add_argument("--stop-reading-after", type=int, default=0, help="stop reading a STOR after this many bytes, silently")
     p.add_argument("--journal", help="file that gets one line for each command that changes a file")
     p.add_argument("--no-mlsd", action="store_true", help="answer listings with LIST only")
     p.add_argument("--rate", type=int, default=0, help="bytes a second of every transfer (0: no bound)")

@@ -6,6 +6,7 @@
 #include "common/ui/italian.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/preparation.h"
+#include "platform/ftp.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/ui/systemprinter.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     ui::useItalian();
     msg::tellDatabaseTrouble();
     ui::showDatabasePreparation();
+    platform::Ftp::setWaitListener(&msg::paintDuringAction);
     platform::useSystemPrinter();
 
     QCommandLineParser parser;

@@ -1,14 +1,21 @@
 #include "platform/ftp.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+#include <climits>
 #include <optional>
+#include <utility>
 
 #include "platform/paths.h"
 #include "platform/reasons.h"
@@ -29,9 +36,23 @@ struct FtpTransfer {
     bool renameTaken = false;  // a "350": the server took the name to rename from
     bool begun = false;        // a "1xx": the server opened the file and the data moved
     int code = 0;              // libcurl's result
+
+    // The bound on silence an upload keeps itself: each reply line and each byte moved starts it
+    // again. Zero: libcurl's own bounds apply.
+    int stallMs = 0;
+    QDeadlineTimer quiet;
+    curl_off_t moved = 0;    // bytes moved either way so far
+    bool silent = false;     // cut for silence
+    QElapsedTimer listened;  // since the wait listener was last called
+
+    void heard() {
+        if (stallMs > 0) quiet.setRemainingTime(stallMs);
+    }
 };
 
 namespace {
+
+std::function<void()> g_waitListener;
 
 size_t writeToSink(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<FtpTransfer*>(user);
@@ -56,7 +77,35 @@ size_t keepReply(char* data, size_t size, size_t n, void* user) {
     if (!line.isEmpty()) t->lastReply = line;
     if (line.startsWith("350")) t->renameTaken = true;
     if (line.startsWith('1')) t->begun = true;
+    t->heard();
     return size * n;
+}
+
+// libcurl calls it at least once a second while a request runs, and after each piece of data.
+int watchTransfer(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+    auto* t = static_cast<FtpTransfer*>(user);
+    if (!t) return 0;
+    if (dlnow + ulnow != t->moved) {
+        t->moved = dlnow + ulnow;
+        t->heard();
+    }
+    if (t->stallMs > 0 && t->quiet.hasExpired()) {
+        t->silent = true;
+        return 1;
+    }
+    if (g_waitListener && (!t->listened.isValid() || t->listened.elapsed() >= 40)) {
+        t->listened.start();
+        g_waitListener();
+    }
+    return 0;
+}
+
+// The socket accepts more of an upload only once little of it waits unsent: libcurl's count of
+// bytes sent then follows what the line has taken, not what the system buffers hold.
+int keepSendQueueShort(void*, curl_socket_t socket, curlsocktype) {
+    const int unsent = 16 * 1024;
+    setsockopt(socket, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsent, sizeof unsent);
+    return CURL_SOCKOPT_OK;
 }
 
 // A name from a listing that is safe as a file name of a local folder.
@@ -152,6 +201,8 @@ Ftp::Ftp() : CurlClient(21) {}
 
 Ftp::~Ftp() { disconnect(); }
 
+void Ftp::setWaitListener(std::function<void()> listener) { g_waitListener = std::move(listener); }
+
 bool Ftp::fail(const QString& text) {
     m_lastError = scrub(text);
     return false;
@@ -213,7 +264,17 @@ QString Ftp::url(const QString& absolutePath, bool folder) const {
 bool Ftp::perform(FtpTransfer& t, const QString& what) {
     CURL* c = m_curl.get();
     curl_easy_reset(c);  // keeps the open connection
-    setCommonOptions(c, t.url, "ftp", m_stallTimeout, m_tls);
+    // The reply to an upload comes once the server has all the data, which may still be on its
+    // way long after libcurl handed over the last byte: libcurl's bound on replies would cut a
+    // slow transfer that is still sending, so the upload bounds its silences itself.
+    if (t.source) {
+        t.stallMs = m_stallTimeout * 1000;
+        t.heard();
+    }
+    setCommonOptions(c, t.url, "ftp", t.source ? INT_MAX / 1000 : m_stallTimeout, m_tls);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchTransfer);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, long(connectTimeout()) * 1000L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(m_stallTimeout));
@@ -238,10 +299,15 @@ bool Ftp::perform(FtpTransfer& t, const QString& what) {
         curl_easy_setopt(c, CURLOPT_READFUNCTION, readFromSource);
         curl_easy_setopt(c, CURLOPT_READDATA, &t);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.source->size()));
+        curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, keepSendQueueShort);
     }
-    const CURLcode rc = curl_easy_perform(c);
+    CURLcode rc = curl_easy_perform(c);
+    if (rc == CURLE_ABORTED_BY_CALLBACK && t.silent) rc = CURLE_OPERATION_TIMEDOUT;
     t.code = rc;
-    // The handle outlives `t`: a reply read later (the QUIT) must not reach it.
+    // The handle outlives `t`: a reply read later (the QUIT) must not reach it, and has the
+    // bound on replies.
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_stallTimeout));
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_READDATA, nullptr);

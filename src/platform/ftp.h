@@ -3,11 +3,12 @@
 //
 // Every operation blocks until it ends, but never longer than its bounds: the connect timeout
 // covers reaching the server and its greeting, the stall timeout any wait for a reply or for
-// transfer progress. Credentials travel only through libcurl's user and password options and
-// never appear in lastError().
+// transfer progress. A transfer that keeps moving data runs as long as it needs. Credentials travel
+// only through libcurl's user and password options and never appear in lastError().
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/curlclient.h"
@@ -36,12 +37,17 @@ public:
     Ftp(const Ftp&) = delete;
     Ftp& operator=(const Ftp&) = delete;
 
+    // Called again and again while any operation runs, at least once a second and at most every
+    // few hundredths of a second: the program's windows paint there. Set once at start.
+    static void setWaitListener(std::function<void()> listener);
+
     void setPassive(bool on) { m_passive = on; }
     bool passive() const { return m_passive; }
     // Explicit FTPS: the login and every transfer are refused unless the server switches to TLS.
     void setTls(bool on) { m_tls = on; }
     bool tls() const { return m_tls; }
-    // Longest wait for a server reply, and longest time a transfer may move no byte.
+    // Longest wait for a server reply, and longest time a transfer may move no byte. The reply
+    // after an upload is awaited from the moment its data stops moving.
     void setStallTimeout(int seconds) { m_stallTimeout = atLeastOne(seconds); }
     int stallTimeout() const { return m_stallTimeout; }
 

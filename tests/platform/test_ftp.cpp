@@ -59,13 +59,13 @@ protected:
     QString remote(const QString& name) const { return server.filePath(name); }
     QString localPath(const QString& name) const { return local.filePath(name); }
 
-    void configure(Ftp& ftp, quint16 onPort = 0) const {
+    void configure(Ftp& ftp, quint16 onPort = 0, int stallSeconds = 10) const {
         ftp.setHost("127.0.0.1");
         ftp.setPort(onPort ? onPort : port);
         ftp.setUser(kUser);
         ftp.setPassword(kPassword);
         ftp.setConnectTimeout(5);
-        ftp.setStallTimeout(10);
+        ftp.setStallTimeout(stallSeconds);
     }
 
     QTemporaryDir server;
@@ -251,6 +251,60 @@ TEST_F(FtpTest, AServerThatRefusesTheTemporaryNameOrRenamingStillGetsTheWholeFil
         EXPECT_EQ(ftp.lastError(), "");
         EXPECT_EQ(readFile(folder + "/with space.dat"), readFile(localPath("ordini.dat")));
         EXPECT_EQ(QFile::exists(folder + "/with space.dat" + platform::kPartialSuffix), r.partLeft);
+    }
+}
+
+// A slow server takes several times the stall bound for the file, each way: the transfer runs
+// as long as data moves.
+TEST_F(FtpTest, ASlowTransferThatKeepsMovingOutlastsTheStallBound) {
+    FtpServer slow;
+    const quint16 p = slow.start(server.path(), kUser, kPassword, {"--rate", "300000"});
+    ASSERT_NE(p, 0);
+    QByteArray bytes;
+    for (int i = 0; i < 1000000; ++i) bytes += char(i * 7 % 251);
+    writeFile(localPath("ordini.dat"), bytes);
+    writeFile(remote("in/listino.dat"), bytes);
+    Ftp ftp;
+    configure(ftp, p, 2);
+    ASSERT_EQ(ftp.connect(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 1)
+        << ftp.lastError().toStdString();
+    EXPECT_GT(clock.elapsed(), 2500);
+    EXPECT_EQ(readFile(remote("ordini.dat")), bytes);
+
+    ASSERT_EQ(ftp.changeFolder("in"), 1);
+    clock.restart();
+    EXPECT_EQ(ftp.download("listino.dat", localPath("listino.dat")), 1)
+        << ftp.lastError().toStdString();
+    EXPECT_GT(clock.elapsed(), 2500);
+    EXPECT_EQ(readFile(localPath("listino.dat")), bytes);
+}
+
+// A server that stops taking the data, or takes it all and never confirms it, is cut once it has
+// been silent for the stall bound, and the clerk reads that the file did not go whole.
+TEST_F(FtpTest, AnUploadToAServerThatFallsSilentIsCutAfterTheStallBound) {
+    const QStringList silences[] = {{"--stop-reading-after", "65536"}, {"--mute-after-store"}};
+    writeFile(localPath("ordini.dat"), QByteArray("0004 row\r\n").repeated(30000));
+    for (const QStringList& silence : silences) {
+        SCOPED_TRACE(silence.join(' ').toStdString());
+        FtpServer silent;
+        const quint16 p = silent.start(server.path(), kUser, kPassword, silence);
+        ASSERT_NE(p, 0);
+        Ftp ftp;
+        configure(ftp, p, 2);
+        ASSERT_EQ(ftp.connect(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(ftp.upload(localPath("ordini.dat"), "ordini.dat"), 0);
+        EXPECT_GE(clock.elapsed(), 2000);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(ftp.lastError(),
+                  "Impossibile inviare \"ordini.dat\": il file non è stato inviato per intero: il "
+                  "server non ha risposto in tempo");
+        EXPECT_TRUE(names(server.path()).filter("ordini").isEmpty())
+            << names(server.path()).join(", ").toStdString();
     }
 }
 

@@ -16,7 +16,10 @@ public:
     // existing file refused), "--refuse-part" (a STOR of a name ending ".part" answered 553),
     // "--cut-direct" (every other STOR cut: half the file kept, 426 answered), "--cut-after"
     // followed by a number of bytes (the data connection of every STOR reset once they arrived,
-    // while the client still sends), "--rate" followed by the bytes a second of every transfer,
+    // while the client still sends), "--rate" followed by the bytes a second of every transfer
+    // (steadily, the data a client sends waiting on its side as behind a slow line),
+    // "--mute-after-store" (no word once the data of a STOR arrived), "--stop-reading-after"
+    // followed by a number of bytes (a STOR's data no longer read once they arrived, and no word),
     // "--journal" followed by a file that gets "STOR name", "DELE name" ... for each command that
     // changes a file, in the order the server got them.
     quint16 start(const QString& rootDir, const QString& user, const QString& password,

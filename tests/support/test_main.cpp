@@ -9,6 +9,7 @@
 #include "common/ui/italian.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/preparation.h"
+#include "platform/ftp.h"
 using TestApplication = QApplication;
 #else
 #include <QGuiApplication>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     ui::useItalian();
     msg::tellDatabaseTrouble();
     ui::showDatabasePreparation();
+    platform::Ftp::setWaitListener(&msg::paintDuringAction);
 #endif
     return RUN_ALL_TESTS();
 }

@@ -4,18 +4,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/forms.h"
 #include "orders/orderstore.h"
+#include "platform/ftp.h"
 #include "platform/settings.h"
 #include "support/damage.h"
 #include "support/fixture.h"
@@ -124,6 +128,49 @@ TEST_F(TrxordTest, ShowsAndSendsTheOrderItWasShownForWhateverTheContextSaysLater
     EXPECT_NE(ctx().w_ftp_esito, 0);
     EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
     EXPECT_EQ(orders::readHeader(*db, {2026, 7})->fl3ts, "I");
+}
+
+// Counts the paints a widget gets while `during` holds.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* w, std::function<bool()> during) : m_during(std::move(during)) {
+        w->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && m_during()) ++paints;
+        return false;
+    }
+
+private:
+    std::function<bool()> m_during;
+};
+
+// An order a slow server takes some seconds to receive, longer than the stall bound: it goes
+// whole, and the window paints while it travels (a timer asks for a paint every tenth of a second).
+TEST_F(TrxordTest, ASlowSendGoesWholeWhileTheWindowKeepsPainting) {
+    ASSERT_TRUE(orders::appendLines(
+        *db, {2026, 7}, QVector<orders::Line>(20000, line("frutta", "8001234567890", 1))));
+    serve({"--rate", "300000"});
+    Settings::setValue(Key::FtpStallTimeout, 2);
+    Form* w = showFor(2026, 7);
+    const QString partial = served.filePath(QString("ordini.dat") + platform::kPartialSuffix);
+    PaintCounter counter(w, [&] { return QFile::exists(partial); });
+    QTimer asking;
+    QObject::connect(&asking, &QTimer::timeout, w, [w] { w->update(); });
+    asking.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    send();
+    EXPECT_GT(clock.elapsed(), 2500);
+    EXPECT_EQ(log(), "Files Trasmessi.....");
+    const QByteArray sent = readFile(native("\\omba\\ordini.dat"));
+    EXPECT_EQ(sent.size(), 20002 * 44);
+    EXPECT_EQ(readFile(served.filePath("ordini.dat")), sent);
+    EXPECT_GE(counter.paints, 10);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
 }
 
 TEST_F(TrxordTest, LogLinesCarryTheTimeAndAReopenedWindowStartsEmpty) {
