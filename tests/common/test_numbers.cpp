@@ -289,7 +289,7 @@ TEST(NumCurrency, ExactAtEveryValueItHolds) {
         int64_t product;
     } products[] = {
         {widest, rate22, 2197799758242002},  // ...824,20022: past what 64 bits hold before
-        {widest, Currency::fromRaw(500), 499499945055000},  // ...505,50005: half to even
+        {widest, Currency::fromRaw(500), 499499945055000},    // ...505,50005: half to even
         {widest, Currency::fromRaw(1500), 1498499835165002},  // ...516,50015: up
         {Currency::fromRaw(-widest.raw()), rate22, -2197799758242002},
         {Currency::fromRaw(1), Currency::fromRaw(5000), 0},  // 0,00005: half to even

@@ -247,8 +247,8 @@ TEST_F(ReportTest, EveryReportFitsThePageAtTheWidestData) {
 TEST_F(ReportTest, TheThreeReportsAgreeOnTheTotalsAtTheWidestValues) {
     QVector<Row> rows;
     for (const int iva : QList<int>(25, 22) + QList<int>(7, 10) + QList<int>{5, 4}) {
-        Row r = invRow("PROSCIUTTO", 9999.999, 9989999.001, 99999.999, 9999.999 * 999 * 99999.999,
-                       iva);
+        Row r =
+            invRow("PROSCIUTTO", 9999.999, 9989999.001, 99999.999, 9999.999 * 999 * 99999.999, iva);
         r.values[ColImballo] = 999;
         rows << r;
     }

@@ -207,8 +207,7 @@ TEST_F(TerminalsTest, AnLfOnlyDataFileGivesTheLinesOfItsCrLfTwin) {
         QByteArray crlf;
         std::function<QStringList(const QList<QByteArray>&)> read;
     } rows[] = {
-        {"Telxon order file",
-         "80012345678900004\r\n0000000004321  3\r\n0000000055555  2\r\n",
+        {"Telxon order file", "80012345678900004\r\n0000000004321  3\r\n0000000055555  2\r\n",
          [&](const QList<QByteArray>& l) {
              const telxon::Acquired got = telxon::acquire(*db, l, day);
              return summary(got.lines, got.notFound);
