@@ -14,15 +14,9 @@ bool isBlank(QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; 
 
 enum class Mode { HalfEven, HalfAway };
 
-// |v| rounded to `decimals` places, as a whole number of 10^-decimals units written in decimal
-// digits ("0" for zero). The value is taken at 15 significant digits, as VB shows a double, so
-// 2.675 and 1.005 count as the halves a user sees rather than their binary neighbours.
-QByteArray scaledDigits(double v, int decimals, Mode mode) {
-    const QByteArray e = QByteArray::number(std::fabs(v), 'e', 14);  // d.dddddddddddddde±XX
-    const int ePos = e.indexOf('e');
-    QByteArray digits = e.left(ePos);
-    digits.remove(1, 1);
-    const int exp10 = e.mid(ePos + 1).toInt();
+// A magnitude given by its decimal digits, the first of which stands at 10^exp10, rounded to
+// `decimals` places: a whole number of 10^-decimals units written in decimal digits ("0" for zero).
+QByteArray roundDigits(QByteArray digits, int exp10, int decimals, Mode mode) {
     const int keep = exp10 + 1 + decimals;  // digits of `digits` that lie above the rounding point
     if (keep < 0) return "0";
     if (keep >= digits.size()) {
@@ -54,6 +48,50 @@ QByteArray scaledDigits(double v, int decimals, Mode mode) {
     while (digits.size() > 1 && digits[0] == '0') digits.remove(0, 1);
     if (digits.isEmpty()) digits = "0";
     return digits;
+}
+
+// |v| rounded to `decimals` places, as roundDigits gives it. The value is taken at 15 significant
+// digits, as VB shows a double, so 2.675 and 1.005 count as the halves a user sees rather than
+// their binary neighbours.
+QByteArray scaledDigits(double v, int decimals, Mode mode) {
+    const QByteArray e = QByteArray::number(std::fabs(v), 'e', 14);  // d.dddddddddddddde±XX
+    const int ePos = e.indexOf('e');
+    QByteArray digits = e.left(ePos);
+    digits.remove(1, 1);
+    return roundDigits(digits, e.mid(ePos + 1).toInt(), decimals, mode);
+}
+
+// Wide enough for the product of two currencies.
+using Wide = __int128;
+
+Wide magnitude(Wide v) { return v < 0 ? -v : v; }
+
+QByteArray wholeDigits(Wide magnitude) {
+    QByteArray digits;
+    do {
+        digits.prepend(char('0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return digits;
+}
+
+Wide wholeValue(const QByteArray& digits) {
+    Wide v = 0;
+    for (const char d : digits) v = v * 10 + (d - '0');
+    return v;
+}
+
+// `magnitude` × 10^-scale, every digit of it exact, rounded as roundDigits does.
+QByteArray exactDigits(Wide magnitude, int scale, int decimals, Mode mode) {
+    const QByteArray digits = wholeDigits(magnitude);
+    return roundDigits(digits, int(digits.size()) - 1 - scale, decimals, mode);
+}
+
+// A currency of `raw` ten-thousandths, saturated past the range of a currency as a conversion is.
+Currency saturated(Wide raw) {
+    constexpr int64_t maxRaw = std::numeric_limits<int64_t>::max();
+    if (magnitude(raw) > maxRaw) return Currency::fromRaw(raw < 0 ? -maxRaw : maxRaw);
+    return Currency::fromRaw(int64_t(raw));
 }
 
 double rounded(double v, int decimals, Mode mode) {
@@ -271,8 +309,12 @@ QString str(double v) {
            QString::fromLatin1(digits.mid(exp10 + 1));
 }
 
-QString format(double v, const QString& pattern) {
-    if (!std::isfinite(v)) return str(v);
+namespace {
+
+// Format of a number whose digits `scaled(decimals, percent)` gives rounded to `decimals` places
+// (times 100 when `percent`), negative when `negative`.
+template <class Scaled>
+QString formatScaled(const QString& pattern, bool negative, Scaled scaled) {
     // The number part runs from the first to the last digit placeholder; what stands around it is
     // written as it is.
     int first = -1, last = -1;
@@ -285,7 +327,6 @@ QString format(double v, const QString& pattern) {
     QString prefix = pattern.left(first);
     QString suffix = pattern.mid(last + 1);
     const QString body = pattern.mid(first, last - first + 1);
-    if (pattern.contains('%')) v *= 100;
 
     const int point = body.indexOf('.');
     const QString intPart = point < 0 ? body : body.left(point);
@@ -304,7 +345,7 @@ QString format(double v, const QString& pattern) {
         if (c == '0') minDec = maxDec;
     }
 
-    const QByteArray digits = scaledDigits(v, maxDec, Mode::HalfAway);
+    const QByteArray digits = scaled(maxDec, pattern.contains('%'));
     QByteArray intDigits =
         digits.size() > maxDec ? digits.left(digits.size() - maxDec) : QByteArray();
     QByteArray decDigits = digits.right(maxDec).rightJustified(maxDec, '0');
@@ -329,8 +370,48 @@ QString format(double v, const QString& pattern) {
     }
     if (point >= 0) number += loc.decimalPoint() + QString::fromLatin1(decDigits);
     // a value that rounds to zero shows no sign
-    if (v < 0 && !isZero) prefix = loc.negativeSign() + prefix;
+    if (negative && !isZero) prefix = loc.negativeSign() + prefix;
     return prefix + number + suffix;
+}
+
+}  // namespace
+
+QString format(double v, const QString& pattern) {
+    if (!std::isfinite(v)) return str(v);
+    return formatScaled(pattern, v < 0, [v](int decimals, bool percent) {
+        return scaledDigits(percent ? v * 100 : v, decimals, Mode::HalfAway);
+    });
+}
+
+QString format(Currency c, const QString& pattern) {
+    return formatScaled(pattern, c.raw() < 0, [c](int decimals, bool percent) {
+        return exactDigits(magnitude(c.raw()) * (percent ? 100 : 1), 4, decimals, Mode::HalfAway);
+    });
+}
+
+QString str(Currency c) {
+    QByteArray digits = wholeDigits(magnitude(c.raw())).rightJustified(5, '0');
+    const QByteArray whole = digits.left(digits.size() - 4);
+    QByteArray decimals = digits.right(4);
+    while (decimals.endsWith('0')) decimals.chop(1);
+    QString out = c.raw() < 0 ? QStringLiteral("-") : QString();
+    out += QString::fromLatin1(whole);
+    if (!decimals.isEmpty()) out += QLocale().decimalPoint() + QString::fromLatin1(decimals);
+    return out;
+}
+
+Currency roundHalfAway(Currency c, int decimals) {
+    decimals = qBound(0, decimals, 4);
+    Wide raw = wholeValue(exactDigits(magnitude(c.raw()), 4, decimals, Mode::HalfAway));
+    for (int i = decimals; i < 4; ++i) raw *= 10;
+    return saturated(c.raw() < 0 ? -raw : raw);
+}
+
+Currency Currency::times(Currency factor) const {
+    // the product has eight decimals; it is exact in 128 bits whatever the two currencies hold
+    const Wide product = Wide(m_raw) * factor.m_raw;
+    const Wide raw = wholeValue(exactDigits(magnitude(product), 8, 4, Mode::HalfEven));
+    return saturated(product < 0 ? -raw : raw);
 }
 
 QString shown(double v, int minDecimals, bool grouped) {

@@ -42,6 +42,9 @@ public:
     Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
     Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
     Currency operator*(double f) const { return fromDouble(toDouble() * f); }
+    // Access's product of two currencies: exact, rounded to four decimals, halves to even;
+    // saturated past the range of a currency.
+    Currency times(Currency factor) const;
     Currency& operator+=(Currency o) {
         m_raw += o.m_raw;
         return *this;
@@ -61,12 +64,19 @@ private:
 // significant digits without trailing zeros ("12,7", "0,0001"); E notation past that ("1E+20").
 QString str(double v);
 
+// The same for a currency, every digit of it exact: "6283709308791,9057".
+QString str(Currency c);
+// A currency rounded to `decimals` places (0 to 4), halves away from zero, every digit exact.
+Currency roundHalfAway(Currency c, int decimals);
+
 // VB Format of a number with the patterns the program uses: "###,##0.000", "#,##0.00", "0.00",
 // "000000", "00000", "#0%", "0", "#####0.00" ... with the default QLocale's decimal and group
 // separators; halves away from zero. "%" multiplies by 100. A pattern of only '0's zero-pads; a
 // pattern without '0' gives "" for a value that rounds to 0; more integer digits than the pattern
 // holds are all shown.
 QString format(double v, const QString& pattern);
+// The same for a currency, every digit of it exact.
+QString format(Currency c, const QString& pattern);
 
 // A number as a grid shows it: every decimal it holds (at 15 significant digits, as str), at least
 // `minDecimals` of them, the locale's decimal separator and, when `grouped`, its thousands

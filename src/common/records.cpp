@@ -88,9 +88,10 @@ QByteArray writeBytes(const Layout& layout, std::initializer_list<QByteArrayView
 void forEachLine(QByteArrayView content, const std::function<void(QByteArrayView)>& f) {
     qsizetype begin = 0;
     for (qsizetype i = 0; i < content.size(); ++i) {
-        if (content[i] != '\r') continue;  // a lone LF stays inside the line
+        // files made on other systems end their lines with a lone LF
+        if (content[i] != '\r' && content[i] != '\n') continue;
         f(content.sliced(begin, i - begin));
-        if (i + 1 < content.size() && content[i + 1] == '\n') ++i;
+        if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
         begin = i + 1;
     }
     if (begin < content.size()) f(content.sliced(begin));

@@ -83,8 +83,8 @@ R decode(const LayoutOf<R>& layout, QByteArrayView line) {
     return out;
 }
 
-// Splits file content into lines: CR LF or a lone CR ends a line; a last line without an ending
-// counts; an empty last piece after the final ending does not.
+// Splits file content into lines: CR LF, a lone CR or a lone LF ends a line; a last line without an
+// ending counts; an empty last piece after the final ending does not.
 QList<QByteArray> splitLines(const QByteArray& content);
 // The same lines, each handed to `f` as a view into `content`: nothing copied.
 void forEachLine(QByteArrayView content, const std::function<void(QByteArrayView)>& f);

@@ -27,8 +27,8 @@ struct CountLine {
     double quantity;  // the leading number of the quantity field (Val); 0 without one
 };
 
-// Every line of the file's bytes: CR LF or a lone CR ends a line, an empty last line counts, the
-// empty piece after the final line end does not.
+// Every line of the file's bytes: CR LF, a lone CR or a lone LF ends a line, an empty last line
+// counts, the empty piece after the final line end does not.
 QVector<CountLine> readCountLines(CountLayout layout, const QByteArray& content);
 
 // The code of an EACQ line completed to 13 digits: a code ended by a blank at position p (2 to 13)

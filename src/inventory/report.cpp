@@ -32,7 +32,6 @@ QString formatted(const QVariant& v, const char* pattern, bool asCurrency) {
     return num::format(asCurrency ? num::Currency::fromDouble(d).toDouble() : d,
                        QString::fromLatin1(pattern));
 }
-QString currencyPlain(num::Currency c) { return num::str(c.toDouble()); }
 
 }  // namespace
 
@@ -190,21 +189,20 @@ ReportResult run(platform::PrintJob& job, const QVector<Row>& rows, const Report
             if (b.tax.raw() == 0) continue;
             vat += b.tax;
             listed = true;
-            const QString tax = b.tax.raw() < 0 ? currencyPlain(b.tax) : ' ' + currencyPlain(b.tax);
+            const QString tax = b.tax.raw() < 0 ? num::str(b.tax) : ' ' + num::str(b.tax);
             job.printLine(QStringLiteral(" Aliquota ") + left(b.code, 2) + QStringLiteral("%   ") +
-                          QStringLiteral("Imponibile ") + currencyPlain(b.taxable) +
+                          QStringLiteral("Imponibile ") + num::str(b.taxable) +
                           QStringLiteral("   Imposta   ") + tax + ' ');
         }
-        vatText = listed ? currencyPlain(vat) : num::format(0, "#,###,##0.00");
-        general = num::Currency::fromDouble(num::roundHalfAway(amount.toDouble(), 2)) + vat;
+        vatText = listed ? num::str(vat) : num::format(vat, "#,###,##0.00");
+        general = num::roundHalfAway(amount, 2) + vat;
     } else {
-        vatText = num::format(vat.toDouble(), "#,###,##0.00");
-        general = num::Currency::fromDouble(num::roundHalfAway((amount + vat).toDouble(), 2));
+        vatText = num::format(vat, "#,###,##0.00");
+        general = num::roundHalfAway(amount + vat, 2);
     }
-    job.printLine(QStringLiteral("   Totale Imponibile = ") +
-                  num::format(amount.toDouble(), "#,###,##0.00") +
+    job.printLine(QStringLiteral("   Totale Imponibile = ") + num::format(amount, "#,###,##0.00") +
                   QStringLiteral("   Totale Iva = ") + vatText +
-                  QStringLiteral("   Totale generale = ") + currencyPlain(general));
+                  QStringLiteral("   Totale generale = ") + num::str(general));
     ReportResult result;
     result.amount = amount;
     result.outcome = job.endDoc();

@@ -15,21 +15,11 @@ int vatRate(const QString& code) {
     return num::toInt16(num::roundHalfEven(num::val(code))).value_or(0);
 }
 
-namespace {
-// n / d (d > 0) rounded to a whole number, halves to even.
-int64_t divideHalfEven(int64_t n, int64_t d) {
-    int64_t q = n / d;
-    const int64_t r2 = (n % d) * 2;
-    if (r2 > d || (r2 == d && (q % 2 != 0))) ++q;
-    if (r2 < -d || (r2 == -d && (q % 2 != 0))) --q;
-    return q;
-}
-}  // namespace
+num::Currency vatAt(num::Currency amount, num::Currency factor) { return amount.times(factor); }
 
 void addToBuckets(QList<VatBucket>& buckets, const QString& code, num::Currency amount) {
-    // amount × rate / 100 in whole ten-thousandths
-    const num::Currency tax =
-        num::Currency::fromRaw(divideHalfEven(amount.raw() * vatRate(code), 100));
+    // a whole rate divided by 100 is a currency exactly
+    const num::Currency tax = vatAt(amount, num::Currency::fromRaw(int64_t(vatRate(code)) * 100));
     for (VatBucket& b : buckets) {
         if (b.code != code) continue;
         b.taxable += amount;
@@ -48,8 +38,7 @@ QString ivaText(const QVariant& iva) {
 num::Currency rowVat(num::Currency amount, const QVariant& iva) {
     const num::Currency rate = num::Currency::fromDouble(num::val(ivaText(iva)));
     const num::Currency factor = num::Currency::fromDouble(rate.toDouble() / 100);
-    // a product of two currencies, back to ten-thousandths
-    return num::Currency::fromRaw(divideHalfEven(amount.raw() * factor.raw(), 10000));
+    return vatAt(amount, factor);
 }
 
 void calc_iva() { addToBuckets(state().buckets, ctx().w_iva.str(), state().w_importo); }

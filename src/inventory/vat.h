@@ -30,6 +30,11 @@ void resetState();
 // The rate of a VAT code: its leading number rounded half to even; 0 without digits.
 int vatRate(const QString& code);
 
+// The VAT of `amount` at `factor` (the rate divided by 100): amount × factor rounded to 4
+// decimals, halves to even, exact at every amount a currency holds. The buckets and the row VAT
+// both come from it.
+num::Currency vatAt(num::Currency amount, num::Currency factor);
+
 // Adds one row's amount to the bucket of `code` (a new code opens a bucket of its own, however
 // many there are): taxable += amount, tax += amount × rate / 100 rounded to 4 decimals, halves to
 // even.

@@ -66,8 +66,8 @@ bool addByPaddedCode(orders::import::Lookup& look, const QString& padded, double
 platform::PrintOutcome printNotFound(const QStringList& printed,
                                      std::optional<double> fontSize = std::nullopt);
 
-// Reads a terminal's data file into lines (CR LF or a lone CR ends one). False with a message for
-// the user when it cannot be read.
+// Reads a terminal's data file into lines (CR LF, a lone CR or a lone LF ends one). False with a
+// message for the user when it cannot be read.
 bool readDataFile(const QString& nativePath, QList<QByteArray>* lines, QString* message);
 
 }  // namespace terminals

@@ -279,6 +279,40 @@ TEST(NumCurrency, FixedPointArithmetic) {
     EXPECT_EQ(Currency::fromDouble(-1e20).raw(), -std::numeric_limits<int64_t>::max());
 }
 
+// Past 15 significant digits a currency keeps every digit: its product, its rounding, its texts.
+TEST(NumCurrency, ExactAtEveryValueItHolds) {
+    using num::Currency;
+    const Currency widest = Currency::fromRaw(9989998901100010);  // 998.999.890.110,001
+    const Currency rate22 = Currency::fromRaw(2200);
+    const struct {
+        Currency a, b;
+        int64_t product;
+    } products[] = {
+        {widest, rate22, 2197799758242002},  // ...824,20022: past what 64 bits hold before
+        {widest, Currency::fromRaw(500), 499499945055000},    // ...505,50005: half to even
+        {widest, Currency::fromRaw(1500), 1498499835165002},  // ...516,50015: up
+        {Currency::fromRaw(-widest.raw()), rate22, -2197799758242002},
+        {Currency::fromRaw(1), Currency::fromRaw(5000), 0},  // 0,00005: half to even
+        {Currency::fromRaw(3), Currency::fromRaw(5000), 2},
+        {widest, Currency::fromRaw(widest.raw()), std::numeric_limits<int64_t>::max()},
+    };
+    for (const auto& p : products)
+        EXPECT_EQ(p.a.times(p.b).raw(), p.product) << p.a.raw() << " " << p.b.raw();
+
+    const Currency big = Currency::fromRaw(402497055725319397);  // 40.249.705.572.531,9397
+    EXPECT_EQ(num::str(big), "40249705572531,9397");
+    EXPECT_EQ(num::str(Currency::fromRaw(-12000)), "-1,2");
+    EXPECT_EQ(num::str(Currency::fromRaw(1)), "0,0001");
+    EXPECT_EQ(num::str(Currency()), "0");
+    EXPECT_EQ(num::format(big, "#,###,##0.00"), "40.249.705.572.531,94");
+    EXPECT_EQ(num::format(Currency::fromRaw(-50), "#,###,##0.00"), "-0,01");  // halves away
+    EXPECT_EQ(num::format(Currency::fromRaw(-49), "#,###,##0.00"), "0,00");
+    EXPECT_EQ(num::format(Currency(), "###,###"), "");
+    EXPECT_EQ(num::roundHalfAway(big, 2).raw(), 402497055725319400);
+    EXPECT_EQ(num::roundHalfAway(Currency::fromRaw(-12350), 2).raw(), -12400);
+    EXPECT_EQ(num::roundHalfAway(Currency::fromRaw(12349), 0).raw(), 10000);
+}
+
 TEST(NumStr, PlainTextOfANumber) {
     struct Row {
         double v;

@@ -145,7 +145,7 @@ TEST(Records, BytesAreWrittenAsTheyStand) {
               QByteArray("0000\x80\x81") + QByteArray(20, ' ') + "0000000  ");
 }
 
-TEST(Records, LineEndsCrLfLoneCrAndAnUnendedLastLine) {
+TEST(Records, LineEndsCrLfLoneCrLoneLfAndAnUnendedLastLine) {
     struct Row {
         const char* name;
         QByteArray content;
@@ -155,9 +155,11 @@ TEST(Records, LineEndsCrLfLoneCrAndAnUnendedLastLine) {
         {"CR LF", "a\r\nb\r\n", {"a", "b"}},
         {"lone CR", "a\rb\r", {"a", "b"}},
         {"last line without an ending", "a\r\nb", {"a", "b"}},
-        {"lone LF stays in the line", "a\nb\r\nc", {"a\nb", "c"}},
+        {"lone LF", "a\nb\r\nc\n", {"a", "b", "c"}},
         {"empty lines count", "\r\n\r\n", {"", ""}},
+        {"empty lines between lone LFs count", "a\n\nb", {"a", "", "b"}},
         {"CR then CR LF", "a\r\r\nb", {"a", "", "b"}},
+        {"LF then CR", "a\n\rb", {"a", "", "b"}},
         {"empty file", "", {}},
     };
     for (const Row& r : rows) {

@@ -241,6 +241,58 @@ TEST_F(ReportTest, EveryReportFitsThePageAtTheWidestData) {
     }
 }
 
+// Rows at the widest values the fields hold: 9.999,999 packs of 999 pieces at 99.999,999, an
+// amount of 998.999.890.110,001 each, whose VAT at 10% or more is past what 64 bits hold as a
+// product of two currencies. The three reports print the same totals, each in its own form.
+TEST_F(ReportTest, TheThreeReportsAgreeOnTheTotalsAtTheWidestValues) {
+    QVector<Row> rows;
+    for (const int iva : QList<int>(25, 22) + QList<int>(7, 10) + QList<int>{5, 4}) {
+        Row r =
+            invRow("PROSCIUTTO", 9999.999, 9989999.001, 99999.999, 9999.999 * 999 * 99999.999, iva);
+        r.values[ColImballo] = 999;
+        rows << r;
+    }
+    // amount 34 × 998.999.890.110,001 = 33.965.996.263.740,034; VAT 25 × 219.779.975.824,2002
+    // + 7 × 99.899.989.011,0001 + 49.949.994.505,5 (a half to even) + 39.959.995.604,4
+    // = 6.283.709.308.791,9057
+    const QString imponibile = "   Totale Imponibile = 33.965.996.263.740,03";
+    using Print = ReportResult (*)(platform::PrintJob&, const QVector<Row>&, const ReportInput&);
+    const struct {
+        const char* name;
+        Print print;
+        QString totals;
+    } cases[] = {
+        // the amount rounded to cents plus the VAT, both in plain text
+        {"editor", &printInventory,
+         imponibile + "   Totale Iva = 6283709308791,9057   Totale generale = 40249705572531,9357"},
+        // the amount plus the VAT, rounded to cents
+        {"generic editor", &printGenericInventory,
+         imponibile + "   Totale Iva = 6.283.709.308.791,91   Totale generale = 40249705572531,94"},
+        {"print window", &printMonthInventory,
+         imponibile + "   Totale Iva = 6.283.709.308.791,91   Totale generale = 40249705572531,94"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetState();
+        platform::PrintJob job("Inventario");
+        const ReportResult r = c.print(job, rows, in);
+        EXPECT_EQ(r.amount, num::Currency::fromRaw(339659962637400340));
+        const QString totals = platform::PrintJob::lastFinished().texts().last();
+        EXPECT_EQ(totals, c.totals) << totals.toStdString();
+    }
+    // the editor's rate lines, every digit
+    const QStringList texts = platform::PrintJob::finished().first().texts();
+    for (const char* line : {" Aliquota 22%   Imponibile 24974997252750,025   Imposta    "
+                             "5494499395605,005 ",
+                             " Aliquota 10%   Imponibile 6992999230770,007   Imposta    "
+                             "699299923077,0007 ",
+                             " Aliquota 5 %   Imponibile 998999890110,001   Imposta    "
+                             "49949994505,5 ",
+                             " Aliquota 4 %   Imponibile 998999890110,001   Imposta    "
+                             "39959995604,4 "})
+        EXPECT_TRUE(texts.contains(line)) << line;
+}
+
 TEST_F(ReportTest, RowVatAtItsOwnRate) {
     struct Case {
         double amount;

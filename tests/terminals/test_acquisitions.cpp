@@ -4,6 +4,8 @@
 #include "platform/printer.h"
 #include "support/pagecheck.h"
 #include "terminals/c8000.h"
+#include "terminals/layouts.h"
+#include "terminals/scans.h"
 #include "terminals/telxon.h"
 #include "terminals/terminals_fixture.h"
 
@@ -188,4 +190,52 @@ TEST_F(C8000Acquisition, AdditionLooksUpThePaddedCodeAndKeepsUnknownCodes) {
     EXPECT_EQ(got.lines.at(2).quantita, 3);
     EXPECT_EQ(got.lines.at(3).quantita, 12345);
     EXPECT_EQ(got.printed, (QStringList{"0000000004321", ",4"}));
+}
+
+// A terminal's file saved with lone LFs reads as the same records as its CR LF twin.
+TEST_F(TerminalsTest, AnLfOnlyDataFileGivesTheLinesOfItsCrLfTwin) {
+    const auto summary = [](const QVector<orders::Line>& lines, const auto& unfound) {
+        QStringList out;
+        for (const orders::Line& l : lines)
+            out << QString("%1:%2:%3").arg(l.articoli).arg(l.eanrig).arg(l.quantita);
+        for (const auto& u : unfound) out << "?" + QString(u);
+        return out;
+    };
+    const QDate day(2026, 3, 10);
+    const struct {
+        const char* name;
+        QByteArray crlf;
+        std::function<QStringList(const QList<QByteArray>&)> read;
+    } rows[] = {
+        {"Telxon order file", "80012345678900004\r\n0000000004321  3\r\n0000000055555  2\r\n",
+         [&](const QList<QByteArray>& l) {
+             const telxon::Acquired got = telxon::acquire(*db, l, day);
+             return summary(got.lines, got.notFound);
+         }},
+        {"C8000 file", "8001234567890,4\r\n12345678,1\r\n999,2\r\n",
+         [&](const QList<QByteArray>& l) {
+             const Acquired got = c8000::acquireNew(*db, l);
+             return summary(got.lines, got.printed);
+         }},
+        {"PDT3100 file",
+         QByteArray(17, ' ') + "8001234567890000004\r\n" + QByteArray(17, ' ') +
+             "8000000004321000003\r\n",
+         [&](const QList<QByteArray>& l) {
+             const Acquired got = scans::acquireNew(*db, pdt3100Layout(), l);
+             return summary(got.lines, got.printed);
+         }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        QByteArray lf = r.crlf;
+        lf.replace("\r\n", "\n");
+        QList<QByteArray> crlfLines, lfLines;
+        QString message;
+        ASSERT_TRUE(readDataFile(dataFile("c:\\dati\\crlf.dat", r.crlf), &crlfLines, &message));
+        ASSERT_TRUE(readDataFile(dataFile("c:\\dati\\lf.dat", lf), &lfLines, &message));
+        EXPECT_EQ(lfLines, crlfLines);
+        const QStringList expected = r.read(crlfLines);
+        EXPECT_GE(expected.size(), 2);
+        EXPECT_EQ(r.read(lfLines), expected);
+    }
 }

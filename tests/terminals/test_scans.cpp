@@ -121,7 +121,7 @@ TEST(ScanRecords, LinesOfAFile) {
     } rows[] = {
         {"CR LF", "1 1\r\n2 2\r\n", {"1", "2"}},
         {"lone CR", "1 1\r2 2", {"1", "2"}},
-        {"inner LF stays in the record", "1\n2 1\r\n", {"1\n2"}},
+        {"lone LF", "1 1\n2 2\n", {"1", "2"}},
         {"no final ending", "1 1\r\n2", {"1", "2"}},
         {"empty line", "1 1\r\n\r\n2 2\r\n", {"1", "", "2"}},
     };

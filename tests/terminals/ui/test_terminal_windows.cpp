@@ -390,6 +390,26 @@ TEST_F(TerminalWindows, MeteorFileFromTheListThenItsTool) {
     EXPECT_FALSE(forms::loadedWindow("Ord06c"));
 }
 
+TEST_F(TerminalWindows, MeteorFileFromAnLfListIsTheOneOfItsCrLfTwin) {
+    QFile list(QStringLiteral(GO_FIXTURES_DIR "/terminals/meteor_elenco.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    QByteArray lf = list.readAll();
+    lf.replace("\r\n", "\n");
+    writeFile(root() + "/elenco.txt", lf);
+    platform::Settings::setValue(Key::MeteorArticleList, "elenco.txt");
+    // a good file from before, which the new one replaces
+    const QString file = native("c:\\meteor\\articoli.dat");
+    writeFile(file, "vecchio\r\n");
+    Form* f = forms::showWindow("Ord06c");
+    ASSERT_TRUE(f);
+    click(f, "Command1");
+    testing_go::settle();
+    QFile golden(QStringLiteral(GO_FIXTURES_DIR "/terminals/meteor_articoli.dat"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readFile(file), golden.readAll());
+    EXPECT_EQ(ctx().w_ean.str(), "123          ");
+}
+
 TEST_F(TerminalWindows, InventoryLauncherStartsTheToolOfTheReference) {
     recordingTool(Key::ToolTcom, "tcom");
     recordingTool(Key::ToolRsfter, "rsfter");
