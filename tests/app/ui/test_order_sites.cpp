@@ -104,20 +104,32 @@ public:
         return {box("codcliw"), combo("DBCombo1"), box("codsedw"), combo("DBCombo2")};
     }
 
+    // Shows window `name`, clicks file `file` in its list (none: no list) and presses `button`.
+    static Form* press(const char* name, const char* button, const QString& file = {}) {
+        Form* f = forms::showWindow(name);
+        EXPECT_NE(f, nullptr) << name;
+        if (!f) return nullptr;
+        if (!file.isEmpty()) {
+            auto* files = f->findChild<QListWidget*>("File1");
+            const auto item = files->findItems(file, Qt::MatchExactly);
+            EXPECT_EQ(item.size(), 1) << file.toStdString();
+            if (item.isEmpty()) return f;
+            QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                              files->visualItemRect(item[0]).center());
+        }
+        QTest::mouseClick(f->findChild<QPushButton*>(button), Qt::LeftButton);
+        testing_go::settle();
+        return f;
+    }
+
     // The imports, each through its own window.
     void telxon() {
         writeFile(native("c:\\Telxon\\Dati\\Ord00123.DAT"), ean + "0002\r\n");
-        Form* f = forms::showWindow("Trxtelex");
-        ASSERT_NE(f, nullptr);
-        QTest::mouseClick(f->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        testing_go::settle();
+        press("Trxtelex", "Command1");
     }
     void c8000() {
         writeFile(native("c:\\cipherlab\\dati.txt"), ean + ",3\r\n");
-        Form* f = forms::showWindow("trxc8000");
-        ASSERT_NE(f, nullptr);
-        QTest::mouseClick(f->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        testing_go::settle();
+        press("trxc8000", "Command1");
     }
     void workbook() {
         testing_go::makeXlsx(
@@ -126,15 +138,7 @@ public:
               QJsonArray{QJsonObject{
                   {"name", "Foglio1"},
                   {"cells", QJsonArray{QJsonArray{1, 1, codart.toInt()}, QJsonArray{1, 5, 4}}}}}}});
-        Form* f = forms::showWindow("lis06b");
-        ASSERT_NE(f, nullptr);
-        auto* files = f->findChild<QListWidget*>("File1");
-        const auto item = files->findItems("ordine_sede.xlsx", Qt::MatchExactly);
-        ASSERT_EQ(item.size(), 1);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
-                          files->visualItemRect(item[0]).center());
-        QTest::mouseClick(f->findChild<QPushButton*>("Command4"), Qt::LeftButton);
-        testing_go::settle();
+        Form* f = press("lis06b", "Command4", "ordine_sede.xlsx");
         ASSERT_TRUE(boxes.last().startsWith("Importazione terminata"))
             << boxes.last().toStdString();
         f->close();
@@ -142,24 +146,11 @@ public:
         openOrder(ctx().w_numero);
     }
     // "Nuovo" of the order list.
-    void newInTheList() {
-        Form* f = forms::showWindow("Ord03");
-        ASSERT_NE(f, nullptr);
-        QTest::mouseClick(f->findChild<QPushButton*>("Command2"), Qt::LeftButton);
-        testing_go::settle();
-    }
+    void newInTheList() { press("Ord03", "Command2"); }
     // Another point of sale's order for site 3.
     void branchOrder() {
         writeFile(native("\\omba\\ordfiliale.txt"), "A15/03/  00001 3\r\nB" + ean + "    2\r\n");
-        Form* f = forms::showWindow("arc04");
-        ASSERT_NE(f, nullptr);
-        auto* files = f->findChild<QListWidget*>("File1");
-        const auto item = files->findItems("ordfiliale.txt", Qt::MatchExactly);
-        ASSERT_EQ(item.size(), 1);
-        QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
-                          files->visualItemRect(item[0]).center());
-        QTest::mouseClick(f->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        testing_go::settle();
+        press("arc04", "Command1", "ordfiliale.txt");
     }
 
     std::optional<platform::Database> db;
