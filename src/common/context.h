@@ -19,9 +19,14 @@ struct ModuleContext {
 
     // Store context
     qint32 w_codcliente = 0;
+    // The delivery site of the order the editor holds (or last held).
     qint16 w_codsede = 0;
     FixedText<35> w_dsccliente;
     FixedText<35> w_dscsede;
+    // The store's own delivery site as the start-up found it: what an order takes that neither
+    // the clerk nor its own file gave a site. Only the start-up writes it.
+    qint16 storeCodsede = 0;
+    FixedText<35> storeDscsede = QString();  // blank: the store has no site of its own
     qint32 w_codfat = 0;
     FixedText<4> w_codazw;
     FixedText<2> w_listino;

@@ -142,6 +142,8 @@ bool runStartup(StartupView* view, QString* error) {
         c.w_dscsede = QString();
     }
     site.reset();
+    c.storeCodsede = c.w_codsede;
+    c.storeDscsede = c.w_dscsede;
 
     // 7: the store code as the box shows it
     c.w_codazw = view->codazw;

@@ -230,8 +230,9 @@ void lis06b::for2() {
     req.today = clock_::today();
     req.header.cliente = c.w_codcliente;
     req.header.dsccliente = c.w_dsccliente;
-    req.header.codsede = c.w_codsede;
-    req.header.dscsede = c.w_dscsede;
+    // the workbook names no site: the store's, not that of an order opened before
+    req.header.codsede = c.storeCodsede;
+    req.header.dscsede = c.storeDscsede;
     req.header.codlis = c.w_listino;
     const auto shown = [this](int rows, const QString& description) {
         m_artw->setText(QString::number(rows));

@@ -255,39 +255,37 @@ void ord02::formLoad() {
     ModuleContext& c = ctx();
     m_key = {c.w_anno, c.w_numero};
     auto d = db::mainOrTell();
+    c.w_primariga = 0;
+    c.w_stato = "";
+    const auto header = d ? orders::readHeader(*d, m_key) : std::nullopt;
+    if (header) {
+        c.w_codcliente = header->cliente;
+        if (header->fl3ts) c.w_stato = *header->fl3ts;
+        c.w_listino = header->codlis;
+    }
+    // The site is the order's own. An order without one (no header yet, or a header written
+    // without a site name) takes the store's: the context still holds the site of the order
+    // opened before, which nobody chose for this one.
+    if (header &&
+        !d->scalar("SELECT [dscsede] IS NULL FROM testa WHERE [anno] = ? AND [numero] = ?",
+                   {m_key.anno, m_key.numero})
+             .toBool()) {
+        c.w_codsede = header->codsede;
+        c.w_dscsede = header->dscsede;
+    } else {
+        c.w_codsede = c.storeCodsede;
+        c.w_dscsede = c.storeDscsede;
+    }
     if (d) {
         for (const QSqlRecord& r :
              d->all("SELECT [codcliente], [dsccliente] FROM clienti ORDER BY [Dsccliente]"))
             m_DBCombo1->addItem(r.value("dsccliente").toString(), r.value("codcliente"));
+        // the sites of the order's customer
         for (const QSqlRecord& r :
              d->all("SELECT [codsede], [dscsede] FROM sedi WHERE [codcliente] = ? "
                     "ORDER BY [Dscsede]",
                     {c.w_codcliente}))
             m_DBCombo2->addItem(r.value("dscsede").toString(), r.value("codsede"));
-    }
-    c.w_primariga = 0;
-    c.w_stato = "";
-    const auto header = d ? orders::readHeader(*d, m_key) : std::nullopt;
-    if (!header) {
-        m_DBCombo1->setEditText(c.w_dsccliente.trimmed());
-        m_codcliw->setText(QString::number(c.w_codcliente));
-        m_codsedw->setText(QString::number(c.w_codsede));
-        m_DBCombo2->setEditText(c.w_dscsede.trimmed());
-    } else {
-        m_codcliw->setText(QString::number(header->cliente));
-        m_codsedw->setText(QString::number(header->codsede));
-        c.w_codcliente = header->cliente;
-        if (header->fl3ts) c.w_stato = *header->fl3ts;
-        m_DBCombo1->setEditText(header->dsccliente.trimmed());
-        // without a site name the caller's site stays in the context
-        if (!d->scalar("SELECT [dscsede] IS NULL FROM testa WHERE [anno] = ? AND [numero] = ?",
-                       {m_key.anno, m_key.numero})
-                 .toBool()) {
-            m_DBCombo2->setEditText(header->dscsede.trimmed());
-            c.w_dscsede = header->dscsede;
-            c.w_codsede = header->codsede;
-        }
-        c.w_listino = header->codlis;
     }
     if (num::val(c.w_listino.trimmed()) == 0) c.w_listino = "01";
     m_totcow->clear();
@@ -301,6 +299,18 @@ void ord02::formLoad() {
     applyState();
     caltot();
     testata();
+    showHeader(d);
+}
+
+// The customer and the site as the header holds them once the load has written it; without a
+// header (none could be written) what the context gives the order.
+void ord02::showHeader(const std::optional<platform::Database>& d) {
+    const ModuleContext& c = ctx();
+    const auto h = d ? orders::readHeader(*d, m_key) : std::nullopt;
+    m_codcliw->setText(QString::number(h ? h->cliente : c.w_codcliente));
+    m_DBCombo1->setEditText(h ? h->dsccliente.trimmed() : c.w_dsccliente.trimmed());
+    m_codsedw->setText(QString::number(h ? h->codsede : c.w_codsede));
+    m_DBCombo2->setEditText(h ? h->dscsede.trimmed() : c.w_dscsede.trimmed());
 }
 
 // A transmitted order can no longer get lines, be deleted or be transmitted again.

@@ -76,6 +76,7 @@ protected:
 
 private:
     void buildUi();
+    void showHeader(const std::optional<platform::Database>& d);
     void applyState();
     void fillGrid();
     void layoutGrid();

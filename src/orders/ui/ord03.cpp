@@ -284,8 +284,9 @@ void Ord03::newOrder() {
     h.dataor = clock_::today();
     h.cliente = 1;
     h.dsccliente = c.w_dsccliente.trimmed();
-    h.codsede = c.w_codsede;
-    h.dscsede = c.w_dscsede.trimmed();
+    // a new order has the store's site until the clerk chooses another in the editor
+    h.codsede = c.storeCodsede;
+    h.dscsede = c.storeDscsede.trimmed();
     h.codlis = c.w_listino.trimmed();
     const auto key = orders::createOrder(*d, h, {}, &err);
     if (!key) {

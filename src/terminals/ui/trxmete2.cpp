@@ -39,8 +39,9 @@ bool trxmete2::removeDataFile(QString* error) {
 orders::Header trxmete2::newOrderHeader(const QDate& day) const {
     orders::Header header = TerminalFrame::newOrderHeader(day);
     const ModuleContext& c = ctx();
-    header.codsede = c.w_codsede;
-    header.dscsede = c.w_dscsede.trimmed();
+    // the file names no site: the store's, not that of an order opened before
+    header.codsede = c.storeCodsede;
+    header.dscsede = c.storeDscsede.trimmed();
     return header;
 }
 

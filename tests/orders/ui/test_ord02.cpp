@@ -73,15 +73,11 @@ protected:
 };
 
 TEST_F(Ord02Test, NewOrderGetsItsHeaderAtOnceAndUscitaRemovesItWhenEmpty) {
-    ctx().w_codsede = 2;
-    ctx().w_dscsede = "NEGOZIO CENTRO";
     open({2026, 12});
     auto h = readHeader(*db, {2026, 12});
     ASSERT_TRUE(h);
     EXPECT_EQ(h->fl3ts, "I");
     EXPECT_EQ(h->dataor, QDate(2026, 3, 10));
-    EXPECT_EQ(h->codsede, 2);
-    EXPECT_EQ(h->dscsede.trimmed(), "NEGOZIO CENTRO");
     EXPECT_EQ(ctx().w_nuovo, "N");
     EXPECT_EQ(box("numerw")->text(), "12");
     EXPECT_EQ(box("dataw")->text(), "01/03/2026");
@@ -122,21 +118,54 @@ TEST_F(Ord02Test, ExistingHeaderFeedsTheContextAndABlankListBecomes01) {
     EXPECT_EQ(h->dataor, QDate(2026, 2, 1)) << "an existing header keeps its date";
 }
 
-TEST_F(Ord02Test, HeaderWithoutSiteNameKeepsTheCallersSite) {
-    const OrderKey blank =
-        header(2026, 1);  // site 0 and a blank name, as the price-list order writes
-    const OrderKey none = header(2026, 2);
-    ASSERT_TRUE(db->exec("UPDATE testa SET codsede = NULL, dscsede = NULL WHERE numero = 2"));
-    ctx().w_codsede = 2;
-    ctx().w_dscsede = "NEGOZIO CENTRO";
-    open(blank);
-    EXPECT_EQ(readHeader(*db, blank)->codsede, 0);
-    EXPECT_EQ(ctx().w_codsede, 0);
-    ctx().w_codsede = 2;
-    ctx().w_dscsede = "NEGOZIO CENTRO";
-    open(none);
-    EXPECT_EQ(readHeader(*db, none)->codsede, 2);
-    EXPECT_EQ(readHeader(*db, none)->dscsede.trimmed(), "NEGOZIO CENTRO");
+// The context still holds the site of the order opened before: an order shows and keeps its own
+// site, one without a site takes the store's, and the boxes show the header as the load wrote it.
+TEST_F(Ord02Test, AnOrderHasItsOwnSiteOrTheStoresAndShowsItsHeaderAsWritten) {
+    const struct {
+        const char* name;
+        const char* header;  // the header as its writer left it; nullptr: none yet
+        int site;
+        const char* siteName;
+        int customer;
+    } cases[] = {
+        {"no header yet", nullptr, 0, "SEDE LEGALE", 1},
+        {"no site name", "codsede = 0, dscsede = NULL", 0, "SEDE LEGALE", 1},
+        {"a blank site name", "codsede = 0, dscsede = ' '", 0, "", 1},
+        {"its own site", "codsede = 1, dscsede = 'MAGAZZINO NORD'", 1, "MAGAZZINO NORD", 1},
+        {"another point of sale's order",
+         "cliente = 42, dsccliente = '*************', codsede = 3, dscsede = '******'", 3, "******",
+         42},
+    };
+    const OrderKey k{2026, 7};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        exec("DELETE FROM testa");
+        if (t.header) {
+            header(2026, 7);
+            exec(QString("UPDATE testa SET %1").arg(t.header));
+        }
+        ModuleContext& c = ctx();
+        c.w_codcliente = 1;
+        c.storeCodsede = 0;
+        c.storeDscsede = "SEDE LEGALE";
+        c.w_codsede = 2;
+        c.w_dscsede = "NEGOZIO CENTRO";
+        open(k);
+        const auto h = readHeader(*db, k);
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->codsede, t.site);
+        EXPECT_EQ(h->dscsede.trimmed(), t.siteName);
+        EXPECT_EQ(h->cliente, t.customer);
+        EXPECT_EQ(h->dsccliente.trimmed(), "MARKET ROSSI");
+        EXPECT_EQ(box("codsedw")->text(), QString::number(t.site));
+        EXPECT_EQ(child<QComboBox>("DBCombo2")->currentText(), t.siteName);
+        EXPECT_EQ(box("codcliw")->text(), QString::number(t.customer));
+        EXPECT_EQ(child<QComboBox>("DBCombo1")->currentText(), "MARKET ROSSI");
+        EXPECT_EQ(c.w_codsede, t.site);
+        EXPECT_EQ(c.w_dscsede.trimmed(), t.siteName);
+        forms::instance<ord02>()->close();
+        testing_go::settle();
+    }
 }
 
 TEST_F(Ord02Test, PagesBy19LineNumbers) {

@@ -144,6 +144,9 @@ TEST_F(StartupTest, CurrentSiteNameOrBlank) {
     insert("sedi", {{"codcliente", 1}, {"codsede", 0}, {"dscsede", "Magazzino"}});
     run();
     EXPECT_EQ(ctx().w_dscsede.trimmed(), "Magazzino");
+    // the store's own site, what an order without one takes
+    EXPECT_EQ(ctx().storeCodsede, 0);
+    EXPECT_EQ(ctx().storeDscsede.trimmed(), "Magazzino");
 }
 
 TEST_F(StartupTest, ServerSettingsComeFromTheLastRowByDescriptionLetterCaseAside) {

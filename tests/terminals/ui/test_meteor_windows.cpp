@@ -121,8 +121,9 @@ TEST_F(MeteorWindows, Dati1MissingKeepsTheWindowOpenWithNothingToRun) {
     EXPECT_FALSE(forms::loadedWindow("trxmete2"));
 }
 
-TEST_F(MeteorWindows, Dati1NewOrderCarriesTheSiteAndTheGroups) {
-    ctx().w_codsede = 3;
+TEST_F(MeteorWindows, Dati1NewOrderCarriesTheStoresSiteAndTheGroups) {
+    ctx().storeDscsede = QStringLiteral("SEDE LEGALE");
+    ctx().w_codsede = 3;  // of the order opened before
     ctx().w_dscsede = QStringLiteral("SEDE DUE");
     QByteArray rec = QByteArray("8001234567890") + QByteArray(30, 'x') + "006" + "00002" + "000010";
     const QString file =
@@ -133,8 +134,8 @@ TEST_F(MeteorWindows, Dati1NewOrderCarriesTheSiteAndTheGroups) {
     const orders::OrderKey k{2026, 5};
     const auto h = orders::readHeader(*db, k);
     ASSERT_TRUE(h);
-    EXPECT_EQ(h->codsede, 3);
-    EXPECT_EQ(h->dscsede.trimmed(), "SEDE DUE");
+    EXPECT_EQ(h->codsede, 0);
+    EXPECT_EQ(h->dscsede.trimmed(), "SEDE LEGALE");
     EXPECT_EQ(rows(k), (QStringList{"1:10:8001234567890:2", "2:10:8001234567890:1"}));
     // an EAN found gives its article even when the code field names another
     const QVector<orders::Line> lines = orders::readLines(*db, k);
