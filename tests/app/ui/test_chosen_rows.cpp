@@ -454,3 +454,23 @@ TEST_F(ChosenRows, KeysChooseTheHighlightedFolder) {
     EXPECT_EQ(shown, QDir(highlighted).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
     EXPECT_EQ(highlighted, root() + "/bb");
 }
+
+// A message box's buttons take Return themselves: the focused one answers, and no other button is
+// pressed with it.
+TEST_F(ChosenRows, ReturnInABoxPressesTheFocusedButtonOnly) {
+    const auto box =
+        msg::makeBox({"Confermi ?", {}, msg::Icon::Question, msg::Buttons::YesNo, 2});
+    int presses = 0;
+    for (QAbstractButton* b : box->buttons())
+        QObject::connect(b, &QAbstractButton::clicked, [&presses] { ++presses; });
+    QTimer::singleShot(0, [&] {
+        if (!QTest::qWaitForWindowActive(box.get()) || !tabTo(box->button(QMessageBox::Yes))) {
+            ADD_FAILURE() << "the box's Sì has no focus";
+            box->reject();
+            return;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(box->exec(), QMessageBox::Yes);
+    EXPECT_EQ(presses, 1);
+}
