@@ -458,8 +458,7 @@ TEST_F(ChosenRows, KeysChooseTheHighlightedFolder) {
 // A message box's buttons take Return themselves: the focused one answers, and no other button is
 // pressed with it.
 TEST_F(ChosenRows, ReturnInABoxPressesTheFocusedButtonOnly) {
-    const auto box =
-        msg::makeBox({"Confermi ?", {}, msg::Icon::Question, msg::Buttons::YesNo, 2});
+    const auto box = msg::makeBox({"Confermi ?", {}, msg::Icon::Question, msg::Buttons::YesNo, 2});
     int presses = 0;
     for (QAbstractButton* b : box->buttons())
         QObject::connect(b, &QAbstractButton::clicked, [&presses] { ++presses; });
