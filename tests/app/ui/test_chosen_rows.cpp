@@ -473,3 +473,18 @@ TEST_F(ChosenRows, ReturnInABoxPressesTheFocusedButtonOnly) {
     EXPECT_EQ(box->exec(), QMessageBox::Yes);
     EXPECT_EQ(presses, 1);
 }
+
+// In the price list for ordering Tab goes from the list to the quantity box, then to "Conferma".
+TEST_F(ChosenRows, Art06bTabGoesFromTheListToTheQuantityThenConferma) {
+    articles();
+    Form* w = forms::show<art06b>();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_TRUE(tabTo(w->findChild<QTableView*>("flex1")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->findChild<QLineEdit*>("quanw"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w->findChild<QPushButton*>("Command1"));
+}
