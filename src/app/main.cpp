@@ -3,10 +3,7 @@
 #include <QDir>
 
 #include "app/allwindows.h"
-#include "common/ui/italian.h"
-#include "common/ui/msgbox.h"
-#include "common/ui/preparation.h"
-#include "platform/ftp.h"
+#include "common/ui/application.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/ui/systemprinter.h"
@@ -16,10 +13,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("gestione-ordini");
     QApplication::setApplicationVersion("3.1.0");
-    ui::useItalian();
-    msg::tellDatabaseTrouble();
-    ui::showDatabasePreparation();
-    platform::Ftp::setWaitListener(&msg::paintDuringAction);
+    ui::setUpApplication();
     platform::useSystemPrinter();
 
     QCommandLineParser parser;

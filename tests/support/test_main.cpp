@@ -6,10 +6,7 @@
 #ifdef GO_TEST_GUI
 #include <QApplication>
 
-#include "common/ui/italian.h"
-#include "common/ui/msgbox.h"
-#include "common/ui/preparation.h"
-#include "platform/ftp.h"
+#include "common/ui/application.h"
 using TestApplication = QApplication;
 #else
 #include <QGuiApplication>
@@ -26,10 +23,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     platform::useSystemPrinter();
 #ifdef GO_TEST_GUI
-    ui::useItalian();
-    msg::tellDatabaseTrouble();
-    ui::showDatabasePreparation();
-    platform::Ftp::setWaitListener(&msg::paintDuringAction);
+    ui::setUpApplication();
 #endif
     return RUN_ALL_TESTS();
 }

@@ -3,10 +3,12 @@
 #include <QTableView>
 
 #include "common/context.h"
+#include "common/ui/ui.h"
 
 art06::art06(QWidget* parent)
     : PriceListWindow(parent, pricelist::Source::ArticleEans, QStringLiteral("DBGrid1")) {
     connect(m_grid, &QTableView::clicked, this, &art06::gridClicked);
+    ui::onRowEntered(m_grid, [this](const QModelIndex& row) { gridClicked(row); });
 }
 
 art06::~art06() { pricelist::closeEanWindow(); }

@@ -40,7 +40,15 @@ art06b::art06b(QWidget* parent)
 
     // the packs typed, to the thousandth
     ui::numberCells(m_grid)->setDecimals(Colli, 3);
+    // the highlighted article is the one the quantity box writes to, however it was highlighted
+    ui::onRowChosen(m_grid, [this](const QModelIndex& row) { pick(row); });
     connect(m_grid, &QTableView::clicked, this, &art06b::gridClicked);
+    ui::onRowEntered(m_grid, [this](const QModelIndex& cell) { gridClicked(cell); });
+    // Tab leaves the list for the quantity box, then "Conferma"
+    m_grid->setTabKeyNavigation(false);
+    setTabOrder(m_grid, m_quanw);
+    setTabOrder(m_quanw, m_Command1);
+    setTabOrder(m_Command1, m_Cmdesc);
     // typing only: the box is also emptied by a click, which must not touch the stored quantity
     connect(m_quanw, &QLineEdit::textEdited, this, &art06b::quantityTyped);
     connect(m_quanw, &QLineEdit::editingFinished, this, &art06b::quantityLeft);
@@ -93,20 +101,22 @@ void art06b::searchEan(const QString& text) {
     runList(pricelist::Search::Ean, f, 1);
 }
 
+void art06b::pick(const QModelIndex& row) {
+    const qint32 code = m_model->data(m_model->index(row.row(), Codice)).toInt();
+    m_quanw->clear();
+    m_quantityEdit.restart();
+    ctx().w_articolo = code;
+    ctx().w_riga = qint16(qMin(row.row() + 1, 32767));
+    m_picked = code;
+}
+
 void art06b::gridClicked(const QModelIndex& index) {
-    if (index.isValid()) {
-        const qint32 code = m_model->data(m_model->index(index.row(), Codice)).toInt();
-        if (index.column() <= 3) {
-            pricelist::showCard(code);
-        } else if (index.column() == Iva || index.column() == Colli) {
-            m_quanw->clear();
-            m_quantityEdit.restart();
-            ctx().w_articolo = code;
-            ctx().w_riga = qint16(qMin(index.row() + 1, 32767));
-            m_picked = code;
-            m_quanw->setFocus();
-        }
-    }
+    // the row is picked already: it was highlighted by this click or before Return
+    if (!index.isValid()) return;
+    if (index.column() <= 3)
+        pricelist::showCard(m_model->data(m_model->index(index.row(), Codice)).toInt());
+    else if (index.column() == Iva || index.column() == Colli)
+        m_quanw->setFocus();
 }
 
 QVariant art06b::quantityBefore() {
@@ -117,7 +127,14 @@ QVariant art06b::quantityBefore() {
 }
 
 void art06b::quantityTyped(const QString& text) {
-    if (!m_picked || !database()) return;
+    if (!m_picked) {
+        m_quanw->clear();
+        msg::show(
+            QStringLiteral("Nessun articolo selezionato: selezionare un articolo nell'elenco"),
+            msg::Icon::Information);
+        return;
+    }
+    if (!database()) return;
     quantityBefore();  // read before this keystroke writes
     const priceorder::TypedQuantity q = priceorder::typedQuantity(text);
     if (q.kind == priceorder::TypedQuantity::Kind::TooMany) {

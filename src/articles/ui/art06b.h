@@ -25,6 +25,9 @@ protected:
 
 private:
     void showQuantityColumn();
+    // The article of a highlighted row becomes the one the quantity box writes to.
+    void pick(const QModelIndex& row);
+    // A click on a cell, or Return on the highlighted row's current cell.
     void gridClicked(const QModelIndex& index);
     void quantityTyped(const QString& text);
     // Enter, or the box left, holding a text that is no number: refused, the quantity back.
@@ -39,7 +42,8 @@ private:
     QGroupBox* m_Frame1 = nullptr;
     QLineEdit* m_quanw = nullptr;
     QPushButton* m_Command1 = nullptr;
-    // The article whose quantity the box holds: chosen by a click in its row, kept across searches.
+    // The article whose quantity the box holds: its row highlighted by a click or the keys, kept
+    // across searches.
     std::optional<qint32> m_picked;
     // The picked article's quantity before the first keystroke of the one being typed.
     EditStart<QVariant> m_quantityEdit;

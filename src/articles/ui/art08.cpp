@@ -106,6 +106,7 @@ art08::art08(QWidget* parent) : Form(parent) {
     connect(m_DBGrid1->verticalHeader(), &QHeaderView::sectionClicked, this, &art08::openCard);
     connect(m_DBGrid1, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { openCard(i.row()); });
+    ui::onRowEntered(m_DBGrid1, [this](const QModelIndex& i) { openCard(i.row()); });
     connect(m_Command1, &QPushButton::clicked, this, [this] {
         printButton('+', QStringLiteral("Attenzione  !!  Sei sicuro di voler Stampare solo i "
                                         "prodotti aumentati di prezzo ?"));

@@ -189,6 +189,7 @@ public:
     RowChoice(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose)
         : QObject(view), m_view(view), m_choose(std::move(choose)) {
         view->viewport()->installEventFilter(this);
+        view->installEventFilter(this);
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this] { highlighted(); });
         connect(view, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
@@ -196,12 +197,50 @@ public:
             if (!m_pressChose && i.isValid()) m_choose(i);
         });
     }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonPress) m_pressChose = false;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_view->viewport()) {
+            if (e->type() == QEvent::MouseButtonPress) m_pressChose = false;
+        } else if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            m_moveKey = movesAlong(k) ? k->key() : 0;
+        } else if (e->type() == QEvent::KeyRelease) {
+            // the view has handled the press by now, whether it could move or not
+            if (m_moveKey && static_cast<QKeyEvent*>(e)->key() == m_moveKey) highlightCurrent();
+            m_moveKey = 0;
+        }
         return false;
     }
 
 private:
+    // A key that moves the current row, without Ctrl or Shift (which move the focus frame alone
+    // or widen the highlight).
+    static bool movesAlong(const QKeyEvent* k) {
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        switch (k->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Up:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                return true;
+            default:
+                return false;
+        }
+    }
+    // A move the view could not make (the list's only row, Up on the first) leaves the row with
+    // the focus frame as it was: the key highlights it all the same.
+    void highlightCurrent() {
+        QItemSelectionModel* s = m_view->selectionModel();
+        const QModelIndex row = s->currentIndex();
+        if (!row.isValid() || s->isSelected(row) ||
+            m_view->selectionMode() == QAbstractItemView::NoSelection)
+            return;
+        QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
+        if (m_view->selectionBehavior() == QAbstractItemView::SelectRows)
+            how |= QItemSelectionModel::Rows;
+        s->select(row, how);
+    }
     void highlighted() {
         const QItemSelectionModel* s = m_view->selectionModel();
         QModelIndex row = s->currentIndex();
@@ -217,11 +256,24 @@ private:
     QAbstractItemView* m_view;
     std::function<void(const QModelIndex&)> m_choose;
     bool m_pressChose = false;
+    int m_moveKey = 0;  // the moving key pressed and not yet released
 };
 }  // namespace
 
 void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex& row)> choose) {
     new RowChoice(view, std::move(choose));
+}
+
+void onRowEntered(QAbstractItemView* view, std::function<void(const QModelIndex& row)> enter) {
+    new Hook(view, QEvent::KeyPress, [view, enter = std::move(enter)](QEvent* e) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const QModelIndex row = view->currentIndex();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !row.isValid() ||
+            !view->selectionModel()->isSelected(row) || !view->hasFocus())
+            return false;  // a cell editor's Return is the editor's
+        enter(row);
+        return true;
+    });
 }
 
 void onFocusIn(QWidget* w, std::function<void()> f) {

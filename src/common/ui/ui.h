@@ -60,9 +60,13 @@ void paint(QWidget* w, const QColor& c = QColor());
 // Makes the highlighted row of `view` its chosen row: `choose` runs with an index of that row
 // whenever another row is highlighted, by a click, by the keys or by the program, and again on a
 // click on the row already highlighted (a click always chooses). A row that only has the focus
-// frame (Tab into the list) is not chosen until it is highlighted. `view` keeps the selection model
-// it has now.
+// frame (Tab into the list) is not chosen until it is highlighted; Down, Up, Home, End, Page Up or
+// Page Down highlight it where they cannot move (the list's only row, Up on the first). `view`
+// keeps the selection model it has now.
 void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex& row)> choose);
+// Calls `enter` with the current index of `view` on Return or Enter there while its row is
+// highlighted: the key does what a click on that row does.
+void onRowEntered(QAbstractItemView* view, std::function<void(const QModelIndex& row)> enter);
 
 // Calls `f` on a mouse press inside `w` (before the widget handles it).
 void onMousePress(QWidget* w, std::function<void()> f);

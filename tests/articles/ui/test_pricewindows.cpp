@@ -172,19 +172,26 @@ TEST_F(PriceWindows, OrderingWindowTakesQuantitiesForThePickedArticle) {
     QTest::keyClick(quanw, Qt::Key_Backspace);
     QTest::keyClicks(quanw, "4");
 
-    // a search and a click that opens another article's card leave the quantity box on article 2
+    // a search without a click leaves the quantity box on article 2
     enter(w, "ricw", "spag");
-    clickCell(grid, 0, 2);
-    ASSERT_TRUE(forms::isLoaded<art03>());
     QTest::keyClick(quanw, Qt::Key_Backspace);
     QTest::keyClicks(quanw, "5");
     EXPECT_EQ(quantity(*db, 2).toDouble(), 5);
     EXPECT_FALSE(quantity(*db, 4).isValid());
 
+    // a click that opens another article's card highlights that article: the box writes to it
+    clickCell(grid, 0, 2);
+    ASSERT_TRUE(forms::isLoaded<art03>());
+    EXPECT_EQ(quanw->text(), "");
+    QTest::keyClicks(quanw, "3");
+    EXPECT_EQ(quantity(*db, 4).toDouble(), 3);
+    EXPECT_EQ(quantity(*db, 2).toDouble(), 5);
+
     // a click in the Iva column picks the row too, and empties the box without clearing the stored
     // quantity
     clickCell(grid, 0, 9);
     EXPECT_EQ(quanw->text(), "");
+    EXPECT_EQ(quantity(*db, 4).toDouble(), 3);
     QTest::keyClicks(quanw, "2");
     EXPECT_EQ(quantity(*db, 4).toDouble(), 2);
     EXPECT_EQ(quantity(*db, 2).toDouble(), 5);
