@@ -186,21 +186,7 @@ TEST_F(RefusedCells, TheOrderEditorsPacksBoxTellsWhyAndGoesOn) {
         QTest::keyClicks(packs, "tre");
         {
             testing_go::RealBoxes real(boxes);
-            switch (how) {
-                case Leave::Enter:
-                    QTest::keyClick(packs, Qt::Key_Return);
-                    break;
-                case Leave::Tab:
-                    QTest::keyClick(packs, Qt::Key_Tab);
-                    break;
-                case Leave::Down:
-                    QTest::keyClick(packs, Qt::Key_Down);
-                    break;
-                case Leave::Click:
-                    orders_test::clickCell(grid, 1, 4);
-                    break;
-            }
-            testing_go::settle();
+            testing_go::leaveBox(grid, packs, how, grid->model()->index(1, 4));
             EXPECT_TRUE(boxesAnswered());
             EXPECT_EQ(real.texts(), QStringList{num::notANumberMessage("tre")});
         }
