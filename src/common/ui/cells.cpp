@@ -159,7 +159,11 @@ bool leaveTelling(const std::function<void()>& leave, QObject* context,
         qApp,
         [told, context = QPointer<QObject>(context), back = std::move(back)] {
             for (const msg::Request& r : told) msg::box(r);
-            if (context) back();
+            if (!context) return;
+            // a window manager need not give the window back its activation when the box goes
+            if (auto* w = qobject_cast<QWidget*>(context.data()); w && w->isVisible())
+                w->activateWindow();
+            back();
         },
         Qt::QueuedConnection);
     return true;

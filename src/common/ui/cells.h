@@ -57,8 +57,9 @@ NumberCells* numberCells(QAbstractItemView* grid);
 // Runs `leave`, what hands over a text typed in a cell or a box as the clerk leaves it, holding the
 // boxes it asks for (why the text is refused): they are shown once the program is back in its
 // event loop, out of the key, click or commit that left, where a box's own event loop would run
-// the events of the leaving under it. `back` then runs, while `context` lives, to let the keys go
-// on from where the refused text was typed. True when something is to be told.
+// the events of the leaving under it. Then, while `context` lives, its window is active again and
+// `back` runs, to let the keys go on from where the refused text was typed. True when something is
+// to be told.
 bool leaveTelling(const std::function<void()>& leave, QObject* context, std::function<void()> back);
 
 // Hands the text typed in the cell being edited, if any, to the model; its box stays open.

@@ -31,12 +31,8 @@ using testing_go::Leave;
 
 const Leave kLeaves[] = {Leave::Enter, Leave::Tab, Leave::Down, Leave::Click};
 
-// The window manager gives the window back its activation once the box is gone (the offscreen
-// platform does not): the keys then go where the window keeps its focus.
-void activateAgain(QWidget* window) {
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-}
+// The window is active again once the box is gone: the keys go where it keeps its focus.
+void activeAgain(QWidget* window) { EXPECT_TRUE(QTest::qWaitForWindowActive(window)); }
 
 // Whether every box shown is answered, the events it left handled.
 bool boxesAnswered() {
@@ -157,7 +153,7 @@ TEST_F(RefusedCells, EveryGridTellsWhyAndGoesOnFromTheRefusedCell) {
             }
             EXPECT_EQ(m->index(0, c.column).data(), before);
             EXPECT_EQ(grid->currentIndex(), m->index(0, c.column));
-            activateAgain(grid->window());
+            activeAgain(grid->window());
             typeOnward(c.next, Qt::Key_Tab);
             EXPECT_EQ(num::typedNumber(testing_go::shownText(grid, m->index(0, c.column))),
                       num::typedNumber(c.next));
@@ -192,7 +188,7 @@ TEST_F(RefusedCells, TheOrderEditorsPacksBoxTellsWhyAndGoesOn) {
         }
         EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(0).quantita, 4);
         EXPECT_EQ(grid->item(0, 2)->text(), "4,000");
-        activateAgain(editor);
+        activeAgain(editor);
         EXPECT_EQ(QApplication::focusWidget(), packs);
         typeOnward("3", Qt::Key_Return);
         EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(0).quantita, 3);
