@@ -28,8 +28,6 @@ const char* leaveName(Leave how) {
     return "";
 }
 
-namespace {
-// Leaves the cell's `box` by `how`.
 void leaveBox(QAbstractItemView* grid, QLineEdit* box, Leave how, const QModelIndex& clickTo) {
     switch (how) {
         case Leave::Enter:
@@ -49,6 +47,7 @@ void leaveBox(QAbstractItemView* grid, QLineEdit* box, Leave how, const QModelIn
     settle();
 }
 
+namespace {
 // Makes `cell` current in a grid that has the focus.
 void reach(QAbstractItemView* grid, const QModelIndex& cell) {
     grid->activateWindow();

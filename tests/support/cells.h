@@ -22,6 +22,9 @@ bool typeInCell(QAbstractItemView* grid, const QModelIndex& cell, const QString&
 // the grid. The box, or nullptr when the grid opened none.
 QLineEdit* typeInCellAndStay(QAbstractItemView* grid, const QModelIndex& cell, const QString& text);
 
+// Leaves `box` (a cell's, or a box beside `grid`) by `how`; Click clicks on `clickTo` in `grid`.
+void leaveBox(QAbstractItemView* grid, QLineEdit* box, Leave how, const QModelIndex& clickTo);
+
 // Makes `cell` current, opens its box (F2 where reaching the cell opens none), empties it and
 // leaves it by `how`, as typeInCell does. False when the grid opened no box.
 bool clearCell(QAbstractItemView* grid, const QModelIndex& cell, Leave how,

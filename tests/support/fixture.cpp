@@ -1,9 +1,13 @@
 #include "support/fixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 
 #include "app/allwindows.h"
 #include "common/clock.h"
@@ -15,7 +19,9 @@
 
 namespace testing_go {
 
-ScriptedBoxes::ScriptedBoxes() {
+ScriptedBoxes::ScriptedBoxes() { resume(); }
+
+void ScriptedBoxes::resume() {
     msg::setAnswerer([this](const msg::Request& r) {
         m_shown << r;
         if (m_whenShown) m_whenShown(r);
@@ -53,6 +59,22 @@ ScriptedBoxes::ScriptedBoxes() {
         return true;
     });
 }
+
+RealBoxes::RealBoxes(ScriptedBoxes& scripted)
+    : m_scripted(scripted), m_timer(std::make_unique<QTimer>()) {
+    msg::setAnswerer(nullptr);
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        m_texts << box->text();
+        // the key goes where the clerk's would: the box's focused button
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == box ? focused : box, Qt::Key_Return);
+    });
+    m_timer->start(10);
+}
+
+RealBoxes::~RealBoxes() { m_scripted.resume(); }
 
 ScriptedBoxes::~ScriptedBoxes() {
     msg::setAnswerer(nullptr);

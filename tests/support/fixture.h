@@ -7,8 +7,11 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <functional>
+#include <memory>
 
 #include "common/ui/msgbox.h"
+
+class QTimer;
 
 namespace testing_go {
 
@@ -18,6 +21,8 @@ class ScriptedBoxes {
 public:
     ScriptedBoxes();
     ~ScriptedBoxes();
+    // Answers the boxes again (after RealBoxes).
+    void resume();
     void answer(msg::Answer a) { m_answers.push_back(a); }
     void answerInput(const QString& text) { m_inputs.push_back(text); }
     void cancelInput() {
@@ -40,6 +45,25 @@ private:
     QList<msg::Request> m_shown;
     QStringList m_prompts;
     std::function<void(const msg::Request&)> m_whenShown;
+};
+
+// While it lives the message boxes are shown for real, each in its own modal loop as on the
+// clerk's screen, and answered by Return on the box once it is up; the scripted answerer takes
+// them again afterwards.
+class RealBoxes {
+public:
+    explicit RealBoxes(ScriptedBoxes& scripted);
+    ~RealBoxes();
+    RealBoxes(const RealBoxes&) = delete;
+    RealBoxes& operator=(const RealBoxes&) = delete;
+    // The texts of the boxes answered so far.
+    QStringList texts() const { return m_texts; }
+    void clear() { m_texts.clear(); }
+
+private:
+    ScriptedBoxes& m_scripted;
+    QStringList m_texts;
+    std::unique_ptr<QTimer> m_timer;
 };
 
 // A fresh installation root for each test: context reset, no open databases or windows.

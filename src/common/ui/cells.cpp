@@ -1,12 +1,15 @@
 #include "common/ui/cells.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QTableView>
 #include <algorithm>
 
 #include "common/numbers.h"
+#include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
 
 namespace ui {
@@ -106,6 +109,26 @@ void NumberCells::setEditorData(QWidget* editor, const QModelIndex& index) const
                                  : v.toString());
 }
 
+void NumberCells::setModelData(QWidget* editor, QAbstractItemModel* model,
+                               const QModelIndex& index) const {
+    const QByteArray property = editor->metaObject()->userProperty().name();
+    const QString typed = editor->property(property).toString();
+    if (editor == m_refusedBox && typed == m_refusedText) return;
+    QPointer<QAbstractItemView> grid = qobject_cast<QAbstractItemView*>(parent());
+    const bool refused =
+        leaveTelling([&] { QStyledItemDelegate::setModelData(editor, model, index); }, grid,
+                     [grid, cell = QPersistentModelIndex(index)] {
+                         if (!grid->isVisible() || !cell.isValid()) return;
+                         // the focus first: a grid that opens a cell's box as the cell is reached
+                         // gives the box the focus
+                         grid->setFocus(Qt::OtherFocusReason);
+                         grid->setCurrentIndex(cell);
+                     });
+    if (!refused) return;
+    m_refusedBox = editor;
+    m_refusedText = typed;
+}
+
 NumberCells* numberCells(QAbstractItemView* grid) {
     if (auto* cells = dynamic_cast<NumberCells*>(grid->itemDelegate())) return cells;
     auto* cells = new NumberCells(grid);
@@ -123,6 +146,27 @@ NumberCells* numberCells(QAbstractItemView* grid) {
                          });
     }
     return cells;
+}
+
+bool leaveTelling(const std::function<void()>& leave, QObject* context,
+                  std::function<void()> back) {
+    msg::HeldBoxes held;
+    leave();
+    const QList<msg::Request> told = held.take();
+    if (told.isEmpty()) return false;
+    // queued after what the leaving queued itself (the close of a cell's box that Enter left)
+    QMetaObject::invokeMethod(
+        qApp,
+        [told, context = QPointer<QObject>(context), back = std::move(back)] {
+            for (const msg::Request& r : told) msg::box(r);
+            if (!context) return;
+            // a window manager need not give the window back its activation when the box goes
+            if (auto* w = qobject_cast<QWidget*>(context.data()); w && w->isVisible())
+                w->activateWindow();
+            back();
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void commitCell(QAbstractItemView* grid) {

@@ -7,7 +7,9 @@
 // field's own rule reads or refuses it as its entry box does. Whole numbers held as integers
 // (codes, years, row numbers) show as plain digits.
 #include <QHash>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <functional>
 
 class QAbstractItemView;
 
@@ -27,12 +29,22 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // Hands the typed text to the model. The boxes that the model or the window ask for meanwhile
+    // (why the text is refused) are shown once Qt is out of the commit, whatever left the cell:
+    // Qt closes and frees the cell's box while an event loop runs inside its commit. The grid then
+    // goes back to the refused cell, with the focus, so that the keys go on from there.
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
     QHash<int, int> m_decimals;
+    // The box whose text was last refused, and that text: Enter commits a cell twice (the grid's
+    // key, then the box's own queued commit), and a refusal is told once.
+    mutable QPointer<QWidget> m_refusedBox;
+    mutable QString m_refusedText;
 };
 
 // The grid's NumberCells, put on it at the first call: every grid and table of the program gets
@@ -41,6 +53,14 @@ private:
 // lays its columns out again itself. A grid that takes no typing (no edit trigger) only lists
 // rows: Tab leaves it for the next control, as it leaves a list, instead of going round its cells.
 NumberCells* numberCells(QAbstractItemView* grid);
+
+// Runs `leave`, what hands over a text typed in a cell or a box as the clerk leaves it, holding the
+// boxes it asks for (why the text is refused): they are shown once the program is back in its
+// event loop, out of the key, click or commit that left, where a box's own event loop would run
+// the events of the leaving under it. Then, while `context` lives, its window is active again and
+// `back` runs, to let the keys go on from where the refused text was typed. True when something is
+// to be told.
+bool leaveTelling(const std::function<void()>& leave, QObject* context, std::function<void()> back);
 
 // Hands the text typed in the cell being edited, if any, to the model; its box stays open.
 void commitCell(QAbstractItemView* grid);

@@ -25,6 +25,7 @@ QStringList g_told;  // the files that a box of the running action told about
 bool g_endPosted = false;
 int g_inAction = 0;  // a long action paints, or waits on a box: it has not ended
 bool g_endMissed = false;
+HeldBoxes* g_holder = nullptr;
 
 void endOfAction();
 
@@ -128,6 +129,10 @@ Answer box(const Request& r) {
         awaitEndOfAction();
         return true;
     });
+    if (g_holder && r.buttons == Buttons::Ok) {
+        g_holder->m_held << r;
+        return Answer::Ok;  // the only answer it has
+    }
     if (g_answerer) return g_answerer(r);
     const auto buttons = buttonsOf(r.buttons);
     const std::unique_ptr<QMessageBox> mb = makeBox(r);
@@ -152,6 +157,12 @@ void show(const QString& text, Icon icon, const QString& title) {
 bool askYesNo(const QString& text, const QString& title, Icon icon, int defaultButton) {
     return box({text, title, icon, Buttons::YesNo, defaultButton}) == Answer::Yes;
 }
+
+HeldBoxes::HeldBoxes() : m_outer(std::exchange(g_holder, this)) {}
+
+HeldBoxes::~HeldBoxes() { g_holder = m_outer; }
+
+QList<Request> HeldBoxes::take() { return std::exchange(m_held, {}); }
 
 bool input(const QString& prompt, const QString& title, QString* value) {
     if (g_input) return g_input(prompt, value);

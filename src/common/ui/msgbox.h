@@ -1,5 +1,6 @@
 #pragma once
 // Every message box of the program goes through here, so that tests can answer them.
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -30,6 +31,25 @@ void show(const QString& text, Icon icon = Icon::None, const QString& title = {}
 // Yes/No with the second button (No) as default unless said otherwise; true on Yes.
 bool askYesNo(const QString& text, const QString& title = {}, Icon icon = Icon::Question,
               int defaultButton = 2);
+
+// Holds the plain boxes (an OK button, nothing to answer) asked for while it lives, in place of
+// showing them: a box's own event loop must not run where the caller cannot have events handled,
+// such as inside Qt's commit of a grid cell, which may close and free the cell's box under it.
+// The holder shows them later, with box(). Holders nest; a question is never held.
+class HeldBoxes {
+public:
+    HeldBoxes();
+    ~HeldBoxes();
+    HeldBoxes(const HeldBoxes&) = delete;
+    HeldBoxes& operator=(const HeldBoxes&) = delete;
+    // The boxes held so far, in the order asked; the holder holds none afterwards.
+    QList<Request> take();
+
+private:
+    friend Answer box(const Request& r);
+    QList<Request> m_held;
+    HeldBoxes* m_outer;
+};
 
 // A text input box (InputBox). Returns false when cancelled.
 bool input(const QString& prompt, const QString& title, QString* value);

@@ -557,16 +557,26 @@ void ord02::packsLeft() {
     if (text.trimmed().isEmpty() || num::typedNumber(text) || m_riga == 0 ||
         m_riga > m_flex1->rowCount())
         return;
-    auto d = db::mainOrTell();
-    const qint64 id = lineIdOfRow(m_riga);
-    const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
-    if (!stored) return;
-    const Line before = m_packsEdit.heldBefore(id, [&] { return *stored; });
-    m_packsEdit.restart();
-    const Line l = putBackPacks(*d, *stored, before, num::notANumberMessage(text));
-    m_flex1->item(m_riga - 1, ColTotale)->setText(numberText(l, ColTotale));
-    m_flex1->item(m_riga - 1, ColPezzi)->setText(numberText(l, ColPezzi));
-    caltot();
+    // told once the key or click that left the box is over; the box is then handed out again on
+    // the line it was typed for
+    const int row = m_riga;
+    const auto putBack = [&] {
+        auto d = db::mainOrTell();
+        const qint64 id = lineIdOfRow(row);
+        const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
+        if (!stored) return;
+        const Line before = m_packsEdit.heldBefore(id, [&] { return *stored; });
+        m_packsEdit.restart();
+        const Line l = putBackPacks(*d, *stored, before, num::notANumberMessage(text));
+        m_flex1->item(row - 1, ColTotale)->setText(numberText(l, ColTotale));
+        m_flex1->item(row - 1, ColPezzi)->setText(numberText(l, ColPezzi));
+        caltot();
+    };
+    ui::leaveTelling(putBack, this, [this, row] {
+        if (row > m_flex1->rowCount()) return;
+        m_flex1->setCurrentCell(row - 1, ColColli);
+        gridClicked(row - 1, ColColli);
+    });
 }
 
 void ord02::gridDoubleClicked(int row, int /*column*/) {

@@ -301,6 +301,7 @@ TEST_F(Ord02Test, PacksTypedShowAsStoredWhateverLeavesTheBox) {
             if (how == std::string("Tab")) QTest::keyClick(box("quanw"), Qt::Key_Tab);
             if (how == std::string("Down")) QTest::keyClick(box("quanw"), Qt::Key_Down);
             if (how == std::string("click")) orders_test::clickCell(grid(), 1, ColDescr);
+            testing_go::settle();  // the refusal is told once the key or click is over
             EXPECT_EQ(boxes.texts(),
                       c.refused ? QStringList{num::notANumberMessage(c.typed)} : QStringList{});
             const Line l = stored(k, 1);
