@@ -18,6 +18,7 @@ struct ModuleContext {
     QString path_meteor;
 
     // Store context
+    // The customer of the order the editor holds (or last held); 1, the store, otherwise.
     qint32 w_codcliente = 0;
     // The delivery site of the order the editor holds (or last held).
     qint16 w_codsede = 0;
@@ -27,8 +28,13 @@ struct ModuleContext {
     // the clerk nor its own file gave a site. Only the start-up writes it.
     qint16 storeCodsede = 0;
     FixedText<35> storeDscsede = QString();  // blank: the store has no site of its own
+    // The store's own customer code and price list, likewise: what a new order takes that its
+    // own file does not give another. Only the start-up writes them.
+    qint32 storeCodcliente = 1;
+    FixedText<2> storeListino;
     qint32 w_codfat = 0;
     FixedText<4> w_codazw;
+    // The price list of the order the editor holds (or last held), else the store's.
     FixedText<2> w_listino;
     FixedText<6> w_riferi;
     FixedText<4> w_riferi2;

@@ -87,8 +87,9 @@ Request requestFromContext() {
     r.anno = c.w_anno;
     r.numero = c.w_numero;
     r.dsccliente = c.w_dsccliente.str();
-    r.cliente = c.w_codcliente;
-    r.codlis = c.w_listino.str();
+    // the store's, not those of an order opened before
+    r.cliente = c.storeCodcliente;
+    r.codlis = c.storeListino.str();
     r.today = clock_::today();
     return r;
 }

@@ -142,6 +142,8 @@ bool runStartup(StartupView* view, QString* error) {
         c.w_dscsede = QString();
     }
     site.reset();
+    c.storeCodcliente = c.w_codcliente;
+    c.storeListino = c.w_listino;
     c.storeCodsede = c.w_codsede;
     c.storeDscsede = c.w_dscsede;
 

@@ -228,12 +228,13 @@ void lis06b::for2() {
     req.mode =
         m_aggiunge->isChecked() ? orders::ImportMode::AddToLast : orders::ImportMode::NewOrder;
     req.today = clock_::today();
-    req.header.cliente = c.w_codcliente;
+    // the workbook names no customer, site or price list: the store's, not those of an order
+    // opened before
+    req.header.cliente = c.storeCodcliente;
     req.header.dsccliente = c.w_dsccliente;
-    // the workbook names no site: the store's, not that of an order opened before
     req.header.codsede = c.storeCodsede;
     req.header.dscsede = c.storeDscsede;
-    req.header.codlis = c.w_listino;
+    req.header.codlis = c.storeListino;
     const auto shown = [this](int rows, const QString& description) {
         m_artw->setText(QString::number(rows));
         m_artw->repaint();

@@ -262,6 +262,10 @@ void ord02::formLoad() {
         c.w_codcliente = header->cliente;
         if (header->fl3ts) c.w_stato = *header->fl3ts;
         c.w_listino = header->codlis;
+    } else {
+        // a new order is the store's, not the customer of the order opened before
+        c.w_codcliente = c.storeCodcliente;
+        c.w_listino = c.storeListino;
     }
     // The site is the order's own. An order without one (no header yet, or a header written
     // without a site name) takes the store's: the context still holds the site of the order

@@ -282,19 +282,20 @@ void Ord03::newOrder() {
     Header h;
     h.anno = year;
     h.dataor = clock_::today();
-    h.cliente = 1;
+    h.cliente = c.storeCodcliente;
     h.dsccliente = c.w_dsccliente.trimmed();
-    // a new order has the store's site until the clerk chooses another in the editor
+    // a new order has the store's site until the clerk chooses another in the editor, and the
+    // store's price list, not that of the order opened before
     h.codsede = c.storeCodsede;
     h.dscsede = c.storeDscsede.trimmed();
-    h.codlis = c.w_listino.trimmed();
+    h.codlis = c.storeListino.trimmed();
     const auto key = orders::createOrder(*d, h, {}, &err);
     if (!key) {
         msg::show(err, msg::Icon::Critical);
         return;
     }
     c.w_numero = key->numero;
-    c.w_codcliente = 1;
+    c.w_codcliente = c.storeCodcliente;
     c.w_data = QDateTime(clock_::today(), QTime(0, 0));
     c.w_anno = year;
     c.w_nuovo = "S";

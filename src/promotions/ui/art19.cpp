@@ -352,8 +352,9 @@ bool art19::creo_off() {
     r.promotion = m_key;
     r.anno = c.w_anno;
     r.dsccliente = c.w_dsccliente.str();
-    r.cliente = c.w_codcliente;
-    r.codlis = c.w_listino.str();
+    // the store's, not those of an order opened before
+    r.cliente = c.storeCodcliente;
+    r.codlis = c.storeListino.str();
     r.today = clock_::today();
     const promotions::OrderResult res = promotions::orderFromPromotion(*d, r);
     using Status = promotions::OrderResult::Status;

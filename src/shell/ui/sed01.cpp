@@ -173,7 +173,7 @@ void sed01::paintYellow(QWidget* w) {
 
 void sed01::formLoad() {
     ModuleContext& c = ctx();
-    m_customer = c.w_codcliente;
+    m_customer = c.storeCodcliente;  // the store's sites, whatever order was opened before
     QString error;
     auto db = db::mainOrTell();
     if (!db) return;

@@ -73,10 +73,11 @@ sed02::sed02(QWidget* parent) : Form(parent) {
     });
 }
 
+// The store's sites: the context's customer may be that of an order opened before.
 void sed02::formLoad() {
     requery();
     m_Label1->setText(shell::shownText(ctx().w_dsccliente));
-    m_Label3->setText(QString::number(ctx().w_codcliente));
+    m_Label3->setText(QString::number(ctx().storeCodcliente));
     vedo();
     // the current site, when listed, shows as the chosen row
     for (int r = 0; ctx().w_codsede != 0 && r < m_Data1->rowCount(); ++r)
@@ -89,7 +90,8 @@ void sed02::formLoad() {
 void sed02::requery() {
     QString error;
     auto db = db::mainOrTell();
-    if (db && !shell::setSiteQuery(m_Data1, *db, shell::siteListQuery(ctx().w_codcliente), &error))
+    if (db &&
+        !shell::setSiteQuery(m_Data1, *db, shell::siteListQuery(ctx().storeCodcliente), &error))
         msg::show(error, msg::Icon::Critical);
 }
 
@@ -134,7 +136,7 @@ void sed02::elimina() {
     // opened from this list, and deleting a site the user does not see chosen loses it
     QString error;
     auto db = db::main(&error);
-    const auto result = db ? shell::deleteSite(*db, ctx().w_codcliente, chosenSite(), &error)
+    const auto result = db ? shell::deleteSite(*db, ctx().storeCodcliente, chosenSite(), &error)
                            : shell::DeleteResult::Failed;
     switch (result) {
         case shell::DeleteResult::Deleted:

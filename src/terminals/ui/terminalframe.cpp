@@ -228,7 +228,8 @@ void TerminalFrame::creaNuovoOrdine() {
 
 orders::Header TerminalFrame::newOrderHeader(const QDate& day) const {
     const ModuleContext& c = ctx();
-    return imp::storeHeader(c.w_anno, day, c.w_dsccliente, c.w_listino);
+    // the store's price list, not that of an order opened before
+    return imp::storeHeader(c.w_anno, day, c.w_dsccliente, c.storeListino);
 }
 
 imp::AddResult TerminalFrame::addToOrder(const platform::Database& db, const orders::OrderKey& key,

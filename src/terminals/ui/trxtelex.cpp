@@ -147,7 +147,7 @@ void Trxtelex::creaOrdine() {
         });
     std::optional<orders::OrderKey> key;
     if (got.error.isEmpty())
-        key = imp::writeNewOrder(*db, imp::storeHeader(*year, day, c.w_dsccliente, c.w_listino),
+        key = imp::writeNewOrder(*db, imp::storeHeader(*year, day, c.w_dsccliente, c.storeListino),
                                  got.lines, &error);
     else
         error = got.error;

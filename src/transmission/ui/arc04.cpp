@@ -140,7 +140,7 @@ void arc04::importa() {
     m_ProgressBar1->setVisible(true);
     m_Command1->setVisible(false);
     const auto key = transmission::writeBranchOrder(
-        *d, *order, *year, c.w_listino,
+        *d, *order, *year, c.storeListino,  // the file gives no price list
         [this](int position) {
             m_ProgressBar1->setValue(position);
             msg::paintDuringAction();

@@ -1,13 +1,15 @@
-// Over the demo store: after the clerk opened and left an order of site 2, every new order that
-// comes from a file (a handheld terminal, the workbook import, another point of sale's order) gets
-// the site its file gives or else the store's own, and the order editor shows the customer and the
-// site its header holds.
+// Over the demo store: after the clerk opened and left an order of site 2 and price list 33, every
+// new order that comes from a file (a handheld terminal, the workbook import, another point of
+// sale's order) gets the customer and site its file gives or else the store's own, and the store's
+// price list, and the order editor shows the customer and the site its header holds. The store's
+// site windows stay on the store after another point of sale's order.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "common/ui/forms.h"
 #include "orders/orderstore.h"
 #include "orders/ui/ord02.h"
+#include "shell/ui/sed02.h"
 #include "support/articles_data.h"
 #include "support/fixture.h"
 #include "support/xlsx.h"
@@ -41,6 +44,7 @@ struct Case {
     // The imports run in turn, each leaving the editor on its new order; the last one is checked.
     QList<std::function<void(OrderSites*)>> imports;
     Shown expected;
+    const char* codlis = "01";  // the store's
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -59,10 +63,10 @@ public:
         ASSERT_TRUE(a);
         codart = a->value("codart").toString();
         ean = a->value("ea1art").toString().toLatin1();
-        // order 3 goes to site 2
+        // order 3 goes to site 2 at price list 33
         QString err;
         ASSERT_TRUE(
-            db->exec("UPDATE testa SET codsede = 2, dscsede = 'PUNTO VENDITA OSTIA' "
+            db->exec("UPDATE testa SET codsede = 2, dscsede = 'PUNTO VENDITA OSTIA', codlis = '33' "
                      "WHERE anno = ? AND numero = 3",
                      {year}, &err))
             << err.toStdString();
@@ -95,6 +99,10 @@ public:
         if (!h) return {};
         return {QString::number(h->cliente), h->dsccliente.trimmed(), QString::number(h->codsede),
                 h->dscsede.trimmed()};
+    }
+    QString storedList() const {
+        const auto h = orders::readHeader(*db, editor()->orderKey());
+        return h ? h->codlis : QString();
     }
     static Shown shown() {
         auto box = [](const char* name) { return editor()->findChild<QLineEdit*>(name)->text(); };
@@ -147,9 +155,9 @@ public:
     }
     // "Nuovo" of the order list.
     void newInTheList() { press("Ord03", "Command2"); }
-    // Another point of sale's order for site 3.
+    // Another point of sale's order: customer 42, site 3.
     void branchOrder() {
-        writeFile(native("\\omba\\ordfiliale.txt"), "A15/03/  00001 3\r\nB" + ean + "    2\r\n");
+        writeFile(native("\\omba\\ordfiliale.txt"), "A15/03/  00042 3\r\nB" + ean + "    2\r\n");
         press("arc04", "Command1", "ordfiliale.txt");
     }
 
@@ -159,9 +167,13 @@ public:
     QByteArray ean;
 };
 
-TEST_P(OrderSites, TheNewOrderHasTheSiteItsFileGivesOrTheStoresAndTheEditorShowsIt) {
+TEST_P(OrderSites, TheNewOrderHasTheCustomerAndSiteItsFileGivesOrTheStoresAndTheStoresList) {
     const Case& t = GetParam();
     const Shown site2{"1", kStore, "2", "PUNTO VENDITA OSTIA"};
+    // the store's record stays open meanwhile
+    Form* store = forms::showWindow("cli01");
+    ASSERT_NE(store, nullptr);
+    testing_go::settle();
     openOrder(3);
     ASSERT_EQ(stored(), site2);
     ASSERT_EQ(shown(), site2);
@@ -177,6 +189,16 @@ TEST_P(OrderSites, TheNewOrderHasTheSiteItsFileGivesOrTheStoresAndTheEditorShows
     }
     EXPECT_EQ(stored(), t.expected);
     EXPECT_EQ(shown(), t.expected);
+    EXPECT_EQ(storedList().toStdString(), t.codlis);
+
+    // its "Sedi" lists the store's sites, whichever order the editor holds
+    QTest::mouseClick(store->findChild<QPushButton*>("Command5"), Qt::LeftButton);
+    testing_go::settle();
+    auto* sites = forms::instance<sed02>();
+    ASSERT_NE(sites, nullptr);
+    EXPECT_EQ(sites->findChild<QLabel*>("Label3")->text(), "1");
+    sites->close();
+    testing_go::settle();
 
     // the order of site 2 keeps its own
     leaveEditor();
@@ -186,7 +208,7 @@ TEST_P(OrderSites, TheNewOrderHasTheSiteItsFileGivesOrTheStoresAndTheEditorShows
 }
 
 const Shown kStoresSite{"1", kStore, "0", ""};
-const Shown kBranchSite{"1", kStore, "3", "******"};
+const Shown kBranchSite{"42", kStore, "3", "******"};
 
 INSTANTIATE_TEST_SUITE_P(
     Imports, OrderSites,
@@ -197,6 +219,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"BranchOrder", {&OrderSites::branchOrder}, kBranchSite},
                       Case{"TelxonAfterABranchOrder",
                            {&OrderSites::branchOrder, &OrderSites::telxon},
+                           kStoresSite},
+                      Case{"WorkbookAfterABranchOrder",
+                           {&OrderSites::branchOrder, &OrderSites::workbook},
+                           kStoresSite},
+                      Case{"NewInTheOrderListAfterABranchOrder",
+                           {&OrderSites::branchOrder, &OrderSites::newInTheList},
                            kStoresSite}),
     [](const auto& info) { return std::string(info.param.name); });
 
