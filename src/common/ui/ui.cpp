@@ -187,7 +187,7 @@ namespace {
 class RowChoice : public QObject {
 public:
     RowChoice(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose)
-        : QObject(view), m_view(view), m_choose(std::move(choose)) {
+        : QObject(view), m_view(view), m_viewport(view->viewport()), m_choose(std::move(choose)) {
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -198,7 +198,8 @@ public:
         });
     }
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == m_view->viewport()) {
+        // events still come while the view is being destroyed: compare, call nothing on it
+        if (watched == m_viewport) {
             if (e->type() == QEvent::MouseButtonPress) m_pressChose = false;
         } else if (e->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(e);
@@ -254,6 +255,7 @@ private:
     }
 
     QAbstractItemView* m_view;
+    const QObject* m_viewport;
     std::function<void(const QModelIndex&)> m_choose;
     bool m_pressChose = false;
     int m_moveKey = 0;  // the moving key pressed and not yet released
