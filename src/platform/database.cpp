@@ -131,9 +131,10 @@ void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
 // Makes contiene() known to the connection's SQLite handle, and sets what every connection of the
 // program writes with: under WAL, a commit that waits for the disk at checkpoints only (the file
 // stays whole after a crash; a power cut can lose the last commit, never corrupt). The file is read
-// through SQLite's page cache, never mapped in memory, whatever the library's default: a mapped
-// file that shrinks under the program (a backup or any other file copied over it) kills it at the
-// next read past the new end, where a read tells SQLite, which reports the damage.
+// into SQLite's page cache, never mapped in memory, whatever the library's default: where a file
+// shrinks under the program (a backup or any other file copied over it), a mapped page past its
+// new end kills the program when touched, while a read there only comes back short and SQLite
+// reports the file damaged.
 bool registerFunctions(const QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
