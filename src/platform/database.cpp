@@ -129,21 +129,19 @@ void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
 }
 
 // Makes contiene() known to the connection's SQLite handle, and sets what every connection of the
-// program reads and writes with: under WAL, a commit that waits for the disk at checkpoints only
-// (the file stays whole after a crash; a power cut can lose the last commit, never corrupt), and,
-// when `mapped`, the file mapped in memory (an import's lookups read it from memory, not through
-// the OS on each row). A grid's connection is not mapped: it mostly reads after the program's own
-// connection has written, and SQLite then drops the whole mapping, so that each page it touches
-// would fault in anew, which costs more than reading the page into its cache.
-bool registerFunctions(const QSqlDatabase& db, bool mapped) {
+// program writes with: under WAL, a commit that waits for the disk at checkpoints only (the file
+// stays whole after a crash; a power cut can lose the last commit, never corrupt). The file is read
+// into SQLite's page cache, never mapped in memory, whatever the library's default: where a file
+// shrinks under the program (a backup or any other file copied over it), a mapped page past its
+// new end kills the program when touched, while a read there only comes back short and SQLite
+// reports the file damaged.
+bool registerFunctions(const QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
     sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
     if (!handle) return false;
-    sqlite3_exec(handle,
-                 mapped ? "PRAGMA mmap_size = 268435456; PRAGMA synchronous = NORMAL"
-                        : "PRAGMA synchronous = NORMAL",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(handle, "PRAGMA mmap_size = 0; PRAGMA synchronous = NORMAL", nullptr, nullptr,
+                 nullptr);
     return sqlite3_create_function_v2(handle, "contiene", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                       nullptr, &contieneFunction, nullptr, nullptr,
                                       nullptr) == SQLITE_OK;
@@ -349,7 +347,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             db = QSqlDatabase();
             return fail(reason);
         }
-        registerFunctions(db, true);
+        registerFunctions(db);
     }
     return Database(name, abs, mode == Mode::ReadOnly);
 }
@@ -391,7 +389,7 @@ QSqlDatabase Database::gridHandle(QString* error) const {
     }
     QSqlDatabase grid = QSqlDatabase::database(name, true);
     if (grid.isOpen())
-        registerFunctions(grid, false);
+        registerFunctions(grid);
     else if (error)
         *error = errorText({}, openReason(m_file, grid.lastError(), 0, !m_readOnly));
     return grid;

@@ -109,7 +109,8 @@ void art09::confirm() {
         return;
     ctx().w_codart_ean = QString();
     ctx().w_from_art = QStringLiteral("doppio");
-    runList(pricelist::Search::Confirm, filter(), 1);
+    // a list that cannot be read has said why: it is no empty selection
+    if (!runList(pricelist::Search::Confirm, filter(), 1)) return;
     if (m_model->rowCount() == 0) {
         msg::show(QStringLiteral("ATTENZIONE !!! Non è stata fatta nessuna selezione !!!"),
                   msg::Icon::Information);

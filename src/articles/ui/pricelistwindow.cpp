@@ -245,11 +245,14 @@ pricelist::Filter PriceListWindow::filter() const {
 bool PriceListWindow::runQuery(const pricelist::Query& q, qint16 mode) {
     m_last = q;
     bool ok = false;
+    QString error;
     if (m_db)
-        ok = m_model->run(*m_db, q);
+        ok = m_model->run(*m_db, q, &error);
     else
         m_model->clear();
     vedo_articoli(mode);
+    // a list that cannot be read is not an empty one
+    if (!error.isEmpty()) msg::show(error, msg::Icon::Critical);
     return ok;
 }
 

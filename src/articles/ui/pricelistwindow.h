@@ -35,7 +35,8 @@ protected:
     // The load step of the consultation and the ordering windows: the tree, the general list of
     // the rows of `fromArt` and the caption with the store's price list.
     void loadConsultation(const QString& fromArt);
-    // Runs a list of this window's rows and lays the grid out in `mode`.
+    // Runs a list of this window's rows and lays the grid out in `mode`. A list that cannot be read
+    // leaves the grid empty and says why in a critical box.
     bool runList(pricelist::Search search, pricelist::Filter f, qint16 mode);
     // Whether a search of `text` reads its column's trigram index (pricelist::indexServes).
     bool indexServes(pricelist::Search search, const QString& text) const;

@@ -506,6 +506,24 @@ TEST_F(PriceWindows, CopyTableQuantitiesOfRowsWithoutAnEanSelectNothing) {
     EXPECT_EQ(db->scalar("SELECT sum(Colli) FROM doppio").toInt(), 10);
 }
 
+TEST_F(PriceWindows, CopyTableThatCannotBeReadAtConfirmSaysWhyNotThatNothingIsSelected) {
+    addCopyRow(*db, {.codart = 2, .desart = "BIRRA", .imbart = 24}, "8000000000002", 3);
+    ctx().w_numero = 12;
+    art09* w = forms::show<art09>();
+    ASSERT_TRUE(db->exec("ALTER TABLE doppio RENAME TO doppio_altrove"));
+    boxes.clear();
+    boxes.answer(msg::Answer::Yes);
+    QTest::mouseClick(w->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    testing_go::settle();
+    // the question, then the reason alone
+    ASSERT_EQ(boxes.shown().size(), 2) << boxes.texts().join("\n---\n").toStdString();
+    EXPECT_EQ(boxes.shown().last().icon, msg::Icon::Critical);
+    EXPECT_TRUE(boxes.last().contains(db->file())) << boxes.last().toStdString();
+    EXPECT_TRUE(boxes.last().contains("doppio")) << boxes.last().toStdString();
+    EXPECT_TRUE(forms::isLoaded<art09>());
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM testa").toInt(), 0);
+}
+
 TEST_F(PriceWindows, CopyTableWithoutOrderNumberWritesNothing) {
     addCopyRow(*db, {.codart = 2, .desart = "BIRRA", .imbart = 24}, "8000000000002", 3);
     ctx().w_numero = 0;

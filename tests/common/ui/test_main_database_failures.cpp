@@ -1,7 +1,9 @@
 // What the windows say when the main database cannot be opened, or a table they read cannot be
 // read: the reason in one critical box, and nothing written.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -10,13 +12,16 @@
 #include "articles/ui/aggean.h"
 #include "articles/ui/art01.h"
 #include "articles/ui/art03.h"
+#include "articles/ui/art06.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/forms.h"
 #include "common/ui/msgbox.h"
 #include "downloads/ui/trxlis.h"
 #include "downloads/ui/trxlis2.h"
+#include "orders/ui/art07.h"
 #include "shell/ui/cli01.h"
+#include "shell/ui/sed02.h"
 #include "shell/ui/sed03.h"
 #include "support/articles_data.h"
 #include "support/damage.h"
@@ -112,6 +117,30 @@ protected:
         };
     }
 
+    // Types `text` into the box `name` of `w` and presses Enter.
+    static void enter(QWidget* w, const char* name, const char* text) {
+        ASSERT_TRUE(w);
+        auto* box = w->findChild<QLineEdit*>(name);
+        ASSERT_TRUE(box) << name;
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    static void showSites() {
+        ctx().w_codcliente = 1;
+        forms::show<sed02>();
+    }
+    static void showPriceList() {
+        ctx().w_tipges = "M";
+        forms::show<art06>();
+    }
+
+    // Moves the store's pages from the journal into the file itself, where the program's
+    // connections then read them.
+    void settleIntoTheFile() {
+        ASSERT_TRUE(articles_test::mainDb().exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+        ASSERT_GT(QFileInfo(file()).size(), 64 * 1024);
+    }
+
     // The one box shown since the last clear: critical, naming the file and `says`.
     void expectOneCriticalBox(const QString& says) {
         testing_go::settle();
@@ -147,6 +176,54 @@ TEST_F(MainDatabaseFailures, ATableThatCannotBeReadIsToldNotTakenForEmpty) {
         boxes.clear();
         p.act();
         expectOneCriticalBox(p.table);
+    }
+}
+
+TEST_F(MainDatabaseFailures, AFileReplacedUnderTheProgramIsToldNeverACrash) {
+    freshStore();
+    settleIntoTheFile();
+    forms::show<art07>();
+    testing_go::settle();
+    // shorter than the file the program read: the pages it reads next lie past its end
+    writeFile(file(), QByteArray("Elenco articoli, non un database.\n").repeated(200).left(4096));
+
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"quick entry, an EAN typed", [] { enter(forms::instance<art07>(), "codw", "8"); }},
+        {"delivery sites", &showSites},
+        {"price list", &showPriceList},
+        {"price list searched by code", [] { enter(forms::instance<art06>(), "codw", "7"); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        boxes.clear();
+        step.act();
+        expectOneCriticalBox(platform::Database::noticeSubject(file()));
+    }
+}
+
+TEST_F(MainDatabaseFailures, AListOfAFileMadeUnreadableSaysWhy) {
+    if (geteuid() == 0) GTEST_SKIP() << "the owner of everything reads a file of mode 000";
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } lists[] = {
+        {"quick entry", [] { forms::show<art07>(); }},
+        {"delivery sites", &showSites},
+        {"price list", &showPriceList},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        // the program's own connection stays open on the file, as it stays while it runs
+        freshStore();
+        ASSERT_TRUE(QFile::setPermissions(file(), {}));
+        boxes.clear();
+        list.open();
+        testing_go::settle();
+        ASSERT_TRUE(QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner));
+        expectOneCriticalBox("permessi");
     }
 }
 
