@@ -129,19 +129,24 @@ void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
 }
 
 // Makes contiene() known to the connection's SQLite handle, and sets what every connection of the
-// program writes with: under WAL, a commit that waits for the disk at checkpoints only (the file
-// stays whole after a crash; a power cut can lose the last commit, never corrupt). The file is read
-// into SQLite's page cache, never mapped in memory, whatever the library's default: where a file
-// shrinks under the program (a backup or any other file copied over it), a mapped page past its
-// new end kills the program when touched, while a read there only comes back short and SQLite
-// reports the file damaged.
-bool registerFunctions(const QSqlDatabase& db) {
+// program reads and writes with: under WAL, a commit that waits for the disk at checkpoints only
+// (the file stays whole after a crash; a power cut can lose the last commit, never corrupt), and
+// the file read into SQLite's page cache, never mapped in memory, whatever the library's default:
+// where a file shrinks under the program (a backup or any other file copied over it), a mapped page
+// past its new end kills the program when touched, while a read there only comes back short and
+// SQLite reports the file damaged. The program's own connection keeps up to 16 MiB of pages, which
+// holds the article and EAN index pages that an import's lookups walk, rather than read them from
+// the system again and again; a grid's connection lists faster with SQLite's default cache.
+bool registerFunctions(const QSqlDatabase& db, bool grid) {
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
     sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
     if (!handle) return false;
-    sqlite3_exec(handle, "PRAGMA mmap_size = 0; PRAGMA synchronous = NORMAL", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(handle,
+                 grid ? "PRAGMA mmap_size = 0; PRAGMA synchronous = NORMAL"
+                      : "PRAGMA mmap_size = 0; PRAGMA synchronous = NORMAL; "
+                        "PRAGMA cache_size = -16384",
+                 nullptr, nullptr, nullptr);
     return sqlite3_create_function_v2(handle, "contiene", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                       nullptr, &contieneFunction, nullptr, nullptr,
                                       nullptr) == SQLITE_OK;
@@ -347,7 +352,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             db = QSqlDatabase();
             return fail(reason);
         }
-        registerFunctions(db);
+        registerFunctions(db, false);
     }
     return Database(name, abs, mode == Mode::ReadOnly);
 }
@@ -389,7 +394,7 @@ QSqlDatabase Database::gridHandle(QString* error) const {
     }
     QSqlDatabase grid = QSqlDatabase::database(name, true);
     if (grid.isOpen())
-        registerFunctions(grid);
+        registerFunctions(grid, true);
     else if (error)
         *error = errorText({}, openReason(m_file, grid.lastError(), 0, !m_readOnly));
     return grid;
