@@ -20,6 +20,8 @@ void art06::vedo_articoli(qint16 mode) {
     static const double group[] = {1.5, 7, 4, 1, 1, 2, 1, 3.4, 1.3};
     for (int c = 0; c < m_model->columnCount(); ++c) m_grid->setColumnHidden(c, false);
     for (int c = 0; c < 9; ++c) setWidthTwips(c, (mode == 2 ? group[c] : general[c]) * 453);
+    // the supplier and the columns after it have no width of their own
+    for (int c = 9; c < m_model->columnCount(); ++c) setDefaultWidth(c);
     if (mode == 1 || mode == 3) m_grid->setColumnHidden(9, true);
     if (mode == 3) {
         m_grid->setColumnHidden(1, true);

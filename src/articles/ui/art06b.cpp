@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -69,12 +68,10 @@ void art06b::vedo_articoli(qint16 mode) {
     static const double suppliers[] = {0, 0, -1, 1500, 2500, 0, 350, 350, 900, -1, 0, 450};
     const double* widths = mode == 3 ? suppliers : lists;
     for (int c = 0; c < 12; ++c) {
-        if (widths[c] < 0) {
-            m_grid->setColumnHidden(c, false);
-            m_grid->setColumnWidth(c, m_grid->horizontalHeader()->defaultSectionSize());
-        } else {
+        if (widths[c] < 0)
+            setDefaultWidth(c);
+        else
             setWidthTwips(c, widths[c]);
-        }
     }
     // the quantity a clerk types: four whole digits with the thousands point, three decimals
     ui::widenColumnForQuantity(m_grid, Colli);

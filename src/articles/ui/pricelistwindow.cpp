@@ -266,6 +266,10 @@ void PriceListWindow::setWidthTwips(int column, double twips) {
     ui::setColumnTwips(m_grid, column, twips * font);
 }
 
+void PriceListWindow::setDefaultWidth(int column) {
+    ui::setColumnTwips(m_grid, column, m_grid->horizontalHeader()->defaultSectionSize() * 15.0);
+}
+
 void PriceListWindow::showColumns(int lastRead) {
     m_TreeView1->setMaximumWidth(QWIDGETSIZE_MAX);
     m_TreeView1->setMinimumWidth(m_treeWidth);

@@ -48,6 +48,9 @@ protected:
 
     // Column widths in twips.
     void setWidthTwips(int column, double twips);
+    // Shows a column the layout gives no width of its own: the grid's default width at least, and
+    // as wide as its heading and the rows in view need.
+    void setDefaultWidth(int column);
     // Widens the window to show the grid's columns; where the screen cannot hold them all, the
     // tree of groups narrows, if that is enough, until the columns up to `lastRead` (those the
     // clerk reads first) show; the grid scrolls sideways to the others.

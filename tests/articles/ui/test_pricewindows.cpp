@@ -633,3 +633,38 @@ TEST_F(PriceWindows, ADamagedArticleTableIsNamedNotListedShort) {
     EXPECT_TRUE(said.contains("\"Crea Backup\" non serve")) << said.toStdString();
     EXPECT_TRUE(said.contains("ripristinare l'ultima copia di backup")) << said.toStdString();
 }
+
+// A supplier search shows whole what the clerk reads of each article in the columns the layout
+// gives no width of their own: the supplier searched for in the consultation, the description in
+// the ordering window, where the code is hidden.
+TEST_F(PriceWindows, ASupplierSearchShowsItsColumnsWhole) {
+    addArticle(*db, {.codart = 9,
+                     .desart = "ACQUA MINERALE NATURALE 6X1,5L",
+                     .desgru = "BEVANDE             ",
+                     .dessot = "ACQUE               ",
+                     .przart = 1,
+                     .desfor = "FONTI E SORGENTI DELLA VALLE S.R.L"});
+    addEan(*db, "8000000000009", 9);
+    const struct {
+        const char* window;
+        std::function<PriceListWindow*()> open;
+        const char* grid;
+        const char* column;
+    } cases[] = {{"art06", [] { return forms::show<art06>(); }, "DBGrid1", "Fornitore"},
+                 {"art06b", [] { return forms::show<art06b>(); }, "flex1", "Descrizione"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        PriceListWindow* w = c.open();
+        ASSERT_NE(w, nullptr);
+        auto* grid = w->findChild<QTableView*>(c.grid);
+        ASSERT_NE(grid, nullptr);
+        enter(w, "forw", "SORGENTI");
+        const pricelist::GridModel* m = w->gridModel();
+        const int row = rowOf(w, m->columnOf("Codice"), 9);
+        ASSERT_GE(row, 0);
+        const QModelIndex cell = m->index(row, m->columnOf(c.column));
+        EXPECT_FALSE(grid->isColumnHidden(cell.column()));
+        EXPECT_TRUE(testing_go::shownWhole(grid, cell))
+            << testing_go::shownText(grid, cell).toStdString();
+    }
+}
