@@ -96,7 +96,7 @@ void InventoryEditor::printRows(Report print, inventory::ReportInput in) {
     platform::PrintJob job(QStringLiteral("Inventario"));
     // every row the grid's query lists, from the first, whatever row the grid is on
     const inventory::ReportResult r = print(job, m_model->rows(), in);
-    m_txttot->setText(num::str(r.amount.toDouble()));
+    m_txttot->setText(num::str(r.amount));
     forms::unloadWindow(QStringLiteral("prt01"));
     ui::tellPrintOutcome(r.outcome, ui::PrintFailure::ReasonOnly);
 }

@@ -488,6 +488,25 @@ TEST_F(EditorTest, PrintsEveryRowTwiceInARow) {
     EXPECT_EQ(state().w_datiazi.field(1), "12 ");
 }
 
+// At the widest values the month's amount has more digits than a double holds: "Totali" and the
+// print put every one of them in the total box, as the report prints them.
+TEST_F(EditorTest, TheTotalBoxShowsEveryDigitOfTheWidestAmount) {
+    for (int ns = 1; ns <= 130; ++ns)
+        row({.ns = ns,
+             .quantita = 9999.999,
+             .prezzo = 99999.999,
+             .totrig = 998999890110.001,
+             .colli = 9989999.001});
+    ord08b* e = open();
+    click(e, "Command3");
+    EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), "129.869.985.714.300,13");
+    click(e, "Command4");
+    testing_go::settle();
+    EXPECT_TRUE(platform::PrintJob::lastFinished().texts().last().startsWith(
+        "   Totale Imponibile = 129.869.985.714.300,13"));
+    EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), "129869985714300,13");
+}
+
 class StandIn : public Form {
 public:
     using Form::Form;
