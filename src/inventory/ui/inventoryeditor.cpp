@@ -121,7 +121,7 @@ void InventoryEditor::totali() {
     const inventory::Totals t = inventory::totali(m_model->rows());
     m_txttot->setText(inventory::totalText(t.total));
     m_notrow->setText(inventory::notValuedText(t.notValued));
-    m_DBGrid1->setCurrentIndex(m_model->index(0, qMax(0, m_DBGrid1->currentIndex().column())));
+    m_editing->showRow(0);
 }
 
 void InventoryEditor::elimina() {

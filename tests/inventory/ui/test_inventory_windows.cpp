@@ -527,15 +527,22 @@ TEST_F(EditorTest, TabGoesOnFromTheGridToEveryButton) {
         g->setCurrentIndex(m->index(2, ColQuantita));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_FALSE(inGrid());
-        // Space on "Totali", reached by Tab from the grid
+        // Space on "Totali", reached by Tab from a row down the grid
         g->setFocus();
-        g->setCurrentIndex(m->index(0, ColQuantita));
+        g->setCurrentIndex(m->index(3, ColQuantita));
         auto* totali = child<QPushButton>(e, "Command3");
         for (int i = 0; i < 30 && QApplication::focusWidget() != totali; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), totali);
-        QTest::keyClick(totali, Qt::Key_Space);
-        EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), "16,50");
+        // "Totali" brings the grid back to its first row and leaves the keys on the button: a
+        // second Space presses it again and types nothing into that row
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), "16,50");
+            EXPECT_EQ(g->currentIndex().row(), 0);
+            EXPECT_EQ(QApplication::focusWidget(), totali);
+        }
+        EXPECT_EQ(g->indexWidget(g->currentIndex()), nullptr);
         EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
     }
 }
