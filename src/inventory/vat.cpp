@@ -54,7 +54,8 @@ Totals totali(const QVector<Row>& rows) {
     return t;
 }
 
-QString totalText(num::Currency total) { return num::format(total.toDouble(), "###,###,##0.00"); }
+// the currency itself: as a double the widest totals would lose their last digits
+QString totalText(num::Currency total) { return num::format(total, "###,###,##0.00"); }
 
 QString notValuedText(int count) { return num::format(count, "###,###"); }
 

@@ -115,6 +115,9 @@ TEST(Totali, Table) {
          {invRow("B", 0.00004), invRow("C", 0.005)},
          "0,01",
          ""},
+        // 130 rows of 9.999,999 packs of 999 pieces at 99.999,999: past the 15 digits of a double
+        {"the widest amounts, every digit",
+         QVector<Row>(130, invRow("PROSCIUTTO", 998999890110.001)), "129.869.985.714.300,13", ""},
     };
     for (const Case& c : cases) {
         const Totals t = totali(c.rows);

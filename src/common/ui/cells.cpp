@@ -2,11 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QTableView>
 #include <algorithm>
+#include <optional>
 
 #include "common/numbers.h"
 #include "common/ui/msgbox.h"
@@ -45,8 +47,43 @@ void showWhole(QTableView* grid, const NumberCells* cells, int from, int to, int
     }
 }
 
+// Tab (true) or Shift+Tab (false) when `e` is one of them, pressed without Ctrl or Alt.
+std::optional<bool> tabForward(const QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return std::nullopt;
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return std::nullopt;
+    if (k->key() == Qt::Key_Backtab) return false;
+    if (k->key() == Qt::Key_Tab) return !(k->modifiers() & Qt::ShiftModifier);
+    return std::nullopt;
+}
+
+// Whether Tab (Shift+Tab) on `cell` of a grid that keeps Tab for its cells leaves the grid: the
+// cell is the last (the first) its row shows.
+bool tabLeaves(const QAbstractItemView* grid, const QModelIndex& cell, bool forward) {
+    const auto* table = qobject_cast<const QTableView*>(grid);
+    if (!table || !grid->tabKeyNavigation() || !cell.isValid()) return false;
+    const QHeaderView* header = table->horizontalHeader();
+    const int count = header->count();
+    for (int i = 0; i < count; ++i) {
+        const int column = header->logicalIndex(forward ? count - 1 - i : i);
+        if (!table->isColumnHidden(column)) return column == cell.column();
+    }
+    return false;
+}
+
+// Passes the focus from `grid` on to the next (previous) control, as Tab does out of a list.
+void tabOut(QAbstractItemView* grid, bool forward) {
+    grid->setTabKeyNavigation(false);
+    QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                  forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(grid, &tab);
+    grid->setTabKeyNavigation(true);
+}
+
 // Tab in a grid that takes no typing goes on to the next control. Decided at each Tab: a window
-// may make its grid editable after the grid was made.
+// may make its grid editable after the grid was made. A grid typed into keeps Tab for its cells
+// but lets it go on from the last cell of a row (Shift+Tab from the first), so that the keys reach
+// the window's buttons.
 class ListTab : public QObject {
 public:
     explicit ListTab(QAbstractItemView* grid) : QObject(grid), m_grid(grid) {
@@ -58,6 +95,11 @@ public:
             if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
                 m_grid->editTriggers() == QAbstractItemView::NoEditTriggers)
                 m_grid->setTabKeyNavigation(false);
+            const std::optional<bool> forward = tabForward(e);
+            if (forward && tabLeaves(m_grid, m_grid->currentIndex(), *forward)) {
+                tabOut(m_grid, *forward);
+                return true;
+            }
         }
         return false;
     }
@@ -127,6 +169,22 @@ void NumberCells::setModelData(QWidget* editor, QAbstractItemModel* model,
     if (!refused) return;
     m_refusedBox = editor;
     m_refusedText = typed;
+}
+
+bool NumberCells::eventFilter(QObject* watched, QEvent* e) {
+    // Tab in a cell's box on the row's last cell: the cell is left as Tab leaves it, and the focus
+    // goes on out of the grid (see ListTab)
+    auto* box = qobject_cast<QWidget*>(watched);
+    auto* grid = qobject_cast<QAbstractItemView*>(parent());
+    const std::optional<bool> forward = tabForward(e);
+    if (box && grid && forward && grid->indexWidget(grid->currentIndex()) == box &&
+        tabLeaves(grid, grid->currentIndex(), *forward)) {
+        emit commitData(box);
+        emit closeEditor(box, QAbstractItemDelegate::NoHint);
+        tabOut(grid, *forward);
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(watched, e);
 }
 
 NumberCells* numberCells(QAbstractItemView* grid) {

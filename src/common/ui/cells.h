@@ -38,6 +38,8 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    // Tab in a cell's box on the last cell of its row leaves the grid (numberCells).
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QHash<int, int> m_decimals;
@@ -52,6 +54,8 @@ private:
 // makes) widens its column to show it whole, in the rows in view; a window that lists other rows
 // lays its columns out again itself. A grid that takes no typing (no edit trigger) only lists
 // rows: Tab leaves it for the next control, as it leaves a list, instead of going round its cells.
+// A grid typed into goes round its cells, and Tab on a row's last cell (Shift+Tab on its first)
+// leaves it for the next (previous) control.
 NumberCells* numberCells(QAbstractItemView* grid);
 
 // Runs `leave`, what hands over a text typed in a cell or a box as the clerk leaves it, holding the

@@ -74,6 +74,13 @@ bool GridEditing::storePending() {
     return false;
 }
 
+void GridEditing::showRow(int row) {
+    const QAbstractItemView::EditTriggers triggers = m_grid->editTriggers();
+    m_grid->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+    m_grid->setCurrentIndex(m_model->index(row, qMax(0, m_grid->currentIndex().column())));
+    m_grid->setEditTriggers(triggers);
+}
+
 bool GridEditing::key(int key) {
     const int row = m_grid->currentIndex().row();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -20,6 +20,9 @@ public:
     // Stores the row the grid is on, with the cell being typed in it; false, the refusal told,
     // when it is refused.
     bool storePending();
+    // Puts the grid on `row`, in the column it stands in, as the program moves it: no cell's box
+    // opens, so the focus and the keys stay where the clerk is.
+    void showRow(int row);
     // Sets the grid's columns from the model's widths and widens `window` to show them all, then
     // and whenever a typed row widens a column.
     void layColumns(QWidget* window);

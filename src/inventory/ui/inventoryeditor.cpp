@@ -96,7 +96,7 @@ void InventoryEditor::printRows(Report print, inventory::ReportInput in) {
     platform::PrintJob job(QStringLiteral("Inventario"));
     // every row the grid's query lists, from the first, whatever row the grid is on
     const inventory::ReportResult r = print(job, m_model->rows(), in);
-    m_txttot->setText(num::str(r.amount.toDouble()));
+    m_txttot->setText(num::str(r.amount));
     forms::unloadWindow(QStringLiteral("prt01"));
     ui::tellPrintOutcome(r.outcome, ui::PrintFailure::ReasonOnly);
 }
@@ -121,7 +121,7 @@ void InventoryEditor::totali() {
     const inventory::Totals t = inventory::totali(m_model->rows());
     m_txttot->setText(inventory::totalText(t.total));
     m_notrow->setText(inventory::notValuedText(t.notValued));
-    m_DBGrid1->setCurrentIndex(m_model->index(0, qMax(0, m_DBGrid1->currentIndex().column())));
+    m_editing->showRow(0);
 }
 
 void InventoryEditor::elimina() {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "common/ui/ui.h"
 #include "inventory/inventory_fixture.h"
 #include "inventory/ui/ord01a.h"
+#include "inventory/ui/ord08a.h"
 #include "inventory/ui/ord08b.h"
 #include "inventory/ui/ord09.h"
 #include "inventory/vat.h"
@@ -486,6 +488,82 @@ TEST_F(EditorTest, PrintsEveryRowTwiceInARow) {
     EXPECT_EQ(grid->currentIndex().row(), 3);
     EXPECT_FALSE(forms::loadedWindow("prt01"));
     EXPECT_EQ(state().w_datiazi.field(1), "12 ");
+}
+
+// A clerk without a mouse: Tab goes round the cells of a row and, from its last cell, on out of
+// the grid to every button of either editor; Shift+Tab from a row's first cell goes back out of it.
+// Space presses the button reached.
+TEST_F(EditorTest, TabGoesOnFromTheGridToEveryButton) {
+    month();
+    const QSet<QString> buttons{"Command1", "Command4", "Command3", "Command6", "Command2"};
+    for (const bool generic : {false, true}) {
+        SCOPED_TRACE(generic ? "ord08a" : "ord08b");
+        forms::unloadAll();
+        testing_go::settle();
+        ctx().w_anno_sel = 2024;
+        ctx().w_mese_sel = 3;
+        Form* e = generic ? static_cast<Form*>(forms::show<ord08a>()) : forms::show<ord08b>();
+        ASSERT_NE(e, nullptr);
+        e->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        auto* g = child<QTableView>(e, "DBGrid1");
+        const QAbstractItemModel* m = g->model();
+        const auto inGrid = [g] {
+            QWidget* f = QApplication::focusWidget();
+            return f == g || g->isAncestorOf(f);
+        };
+        // from a cell in the middle of a row, its box open
+        g->setFocus();
+        g->setCurrentIndex(m->index(2, ColEan));
+        ASSERT_NE(g->indexWidget(m->index(2, ColEan)), nullptr);
+        QSet<QString> reached;
+        for (int i = 0; i < 30 && reached != buttons; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+                reached << b->objectName();
+        }
+        EXPECT_EQ(reached, buttons);
+        g->setFocus();
+        g->setCurrentIndex(m->index(2, ColQuantita));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_FALSE(inGrid());
+        // Space on "Totali", reached by Tab from a row down the grid
+        g->setFocus();
+        g->setCurrentIndex(m->index(3, ColQuantita));
+        auto* totali = child<QPushButton>(e, "Command3");
+        for (int i = 0; i < 30 && QApplication::focusWidget() != totali; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), totali);
+        // "Totali" brings the grid back to its first row and leaves the keys on the button: a
+        // second Space presses it again and types nothing into that row
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), "16,50");
+            EXPECT_EQ(g->currentIndex().row(), 0);
+            EXPECT_EQ(QApplication::focusWidget(), totali);
+        }
+        EXPECT_EQ(g->indexWidget(g->currentIndex()), nullptr);
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.last().toStdString();
+    }
+}
+
+// At the widest values the month's amount has more digits than a double holds: "Totali" and the
+// print put every one of them in the total box, as the report prints them.
+TEST_F(EditorTest, TheTotalBoxShowsEveryDigitOfTheWidestAmount) {
+    for (int ns = 1; ns <= 130; ++ns)
+        row({.ns = ns,
+             .quantita = 9999.999,
+             .prezzo = 99999.999,
+             .totrig = 998999890110.001,
+             .colli = 9989999.001});
+    ord08b* e = open();
+    click(e, "Command3");
+    EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), "129.869.985.714.300,13");
+    click(e, "Command4");
+    testing_go::settle();
+    EXPECT_TRUE(platform::PrintJob::lastFinished().texts().last().startsWith(
+        "   Totale Imponibile = 129.869.985.714.300,13"));
+    EXPECT_EQ(child<QLineEdit>(e, "txttot")->text(), "129869985714300,13");
 }
 
 class StandIn : public Form {
