@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -507,6 +508,23 @@ TEST_F(Ord02pTest, UscitaOnlyClosesAndClearsTheSelection) {
     EXPECT_EQ(ctx().w_anno_sel, 0);
     EXPECT_EQ(ctx().w_numero_sel, 0);
     EXPECT_EQ(ctx().w_data_testo.trimmed(), "");
+}
+
+// The site list opens on the site the header holds: Up from the second site chooses the first,
+// which the header then holds.
+TEST_F(Ord02pTest, ArrowsInTheSiteListGoOnFromTheSiteShown) {
+    const OrderKey k = header(2026, 7);
+    exec("UPDATE testa SET codsede = 2, dscsede = 'NEGOZIO CENTRO'");
+    open(k);
+    auto* sites = child<QComboBox>("DBCombo2");
+    ASSERT_EQ(sites->currentText(), "NEGOZIO CENTRO");
+    sites->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sites->window()));
+    sites->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(sites->currentText(), "MAGAZZINO NORD");
+    EXPECT_EQ(readHeader(*db, k)->codsede, 1);
+    EXPECT_EQ(readHeader(*db, k)->dscsede.trimmed(), "MAGAZZINO NORD");
 }
 
 }  // namespace
