@@ -527,4 +527,35 @@ TEST_F(Ord02pTest, ArrowsInTheSiteListGoOnFromTheSiteShown) {
     EXPECT_EQ(readHeader(*db, k)->dscsede.trimmed(), "MAGAZZINO NORD");
 }
 
+// A cell's box opens as the arrows reach it, its text selected: the arrows go on from cell to cell
+// until the clerk types, what is typed replaces the cell's text, and then the arrows move in it.
+TEST_F(Ord02pTest, ArrowsGoFromCellToCellUntilTheClerkTypes) {
+    const OrderKey k = pastaOrder();
+    open(k);
+    grid()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid()->window()));
+    grid()->setFocus();
+    grid()->setCurrentIndex(model()->index(0, GcImballo));
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        testing_go::settle();
+    };
+    for (int column = GcImballo - 1; column >= GcQuantita; --column) {
+        key(Qt::Key_Left);
+        EXPECT_EQ(grid()->currentIndex().column(), column);
+    }
+    key(Qt::Key_Right);
+    key(Qt::Key_Left);
+    ASSERT_EQ(grid()->currentIndex().column(), GcQuantita);
+    QTest::keyClicks(QApplication::focusWidget(), "9");
+    key(Qt::Key_Right);
+    key(Qt::Key_Left);
+    EXPECT_EQ(grid()->currentIndex().column(), GcQuantita);
+    EXPECT_EQ(grid()->currentIndex().row(), 0);
+    key(Qt::Key_Down);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+    EXPECT_DOUBLE_EQ(readLines(*db, k).at(0).quantita, 9);
+    EXPECT_DOUBLE_EQ(readLines(*db, k).at(0).imballo, 6);
+}
+
 }  // namespace
