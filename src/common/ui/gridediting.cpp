@@ -1,7 +1,11 @@
 #include "common/ui/gridediting.h"
 
+#include <QChildEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
 #include <algorithm>
 
@@ -42,9 +46,33 @@ GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
                 rowLeft(previous.row(), current.row());
             });
     onKey(grid, [this](int k) { return key(k); });
+    // the boxes the grid opens on its cells
+    grid->viewport()->installEventFilter(this);
     // Enter in a cell being typed reaches the cell's box first, which hands the typed text to the
     // model only later (a queued commit), then goes on to the grid (key below). Tab, an arrow or a
     // click that leaves the cell commit it before the grid moves.
+}
+
+bool GridEditing::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_grid->viewport()) {
+        if (e->type() == QEvent::ChildPolished)  // whole by then, and about to show
+            if (auto* box = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
+                box->installEventFilter(this);
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    const auto* k = static_cast<QKeyEvent*>(e);
+    if (!box || (k->key() != Qt::Key_Left && k->key() != Qt::Key_Right) ||
+        (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // A cell's box opens as the cell is reached, its text all selected: until the clerk types or
+    // moves in it, Left and Right go on to the next cell, as Up and Down do, instead of only
+    // putting the cursor at an end of the text (where the next key would then be typed).
+    const bool untouched = box->text().isEmpty() || box->selectedText() == box->text();
+    if (!untouched || m_grid->indexWidget(m_grid->currentIndex()) != box) return false;
+    QCoreApplication::sendEvent(m_grid, e);
+    return true;
 }
 
 void GridEditing::layColumns(QWidget* window) {

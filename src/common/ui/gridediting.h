@@ -1,8 +1,8 @@
 #pragma once
 // The window side of an editable grid (platform/editgrid.h): the row the user leaves is stored (a
 // refused one is told and the grid goes back to it), Enter shows what a row comes to, Esc drops
-// the edits of a changed row, and Delete deletes the rows picked by their selectors at once; a
-// failed deletion is told.
+// the edits of a changed row, Delete deletes the rows picked by their selectors at once (a failed
+// deletion is told), and the arrows move from cell to cell until the clerk types in one.
 #include <QObject>
 
 #include "platform/editgrid.h"
@@ -26,6 +26,9 @@ public:
     // Sets the grid's columns from the model's widths and widens `window` to show them all, then
     // and whenever a typed row widens a column.
     void layColumns(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void rowLeft(int previousRow, int currentRow);

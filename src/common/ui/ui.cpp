@@ -141,6 +141,12 @@ void showFromStart(QWidget* window) {
     for (QLineEdit* b : window->findChildren<QLineEdit*>()) b->setCursorPosition(0);
 }
 
+void showChoice(QComboBox* combo, const QVariant& code, const QString& text) {
+    combo->setCurrentIndex(code.isValid() ? combo->findData(code) : -1);
+    // what the record holds, which may be the row's name cut to the record's width
+    combo->setEditText(text);
+}
+
 void fitLines(QAbstractItemView* list) {
     int widest = 0;
     for (int r = 0; list->model() && r < list->model()->rowCount(); ++r)

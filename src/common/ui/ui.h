@@ -5,10 +5,12 @@
 #include <functional>
 
 class QAbstractItemView;
+class QComboBox;
 class QLineEdit;
 class QModelIndex;
 class QString;
 class QTableView;
+class QVariant;
 class QWidget;
 
 namespace ui {
@@ -50,6 +52,10 @@ void fitText(QLineEdit* box);
 void showFromStart(QWidget* window);
 // Keeps a list at least as wide as its longest line.
 void fitLines(QAbstractItemView* list);
+// Shows `text` in an editable list box whose rows carry codes, and makes the row of `code` the
+// current one (none when the list lacks it): the list opens on the row shown, and the arrows and
+// Return go on from it, not from the first row.
+void showChoice(QComboBox* combo, const QVariant& code, const QString& text);
 
 inline const QColor kYellow{0xFF, 0xFF, 0x00};
 

@@ -311,10 +311,12 @@ void ord02::formLoad() {
 void ord02::showHeader(const std::optional<platform::Database>& d) {
     const ModuleContext& c = ctx();
     const auto h = d ? orders::readHeader(*d, m_key) : std::nullopt;
-    m_codcliw->setText(QString::number(h ? h->cliente : c.w_codcliente));
-    m_DBCombo1->setEditText(h ? h->dsccliente.trimmed() : c.w_dsccliente.trimmed());
-    m_codsedw->setText(QString::number(h ? h->codsede : c.w_codsede));
-    m_DBCombo2->setEditText(h ? h->dscsede.trimmed() : c.w_dscsede.trimmed());
+    const qint32 customer = h ? h->cliente : c.w_codcliente;
+    const qint16 site = h ? h->codsede : c.w_codsede;
+    m_codcliw->setText(QString::number(customer));
+    ui::showChoice(m_DBCombo1, customer, h ? h->dsccliente.trimmed() : c.w_dsccliente.trimmed());
+    m_codsedw->setText(QString::number(site));
+    ui::showChoice(m_DBCombo2, site, h ? h->dscsede.trimmed() : c.w_dscsede.trimmed());
 }
 
 // A transmitted order can no longer get lines, be deleted or be transmitted again.

@@ -17,6 +17,7 @@
 #include "common/numbers.h"
 #include "common/ui/gridediting.h"
 #include "common/ui/msgbox.h"
+#include "common/ui/ui.h"
 #include "common/ui/widgets.h"
 #include "orders/orderlines.h"
 #include "orders/ui/art07.h"
@@ -144,8 +145,9 @@ void ord02p::formLoad() {
         loadSites();
         if (const auto h = orders::readHeader(*d, m_key)) {
             if (!h->dsccliente.trimmed().isEmpty())
-                m_DBCombo1->setEditText(h->dsccliente.trimmed());
-            if (!h->dscsede.trimmed().isEmpty()) m_DBCombo2->setEditText(h->dscsede.trimmed());
+                ui::showChoice(m_DBCombo1, h->cliente, h->dsccliente.trimmed());
+            if (!h->dscsede.trimmed().isEmpty())
+                ui::showChoice(m_DBCombo2, h->codsede, h->dscsede.trimmed());
         }
     }
     m_totcow->clear();
@@ -155,7 +157,7 @@ void ord02p::formLoad() {
         m_DBGrid1->setCurrentIndex(m_data1->index(lines > kLinesInView ? lines - 1 : 0, 0));
     m_numerw->setText(QString::number(m_key.numero));
     m_dataw->setText(dates::formatDmy(m_data.date()));
-    m_DBCombo1->setEditText(c.w_dsccliente.trimmed());
+    ui::showChoice(m_DBCombo1, c.w_codcliente, c.w_dsccliente.trimmed());
     testata();
 }
 
@@ -177,14 +179,14 @@ void ord02p::loadSites() {
     auto d = db::mainOrTell();
     if (!d) return;
     const QString shown = m_DBCombo2->currentText();
+    const QVariant code = m_DBCombo2->currentData();
     m_DBCombo2->clear();
     for (const QSqlRecord& r :
          d->all("SELECT [codsede], [dscsede] FROM sedi WHERE [codcliente] = ? "
                 "ORDER BY [Dscsede]",
                 {ctx().w_codcliente}))
         m_DBCombo2->addItem(r.value("dscsede").toString(), r.value("codsede"));
-    m_DBCombo2->setCurrentIndex(-1);
-    m_DBCombo2->setEditText(shown);
+    ui::showChoice(m_DBCombo2, code, shown);
 }
 
 void ord02p::vedo() { m_editing->layColumns(this); }

@@ -95,7 +95,11 @@ void sed02::requery() {
         msg::show(error, msg::Icon::Critical);
 }
 
-void sed02::vedo() { shell::setSiteGridWidths(m_flex1, 5); }
+void sed02::vedo() {
+    shell::setSiteGridWidths(m_flex1, 5);
+    // a site's name and address take up to 45 characters each
+    ui::widenToShowColumns(this, m_flex1);
+}
 
 bool sed02::chooseRow(const QModelIndex& index) {
     if (!index.isValid()) return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -632,4 +633,40 @@ TEST_F(Ord02Test, EntryWindowsRefreshThroughThePublicProcedures) {
     EXPECT_EQ(box("txtimp")->text(), "47,00");
     e->restyleListino();
     EXPECT_EQ(child<QPushButton>("Command1")->text(), "Listino");
+}
+
+// The site list opens on the site the order shows, and the arrows go on from it: Up from the
+// second site chooses the first, Down from none the first; what they choose is the order's site.
+TEST_F(Ord02Test, ArrowsInTheSiteListGoOnFromTheSiteShown) {
+    const struct {
+        const char* site;  // the header's site as its writer left it
+        Qt::Key key;
+        int chosen;
+        const char* chosenName;
+    } cases[] = {
+        {"codsede = 2, dscsede = 'NEGOZIO CENTRO'", Qt::Key_Up, 1, "MAGAZZINO NORD"},
+        {"codsede = 0, dscsede = ' '", Qt::Key_Down, 1, "MAGAZZINO NORD"},
+    };
+    const OrderKey k{2026, 1};
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.site);
+        exec("DELETE FROM testa");
+        header(2026, 1);
+        exec(QString("UPDATE testa SET %1").arg(t.site));
+        line(k, 1, "8001", "A", "PZ", 1, 1, 1);
+        open(k);
+        auto* sites = child<QComboBox>("DBCombo2");
+        sites->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sites->window()));
+        sites->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), t.key);
+        EXPECT_EQ(sites->currentText(), t.chosenName);
+        EXPECT_EQ(box("codsedw")->text(), QString::number(t.chosen));
+        const auto h = readHeader(*db, k);
+        EXPECT_EQ(h->codsede, t.chosen);
+        EXPECT_EQ(h->dscsede.trimmed(), t.chosenName);
+        forms::instance<ord02>()->close();
+        testing_go::settle();
+        exec("DELETE FROM movimenti");
+    }
 }

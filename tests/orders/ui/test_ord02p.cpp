@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -507,6 +508,54 @@ TEST_F(Ord02pTest, UscitaOnlyClosesAndClearsTheSelection) {
     EXPECT_EQ(ctx().w_anno_sel, 0);
     EXPECT_EQ(ctx().w_numero_sel, 0);
     EXPECT_EQ(ctx().w_data_testo.trimmed(), "");
+}
+
+// The site list opens on the site the header holds: Up from the second site chooses the first,
+// which the header then holds.
+TEST_F(Ord02pTest, ArrowsInTheSiteListGoOnFromTheSiteShown) {
+    const OrderKey k = header(2026, 7);
+    exec("UPDATE testa SET codsede = 2, dscsede = 'NEGOZIO CENTRO'");
+    open(k);
+    auto* sites = child<QComboBox>("DBCombo2");
+    ASSERT_EQ(sites->currentText(), "NEGOZIO CENTRO");
+    sites->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sites->window()));
+    sites->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(sites->currentText(), "MAGAZZINO NORD");
+    EXPECT_EQ(readHeader(*db, k)->codsede, 1);
+    EXPECT_EQ(readHeader(*db, k)->dscsede.trimmed(), "MAGAZZINO NORD");
+}
+
+// A cell's box opens as the arrows reach it, its text selected: the arrows go on from cell to cell
+// until the clerk types, what is typed replaces the cell's text, and then the arrows move in it.
+TEST_F(Ord02pTest, ArrowsGoFromCellToCellUntilTheClerkTypes) {
+    const OrderKey k = pastaOrder();
+    open(k);
+    grid()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid()->window()));
+    grid()->setFocus();
+    grid()->setCurrentIndex(model()->index(0, GcImballo));
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        testing_go::settle();
+    };
+    for (int column = GcImballo - 1; column >= GcQuantita; --column) {
+        key(Qt::Key_Left);
+        EXPECT_EQ(grid()->currentIndex().column(), column);
+    }
+    key(Qt::Key_Right);
+    key(Qt::Key_Left);
+    ASSERT_EQ(grid()->currentIndex().column(), GcQuantita);
+    QTest::keyClicks(QApplication::focusWidget(), "9");
+    key(Qt::Key_Right);
+    key(Qt::Key_Left);
+    EXPECT_EQ(grid()->currentIndex().column(), GcQuantita);
+    EXPECT_EQ(grid()->currentIndex().row(), 0);
+    key(Qt::Key_Down);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+    EXPECT_DOUBLE_EQ(readLines(*db, k).at(0).quantita, 9);
+    EXPECT_DOUBLE_EQ(readLines(*db, k).at(0).imballo, 6);
 }
 
 }  // namespace
