@@ -1,13 +1,20 @@
 #include "common/ui/msgbox.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "common/db.h"
+#include "common/ui/forms.h"
 #include "platform/database.h"
 
 namespace msg {
@@ -81,6 +88,49 @@ QMessageBox::Icon qtIcon(Icon i) {
     return QMessageBox::NoIcon;
 }
 
+// A box whose text is taller than the screen (a long list of rows, say) shows the text in a
+// scrolled area, so that the box and its buttons stay on the screen.
+class FittedBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);  // sizes the box to its whole text
+        if (scrollText()) adjustPosition(parentWidget());
+    }
+
+private:
+    bool scrollText() {
+        const QScreen* s = screen();
+        if (!s || findChild<QScrollArea*>()) return false;
+        const QMargins frame = forms::detail::frameMargins(this);
+        const int over =
+            height() - (s->availableGeometry().height() - frame.top() - frame.bottom());
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const int at = grid && label ? grid->indexOf(label) : -1;
+        if (over <= 0 || at < 0) return false;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        const QSize shown = label->size();
+        auto* scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->removeWidget(label);
+        scroll->setWidget(label);
+        scroll->setMinimumSize(shown.width() + scroll->verticalScrollBar()->sizeHint().width(),
+                               std::max(shown.height() - over, label->fontMetrics().height()));
+        grid->addWidget(scroll, row, column, rows, columns);
+        scroll->show();  // the layout would show it only later, and size the box without it
+        // the box takes the size its layout now asks for
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &relayout);
+        return true;
+    }
+};
+
 QList<QPair<QMessageBox::StandardButton, Answer>> buttonsOf(Buttons b) {
     using SB = QMessageBox;
     switch (b) {
@@ -110,9 +160,9 @@ QString applicationTitle() {
 
 std::unique_ptr<QMessageBox> makeBox(const Request& r) {
     // over the window that raised it, so Qt centres it there
-    auto mb = std::make_unique<QMessageBox>(
-        qtIcon(r.icon), r.title.isEmpty() ? applicationTitle() : r.title, r.text,
-        QMessageBox::NoButton, QApplication::activeWindow());
+    auto mb = std::make_unique<FittedBox>(qtIcon(r.icon),
+                                          r.title.isEmpty() ? applicationTitle() : r.title, r.text,
+                                          QMessageBox::NoButton, QApplication::activeWindow());
     const auto buttons = buttonsOf(r.buttons);
     for (const auto& b : buttons) mb->addButton(b.first);
     const int def = qBound(1, r.defaultButton, int(buttons.size())) - 1;

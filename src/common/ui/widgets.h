@@ -6,6 +6,8 @@
 
 #include "common/ui/ui.h"
 
+class QLineEdit;
+
 namespace widgets {
 
 // Gives a control the name its window knows it by (tests and code find it with findChild).
@@ -17,5 +19,9 @@ W* named(W* w, const char* name) {
 
 // The box in use turns yellow (&HFFFF); off gives it the window colour back (&H80000005).
 inline void setYellow(QWidget* box, bool on) { ui::paint(box, on ? ui::kYellow : QColor()); }
+
+// Lets the clerk type at most `length` characters into `box`, while a text the program puts there
+// shows whole: the box's own maximum length would cut an order number of six digits to five.
+void limitTyping(QLineEdit* box, int length);
 
 }  // namespace widgets

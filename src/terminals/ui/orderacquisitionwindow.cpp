@@ -60,7 +60,7 @@ AcquisitionWindow::AcquisitionWindow(QWidget* parent, const QString& caption,
 QLineEdit* AcquisitionWindow::box(const char* name, int maxLength) {
     auto* e = widgets::named(new QLineEdit(this), name);
     e->setAlignment(Qt::AlignRight);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (maxLength > 0) widgets::limitTyping(e, maxLength);
     return e;
 }
 

@@ -31,11 +31,11 @@ arc04::arc04(QWidget* parent) : Form(parent) {
     m_Label1 = widgets::named(new QLabel(QStringLiteral("Elenco ordini "), this), "Label1");
     m_File1 = widgets::named(new QListWidget(this), "File1");
     m_annow = widgets::named(new QLineEdit(this), "annow");
-    m_annow->setMaxLength(4);
+    widgets::limitTyping(m_annow, 4);
     m_numulw = widgets::named(new QLineEdit(this), "numulw");
-    m_numulw->setMaxLength(5);
+    widgets::limitTyping(m_numulw, 5);
     m_numerow = widgets::named(new QLineEdit(this), "numerow");
-    m_numerow->setMaxLength(5);
+    widgets::limitTyping(m_numerow, 5);
     m_label2 = widgets::named(
         new QLabel(QStringLiteral("Selezionare un ordine e cliccare su OK..."), this), "label2");
     m_ProgressBar1 = widgets::named(new QProgressBar(this), "ProgressBar1");

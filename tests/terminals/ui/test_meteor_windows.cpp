@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "common/clock.h"
 #include "common/ui/forms.h"
@@ -105,6 +106,28 @@ TEST_F(MeteorWindows, EacqAddedToTheLastOrderPrintsNothing) {
     EXPECT_EQ(rows({2026, 4}), (QStringList{"1:100:8001234567890:6", "2:999999:0000000004321:3"}));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(platform::PrintJob::finished().isEmpty());
+}
+
+// A year past order 99999: the boxes show the six digits of the last and the free number, and
+// "Ultimo ordine" adds to the last order, not to the one its first five digits name. What the clerk
+// types stays at five digits.
+TEST_F(MeteorWindows, SixDigitOrderNumbersShowWholeAndTheAdditionGoesToTheLastOrder) {
+    header(2026, 12344);
+    header(2026, 123456);
+    dataFile("c:\\meteor\\eacq.dat", crlf({eacq("8001234567890", "00002")}));
+    Form* f = forms::showWindow("trxmetex");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(text(f, "numulw"), "123456");
+    EXPECT_EQ(text(f, "numerow"), "123457");
+    auto* year = child<QLineEdit>(f, "annow");
+    year->selectAll();
+    QTest::keyClicks(year, "20261");
+    EXPECT_EQ(year->text(), "2026");
+
+    run("trxmetex", "10/03/2026", true);
+    EXPECT_TRUE(editorOpened());
+    EXPECT_EQ(rows({2026, 123456}), QStringList{"1:10:8001234567890:2"});
+    EXPECT_TRUE(rows({2026, 12344}).isEmpty());
 }
 
 TEST_F(MeteorWindows, Dati1MissingKeepsTheWindowOpenWithNothingToRun) {

@@ -261,6 +261,17 @@ TEST_F(Arc04Test, RefusedFilesWriteNothingAndStay) {
     }
 }
 
+// A year past order 99999: the boxes show the last and the free number whole.
+TEST_F(Arc04Test, SixDigitOrderNumbersShowWhole) {
+    QString err;
+    ASSERT_TRUE(
+        db->exec("INSERT INTO testa (anno, numero, fl3ts) VALUES (2026, 123456, 'I')", {}, &err))
+        << err.toStdString();
+    ASSERT_NE(forms::showWindow("arc04"), nullptr);
+    EXPECT_EQ(text("numulw"), "123456");
+    EXPECT_EQ(text("numerow"), "123457");
+}
+
 TEST_F(Arc04Test, OkNeedsAFileAndANumber) {
     writeFile(native("\\omba\\ordfiliale.txt"), "A01/02/  00042 3\r\n");
     forms::showWindow("arc04");
