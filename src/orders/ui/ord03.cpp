@@ -104,8 +104,7 @@ void Ord03::buildUi() {
     label2->setObjectName("Label2");
     m_Text4 = new QLineEdit;
     m_Text4->setObjectName("Text4");
-    m_Text4->setReadOnly(true);
-    m_Text4->setMaxLength(5);
+    m_Text4->setReadOnly(true);  // and no length of its own: it shows the number whole
 
     m_flex1 = new QTableWidget(0, ColCount);
     m_flex1->setObjectName("flex1");

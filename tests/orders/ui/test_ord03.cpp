@@ -243,3 +243,9 @@ TEST_F(Ord03Test, MainWindowGestioneShowsTheList) {
     EXPECT_TRUE(forms::isLoaded<Ord03>());
     EXPECT_EQ(forms::instance<Ord03>()->windowTitle(), "Ricerca Ordini");
 }
+
+TEST_F(Ord03Test, TheLastNumberShowsSixDigitsWhole) {
+    header(2026, 123456);
+    list();
+    EXPECT_EQ(child<QLineEdit>("Text4")->text(), "123456");
+}
