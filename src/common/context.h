@@ -28,9 +28,10 @@ struct ModuleContext {
     // the clerk nor its own file gave a site. Only the start-up writes it.
     qint16 storeCodsede = 0;
     FixedText<35> storeDscsede = QString();  // blank: the store has no site of its own
-    // The store's own customer code and price list, likewise: what a new order takes that its
-    // own file does not give another. Only the start-up writes them.
-    qint32 storeCodcliente = 1;
+    // The store's own customer code (the store is customer 1 of its own database) and price list,
+    // likewise: what a new order takes that its own file does not give another. Only the start-up
+    // writes the price list.
+    static constexpr qint32 storeCodcliente = 1;
     FixedText<2> storeListino;
     qint32 w_codfat = 0;
     FixedText<4> w_codazw;

@@ -108,7 +108,7 @@ bool runStartup(StartupView* view, QString* error) {
         qWarning("%s", qPrintable(templateError));
 
     // 4: the store's own record
-    c.w_codcliente = 1;
+    c.w_codcliente = c.storeCodcliente;
     c.w_codsede = 0;
     QString err;
     auto store = db->query("SELECT * FROM clienti WHERE codcliente = ? ORDER BY [Dsccliente]",
@@ -142,7 +142,6 @@ bool runStartup(StartupView* view, QString* error) {
         c.w_dscsede = QString();
     }
     site.reset();
-    c.storeCodcliente = c.w_codcliente;
     c.storeListino = c.w_listino;
     c.storeCodsede = c.w_codsede;
     c.storeDscsede = c.w_dscsede;
