@@ -173,11 +173,12 @@ void NumberCells::setModelData(QWidget* editor, QAbstractItemModel* model,
 
 bool NumberCells::eventFilter(QObject* watched, QEvent* e) {
     // Tab in a cell's box on the row's last cell: the cell is left as Tab leaves it, and the focus
-    // goes on out of the grid (see ListTab)
-    auto* box = qobject_cast<QWidget*>(watched);
-    auto* grid = qobject_cast<QAbstractItemView*>(parent());
+    // goes on out of the grid (see ListTab). The key is looked at first: other events still come
+    // while the box or the grid is being destroyed.
     const std::optional<bool> forward = tabForward(e);
-    if (box && grid && forward && grid->indexWidget(grid->currentIndex()) == box &&
+    auto* box = forward ? qobject_cast<QWidget*>(watched) : nullptr;
+    auto* grid = forward ? qobject_cast<QAbstractItemView*>(parent()) : nullptr;
+    if (box && grid && grid->indexWidget(grid->currentIndex()) == box &&
         tabLeaves(grid, grid->currentIndex(), *forward)) {
         emit commitData(box);
         emit closeEditor(box, QAbstractItemDelegate::NoHint);

@@ -23,7 +23,7 @@ void tell(const platform::RowRefusal& refusal) {
 }  // namespace
 
 GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
-    : QObject(grid), m_grid(grid), m_model(model) {
+    : QObject(grid), m_grid(grid), m_viewport(grid->viewport()), m_model(model) {
     grid->setModel(model);
     NumberCells* cells = numberCells(grid);
     for (int c = 0; c < model->columnCount(); ++c) cells->setDecimals(c, model->shownDecimals(c));
@@ -54,7 +54,7 @@ GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
 }
 
 bool GridEditing::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_grid->viewport()) {
+    if (watched == m_viewport) {
         if (e->type() == QEvent::ChildPolished)  // whole by then, and about to show
             if (auto* box = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
                 box->installEventFilter(this);

@@ -35,6 +35,8 @@ private:
     bool key(int key);
 
     QTableView* m_grid;
+    // compared only: events still come while the grid is being destroyed
+    const QObject* m_viewport;
     QWidget* m_window = nullptr;
     platform::EditGridBase* m_model;
     bool m_reverting = false;
