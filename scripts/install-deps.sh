@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   python3-pyftpdlib python3-aiosmtpd python3-openpyxl
   poppler-utils fonts-liberation libarchive-tools zip clang-format python3 sqlite3
-  xvfb openbox x11-utils
+  xvfb openbox x11-utils xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

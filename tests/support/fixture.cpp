@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +130,20 @@ void settle() {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+Form* showWithFile(const char* name, const QString& file) {
+    Form* f = forms::showWindow(name);
+    EXPECT_NE(f, nullptr) << name;
+    if (!f || file.isEmpty()) return f;
+    auto* files = f->findChild<QListWidget*>("File1");
+    EXPECT_NE(files, nullptr) << name;
+    const auto item = files ? files->findItems(file, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    EXPECT_EQ(item.size(), 1) << file.toStdString();
+    if (!item.isEmpty())
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                          files->visualItemRect(item[0]).center());
+    return f;
 }
 
 }  // namespace testing_go

@@ -11,6 +11,7 @@
 
 #include "common/ui/msgbox.h"
 
+class Form;
 class QTimer;
 
 namespace testing_go {
@@ -83,5 +84,8 @@ protected:
 
 // Processes pending events, including deferred deletes of unloaded windows.
 void settle();
+
+// Shows window `name` and, unless `file` is empty, clicks `file` in its file list ("File1").
+Form* showWithFile(const char* name, const QString& file);
 
 }  // namespace testing_go

@@ -178,6 +178,8 @@ void art06b::confirm() {
             QStringLiteral("Conferma articoli "), msg::Icon::Critical, 2))
         return;
     if (database() && priceorder::hasQuantities(*database())) {
+        // the order is being made: a second press is dropped, not run once it is made
+        msg::paintDuringAction();
         runList(pricelist::Search::Confirm, filter(), 1);
         creo_off();
     } else {

@@ -1,11 +1,15 @@
 #include "common/ui/msgbox.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,7 +38,65 @@ int g_inAction = 0;  // a long action paints, or waits on a box: it has not ende
 bool g_endMissed = false;
 HeldBoxes* g_holder = nullptr;
 
+// Input made while a long action runs is dropped, never replayed once it ends: a second press of
+// the button that sends an order would send it again. Set by the action's first paint, until the
+// program is back in its event loop with the action over.
+bool g_dropping = false;
+bool g_dropAll = false;  // draining what was queued meanwhile: dropped whatever its window
+QPointer<QWidget> g_modalAtAction;  // a box the action opens since takes its own keys
+bool g_waitCursor = false;
+int g_painting = 0;  // in the action's paint, or its wait
+
+Qt::MouseButtons g_droppedPresses;  // their releases go too, whenever they come
+
+bool isDroppedInput(const QEvent* e) {
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Close:  // the window manager's close box
+            return e->spontaneous();
+        case QEvent::Shortcut:  // a key's shortcut is worked out before the key is delivered
+            return true;
+        default:
+            return false;
+    }
+}
+
+class InputDropper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && e->spontaneous()) {
+            const Qt::MouseButton b = static_cast<QMouseEvent*>(e)->button();
+            if (g_droppedPresses & b) {
+                g_droppedPresses &= ~b;
+                e->ignore();
+                return true;
+            }
+        }
+        // between its paints the action runs alone: what comes then waits in the queue for the
+        // next paint or for the end of the action
+        if (!g_dropping || (g_painting == 0 && !g_dropAll) || !isDroppedInput(e)) return false;
+        if (!g_dropAll && QApplication::activeModalWidget() != g_modalAtAction) return false;
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            g_droppedPresses |= static_cast<QMouseEvent*>(e)->button();
+        e->ignore();
+        return true;
+    }
+};
+
+void restoreCursor() {
+    if (std::exchange(g_waitCursor, false)) QApplication::restoreOverrideCursor();
+}
+
 void endOfAction();
+void drainInput();
 
 // The action's end is seen once the program is back in its event loop with nothing of the action
 // running: a zero timer fires there.
@@ -50,6 +112,11 @@ void endOfAction() {
         // the timer fired while the action painted or waited on a box: it ends later
         g_endMissed = true;
         return;
+    }
+    if (g_dropping) {
+        drainInput();
+        g_dropping = false;
+        restoreCursor();
     }
     for (const Notice& n : std::exchange(g_notices, {})) {
         if (g_told.contains(n.file)) continue;
@@ -71,6 +138,15 @@ public:
     InAction(const InAction&) = delete;
     InAction& operator=(const InAction&) = delete;
 };
+
+// Hands what the window system queued during the action to the dropper.
+void drainInput() {
+    if (!g_dropping || g_dropAll) return;
+    const InAction draining;
+    g_dropAll = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    g_dropAll = false;
+}
 
 QMessageBox::Icon qtIcon(Icon i) {
     switch (i) {
@@ -184,6 +260,9 @@ Answer box(const Request& r) {
         return Answer::Ok;  // the only answer it has
     }
     if (g_answerer) return g_answerer(r);
+    // a key pressed while the action ran must not answer the box it ends with, unread
+    drainInput();
+    restoreCursor();
     const auto buttons = buttonsOf(r.buttons);
     const std::unique_ptr<QMessageBox> mb = makeBox(r);
     QMessageBox::StandardButton clicked;
@@ -235,9 +314,43 @@ void tellDatabaseTrouble() {
     });
 }
 
+namespace {
+// From the first paint of a long action to its end, input is dropped and the pointer waits.
+void beginLongAction() {
+    if (!g_dropping) {
+        g_dropping = true;
+        g_modalAtAction = QApplication::activeModalWidget();
+        static const bool filtering = [] {
+            qApp->installEventFilter(new InputDropper(qApp));
+            return true;
+        }();
+        Q_UNUSED(filtering);
+    }
+    if (!g_waitCursor) {
+        g_waitCursor = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    awaitEndOfAction();
+}
+}  // namespace
+
 void paintDuringAction() {
+    beginLongAction();
     const InAction painting;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ++g_painting;
+    // user input included: the dropper takes it now, rather than it running after the action
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    --g_painting;
+}
+
+void waitDuringAction(int ms) {
+    beginLongAction();
+    const InAction waiting;
+    ++g_painting;
+    const auto painted = qScopeGuard([] { --g_painting; });
+    QEventLoop pause;
+    QTimer::singleShot(ms, &pause, &QEventLoop::quit);
+    pause.exec();
 }
 
 void setAnswerer(Answerer a) { g_answerer = std::move(a); }

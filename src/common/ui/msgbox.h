@@ -62,10 +62,13 @@ QString applicationTitle();
 // action is back in the event loop, so a grid's fetch never opens a box in the middle of a paint,
 // and is dropped when a box of that action carried it. Called once at start.
 void tellDatabaseTrouble();
-// Lets the windows paint in the middle of a long action (the waiting events, user input aside).
-// The action goes on: the notices it raised still wait for its end, as while one of its boxes is
-// open.
+// Lets the windows paint in the middle of a long action. The action goes on: the notices it raised
+// still wait for its end, as while one of its boxes is open. From its first paint to its end the
+// pointer waits, and a click or key made meanwhile (the window manager's close too) is dropped,
+// never run once the action is over; a box the action opens takes its own keys.
 void paintDuringAction();
+// The same, waiting `ms` milliseconds for what the action waits on.
+void waitDuringAction(int ms);
 
 // Replaces the interactive boxes (tests). Pass nullptr to restore them.
 using Answerer = std::function<Answer(const Request&)>;

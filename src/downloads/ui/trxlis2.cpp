@@ -1,12 +1,10 @@
 #include "downloads/ui/trxlis2.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include "common/context.h"
 #include "common/db.h"
@@ -65,9 +63,7 @@ void TrxLis2::tick() {
 bool TrxLis2::waitForFile(const QString& path) {
     while (!QFileInfo::exists(path)) {
         if (m_ticks > kWaitSeconds) return false;
-        QEventLoop pause;
-        QTimer::singleShot(100, &pause, &QEventLoop::quit);
-        pause.exec(QEventLoop::ExcludeUserInputEvents);
+        msg::waitDuringAction(100);
     }
     return true;
 }

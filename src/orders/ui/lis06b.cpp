@@ -1,5 +1,6 @@
 #include "orders/ui/lis06b.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -235,11 +236,14 @@ void lis06b::for2() {
     req.header.codsede = c.storeCodsede;
     req.header.dscsede = c.storeDscsede;
     req.header.codlis = c.storeListino;
-    const auto shown = [this](int rows, const QString& description) {
+    QElapsedTimer painted;
+    const auto shown = [this, &painted](int rows, const QString& description) {
         m_artw->setText(QString::number(rows));
-        m_artw->repaint();
         m_c3w->setText(description);
-        m_c3w->repaint();
+        // a long import: the window keeps painting, and a second press of Importa is dropped
+        if (painted.isValid() && painted.elapsed() < 40) return;
+        msg::paintDuringAction();
+        painted.start();
     };
     // each import counts from nothing, also when the sheet holds no row
     shown(0, QString());

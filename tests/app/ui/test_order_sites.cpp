@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTest>
@@ -114,17 +113,8 @@ public:
 
     // Shows window `name`, clicks file `file` in its list (none: no list) and presses `button`.
     static Form* press(const char* name, const char* button, const QString& file = {}) {
-        Form* f = forms::showWindow(name);
-        EXPECT_NE(f, nullptr) << name;
+        Form* f = testing_go::showWithFile(name, file);
         if (!f) return nullptr;
-        if (!file.isEmpty()) {
-            auto* files = f->findChild<QListWidget*>("File1");
-            const auto item = files->findItems(file, Qt::MatchExactly);
-            EXPECT_EQ(item.size(), 1) << file.toStdString();
-            if (item.isEmpty()) return f;
-            QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
-                              files->visualItemRect(item[0]).center());
-        }
         QTest::mouseClick(f->findChild<QPushButton*>(button), Qt::LeftButton);
         testing_go::settle();
         return f;
