@@ -9,7 +9,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include "common/numbers.h"
 #include "common/ui/cells.h"
+#include "orders/orderstore.h"
 #include "support/fixture.h"
 
 namespace testing_go {
@@ -22,6 +24,8 @@ const char* leaveName(Leave how) {
             return "Tab";
         case Leave::Down:
             return "Down";
+        case Leave::Up:
+            return "Up";
         case Leave::Click:
             return "click";
     }
@@ -39,12 +43,32 @@ void leaveBox(QAbstractItemView* grid, QLineEdit* box, Leave how, const QModelIn
         case Leave::Down:
             QTest::keyClick(box, Qt::Key_Down);
             break;
+        case Leave::Up:
+            QTest::keyClick(box, Qt::Key_Up);
+            break;
         case Leave::Click:
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                               grid->visualRect(clickTo).center());
             break;
     }
     settle();
+}
+
+std::string QuantityRefusal::name() const {
+    return typed.toStdString() + " " + (how ? leaveName(*how) : "as typed");
+}
+
+std::vector<QuantityRefusal> quantityRefusals(const std::vector<Leave>& leaves) {
+    std::vector<QuantityRefusal> out;
+    for (Leave how : leaves) out.push_back({"tre", how, num::notANumberMessage("tre")});
+    out.push_back({"20000", std::nullopt, orders::tooManyPacksMessage()});
+    return out;
+}
+
+void refuseInBox(QAbstractItemView* grid, QLineEdit* box, const QuantityRefusal& refusal,
+                 const QModelIndex& clickTo) {
+    QTest::keyClicks(box, refusal.typed);
+    if (refusal.how) leaveBox(grid, box, *refusal.how, clickTo);
 }
 
 namespace {

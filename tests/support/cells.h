@@ -3,6 +3,9 @@
 // typed into that box, and a key or a click leaves it.
 #include <QModelIndex>
 #include <QString>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QAbstractItemView;
 class QLineEdit;
@@ -10,7 +13,7 @@ class QTableView;
 
 namespace testing_go {
 
-enum class Leave { Enter, Tab, Down, Click };
+enum class Leave { Enter, Tab, Down, Up, Click };
 const char* leaveName(Leave how);
 
 // Makes `cell` current, types `text` (not empty) into the box the grid opens on it, and leaves it
@@ -24,6 +27,22 @@ QLineEdit* typeInCellAndStay(QAbstractItemView* grid, const QModelIndex& cell, c
 
 // Leaves `box` (a cell's, or a box beside `grid`) by `how`; Click clicks on `clickTo` in `grid`.
 void leaveBox(QAbstractItemView* grid, QLineEdit* box, Leave how, const QModelIndex& clickTo);
+
+// A text that a quantity box beside a grid refuses: one that is no number ("tre"), refused as the
+// box is left by `how`, or more packs than an order line carries ("20000": 2, 20, 200 and 2000
+// are stored on the way), refused as it is typed.
+struct QuantityRefusal {
+    QString typed;
+    std::optional<Leave> how;  // none: refused as typed
+    QString message;
+    std::string name() const;
+};
+// "tre" left by each of `leaves`, then "20000".
+std::vector<QuantityRefusal> quantityRefusals(const std::vector<Leave>& leaves);
+// Types the refused text into `box`, which has the focus, and leaves it as `refusal` says (Click:
+// on `clickTo` in `grid`).
+void refuseInBox(QAbstractItemView* grid, QLineEdit* box, const QuantityRefusal& refusal,
+                 const QModelIndex& clickTo);
 
 // Makes `cell` current, opens its box (F2 where reaching the cell opens none), empties it and
 // leaves it by `how`, as typeInCell does. False when the grid opened no box.

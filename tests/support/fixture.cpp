@@ -66,7 +66,7 @@ RealBoxes::RealBoxes(ScriptedBoxes& scripted)
     msg::setAnswerer(nullptr);
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
+        if (!box || !box->isVisible() || !box->isActiveWindow()) return;
         m_texts << box->text();
         // the key goes where the clerk's would: the box's focused button
         QWidget* focused = QApplication::focusWidget();
@@ -76,6 +76,12 @@ RealBoxes::RealBoxes(ScriptedBoxes& scripted)
 }
 
 RealBoxes::~RealBoxes() { m_scripted.resume(); }
+
+bool RealBoxes::allAnswered() const {
+    const bool answered = QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000);
+    settle();
+    return answered;
+}
 
 ScriptedBoxes::~ScriptedBoxes() {
     msg::setAnswerer(nullptr);

@@ -49,8 +49,9 @@ private:
 };
 
 // While it lives the message boxes are shown for real, each in its own modal loop as on the
-// clerk's screen, and answered by Return on the box once it is up; the scripted answerer takes
-// them again afterwards.
+// clerk's screen, and answered by Return on the box once it is up and active (a window manager
+// activates it only after a while, and the window under it loses its focus then, as in front of
+// the clerk); the scripted answerer takes them again afterwards.
 class RealBoxes {
 public:
     explicit RealBoxes(ScriptedBoxes& scripted);
@@ -59,6 +60,8 @@ public:
     RealBoxes& operator=(const RealBoxes&) = delete;
     // The texts of the boxes answered so far.
     QStringList texts() const { return m_texts; }
+    // Whether every box shown is answered within a few seconds, the events it left handled.
+    bool allAnswered() const;
     void clear() { m_texts.clear(); }
 
 private:

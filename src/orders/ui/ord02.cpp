@@ -519,12 +519,15 @@ void ord02::packsTyped(const QString& text) {
     const auto stored = d ? orders::readLine(*d, id) : std::nullopt;
     if (!stored) return;
     if (stored->bns) ctx().w_ultimariga = *stored->bns;
-    const Line before = m_packsEdit.heldBefore(id, [&] { return *stored; });
+    // what the line held as this edit began, read before this keystroke writes
+    m_packsEdit.heldBefore(id, [&] { return *stored; });
     const double q = orders::typedPacks(text);
-    std::optional<Line> l = stored;
     if (orders::tooManyPacks(q)) {
-        l = putBackPacks(*d, *stored, before, orders::tooManyPacksMessage(), msg::Icon::Critical);
-    } else if (q != 0) {
+        refusePacks(orders::tooManyPacksMessage(), msg::Icon::Critical);
+        return;
+    }
+    std::optional<Line> l = stored;
+    if (q != 0) {
         QString err;
         l = orders::setLinePacks(*d, id, q, &err);
         if (!l) {
@@ -563,8 +566,12 @@ void ord02::packsLeft() {
     if (text.trimmed().isEmpty() || num::typedNumber(text) || m_riga == 0 ||
         m_riga > m_flex1->rowCount())
         return;
-    // told once the key or click that left the box is over; the box is then handed out again on
-    // the line it was typed for
+    refusePacks(num::notANumberMessage(text));
+}
+
+void ord02::refusePacks(const QString& message, msg::Icon icon) {
+    // told once the key or click that refused is over; the box is then handed out again on the
+    // line it was typed for, empty, so that the next digit begins new packs
     const int row = m_riga;
     const auto putBack = [&] {
         auto d = db::mainOrTell();
@@ -573,7 +580,7 @@ void ord02::packsLeft() {
         if (!stored) return;
         const Line before = m_packsEdit.heldBefore(id, [&] { return *stored; });
         m_packsEdit.restart();
-        const Line l = putBackPacks(*d, *stored, before, num::notANumberMessage(text));
+        const Line l = putBackPacks(*d, *stored, before, message, icon);
         m_flex1->item(row - 1, ColTotale)->setText(numberText(l, ColTotale));
         m_flex1->item(row - 1, ColPezzi)->setText(numberText(l, ColPezzi));
         caltot();

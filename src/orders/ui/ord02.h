@@ -90,6 +90,9 @@ private:
     void packsTyped(const QString& text);
     // Enter, or the box left, holding a text that is no number: refused, the line's packs back.
     void packsLeft();
+    // Refuses the packs typed for the current line (putBackPacks), telling `message` once what
+    // refused them is over; then the line's packs box is handed out again, empty.
+    void refusePacks(const QString& message, msg::Icon icon = msg::Icon::None);
     // Writes back the packs the line held before this edit (`stored` stays when that fails), tells
     // `message`, and shows the line's packs in the box and the grid. Returns the line as it is.
     orders::Line putBackPacks(const platform::Database& d, const orders::Line& stored,

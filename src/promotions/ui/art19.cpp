@@ -17,6 +17,7 @@
 #include "common/context.h"
 #include "common/db.h"
 #include "common/numbers.h"
+#include "common/ui/cells.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/printnotice.h"
 #include "common/ui/widgets.h"
@@ -289,7 +290,7 @@ void art19::quantityTyped(const QString& text) {
     const qint64 id = m_ids[m_riga - 1];
     m_quantityEdit.heldBefore(id, [&] { return promotions::readSel(*d, id); });
     if (priceorder::typedQuantity(text).kind == priceorder::TypedQuantity::Kind::TooMany) {
-        putBackQuantity(*d, orders::tooManyPacksMessage(), msg::Icon::Critical);
+        refuseQuantity(orders::tooManyPacksMessage(), msg::Icon::Critical);
         return;
     }
     QString err;
@@ -303,8 +304,25 @@ void art19::quantityLeft() {
     const QString text = m_quanw->text();
     if (m_riga < 1 || m_riga > m_ids.size() || text.trimmed().isEmpty() || num::typedNumber(text))
         return;
-    if (const auto d = db::mainOrTell())
-        putBackQuantity(*d, num::notANumberMessage(text), msg::Icon::None);
+    refuseQuantity(num::notANumberMessage(text), msg::Icon::None);
+}
+
+void art19::refuseQuantity(const QString& message, msg::Icon icon) {
+    // Told once the key or click is over: a box shown in the middle of it takes the focus from the
+    // quantity box, which is then left a second time with the refused text. The box is then handed
+    // out anew on the line it was typed for, empty, so that the next digit begins a new quantity.
+    const qint64 id = m_ids[m_riga - 1];
+    ui::leaveTelling(
+        [&] {
+            if (const auto d = db::mainOrTell()) putBackQuantity(*d, message, icon);
+        },
+        this,
+        [this, id] {
+            const int row = int(m_ids.indexOf(id)) + 1;
+            if (row < 1) return;  // no longer listed
+            m_flex1->setCurrentGridRow(row);
+            rowClicked(row);
+        });
 }
 
 void art19::putBackQuantity(const platform::Database& d, const QString& message, msg::Icon icon) {

@@ -52,6 +52,9 @@ private:
     // Enter, an arrow, or the box left, holding a text that is no number: refused, the line's
     // quantity back.
     void quantityLeft();
+    // Refuses the quantity typed for the chosen line (putBackQuantity), telling `message` once
+    // what refused it is over; then the line is chosen again, its box empty.
+    void refuseQuantity(const QString& message, msg::Icon icon);
     // Writes back the chosen line's quantity before this edit, tells `message`, and shows it.
     void putBackQuantity(const platform::Database& d, const QString& message, msg::Icon icon);
     void confirm();

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include "common/context.h"
 #include "common/db.h"
@@ -163,14 +165,16 @@ TEST_F(RefusedCells, EveryGridTellsWhyAndGoesOnFromTheRefusedCell) {
 }
 
 // The order editor takes the packs in its own box beside the grid: a text that is no number is
-// refused as the box is left, the line keeps its packs, and the next keys go on in the packs box.
+// refused as the box is left, more packs than a line carries as they are typed. Either way the
+// line keeps its packs, the next keys go on in the packs box, and the next digit begins new packs.
 TEST_F(RefusedCells, TheOrderEditorsPacksBoxTellsWhyAndGoesOn) {
     const orders::OrderKey k{2026, 7};
-    for (Leave how : kLeaves) {
-        SCOPED_TRACE(testing_go::leaveName(how));
+    for (const testing_go::QuantityRefusal& c :
+         testing_go::quantityRefusals(std::vector<Leave>(std::begin(kLeaves), std::end(kLeaves)))) {
+        SCOPED_TRACE(c.name());
         forms::unloadAll();
         testing_go::settle();
-        exec("UPDATE movimenti SET quantita = 4 WHERE bns = 1");
+        exec("UPDATE movimenti SET quantita = 2 WHERE bns = 1");
         ord02* editor = ord02::open();
         ASSERT_NE(editor, nullptr);
         boxes.clear();
@@ -179,19 +183,18 @@ TEST_F(RefusedCells, TheOrderEditorsPacksBoxTellsWhyAndGoesOn) {
         grid->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
         orders_test::clickCell(grid, 0, 2);
-        QTest::keyClicks(packs, "tre");
         {
             testing_go::RealBoxes real(boxes);
-            testing_go::leaveBox(grid, packs, how, grid->model()->index(1, 4));
+            testing_go::refuseInBox(grid, packs, c, grid->model()->index(1, 4));
             EXPECT_TRUE(boxesAnswered());
-            EXPECT_EQ(real.texts(), QStringList{num::notANumberMessage("tre")});
+            EXPECT_EQ(real.texts(), QStringList{c.message});
         }
-        EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(0).quantita, 4);
-        EXPECT_EQ(grid->item(0, 2)->text(), "4,000");
+        EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(0).quantita, 2);
+        EXPECT_EQ(grid->item(0, 2)->text(), "2,000");
         activeAgain(editor);
         EXPECT_EQ(QApplication::focusWidget(), packs);
-        typeOnward("3", Qt::Key_Return);
-        EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(0).quantita, 3);
+        typeOnward("5", Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(0).quantita, 5);
         EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(1).quantita, 2);
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
     }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <optional>
 
 #include "common/numbers.h"
 #include "common/ui/forms.h"
@@ -347,9 +348,10 @@ TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
     EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 9999.999);
     boxes.clear();
     QTest::keyClick(box("quanw"), '9');
+    testing_go::settle();  // told once the keystroke is over
     EXPECT_EQ(boxes.texts(), QStringList{refused});
     EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 3) << "what the line held when the typing began";
-    EXPECT_EQ(box("quanw")->text(), "3");
+    EXPECT_EQ(box("quanw")->text(), "") << "handed out anew";
     EXPECT_EQ(grid()->item(0, ColColli)->text(), "3,000");
 
     click("Command5");
@@ -375,7 +377,8 @@ TEST_F(Ord02Test, NoWindowTakesMorePacksThanAnOrderCarries) {
 
 // The packs box writes at each keystroke: typing 1000000 over 4 writes 1, 10, 100 and 1000, and the
 // keystroke that is refused puts back the 4 the line held before the edit, in the database and on
-// screen. An edit begins where the window hands the box out anew: a click or an arrow.
+// screen, before the message. An edit begins where the window hands the box out anew: a click, an
+// arrow, or the message of a refusal.
 TEST_F(Ord02Test, ARefusedKeystrokePutsBackWhatTheLineHeldWhenTheTypingBegan) {
     const QString refused = "ATTENZIONE !!!! La quantità supera il massimo di 9.999,999 colli ...";
     const OrderKey k = header(2026, 1);
@@ -391,26 +394,31 @@ TEST_F(Ord02Test, ARefusedKeystrokePutsBackWhatTheLineHeldWhenTheTypingBegan) {
         EXPECT_DOUBLE_EQ(stored(k, 1).quantita, packs);
     }
     EXPECT_NE(box("txtimp")->text(), taxable);
+    std::optional<Line> whileShown;
+    boxes.whenShown([&](const msg::Request&) { whileShown = stored(k, 1); });
     QTest::keyClick(quanw, '0');
+    testing_go::settle();  // told once the keystroke is over
     EXPECT_EQ(boxes.texts(), QStringList{refused});
+    ASSERT_TRUE(whileShown);
+    EXPECT_DOUBLE_EQ(whileShown->quantita, 4);
     const Line l = stored(k, 1);
     EXPECT_DOUBLE_EQ(l.quantita, 4);
     EXPECT_DOUBLE_EQ(l.colli, 24);
     EXPECT_DOUBLE_EQ(l.totrig, 60);
-    EXPECT_EQ(quanw->text(), "4");
     EXPECT_EQ(grid()->item(0, ColColli)->text(), "4,000");
     EXPECT_EQ(grid()->item(0, ColPezzi)->text(), "24,000");
     EXPECT_EQ(grid()->item(0, ColTotale)->text(), "60,000");
     EXPECT_EQ(box("txtimp")->text(), taxable);
 
-    // typing on after the refusal is the same edit; down and up again begin another one
+    // the next digit after the refusal begins new packs; down and up again begin another edit
     QTest::keyClick(quanw, '5');
-    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 45);
+    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 5);
     QTest::keyClick(quanw, Qt::Key_Down);
     QTest::keyClick(quanw, Qt::Key_Up);
     QTest::keyClicks(quanw, "99999");
-    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 45);
-    EXPECT_EQ(grid()->item(0, ColColli)->text(), "45,000");
+    testing_go::settle();
+    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 5);
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "5,000");
     EXPECT_DOUBLE_EQ(stored(k, 2).quantita, 1);
 }
 

@@ -2,6 +2,7 @@
 // opened in the editor.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -148,10 +149,12 @@ TEST_F(PromotionLines, KeystrokesStoreTheChosenLinesQuantity) {
         // refused as the click leaves the box, with a message; 9, 99, 999 and 9999 were stored on
         // the way
         {"more packs than an order carries: what the line held before", "99999", true, 1234.5},
+        {"after a refusal the next digit begins anew", "7", false, 7},
         {"emptied", nullptr, false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        testing_go::settle();  // the clerk answers a box told before going on
         if (c.fresh) clickRow(w, rowOf(w, 1));
         if (c.typed) {
             QTest::keyClicks(quanw, QString::fromLatin1(c.typed));
@@ -179,9 +182,48 @@ TEST_F(PromotionLines, ARefusedQuantityIsPutBackBeforeTheMessage) {
     std::optional<double> whileShown;
     boxes.whenShown([&](const msg::Request&) { whileShown = sel(kDated, 1); });
     QTest::keyClicks(box(w, "quanw"), "20000");  // 2, 20, 200 and 2000 are stored on the way
+    testing_go::settle();                        // told once the keystroke is over
     EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(whileShown, 4);
     EXPECT_EQ(sel(kDated, 1), 4);
+}
+
+// A quantity refused as the box is left by any key or a click (no number), or as it is typed (more
+// packs than an order line carries), is told once, the box shown for real and answered by Return
+// in its own modal loop: the line keeps what it held, the box is handed out again on it, and the
+// next digit begins a new quantity.
+TEST_F(PromotionLines, ARefusedQuantityIsToldOnceAndTheNextDigitBeginsAnew) {
+    using testing_go::Leave;
+    for (const testing_go::QuantityRefusal& c : testing_go::quantityRefusals(
+             {Leave::Up, Leave::Down, Leave::Enter, Leave::Tab, Leave::Click})) {
+        SCOPED_TRACE(c.name());
+        forms::unloadAll();
+        testing_go::settle();
+        setSel(kDated, 1, 2);
+        art19* w = open();
+        ASSERT_TRUE(w);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        FlexGrid* g = w->flex1();
+        QLineEdit* quanw = box(w, "quanw");
+        const int r = rowOf(w, 1);  // a row in the middle: Up and Down move
+        clickRow(w, r);
+        const QString shown = g->cell(r, promotions::Qta);
+        {
+            testing_go::RealBoxes real(boxes);
+            testing_go::refuseInBox(g, quanw, c, g->model()->index(rowOf(w, 2) - 1, 2));
+            EXPECT_TRUE(real.allAnswered());
+            EXPECT_EQ(real.texts(), QStringList{c.message});
+        }
+        EXPECT_EQ(sel(kDated, 1), 2);
+        EXPECT_EQ(g->cell(r, promotions::Qta), shown);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(w->chosenRow(), r);
+        ASSERT_EQ(QApplication::focusWidget(), quanw);
+        QTest::keyClick(quanw, '5');
+        EXPECT_EQ(sel(kDated, 1), 5);
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
+    }
 }
 
 // The widest quantity the box takes shows whole in the row's cell, whatever leaves the box.
