@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "articles/ui/aggean.h"
@@ -298,6 +305,53 @@ TEST_F(MainDatabaseFailures, AFileThatCannotBeReadAtAllIsToldOnceForEachAction) 
             if (step.after) step.after();
             EXPECT_EQ(readFile(file()), content.bytes) << "nothing is written";
         }
+}
+
+// An EAN typed into the quick entry over a file that cannot be read: one box for the entry, which
+// stays up while the rest of the code is typed, until the clerk answers it.
+TEST_F(MainDatabaseFailures, AFramedEanEntryOverAnUnreadableFileIsToldInOneBoxThatStays) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a window manager";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
+    freshStore();
+    settleIntoTheFile();
+    art07* entry = forms::show<art07>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    auto* codw = entry->findChild<QLineEdit*>("codw");
+    ASSERT_TRUE(codw);
+    codw->setFocus();
+    testing_go::settle();
+    writeFile(file(), QByteArray("Elenco articoli, non un database.\n").repeated(200).left(4096));
+    forgetThePagesRead();
+
+    msg::setAnswerer(nullptr);
+    QList<QPointer<QMessageBox>> seen;
+    bool stayed = false;
+    QElapsedTimer since;
+    QProcess scanner;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!seen.contains(box)) {
+            seen << box;
+            since.start();
+        }
+        // the clerk reads it once the whole code was typed
+        if (scanner.state() != QProcess::NotRunning || since.elapsed() < 300) return;
+        stayed = stayed || seen.size() == 1;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    watch.start(5);
+    // the scanner's digits, through the window system, one after the other
+    scanner.start("xdotool", {"type", "--delay", "60", "8001234567890"});
+    ASSERT_TRUE(scanner.waitForStarted());
+    QTest::qWaitFor([&] { return scanner.state() == QProcess::NotRunning; }, 10000);
+    QTest::qWait(1000);
+    watch.stop();
+    boxes.resume();
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_TRUE(stayed) << "the digits typed after the first closed its box";
 }
 
 TEST_F(MainDatabaseFailures, AListOfAFileMadeUnreadableSaysWhy) {
