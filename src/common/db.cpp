@@ -20,6 +20,10 @@ Teller& openFailureTeller() {
     return teller;
 }
 
+QString mainPath() {
+    return ctx().path_db.trimmed().isEmpty() ? QString(kMainDefault) : ctx().path_db;
+}
+
 PreparationListener& preparationListener() {
     static PreparationListener listener;
     return listener;
@@ -90,14 +94,14 @@ QString nativeFile(const QString& windowsMdbPath) {
 }
 
 std::optional<platform::Database> main(QString* error) {
-    const QString path = ctx().path_db.trimmed().isEmpty() ? QString(kMainDefault) : ctx().path_db;
-    return openOrCreate(path, schema::mainTables(), error);
+    return openOrCreate(mainPath(), schema::mainTables(), error);
 }
 
 std::optional<platform::Database> mainOrTell(const QString& heading) {
     QString error;
     std::optional<platform::Database> d = main(&error);
-    if (!d && openFailureTeller()) openFailureTeller()(heading + error);
+    if (!d && openFailureTeller())
+        openFailureTeller()(QFileInfo(nativeFile(mainPath())).absoluteFilePath(), heading + error);
     return d;
 }
 

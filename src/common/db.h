@@ -24,7 +24,9 @@ std::optional<platform::Database> main(QString* error = nullptr);
 // reason in a place of its own (a status line, a box with its own heading); the inventory's
 // windows read it by their own read-only open, which hands the reason back the same way.
 std::optional<platform::Database> mainOrTell(const QString& heading = {});
-using Teller = std::function<void(const QString& text)>;
+// Hears the main database `file` (its absolute path) that could not be opened, and the text to
+// tell.
+using Teller = std::function<void(const QString& file, const QString& text)>;
 void setOpenFailureTeller(Teller teller);
 // Hears how far an open has gone in making the indexes that a database of an earlier version
 // lacks: on many articles that takes seconds, which the windows show. `done` of `total` indexes

@@ -97,6 +97,8 @@ void restoreCursor() {
 
 void endOfAction();
 void drainInput();
+// Shows the box and returns the answer.
+Answer present(const Request& r);
 
 // The action's end is seen once the program is back in its event loop with nothing of the action
 // running: a zero timer fires there.
@@ -122,7 +124,7 @@ void endOfAction() {
         if (g_told.contains(n.file)) continue;
         // what fails again while the box is open has been told
         g_told << n.file;
-        show(n.text, Icon::Critical);
+        present({n.text, {}, Icon::Critical, Buttons::Ok, 1});
     }
     g_told.clear();
 }
@@ -146,6 +148,13 @@ void drainInput() {
     g_dropAll = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     g_dropAll = false;
+}
+
+// Whether `text` tells about a file that a box of the running action told about already.
+bool toldInThisAction(const QString& text) {
+    return std::any_of(g_told.cbegin(), g_told.cend(), [&](const QString& file) {
+        return text.contains(platform::Database::noticeSubject(file));
+    });
 }
 
 QMessageBox::Icon qtIcon(Icon i) {
@@ -247,6 +256,9 @@ std::unique_ptr<QMessageBox> makeBox(const Request& r) {
 }
 
 Answer box(const Request& r) {
+    // each statement on a file that cannot be read fails, and the window may say so for each:
+    // the first box of the action says it
+    if (r.buttons == Buttons::Ok && toldInThisAction(r.text)) return Answer::Ok;
     // a window that reports the failure itself has said what the notice would, for the rest of
     // the action
     g_notices.removeIf([&](const Notice& n) {
@@ -259,6 +271,11 @@ Answer box(const Request& r) {
         g_holder->m_held << r;
         return Answer::Ok;  // the only answer it has
     }
+    return present(r);
+}
+
+namespace {
+Answer present(const Request& r) {
     if (g_answerer) return g_answerer(r);
     // a key pressed while the action ran must not answer the box it ends with, unread
     drainInput();
@@ -278,6 +295,7 @@ Answer box(const Request& r) {
         if (b.second == Answer::Cancel || b.second == Answer::No) return b.second;
     return buttons.first().second;
 }
+}  // namespace
 
 void show(const QString& text, Icon icon, const QString& title) {
     box({text, title, icon, Buttons::Ok, 1});
@@ -304,7 +322,15 @@ bool input(const QString& prompt, const QString& title, QString* value) {
 }
 
 void tellDatabaseTrouble() {
-    db::setOpenFailureTeller([](const QString& text) { show(text, Icon::Critical); });
+    db::setOpenFailureTeller([](const QString& file, const QString& text) {
+        // every command of a window opens the database anew: the first says why it cannot
+        if (g_told.contains(file)) return;
+        const bool held = g_holder != nullptr;
+        show(text, Icon::Critical);
+        if (held) return;  // told when its holder shows it
+        g_told << file;
+        awaitEndOfAction();
+    });
     platform::Database::setTroubleListener([](const QString& file, const QString& notice) {
         if (g_told.contains(file)) return;
         for (const Notice& n : std::as_const(g_notices))

@@ -104,10 +104,12 @@ QString numberText(const Line& l, int column) {
 
 void LineSource::refresh() {
     QString err;
-    if (auto d = db::mainOrTell())
+    auto d = db::mainOrTell();
+    if (d)
         m_rows = m_query.run(*d, &err);
     else
         m_rows.clear();
+    m_read = d && err.isEmpty();
     if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);  // not an order without lines
     emit refreshed();
 }
@@ -255,9 +257,16 @@ void ord02::formLoad() {
     ModuleContext& c = ctx();
     m_key = {c.w_anno, c.w_numero};
     auto d = db::mainOrTell();
+    QString err;
+    const auto header = d ? orders::readHeader(*d, m_key, &err) : std::nullopt;
+    if (!d || !err.isEmpty()) {
+        // an order that cannot be read is not shown as an empty one, nor written
+        if (!err.isEmpty()) msg::show(err, msg::Icon::Critical);
+        unloadMe();
+        return;
+    }
     c.w_primariga = 0;
     c.w_stato = "";
-    const auto header = d ? orders::readHeader(*d, m_key) : std::nullopt;
     if (header) {
         c.w_codcliente = header->cliente;
         if (header->fl3ts) c.w_stato = *header->fl3ts;
@@ -296,6 +305,10 @@ void ord02::formLoad() {
     c.w_select = orders::kEditorSelect;
     requery(LineQuery::page(m_key, 0));
     vedo();
+    if (!m_data1->read()) {
+        unloadMe();
+        return;
+    }
     m_numerw->setText(QString::number(m_key.numero));
     m_data = c.w_data;
     m_dataw->setText(dates::formatDmy(m_data.date()));
@@ -687,8 +700,8 @@ void ord02::deleteOrderClicked() {
 
 void ord02::exitClicked() {
     requery(LineQuery::all(m_key));
-    // an order left without lines does not stay
-    if (m_data1->rows().isEmpty()) {
+    // an order left without lines does not stay; one whose lines could not be read keeps them
+    if (m_data1->read() && m_data1->rows().isEmpty()) {
         if (auto d = db::mainOrTell()) {
             QString err;
             if (!orders::deleteHeaderIfEmpty(*d, m_key, &err)) msg::show(err, msg::Icon::Critical);

@@ -23,9 +23,12 @@ public:
     using QObject::QObject;
     const orders::LineQuery& query() const { return m_query; }
     void setQuery(const orders::LineQuery& q) { m_query = q; }
-    // Re-runs the query; the grid bound to it refills.
+    // Re-runs the query; the grid bound to it refills. A query that fails is told, and leaves no
+    // rows.
     void refresh();
     const QVector<orders::Line>& rows() const { return m_rows; }
+    // Whether the last refresh read the rows (no rows may then be no lines at all).
+    bool read() const { return m_read; }
 
 signals:
     void refreshed();
@@ -33,6 +36,7 @@ signals:
 private:
     orders::LineQuery m_query;
     QVector<orders::Line> m_rows;
+    bool m_read = false;
 };
 
 class ord02 : public Form {

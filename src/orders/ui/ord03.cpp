@@ -298,8 +298,7 @@ void Ord03::newOrder() {
     c.w_data = QDateTime(clock_::today(), QTime(0, 0));
     c.w_anno = year;
     c.w_nuovo = "S";
-    unloadMe();
-    ord02::open();
+    openEditor();
 }
 
 void Ord03::openChosen() {
@@ -310,6 +309,10 @@ void Ord03::openChosen() {
     ModuleContext& c = ctx();
     c.w_anno = m_chosen->anno;
     c.w_numero = m_chosen->numero;
-    unloadMe();
-    ord02::open();
+    openEditor();
+}
+
+void Ord03::openEditor() {
+    // an editor that could not read its order did not open: the clerk stays with the list
+    if (ord02::open()) unloadMe();
 }

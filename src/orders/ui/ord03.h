@@ -30,6 +30,8 @@ private:
     void rowDoubleClicked(int row);
     void newOrder();
     void openChosen();
+    // Hands the order of w_anno / w_numero to the editor, and goes once the editor holds it.
+    void openEditor();
 
     qint32 m_listYear = 0;                     // the year of the last load or search
     std::optional<orders::OrderKey> m_chosen;  // the row chosen since the list was last filled

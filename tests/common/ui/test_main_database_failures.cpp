@@ -3,16 +3,27 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "articles/ui/aggean.h"
 #include "articles/ui/art01.h"
 #include "articles/ui/art03.h"
 #include "articles/ui/art06.h"
+#include "common/clock.h"
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/forms.h"
@@ -20,6 +31,8 @@
 #include "downloads/ui/trxlis.h"
 #include "downloads/ui/trxlis2.h"
 #include "orders/ui/art07.h"
+#include "orders/ui/ord02.h"
+#include "orders/ui/ord03.h"
 #include "shell/ui/cli01.h"
 #include "shell/ui/sed02.h"
 #include "shell/ui/sed03.h"
@@ -134,11 +147,53 @@ protected:
         forms::show<art06>();
     }
 
+    // Order 2 of this year, of the store's customer, for its site 1, with 25 lines.
+    void addOrder() {
+        const platform::Database d = articles_test::mainDb();
+        const QVariant year = clock_::today().year();
+        ASSERT_TRUE(
+            d.exec("INSERT INTO sedi (codcliente, codsede, dscsede) VALUES (1, 1, 'NORD')"));
+        ASSERT_TRUE(
+            d.exec("INSERT INTO testa (anno, numero, dataor, cliente, dsccliente, codsede, "
+                   "dscsede, codlis, fl3ts) VALUES (?, 2, ?, 1, 'MARKET ROSSI', 1, 'NORD', '01', "
+                   "'I')",
+                   {year, clock_::today().toString(Qt::ISODate)}));
+        for (int bns = 1; bns <= 25; ++bns)
+            ASSERT_TRUE(d.exec(
+                "INSERT INTO movimenti (bannoc, bnumer, bns, articoli, descrizione, unitam, "
+                "imballo, prezzo, iva, quantita, colli, totrig) VALUES (?, 2, ?, 7, 'SEVEN', 'CT', "
+                "1, 1, 10, 1, 1, 1)",
+                {year, bns}));
+    }
+    // Opens the order list and clicks the row of order 2.
+    static void chooseOrderInTheList() {
+        auto* grid = forms::show<Ord03>()->findChild<QTableWidget*>("flex1");
+        ASSERT_TRUE(grid);
+        const QList<QTableWidgetItem*> found = grid->findItems("2", Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        const QModelIndex at = grid->indexFromItem(found.first());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    }
+    static void openTheOrder() {
+        ctx().w_anno = clock_::today().year();
+        ctx().w_numero = 2;
+        ASSERT_TRUE(ord02::open());
+    }
+
     // Moves the store's pages from the journal into the file itself, where the program's
     // connections then read them.
     void settleIntoTheFile() {
         ASSERT_TRUE(articles_test::mainDb().exec("PRAGMA wal_checkpoint(TRUNCATE)"));
         ASSERT_GT(QFileInfo(file()).size(), 64 * 1024);
+    }
+
+    // Drops the pages the program's connections keep in memory, as a day's other work does: what
+    // the windows read next comes from the file.
+    void forgetThePagesRead() {
+        const auto d = db::main();
+        ASSERT_TRUE(d);
+        for (QSqlDatabase h : {d->handle(), d->gridHandle()})
+            ASSERT_TRUE(QSqlQuery(h).exec("PRAGMA shrink_memory"));
     }
 
     // The one box shown since the last clear: critical, naming the file and `says`.
@@ -202,6 +257,101 @@ TEST_F(MainDatabaseFailures, AFileReplacedUnderTheProgramIsToldNeverACrash) {
         step.act();
         expectOneCriticalBox(platform::Database::noticeSubject(file()));
     }
+}
+
+// Junk or nothing copied over the file while the order windows are open: each thing the clerk
+// does says so in one box, writes nothing, and no order is shown as an empty one.
+TEST_F(MainDatabaseFailures, AFileThatCannotBeReadAtAllIsToldOnceForEachAction) {
+    QByteArray random(4096, 0);
+    QRandomGenerator(56).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } contents[] = {{"random bytes", random}, {"no bytes", {}}};
+    const struct {
+        const char* name;
+        std::function<void()> before;  // over the sound store
+        std::function<void()> act;
+        std::function<void()> after;
+    } steps[] = {
+        {"Modifica in the order list", &chooseOrderInTheList,
+         [] { QTest::mouseClick(button(forms::instance<Ord03>(), "Command4"), Qt::LeftButton); },
+         [] {
+             // the clerk stays with the list, not with an empty order 2
+             EXPECT_FALSE(forms::isLoaded<ord02>());
+             EXPECT_TRUE(forms::isLoaded<Ord03>());
+         }},
+        {"Uscita of the order editor", &openTheOrder,
+         [] { QTest::mouseClick(button(forms::instance<ord02>(), "Command2"), Qt::LeftButton); },
+         [] { EXPECT_FALSE(forms::isLoaded<ord02>()); }},
+        {"the order list opened",
+         [] { ASSERT_TRUE(db::main()); },
+         [] { forms::show<Ord03>(); },
+         {}},
+    };
+    for (const auto& content : contents)
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(content.name) + ", " + step.name);
+            freshStore();
+            addOrder();
+            settleIntoTheFile();
+            step.before();
+            testing_go::settle();
+            writeFile(file(), content.bytes);
+            forgetThePagesRead();
+            boxes.clear();
+            step.act();
+            expectOneCriticalBox(platform::Database::noticeSubject(file()));
+            if (step.after) step.after();
+            EXPECT_EQ(readFile(file()), content.bytes) << "nothing is written";
+        }
+}
+
+// An EAN typed into the quick entry over a file that cannot be read: one box for the entry, which
+// stays up while the rest of the code is typed, until the clerk answers it.
+TEST_F(MainDatabaseFailures, AFramedEanEntryOverAnUnreadableFileIsToldInOneBoxThatStays) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a window manager";
+    if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
+    freshStore();
+    settleIntoTheFile();
+    art07* entry = forms::show<art07>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    auto* codw = entry->findChild<QLineEdit*>("codw");
+    ASSERT_TRUE(codw);
+    codw->setFocus();
+    testing_go::settle();
+    writeFile(file(), QByteArray("Elenco articoli, non un database.\n").repeated(200).left(4096));
+    forgetThePagesRead();
+
+    msg::setAnswerer(nullptr);
+    QList<QPointer<QMessageBox>> seen;
+    bool stayed = false;
+    QElapsedTimer since;
+    QProcess scanner;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!seen.contains(box)) {
+            seen << box;
+            since.start();
+        }
+        // the clerk reads it once the whole code was typed
+        if (scanner.state() != QProcess::NotRunning || since.elapsed() < 300) return;
+        stayed = stayed || seen.size() == 1;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    watch.start(5);
+    // the scanner's digits, through the window system, one after the other
+    scanner.start("xdotool", {"type", "--delay", "60", "8001234567890"});
+    ASSERT_TRUE(scanner.waitForStarted());
+    QTest::qWaitFor([&] { return scanner.state() == QProcess::NotRunning; }, 10000);
+    QTest::qWait(1000);
+    watch.stop();
+    boxes.resume();
+    EXPECT_EQ(seen.size(), 1);
+    EXPECT_TRUE(stayed) << "the digits typed after the first closed its box";
 }
 
 TEST_F(MainDatabaseFailures, AListOfAFileMadeUnreadableSaysWhy) {
