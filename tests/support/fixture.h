@@ -12,6 +12,7 @@
 #include "common/ui/msgbox.h"
 
 class QTimer;
+class QWidget;
 
 namespace testing_go {
 
@@ -58,11 +59,17 @@ public:
     RealBoxes& operator=(const RealBoxes&) = delete;
     // The texts of the boxes answered so far.
     QStringList texts() const { return m_texts; }
-    void clear() { m_texts.clear(); }
+    // The window each of them was shown over, compared only (it may be gone).
+    QList<const QWidget*> over() const { return m_over; }
+    void clear() {
+        m_texts.clear();
+        m_over.clear();
+    }
 
 private:
     ScriptedBoxes& m_scripted;
     QStringList m_texts;
+    QList<const QWidget*> m_over;
     std::unique_ptr<QTimer> m_timer;
 };
 
