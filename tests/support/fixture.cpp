@@ -68,6 +68,7 @@ RealBoxes::RealBoxes(ScriptedBoxes& scripted)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || !box->isActiveWindow()) return;
         m_texts << box->text();
+        m_over << (box->parentWidget() ? box->parentWidget()->window() : nullptr);
         // the key goes where the clerk's would: the box's focused button
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused && focused->window() == box ? focused : box, Qt::Key_Return);

@@ -13,6 +13,7 @@
 
 class Form;
 class QTimer;
+class QWidget;
 
 namespace testing_go {
 
@@ -62,11 +63,17 @@ public:
     QStringList texts() const { return m_texts; }
     // Whether every box shown is answered within a few seconds, the events it left handled.
     bool allAnswered() const;
-    void clear() { m_texts.clear(); }
+    // The window each of them was shown over, compared only (it may be gone).
+    QList<const QWidget*> over() const { return m_over; }
+    void clear() {
+        m_texts.clear();
+        m_over.clear();
+    }
 
 private:
     ScriptedBoxes& m_scripted;
     QStringList m_texts;
+    QList<const QWidget*> m_over;
     std::unique_ptr<QTimer> m_timer;
 };
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QScopeGuard>
 #include <QTableView>
 #include <algorithm>
 #include <optional>
@@ -16,6 +17,9 @@
 
 namespace ui {
 namespace {
+
+// Where a refused text was typed, one entry per refusal not yet told (leaveTelling).
+QList<QPointer<QObject>> g_untold;
 
 // A number with decimals (SQLite's REAL, a double a model computed); integers are not grouped.
 bool isFractional(const QVariant& v) {
@@ -213,19 +217,30 @@ bool leaveTelling(const std::function<void()>& leave, QObject* context,
     leave();
     const QList<msg::Request> told = held.take();
     if (told.isEmpty()) return false;
+    const QPointer<QObject> where(context);
+    g_untold << where;
     // queued after what the leaving queued itself (the close of a cell's box that Enter left)
     QMetaObject::invokeMethod(
         qApp,
-        [told, context = QPointer<QObject>(context), back = std::move(back)] {
+        [told, where, back = std::move(back)] {
             for (const msg::Request& r : told) msg::box(r);
-            if (!context) return;
+            // the refusal counts until the keys go on from the refused text
+            const auto untold = qScopeGuard([&] { g_untold.removeOne(where); });
+            if (!where) return;
             // a window manager need not give the window back its activation when the box goes
-            if (auto* w = qobject_cast<QWidget*>(context.data()); w && w->isVisible())
+            if (auto* w = qobject_cast<QWidget*>(where.data()); w && w->isVisible())
                 w->activateWindow();
             back();
         },
         Qt::QueuedConnection);
     return true;
+}
+
+bool refusalWaiting(const QObject* within) {
+    for (const QPointer<QObject>& where : std::as_const(g_untold))
+        for (const QObject* o = where.data(); o; o = o->parent())
+            if (o == within) return true;
+    return false;
 }
 
 void commitCell(QAbstractItemView* grid) {

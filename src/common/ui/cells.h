@@ -65,6 +65,10 @@ NumberCells* numberCells(QAbstractItemView* grid);
 // `back` runs, to let the keys go on from where the refused text was typed. True when something is
 // to be told.
 bool leaveTelling(const std::function<void()>& leave, QObject* context, std::function<void()> back);
+// Whether a text refused in `within` or a widget inside it (a cell, a box) waits to be told by
+// leaveTelling. The window neither closes nor stores the row meanwhile: the box comes over it, and
+// the keys go on from the refused text.
+bool refusalWaiting(const QObject* within);
 
 // Hands the text typed in the cell being edited, if any, to the model; its box stays open.
 void commitCell(QAbstractItemView* grid);

@@ -213,7 +213,8 @@ void Form::closeEvent(QCloseEvent* e) {
     // the window manager's close (its box, Alt+F4) leaves the cell being typed, as a click on the
     // window's own exit does, so that what was typed is kept or refused as there
     for (QAbstractItemView* grid : findChildren<QAbstractItemView*>()) ui::leaveCell(grid);
-    if (!queryUnload()) {
+    // a refused text keeps the window open, as a refused row does: its box comes over it
+    if (!queryUnload() || ui::refusalWaiting(this)) {
         e->ignore();
         return;
     }

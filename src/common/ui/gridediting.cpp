@@ -6,6 +6,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <algorithm>
 
@@ -16,8 +18,10 @@
 namespace ui {
 namespace {
 
-void tell(const platform::RowRefusal& refusal) {
+void tell(QWidget* grid, const platform::RowRefusal& refusal) {
     msg::show(refusal.message, refusal.critical ? msg::Icon::Critical : msg::Icon::None);
+    // a window manager need not give the window back its activation when the box goes
+    if (grid->isVisible()) grid->activateWindow();
 }
 
 }  // namespace
@@ -41,9 +45,11 @@ GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
             [](const QString& error) { msg::show(error, msg::Icon::Critical); });
     connect(model, &platform::EditGridBase::refused, this,
             [](const QString& message) { msg::show(message); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { m_askedCell = QPersistentModelIndex(); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
-                rowLeft(previous.row(), current.row());
+                rowLeft(previous, current.row());
             });
     onKey(grid, [this](int k) { return key(k); });
     // the boxes the grid opens on its cells
@@ -55,21 +61,44 @@ GridEditing::GridEditing(QTableView* grid, platform::EditGridBase* model)
 
 bool GridEditing::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_viewport) {
-        if (e->type() == QEvent::ChildPolished)  // whole by then, and about to show
-            if (auto* box = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child()))
+        if (e->type() == QEvent::ChildPolished) {  // whole by then, and about to show
+            if (auto* box = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(e)->child())) {
                 box->installEventFilter(this);
+                if (m_askedCell.isValid() && m_askedCell == m_grid->currentIndex()) m_asked = box;
+                m_askedCell = QPersistentModelIndex();
+            }
+        } else if (e->type() == QEvent::MouseButtonPress ||
+                   e->type() == QEvent::MouseButtonDblClick) {
+            // a click on the current cell asks to edit it (the grid opens its box later); a click
+            // on another cell only reaches it
+            const QModelIndex at =
+                m_grid->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+            m_askedCell = at.isValid() && at == m_grid->currentIndex() ? QPersistentModelIndex(at)
+                                                                       : QPersistentModelIndex();
+        }
         return false;
     }
-    if (e->type() != QEvent::KeyPress) return false;
+    // the event first: others still come while the box is being destroyed
+    const bool click =
+        e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+    if (!click && e->type() != QEvent::KeyPress) return false;
     auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box) return false;
+    if (click) {
+        m_asked = box;
+        return false;
+    }
     const auto* k = static_cast<QKeyEvent*>(e);
-    if (!box || (k->key() != Qt::Key_Left && k->key() != Qt::Key_Right) ||
+    if (k->key() == Qt::Key_F2) m_asked = box;
+    if ((k->key() != Qt::Key_Left && k->key() != Qt::Key_Right) ||
         (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    // A cell's box opens as the cell is reached, its text all selected: until the clerk types or
-    // moves in it, Left and Right go on to the next cell, as Up and Down do, instead of only
-    // putting the cursor at an end of the text (where the next key would then be typed).
-    const bool untouched = box->text().isEmpty() || box->selectedText() == box->text();
+    // A cell's box opens as the cell is reached, its text all selected: until the clerk types,
+    // moves in it or asks to edit it (F2, a click or a double click on it), Left and Right go on to
+    // the next cell, as Up and Down do, instead of only putting the cursor at an end of the text
+    // (where the next key would then be typed).
+    const bool untouched =
+        box != m_asked && (box->text().isEmpty() || box->selectedText() == box->text());
     if (!untouched || m_grid->indexWidget(m_grid->currentIndex()) != box) return false;
     QCoreApplication::sendEvent(m_grid, e);
     return true;
@@ -80,25 +109,26 @@ void GridEditing::layColumns(QWidget* window) {
     setColumnsTwips(window, m_grid, [this](int column) { return m_model->widthTwips(column); });
 }
 
-void GridEditing::rowLeft(int previousRow, int currentRow) {
+void GridEditing::rowLeft(const QModelIndex& previous, int currentRow) {
+    const int previousRow = previous.row();
     if (m_reverting || previousRow < 0 || previousRow == currentRow) return;
     const std::optional<platform::RowRefusal> refusal = m_model->storeRow(previousRow);
     if (!refusal) return;
-    tell(*refusal);
-    // the refused row stays in editing with what was typed
-    m_reverting = true;
-    const int column = qMax(0, m_grid->currentIndex().column());
-    m_grid->setCurrentIndex(m_model->index(previousRow, column));
-    m_reverting = false;
+    tell(m_grid, *refusal);
+    // the refused row stays in editing with what was typed, on the cell the clerk left (a click
+    // that left the row may have been on another column)
+    const QScopedValueRollback reverting(m_reverting, true);
+    m_grid->setCurrentIndex(m_model->index(previousRow, qMax(0, previous.column())));
 }
 
 bool GridEditing::storePending() {
-    // the cell being typed belongs to the row
+    // the cell being typed belongs to the row; a text it refused is told first, and the row stays
     leaveCell(m_grid);
+    if (refusalWaiting(m_grid)) return false;
     const std::optional<platform::RowRefusal> refusal =
         m_model->storeRow(m_grid->currentIndex().row());
     if (!refusal) return true;
-    tell(*refusal);
+    tell(m_grid, *refusal);
     return false;
 }
 
@@ -119,7 +149,10 @@ bool GridEditing::key(int key) {
         m_model->previewRow(row);
         return false;  // the grid still gets the key
     }
+    if (key == Qt::Key_F2) m_askedCell = m_grid->currentIndex();  // the box F2 opens
     if (key == Qt::Key_Escape && m_model->isDirty(row)) {
+        // a new row goes: the grid moves off it meanwhile, and must not store it as it leaves
+        const QScopedValueRollback dropping(m_reverting, true);
         m_model->cancelRow(row);
         return true;
     }

@@ -192,6 +192,8 @@ void art07::proposeOnePack(const QModelIndex& index) {
 }
 
 void art07::confirm() {
+    // the packs refused as the click left their cell are told first; nothing is confirmed
+    if (ui::refusalWaiting(this)) return;
     ModuleContext& c = ctx();
     ArticleListQuery selected;
     selected.form = ArticleListQuery::Form::Selected;

@@ -699,6 +699,8 @@ void ord02::deleteOrderClicked() {
 }
 
 void ord02::exitClicked() {
+    // the packs refused as the click left their box are told first, over the window
+    if (ui::refusalWaiting(this)) return;
     requery(LineQuery::all(m_key));
     // an order left without lines does not stay; one whose lines could not be read keeps them
     if (m_data1->read() && m_data1->rows().isEmpty()) {
@@ -735,6 +737,11 @@ void ord02::printClicked() { orders::printOrderCommand(m_key); }
 
 void ord02::exce() {
     if (orders::exportOrderCommand(m_key)) unloadMe();
+}
+
+bool ord02::queryUnload() {
+    packsLeft();
+    return true;
 }
 
 void ord02::formUnload() {

@@ -50,6 +50,8 @@ public:
     static ord02* open();
 
     void formLoad() override;
+    // The packs typed and not yet left are left first: a text refused keeps the window open.
+    bool queryUnload() override;
     // The selected order belongs to the list: it is forgotten however the editor goes. The entry
     // windows (quick entry, article list) close with it: they add to the order it showed.
     void formUnload() override;
