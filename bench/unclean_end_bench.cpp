@@ -1,9 +1,9 @@
 // Times the open of the main database of a store-sized price list (100,000 articles, 150,000 EAN
 // codes) after an unclean end, which checks the file (its WAL's pairing and SQLite's quick
 // check) before anything else, against the floor of the open after a clean end, which checks
-// nothing. Each unclean end is a child process that writes one order line and dies with its WAL
-// left. Prints the medians over the runs (first argument, default 5), their ratio, and SQLite's
-// integrity check of the same file for comparison.
+// nothing. Each unclean end is a child process that writes (one order line; every price, as a
+// load does) and dies with its WAL left. Prints the medians over the runs (first argument,
+// default 5), their ratio, and SQLite's integrity check of the same file for comparison.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,17 +25,13 @@ namespace {
 
 using platform::Database;
 
-// A program that writes into `file` and dies: its WAL stays beside the file.
-bool dieAfterAWrite(const QString& file, int run) {
+// A program that runs `sql` on `file` and dies: its WAL stays beside the file.
+bool dieAfter(const QString& file, const QString& sql, const QVariantList& params = {}) {
     Database::closeAll();
     const pid_t pid = fork();
     if (pid == 0) {
         auto db = Database::open(file, Database::Mode::OpenExisting);
-        const bool ok = db && db->exec(
-                                  "INSERT INTO movimenti (bannoc, bnumer, bns, articoli) "
-                                  "VALUES (2024, ?, 1, 100000)",
-                                  {run + 1});
-        _exit(ok ? 0 : 1);
+        _exit(db && db->exec(sql, params) ? 0 : 1);
     }
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
@@ -65,26 +61,35 @@ int main(int argc, char** argv) {
         QThread::idealThreadCount(), filled, bench::kStoreArticles, bench::kStoreEans,
         QFile(file).size() / 1e6, runs);
 
-    std::vector<double> clean, unclean, integrity;
+    std::vector<double> clean, unclean, afterLoad, integrity;
+    double walSize = 0;
     for (int run = 0; run < runs; ++run) {
         Database::closeAll();
         clean.push_back(timed([&] { return openOnce(file); }));
-        if (!dieAfterAWrite(file, run)) {
-            std::fprintf(stderr, "the child left no WAL\n");
+        // one order line written, the program dead
+        if (!dieAfter(file,
+                      "INSERT INTO movimenti (bannoc, bnumer, bns, articoli) VALUES (2024, ?, 1, "
+                      "100000)",
+                      {run + 1}))
             return 1;
-        }
         unclean.push_back(timed([&] { return openOnce(file); }));
         integrity.push_back(timed([&] {
             return Database::open(file, Database::Mode::OpenExisting)
                        ->scalar("PRAGMA integrity_check")
                        .toString() == "ok";
         }));
+        // every price changed by a load, the program dead once it committed
+        if (!dieAfter(file, "UPDATE articolo SET przart = przart + 0.001")) return 1;
+        walSize = QFile(file + "-wal").size() / 1e6;
+        afterLoad.push_back(timed([&] { return openOnce(file); }));
     }
     Database::closeAll();
     std::printf("median ms: open after a clean end %.1f\n", median(clean));
     std::printf("median ms: open after an unclean end, with the check %.1f\n", median(unclean));
     std::printf("ratio: open after an unclean end to open after a clean end %.1f\n",
                 median(unclean) / median(clean));
+    std::printf("median ms: open after an unclean end that left a WAL of %.1f MB (a load) %.1f\n",
+                walSize, median(afterLoad));
     std::printf("median ms: PRAGMA integrity_check of the same file, for comparison %.1f\n",
                 median(integrity));
     return 0;

@@ -300,20 +300,27 @@ void walChecksum(bool bigEndian, const uchar* data, qsizetype size, quint32 sum[
     }
 }
 
-// Whether the WAL beside `file` was written over the file as it is, as far as its header page
-// tells: SQLite writes page 1 into the WAL with the change counter (bytes 24-27) it read plus
-// one, a connection that keeps the page repeats its own, and a checkpoint copies such a page into
-// the file. So the first header page of the WAL's committed frames carries the file's counter or
-// one more, or the file carries the counter of one of them. A backup copied over the file carries
-// its own counter (1, for a copy "Crea Backup" made). True when the committed frames hold no
-// header page or the WAL has none that SQLite would read: the check of the pages decides then.
-bool walBelongsTo(const QString& file) {
-    QFile wal(file + "-wal");
-    QFile db(file);
-    if (!wal.open(QIODevice::ReadOnly) || !db.open(QIODevice::ReadOnly)) return true;
-    const QByteArray walHeader = wal.read(32);
-    const QByteArray dbHeader = db.read(28);
-    if (walHeader.size() < 32 || dbHeader.size() < 28) return true;
+// Whether the WAL of the connection `handle` was written over its file as it is, as far as its
+// header page tells: SQLite writes page 1 into the WAL with the change counter (bytes 24-27) it
+// read plus one, a connection that keeps the page repeats its own, and a checkpoint copies such a
+// page into the file. So the first header page of the WAL's committed frames carries the file's
+// counter or one more, or the file carries the counter of one of them. A backup copied over the
+// file carries its own counter (1, for a copy "Crea Backup" made). True when the committed frames
+// hold no header page or the WAL has none that SQLite would read: the check of the pages decides
+// then. Both files are read through SQLite's own descriptors: closing another one on them would
+// drop the locks the process holds on them.
+bool walBelongsTo(sqlite3* handle) {
+    sqlite3_file* db = nullptr;
+    sqlite3_file* wal = nullptr;
+    sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db);
+    sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal);
+    if (!db || !db->pMethods || !wal || !wal->pMethods) return true;
+    auto read = [](sqlite3_file* f, QByteArray& into, sqlite3_int64 at) {
+        return f->pMethods->xRead(f, into.data(), int(into.size()), at) == SQLITE_OK;
+    };
+    QByteArray walHeader(32, '\0');
+    QByteArray dbHeader(28, '\0');
+    if (!read(wal, walHeader, 0) || !read(db, dbHeader, 0)) return true;
     const auto* h = reinterpret_cast<const uchar*>(walHeader.constData());
     const quint32 magic = qFromBigEndian<quint32>(h);
     const quint32 pageSize = qFromBigEndian<quint32>(h + 8);
@@ -328,7 +335,8 @@ bool walBelongsTo(const QString& file) {
     // frames count while their salts are the header's and their checksums hold, as SQLite's
     // recovery counts them; up to the last commit
     QList<quint32> counters, committed;
-    for (QByteArray frame; (frame = wal.read(24 + pageSize)).size() == qsizetype(24 + pageSize);) {
+    QByteArray frame(24 + qsizetype(pageSize), '\0');
+    for (sqlite3_int64 at = 32; read(wal, frame, at); at += frame.size()) {
         const auto* f = reinterpret_cast<const uchar*>(frame.constData());
         if (std::memcmp(f + 8, h + 16, 8) != 0) break;
         walChecksum(bigEndian, f, 8, sum);
@@ -354,7 +362,7 @@ QString checkAfterUncleanEnd(const QSqlDatabase& db, const QString& file) {
     // the WAL nor copy into the file pages that this one has not read
     sqlite3_exec(handle, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     QString reason;
-    if (!walBelongsTo(file)) {
+    if (!walBelongsTo(handle)) {
         reason = QObject::tr(
                      "il file %1-wal, rimasto accanto a esso da una chiusura non regolare, è di "
                      "un'altra copia del database")

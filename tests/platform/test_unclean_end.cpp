@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <functional>
 
@@ -113,6 +114,23 @@ TEST_F(UncleanEnd, ACrashKeepsEveryCommittedRow) {
         EXPECT_FALSE(QFile::exists(file() + "-wal"));
         EXPECT_EQ(rows(), c.rows);
     }
+}
+
+TEST_F(UncleanEnd, TheCheckLeavesTheProgramItsHoldOnTheFile) {
+    addRowsAndClose(0, 200);
+    addRowsAndDie(200, 300);
+    auto d = Database::open(file(), Database::Mode::OpenExisting);
+    ASSERT_TRUE(d);
+    // another program reads and closes: the file is in use, its WAL stays for this connection
+    QProcess other;
+    other.start("sqlite3", {file(), "SELECT count(*) FROM articolo"});
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.readAllStandardOutput().trimmed(), "300");
+    EXPECT_TRUE(QFile::exists(file() + "-wal"));
+    EXPECT_TRUE(QFile::exists(file() + "-shm"));
+    EXPECT_TRUE(d->exec("INSERT INTO articolo VALUES (300, 'ANCORA')"));
+    Database::closeAll();
+    EXPECT_EQ(rows(), 301);
 }
 
 TEST_F(UncleanEnd, AWalBesideACopyRestoredOverTheFileIsToldAndNeverWrittenIntoIt) {

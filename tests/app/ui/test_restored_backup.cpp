@@ -71,7 +71,8 @@ protected:
 };
 
 // Run only by the tests below, in a child process: the program works and is killed.
-TEST_F(Program, DISABLED_BackupThenMoreArticlesUntilKilled) {
+class RestoredBackupKillChild : public Program {};
+TEST_F(RestoredBackupKillChild, DISABLED_BackupThenMoreArticlesUntilKilled) {
     if (testing_go::killChildRoot().isEmpty()) GTEST_SKIP();
     platform::paths::setRoot(testing_go::killChildRoot());
     start();
@@ -79,7 +80,7 @@ TEST_F(Program, DISABLED_BackupThenMoreArticlesUntilKilled) {
     addMoreArticles();
     testing_go::waitForTheKill();
 }
-TEST_F(Program, DISABLED_MoreArticlesUntilKilled) {
+TEST_F(RestoredBackupKillChild, DISABLED_MoreArticlesUntilKilled) {
     if (testing_go::killChildRoot().isEmpty()) GTEST_SKIP();
     platform::paths::setRoot(testing_go::killChildRoot());
     start();
@@ -123,14 +124,16 @@ TEST_F(RestoredBackup, TheBackupCopiedOverAfterAPowerCutIsToldAndKeptWhole) {
         std::function<void()> work;
     } cases[] = {
         {"the backup made in the session the power cut ended",
-         [&] { killProgram("Program.DISABLED_BackupThenMoreArticlesUntilKilled"); }},
+         [&] {
+             killProgram("RestoredBackupKillChild.DISABLED_BackupThenMoreArticlesUntilKilled");
+         }},
         {"the backup made in an earlier session, ended by Uscita",
          [&] {
              start();
              makeBackup();
              addMoreArticles();
              exitProgram();
-             killProgram("Program.DISABLED_MoreArticlesUntilKilled");
+             killProgram("RestoredBackupKillChild.DISABLED_MoreArticlesUntilKilled");
          }},
     };
     for (const auto& c : cases) {
@@ -168,7 +171,7 @@ TEST_F(RestoredBackup, TheBackupCopiedOverAfterAPowerCutIsToldAndKeptWhole) {
 }
 
 TEST_F(RestoredBackup, APowerCutWithNothingRestoredKeepsEveryRow) {
-    killProgram("Program.DISABLED_MoreArticlesUntilKilled");
+    killProgram("RestoredBackupKillChild.DISABLED_MoreArticlesUntilKilled");
     bool started = false;
     EXPECT_EQ(startAndExit(&started), QStringList());
     EXPECT_TRUE(started);
