@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QTableView>
@@ -34,8 +33,8 @@ using bench::median;
 
 namespace {
 
-constexpr int kArticles = 100000;
-constexpr int kEans = 150000;
+constexpr int kArticles = bench::kStoreArticles;
+constexpr int kEans = bench::kStoreEans;
 constexpr int kOrdered = 500;
 
 void settle() {
@@ -43,61 +42,6 @@ void settle() {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-}
-
-bool fill(const platform::Database& db) {
-    static const char* const words[] = {"ACQUA",  "BIRRA", "PASTA",    "RISO",       "OLIO",
-                                        "CAFFE",  "LATTE", "BISCOTTI", "TONNO",      "PELATI",
-                                        "FARINA", "SUCCO", "VINO",     "FORMAGGIO",  "SALSA",
-                                        "MIELE",  "ACETO", "CRACKERS", "CIOCCOLATO", "DETERSIVO"};
-    QRandomGenerator rnd(42);
-    const std::pair<const char*, const char*> lists[] = {{"01", "LISTINO NORMALE"},
-                                                         {"33", "LISTINO AGENTI"}};
-    return bench::fill(
-        db,
-        {{"INSERT INTO articolo (codart, desart, ea1art, desgru, dessot, desfor, umart, imbart, "
-          "przart, ivart, tipges, stato, codrep, fl3art) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-          kArticles,
-          [&](int i) {
-              const int code = 100000 + i;
-              const int group = i % 40;
-              const QString desart = QString("%1 %2 %3 GR%4")
-                                         .arg(words[rnd.bounded(20)], words[rnd.bounded(20)])
-                                         .arg(rnd.bounded(1000))
-                                         .arg(rnd.bounded(1, 2000))
-                                         .left(30)
-                                         .leftJustified(30, ' ');
-              return QVariantList{
-                  code,
-                  desart,
-                  QString("80%1").arg(code, 11, 10, QChar('0')),
-                  QString("GRUPPO %1").arg(group, 2, 10, QChar('0')).leftJustified(20, ' '),
-                  QString("SOTTOGRUPPO %1")
-                      .arg(rnd.bounded(12), 2, 10, QChar('0'))
-                      .leftJustified(20, ' '),
-                  QString("FORNITORE %1")
-                      .arg(rnd.bounded(300), 3, 10, QChar('0'))
-                      .leftJustified(35, ' '),
-                  "CT",
-                  rnd.bounded(1, 25),
-                  rnd.bounded(50, 5000) / 1000.0,
-                  rnd.bounded(2) ? 10 : 22,
-                  "M",
-                  "",
-                  0,
-                  "Si"};
-          }},
-         {"INSERT INTO codean (eanare, codare, statoe) VALUES (?, ?, '')", kEans,
-          [&](int i) {
-              const int code = 100000 + (i < kArticles ? i : rnd.bounded(kArticles));
-              return QVariantList{i < kArticles ? QString("80%1").arg(code, 11, 10, QChar('0'))
-                                                : QString("81%1").arg(i, 11, 10, QChar('0')),
-                                  code};
-          }},
-         {"INSERT INTO listini (codlis, dsclistino, note, datafine) VALUES (?, ?, ?, ?)", 2,
-          [&](int i) {
-              return QVariantList{lists[i].first, lists[i].second, "01/03/2024", "31/03/2024"};
-          }}});
 }
 
 // Milliseconds that `step` takes, with the events it leaves (painting) processed.
@@ -142,7 +86,7 @@ int main(int argc, char** argv) {
 
     const auto& db = store.db();
     if (!db) return 1;
-    const double filled = bench::timed([&] { return fill(*db); });
+    const double filled = bench::timed([&] { return bench::fillStoreArticles(*db); });
     std::printf(
         "cores: %d; database filled in %.0f ms (%d articles, %d EAN codes, 2 price lists); %d "
         "runs\n",

@@ -35,6 +35,13 @@ struct Rows {
 // Inserts the rows of every table in one transaction.
 bool fill(const platform::Database& db, const QList<Rows>& tables);
 
+// A store-sized price list: kStoreArticles articles (codes from 100000, in 40 groups), the first
+// kStoreEans EAN codes (one per article, "80" and the code; the rest on random articles) and the
+// price lists "01" and "33".
+constexpr int kStoreArticles = 100000;
+constexpr int kStoreEans = 150000;
+bool fillStoreArticles(const platform::Database& db);
+
 double median(std::vector<double> v);
 // Milliseconds that `step` takes; a step that fails ends the program.
 double timed(const std::function<bool()>& step);

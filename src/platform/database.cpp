@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
+#include <QtEndian>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -128,6 +131,13 @@ void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
     sqlite3_result_int(c, containsFolded(text, tn, *part) ? 1 : 0);
 }
 
+// The SQLite handle under a Qt connection; null when it is not open.
+sqlite3* sqliteHandle(const QSqlDatabase& db) {
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
 // Makes contiene() known to the connection's SQLite handle, and sets what every connection of the
 // program reads and writes with: under WAL, a commit that waits for the disk at checkpoints only
 // (the file stays whole after a crash; a power cut can lose the last commit, never corrupt), and
@@ -138,9 +148,7 @@ void contieneFunction(sqlite3_context* c, int, sqlite3_value** v) {
 // holds the article and EAN index pages that an import's lookups walk, rather than read them from
 // the system again and again; a grid's connection lists faster with SQLite's default cache.
 bool registerFunctions(const QSqlDatabase& db, bool grid) {
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return false;
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* handle = sqliteHandle(db);
     if (!handle) return false;
     sqlite3_exec(handle,
                  grid ? "PRAGMA mmap_size = 0; PRAGMA synchronous = NORMAL"
@@ -185,10 +193,20 @@ QString tableOf(const QString& sql) {
         }
     return {};
 }
-QString damageAdvice() {
+// How to put the last good backup of `file` in its place. The -wal and -shm files beside it hold
+// pages of the damaged file: left there, SQLite would read them over the backup and at the next
+// close write them into it.
+QString restoreSteps(const QString& file) {
     return QObject::tr(
-        "\"Crea Backup\" non serve: copierebbe il danno. Chiudere il programma e ripristinare "
-        "l'ultima copia di backup buona.");
+               "ripristinare l'ultima copia di backup buona: chiudere il programma, copiarla "
+               "sopra %1 e cancellare %1-wal e %1-shm, se ci sono (appartengono al file "
+               "danneggiato).")
+        .arg(file);
+}
+
+QString damageAdvice(const QString& file) {
+    return QObject::tr("\"Crea Backup\" non serve: copierebbe il danno. Per %1")
+        .arg(restoreSteps(file));
 }
 
 QString noticeOf(const QString& file, int code, const QString& english) {
@@ -196,8 +214,8 @@ QString noticeOf(const QString& file, int code, const QString& english) {
         return Database::noticeSubject(file) +
                QObject::tr(
                    " non si può leggere dal disco (%1). Controllare il disco; se l'errore si "
-                   "ripete, ripristinare l'ultima copia di backup.")
-                   .arg(sqliteReason(code, english));
+                   "ripete, %2")
+                   .arg(sqliteReason(code, english), restoreSteps(file));
     return Database::damageNotice(file, sqliteReason(code, english));
 }
 
@@ -215,7 +233,7 @@ QString openReason(const QString& file, const QSqlError& e, int sysErrno, bool w
     if (code == SQLITE_NOTADB) return QObject::tr("il file non è un database");
     if (code == SQLITE_CORRUPT)
         return QObject::tr("il database è danneggiato (%1). %2")
-            .arg(sqliteReason(code, englishOf(e)), damageAdvice());
+            .arg(sqliteReason(code, englishOf(e)), damageAdvice(file));
     struct statvfs fs {};
     const bool noSpace =
         code == SQLITE_FULL || sysErrno == ENOSPC || sysErrno == EDQUOT || sysErrno == EFBIG ||
@@ -248,10 +266,123 @@ QString fileProblem(const QFileInfo& fi, Database::Mode mode) {
 }
 
 int systemErrno(const QSqlDatabase& db) {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return 0;
-    sqlite3* handle = *static_cast<sqlite3* const*>(v.constData());
+    sqlite3* handle = sqliteHandle(db);
     return handle ? sqlite3_system_errno(handle) : 0;
+}
+
+// Names of the connections whose file was found damaged: they, and the grid connection opened
+// beside them, leave the file as it is.
+QSet<QString>& damagedConnections() {
+    static QSet<QString> names;
+    return names;
+}
+
+// Leaves the file of `db` as it is while the connection lives: SQLite would write the pages of
+// the WAL into it when a commit fills the WAL, and when the last connection closes. A WAL of
+// another file (one left beside a backup copied over the file) would then spoil the file for
+// good; kept apart, it goes when the file is restored as the damage notice says.
+void leaveFileAsItIs(const QSqlDatabase& db) {
+    if (sqlite3* handle = sqliteHandle(db)) {
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_wal_autocheckpoint(handle, 0);
+    }
+}
+
+// SQLite's checksum of WAL bytes, `size` a multiple of 8, carried on from `sum`.
+void walChecksum(bool bigEndian, const uchar* data, qsizetype size, quint32 sum[2]) {
+    for (qsizetype i = 0; i + 8 <= size; i += 8) {
+        const quint32 a =
+            bigEndian ? qFromBigEndian<quint32>(data + i) : qFromLittleEndian<quint32>(data + i);
+        const quint32 b = bigEndian ? qFromBigEndian<quint32>(data + i + 4)
+                                    : qFromLittleEndian<quint32>(data + i + 4);
+        sum[0] += a + sum[1];
+        sum[1] += b + sum[0];
+    }
+}
+
+// Whether the WAL of the connection `handle` was written over its file as it is, as far as its
+// header page tells: SQLite writes page 1 into the WAL with the change counter (bytes 24-27) it
+// read plus one, a connection that keeps the page repeats its own, and a checkpoint copies such a
+// page into the file. So the first header page of the WAL's committed frames carries the file's
+// counter or one more, or the file carries the counter of one of them. A backup copied over the
+// file carries its own counter (1, for a copy "Crea Backup" made). True when the committed frames
+// hold no header page or the WAL has none that SQLite would read: the check of the pages decides
+// then. Both files are read through SQLite's own descriptors: closing another one on them would
+// drop the locks the process holds on them.
+bool walBelongsTo(sqlite3* handle) {
+    sqlite3_file* db = nullptr;
+    sqlite3_file* wal = nullptr;
+    sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db);
+    sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal);
+    if (!db || !db->pMethods || !wal || !wal->pMethods) return true;
+    auto read = [](sqlite3_file* f, QByteArray& into, sqlite3_int64 at) {
+        return f->pMethods->xRead(f, into.data(), int(into.size()), at) == SQLITE_OK;
+    };
+    QByteArray walHeader(32, '\0');
+    QByteArray dbHeader(28, '\0');
+    if (!read(wal, walHeader, 0) || !read(db, dbHeader, 0)) return true;
+    const auto* h = reinterpret_cast<const uchar*>(walHeader.constData());
+    const quint32 magic = qFromBigEndian<quint32>(h);
+    const quint32 pageSize = qFromBigEndian<quint32>(h + 8);
+    if ((magic & ~1u) != 0x377f0682u || pageSize < 512 || pageSize > 65536 ||
+        (pageSize & (pageSize - 1)) != 0)
+        return true;
+    const bool bigEndian = magic & 1;
+    quint32 sum[2] = {0, 0};
+    walChecksum(bigEndian, h, 24, sum);
+    if (sum[0] != qFromBigEndian<quint32>(h + 24) || sum[1] != qFromBigEndian<quint32>(h + 28))
+        return true;
+    // frames count while their salts are the header's and their checksums hold, as SQLite's
+    // recovery counts them; up to the last commit
+    QList<quint32> counters, committed;
+    QByteArray frame(24 + qsizetype(pageSize), '\0');
+    for (sqlite3_int64 at = 32; read(wal, frame, at); at += frame.size()) {
+        const auto* f = reinterpret_cast<const uchar*>(frame.constData());
+        if (std::memcmp(f + 8, h + 16, 8) != 0) break;
+        walChecksum(bigEndian, f, 8, sum);
+        walChecksum(bigEndian, f + 24, pageSize, sum);
+        if (sum[0] != qFromBigEndian<quint32>(f + 16) || sum[1] != qFromBigEndian<quint32>(f + 20))
+            break;
+        if (qFromBigEndian<quint32>(f) == 1) counters << qFromBigEndian<quint32>(f + 24 + 24);
+        if (qFromBigEndian<quint32>(f + 4) != 0) committed = counters;
+    }
+    if (committed.isEmpty()) return true;
+    const quint32 counter =
+        qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dbHeader.constData()) + 24);
+    return committed.first() == counter + 1 || committed.contains(counter);
+}
+
+// The check of a file that an unclean end left with its WAL (SQLite deletes the WAL when the last
+// connection closes): the WAL belongs to the file, and SQLite's quick check finds every page of
+// the two in place. Returns why the database fails, empty when it passes.
+QString checkAfterUncleanEnd(const QSqlDatabase& db, const QString& file) {
+    sqlite3* handle = sqliteHandle(db);
+    if (!handle) return {};
+    // one snapshot for the whole check: another instance writing meanwhile can neither restart
+    // the WAL nor copy into the file pages that this one has not read
+    sqlite3_exec(handle, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    QString reason;
+    if (!walBelongsTo(handle)) {
+        reason = QObject::tr(
+                     "il file %1-wal, rimasto accanto a esso da una chiusura non regolare, è di "
+                     "un'altra copia del database")
+                     .arg(QFileInfo(file).fileName());
+    } else {
+        sqlite3_stmt* check = nullptr;
+        int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(check);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+            if (!text || qstrcmp(text, "ok") != 0)
+                reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
+        } else {
+            reason = sqliteReason(sqlite3_extended_errcode(handle),
+                                  QString::fromUtf8(sqlite3_errmsg(handle)));
+        }
+        sqlite3_finalize(check);
+    }
+    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+    return reason;
 }
 }  // namespace
 
@@ -279,7 +410,7 @@ QString Database::damageNotice(const QString& file, const QString& reason) {
            QObject::tr(
                " è danneggiato (%1): non si può leggere per intero, e quanto se ne legge sarebbe "
                "incompleto. %2")
-               .arg(reason, damageAdvice());
+               .arg(reason, damageAdvice(file));
 }
 
 void Database::setTroubleListener(TroubleListener listener) {
@@ -288,6 +419,9 @@ void Database::setTroubleListener(TroubleListener listener) {
 
 QString Database::failure(int code, const QString& english, const QString& table) const {
     if (!isTrouble(code)) return errorText(table, sqliteReason(code, english));
+    damagedConnections().insert(m_name);
+    for (const QString& name : {m_name, gridConnectionName(m_name)})
+        if (QSqlDatabase::contains(name)) leaveFileAsItIs(QSqlDatabase::database(name, false));
     const QString notice = noticeOf(m_file, code, english);
     if (troubleListener()) troubleListener()(m_file, notice);
     return notice;
@@ -322,7 +456,11 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         QSqlDatabase::removeDatabase(name);
         removeConnection(gridConnectionName(name));
     }
+    damagedConnections().remove(name);
     const QFileInfo fi(abs);
+    // SQLite deletes the WAL when the last connection closes: one found here was left by an
+    // unclean end (or belongs to another instance at work, which the check leaves alone)
+    const bool walLeft = mode != Mode::ReadOnly && QFileInfo::exists(abs + "-wal");
     if (!fi.exists() && mode == Mode::CreateIfMissing) {
         if (!QDir().mkpath(fi.absolutePath()))
             return fail(QObject::tr("impossibile creare la cartella"));
@@ -344,12 +482,28 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         // reader (a grid fetching lazily, another instance) never blocks a writer; the mode stays
         // in the file, and a read-only connection leaves the file as its owner keeps it.
         QSqlQuery q(db);
-        if (!q.exec("SELECT count(*) FROM sqlite_master") ||
-            (writes && !q.exec("PRAGMA journal_mode = WAL"))) {
-            const QString reason = openReason(abs, q.lastError(), systemErrno(db), writes);
+        auto closeUnwritten = [&] {
             q = QSqlQuery();
+            leaveFileAsItIs(db);
             db.close();
             db = QSqlDatabase();
+        };
+        if (!q.exec("SELECT count(*) FROM sqlite_master")) {
+            const QString reason = openReason(abs, q.lastError(), systemErrno(db), writes);
+            closeUnwritten();
+            return fail(reason);
+        }
+        // checked before anything is written: a file that fails is never written to
+        if (const QString damage = walLeft ? checkAfterUncleanEnd(db, abs) : QString();
+            !damage.isEmpty()) {
+            closeUnwritten();
+            QSqlDatabase::removeDatabase(name);
+            if (error) *error = damageNotice(abs, damage);
+            return std::nullopt;
+        }
+        if (writes && !q.exec("PRAGMA journal_mode = WAL")) {
+            const QString reason = openReason(abs, q.lastError(), systemErrno(db), writes);
+            closeUnwritten();
             return fail(reason);
         }
         registerFunctions(db, false);
@@ -393,9 +547,10 @@ QSqlDatabase Database::gridHandle(QString* error) const {
         return QSqlDatabase::database(name, false);
     }
     QSqlDatabase grid = QSqlDatabase::database(name, true);
-    if (grid.isOpen())
+    if (grid.isOpen()) {
         registerFunctions(grid, true);
-    else if (error)
+        if (damagedConnections().contains(m_name)) leaveFileAsItIs(grid);
+    } else if (error)
         *error = errorText({}, openReason(m_file, grid.lastError(), 0, !m_readOnly));
     return grid;
 }
@@ -471,11 +626,6 @@ bool run(const Database& db, const char* sql, QString* error = nullptr) {
     const QString text = db.failure(q.lastError());
     if (error) *error = text;
     return false;
-}
-sqlite3* sqliteHandle(const QSqlDatabase& db) {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
 }
 }  // namespace
 

@@ -42,6 +42,10 @@ public:
     // disk, a read-only file or a read-only folder (WAL writes its -wal and -shm files beside the
     // file). A writable file is put in WAL journal mode, so that readers never block a writer;
     // every connection waits up to 5 s for a lock that another connection or instance holds.
+    // A writable file found with its WAL beside it (an unclean end) is checked first: when the
+    // WAL is of another file (a backup copied over it) or SQLite's quick check fails, the error is
+    // the damage notice and nothing has been written into the file. A file found without a WAL is
+    // not checked.
     static std::optional<Database> open(const QString& file, Mode mode, QString* error = nullptr);
     // Whether a connection that can write is open on `file`: an open of it hands that one back.
     static bool isOpen(const QString& file);
@@ -80,7 +84,8 @@ public:
     QString errorText(const QString& table, const QString& reason) const;
     // The error text of a failed statement: "<file>: <table>: <reason in Italian>". When SQLite
     // finds the file damaged or unreadable (malformed, not a database, a disk error) it is instead
-    // the notice that says so and what to do, and the trouble listener hears it.
+    // the notice that says so and what to do, and the trouble listener hears it; the connections
+    // on the file then never write the WAL's pages into it, not even when they close.
     QString failure(const QSqlError& e, const QString& table = {}) const;
     QString failure(int code, const QString& english, const QString& table = {}) const;
     // True when `q` stopped at its last row rather than at an error; else puts failure() into
@@ -88,7 +93,8 @@ public:
     bool finished(const QSqlQuery& q, QString* error = nullptr) const;
 
     // The notice of a damaged database `file`: what is wrong (`reason`), that a backup copy of it
-    // is no use, and what to do instead.
+    // is no use, and how to restore the last good backup instead (the -wal and -shm files beside
+    // the file deleted with it).
     static QString damageNotice(const QString& file, const QString& reason);
     // How every notice about `file` begins ("Il database <file>"): a text that holds it has told
     // the user about that file.

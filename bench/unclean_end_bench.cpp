@@ -1,0 +1,96 @@
+// Times the open of the main database of a store-sized price list (100,000 articles, 150,000 EAN
+// codes) after an unclean end, which checks the file (its WAL's pairing and SQLite's quick
+// check) before anything else, against the floor of the open after a clean end, which checks
+// nothing. Each unclean end is a child process that writes (one order line; every price, as a
+// load does) and dies with its WAL left. Prints the medians over the runs (first argument,
+// default 5), their ratio, and SQLite's integrity check of the same file for comparison.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "benchstore.h"
+#include "platform/database.h"
+
+using bench::median;
+using bench::timed;
+
+namespace {
+
+using platform::Database;
+
+// A program that runs `sql` on `file` and dies: its WAL stays beside the file.
+bool dieAfter(const QString& file, const QString& sql, const QVariantList& params = {}) {
+    Database::closeAll();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto db = Database::open(file, Database::Mode::OpenExisting);
+        _exit(db && db->exec(sql, params) ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           QFile::exists(file + "-wal");
+}
+
+bool openOnce(const QString& file) {
+    QString error;
+    const bool ok = Database::open(file, Database::Mode::OpenExisting, &error).has_value();
+    if (!ok) std::fprintf(stderr, "%s\n", qPrintable(error));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const bench::Store store;
+    if (!store.db()) return 1;
+    const double filled = timed([&] { return bench::fillStoreArticles(*store.db()); });
+    const QString file = store.db()->file();
+    Database::closeAll();
+    std::printf(
+        "cores: %d; database filled in %.0f ms (%d articles, %d EAN codes), %.1f MB; %d "
+        "runs\n",
+        QThread::idealThreadCount(), filled, bench::kStoreArticles, bench::kStoreEans,
+        QFile(file).size() / 1e6, runs);
+
+    std::vector<double> clean, unclean, afterLoad, integrity;
+    double walSize = 0;
+    for (int run = 0; run < runs; ++run) {
+        Database::closeAll();
+        clean.push_back(timed([&] { return openOnce(file); }));
+        // one order line written, the program dead
+        if (!dieAfter(file,
+                      "INSERT INTO movimenti (bannoc, bnumer, bns, articoli) VALUES (2024, ?, 1, "
+                      "100000)",
+                      {run + 1}))
+            return 1;
+        unclean.push_back(timed([&] { return openOnce(file); }));
+        integrity.push_back(timed([&] {
+            return Database::open(file, Database::Mode::OpenExisting)
+                       ->scalar("PRAGMA integrity_check")
+                       .toString() == "ok";
+        }));
+        // every price changed by a load, the program dead once it committed
+        if (!dieAfter(file, "UPDATE articolo SET przart = przart + 0.001")) return 1;
+        walSize = QFile(file + "-wal").size() / 1e6;
+        afterLoad.push_back(timed([&] { return openOnce(file); }));
+    }
+    Database::closeAll();
+    std::printf("median ms: open after a clean end %.1f\n", median(clean));
+    std::printf("median ms: open after an unclean end, with the check %.1f\n", median(unclean));
+    std::printf("ratio: open after an unclean end to open after a clean end %.1f\n",
+                median(unclean) / median(clean));
+    std::printf("median ms: open after an unclean end that left a WAL of %.1f MB (a load) %.1f\n",
+                walSize, median(afterLoad));
+    std::printf("median ms: PRAGMA integrity_check of the same file, for comparison %.1f\n",
+                median(integrity));
+    return 0;
+}
