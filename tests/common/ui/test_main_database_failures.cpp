@@ -346,7 +346,7 @@ TEST_F(MainDatabaseFailures, AFramedEanEntryOverAnUnreadableFileIsToldInOneBoxTh
     // the scanner's digits, through the window system, one after the other
     scanner.start("xdotool", {"type", "--delay", "60", "8001234567890"});
     ASSERT_TRUE(scanner.waitForStarted());
-    QTest::qWaitFor([&] { return scanner.state() == QProcess::NotRunning; }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scanner.state() == QProcess::NotRunning; }, 10000));
     QTest::qWait(1000);
     watch.stop();
     boxes.resume();
