@@ -371,9 +371,10 @@ std::optional<QString> paddedEan(const QString& text) {
     return t.rightJustified(13, '0');
 }
 
-std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean) {
-    const QVariant v =
-        db.scalar("SELECT codare FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1", {ean});
+std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean,
+                                   QString* error) {
+    const QVariant v = db.scalar(
+        "SELECT codare FROM codean WHERE eanare = ? ORDER BY rowid LIMIT 1", {ean}, error);
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toInt();
 }

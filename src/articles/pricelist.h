@@ -83,7 +83,8 @@ std::optional<QString> eanFromText(const QString& text);
 std::optional<QString> paddedEan(const QString& text);
 
 // The article of the first codean row with `ean`; nothing when no row has it.
-std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean);
+std::optional<qint32> articleOfEan(const platform::Database& db, const QString& ean,
+                                   QString* error = nullptr);
 
 // The store's price list for the window captions.
 struct ListInfo {

@@ -19,11 +19,11 @@ Article articleFrom(const QSqlRecord& r) {
     return a;
 }
 
-std::optional<Article> findArticle(const platform::Database& db, qint32 codart) {
+std::optional<Article> findArticle(const platform::Database& db, qint32 codart, QString* error) {
     const std::optional<QSqlRecord> r =
         db.first(QStringLiteral("SELECT %1 FROM articolo WHERE [codart] = ? ORDER BY rowid LIMIT 1")
                      .arg(kArticleFields),
-                 {codart});
+                 {codart}, error);
     if (!r) return std::nullopt;
     return articleFrom(*r);
 }
@@ -48,15 +48,18 @@ TypedCode readTypedCode(const QString& text) {
 LookupResult lookUpTyped(const platform::Database& db, const QString& text) {
     const TypedCode t = readTypedCode(text);
     qint32 code = t.codart;
+    QString error;
     if (t.isEan) {
         const std::optional<qint32> found =
-            t.ean.isEmpty() ? std::nullopt : pricelist::articleOfEan(db, t.ean);
-        if (!found) return {Lookup::EanNotFound, {}};
+            t.ean.isEmpty() ? std::nullopt : pricelist::articleOfEan(db, t.ean, &error);
+        if (!error.isEmpty()) return {Lookup::Unreadable, {}, error};
+        if (!found) return {Lookup::EanNotFound, {}, {}};
         code = *found;
     }
-    const std::optional<Article> a = findArticle(db, code);
-    if (!a) return {Lookup::ArticleNotFound, {}};
-    return {Lookup::Found, *a};
+    const std::optional<Article> a = findArticle(db, code, &error);
+    if (!error.isEmpty()) return {Lookup::Unreadable, {}, error};
+    if (!a) return {Lookup::ArticleNotFound, {}, {}};
+    return {Lookup::Found, *a, {}};
 }
 
 QString lineEan(const platform::Database& db, const Article& a) {

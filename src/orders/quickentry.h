@@ -26,7 +26,9 @@ inline const char* const kArticleFields =
     "[codart], [desart], [umart], [imbart], [przart], [ivart], [ea1art], [desgru]";
 Article articleFrom(const QSqlRecord& r);
 
-std::optional<Article> findArticle(const platform::Database& db, qint32 codart);
+// Nothing when the article is missing, or when it could not be read (`error` then says why).
+std::optional<Article> findArticle(const platform::Database& db, qint32 codart,
+                                   QString* error = nullptr);
 
 // What the text of the code box names: under 8 characters an article code (its leading number,
 // rounded); exactly 8 an EAN-8 written as 13 digits with zeros in front (only when all digits);
@@ -38,10 +40,12 @@ struct TypedCode {
 };
 TypedCode readTypedCode(const QString& text);
 
-enum class Lookup { Found, EanNotFound, ArticleNotFound };
+// Unreadable: the database failed, and `error` says why; the article may well exist.
+enum class Lookup { Found, EanNotFound, ArticleNotFound, Unreadable };
 struct LookupResult {
     Lookup status = Lookup::ArticleNotFound;
     Article article;
+    QString error;
 };
 // Resolves the typed text to an article: an EAN through `codean`, then the article by code.
 LookupResult lookUpTyped(const platform::Database& db, const QString& text);

@@ -27,13 +27,15 @@ struct RowArticle {
     std::optional<Article> article;
     QString ean;
     bool refused = false;  // the order editor's form refuses at the first miss
+    QString error;         // the database failed: the article may well exist
 };
 
 RowArticle lookUp(const platform::Database& db, const GridLine& row, RowCommitForm form) {
     RowArticle r;
     const qint32 code =
         num::toInt32(num::roundHalfEven(cellNumber(row.cell(GcArticoli)))).value_or(0);
-    r.article = findArticle(db, code);
+    r.article = findArticle(db, code, &r.error);
+    if (!r.error.isEmpty()) return r;
     if (r.article) {
         r.ean = fitEan(r.article->ea1art);
         return r;
@@ -45,9 +47,9 @@ RowArticle lookUp(const platform::Database& db, const GridLine& row, RowCommitFo
     }
     r.ean = fitEan(row.cell(GcCodiceEan));
     const std::optional<qint32> codare =
-        blank(r.ean) ? std::nullopt : pricelist::articleOfEan(db, r.ean);
-    if (codare) r.article = findArticle(db, *codare);
-    r.refused = strict && !r.article;
+        blank(r.ean) ? std::nullopt : pricelist::articleOfEan(db, r.ean, &r.error);
+    if (codare) r.article = findArticle(db, *codare, &r.error);
+    r.refused = r.error.isEmpty() && strict && !r.article;
     return r;
 }
 
@@ -121,6 +123,7 @@ RowCommitResult conferma_riga(const platform::Database& db, GridLine& row,
     if (blank(customerText)) return refuse(kNoCustomerMessage);
 
     const RowArticle found = lookUp(db, row, form);
+    if (!found.error.isEmpty()) return failed(found.error);
     if (found.refused) return refuse(kRowArticleNotFoundMessage);
     // pieces and amount count whole packs; the line keeps the packs it is counted with
     const double packs = num::roundHalfEven(cellNumber(row.cell(GcQuantita)));

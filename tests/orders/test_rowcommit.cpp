@@ -4,6 +4,7 @@
 #include "orders/olderorder.h"
 #include "orders/orders_fixture.h"
 #include "orders/rowcommit.h"
+#include "support/damage.h"
 
 using namespace orders;
 using orders_test::OrdersTest;
@@ -191,6 +192,31 @@ TEST_F(RowCommitTest, RowWithoutCustomerIsHeldBack) {
         EXPECT_EQ(r.message, kNoCustomerMessage);
         EXPECT_EQ(g.cell(GcDescrizione), "");  // not even looked up
     }
+    EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 0);
+}
+
+// A list that cannot be read says why: the article may well exist, it is not refused as missing.
+TEST_F(RowCommitTest, ARowWhoseArticleCannotBeReadIsToldAsTheDamageNotAsAMissingArticle) {
+    for (int code = 1000; code < 1300; ++code)
+        article({.codart = code, .desart = QStringLiteral("ARTICOLO DI RIEMPIMENTO %1").arg(code)});
+    // the rows looked up go last, into the pages that fail
+    exec("UPDATE articolo SET rowid = rowid + 100000 WHERE codart IN (120, 130)");
+    const QString file = db->file();
+    db.reset();
+    testing_go::damageTable(file, "articolo");
+    db = db::main();
+    ASSERT_TRUE(db);
+    for (RowCommitForm form : {RowCommitForm::OlderEditor, RowCommitForm::OrderEditor})
+        for (const QStringList& cells :
+             {QStringList{"120", "2"}, QStringList{"0", "2", "8001111111111"}}) {
+            SCOPED_TRACE(cells.join(' ').toStdString());
+            GridLine g = typed(cells);
+            const RowCommitResult r = commit(g, form);
+            EXPECT_TRUE(r.cancel);
+            EXPECT_TRUE(r.critical);
+            EXPECT_TRUE(r.message.contains(platform::Database::noticeSubject(file)))
+                << r.message.toStdString();
+        }
     EXPECT_EQ(count("SELECT count(*) FROM movimenti"), 0);
 }
 

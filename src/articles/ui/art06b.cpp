@@ -85,7 +85,14 @@ void art06b::showQuantityColumn() {
 
 void art06b::searchEan(const QString& text) {
     const auto ean = pricelist::eanFromText(text);
-    const auto code = ean && database() ? pricelist::articleOfEan(*database(), *ean) : std::nullopt;
+    QString error;
+    const auto code =
+        ean && database() ? pricelist::articleOfEan(*database(), *ean, &error) : std::nullopt;
+    // a file that cannot be read says so, once: the code may well exist
+    if (!error.isEmpty()) {
+        msg::show(error, msg::Icon::Critical);
+        return;
+    }
     if (!code) {
         msg::show(QStringLiteral("ATTENZIONE !!! Codice Ean non esiste !!!"),
                   msg::Icon::Information);

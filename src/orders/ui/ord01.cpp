@@ -192,6 +192,11 @@ void Ord01::lookUp(bool fromCodeBox) {
     const std::optional<platform::Database> d = db::mainOrTell();
     if (!d) return;
     const orders::LookupResult r = orders::lookUpTyped(*d, m_codarw->text());
+    // a file that cannot be read says so, once; the article may well exist and the code stays
+    if (r.status == orders::Lookup::Unreadable) {
+        msg::show(r.error, msg::Icon::Critical);
+        return;
+    }
     if (r.status != orders::Lookup::Found) {
         msg::show(QString::fromUtf8(orders::kArticleMissingMessage), msg::Icon::Critical);
         if (r.status == orders::Lookup::EanNotFound && fromCodeBox) m_codarw->clear();
@@ -226,6 +231,10 @@ void Ord01::carica() {
     const orders::TypedCode typed = orders::readTypedCode(m_codarw->text());
     if (typed.isEan) c.w_ean = typed.ean;
     const orders::LookupResult r = orders::lookUpTyped(*d, m_codarw->text());
+    if (r.status == orders::Lookup::Unreadable) {
+        msg::show(r.error, msg::Icon::Critical);
+        return;
+    }
     if (r.status == orders::Lookup::EanNotFound) {
         msg::show(QString::fromUtf8(orders::kArticleMissingMessage), msg::Icon::Critical);
         return;

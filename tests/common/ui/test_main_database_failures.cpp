@@ -23,6 +23,7 @@
 #include "articles/ui/art01.h"
 #include "articles/ui/art03.h"
 #include "articles/ui/art06.h"
+#include "articles/ui/art06b.h"
 #include "common/clock.h"
 #include "common/context.h"
 #include "common/db.h"
@@ -31,6 +32,7 @@
 #include "downloads/ui/trxlis.h"
 #include "downloads/ui/trxlis2.h"
 #include "orders/ui/art07.h"
+#include "orders/ui/ord01.h"
 #include "orders/ui/ord02.h"
 #include "orders/ui/ord03.h"
 #include "shell/ui/cli01.h"
@@ -179,6 +181,11 @@ protected:
         ctx().w_numero = 2;
         ASSERT_TRUE(ord02::open());
     }
+    static void openTheQuickEntry() {
+        openTheOrder();
+        QTest::mouseClick(button(forms::instance<ord02>(), "Command5"), Qt::LeftButton);
+        ASSERT_TRUE(forms::isLoaded<Ord01>());
+    }
 
     // Moves the store's pages from the journal into the file itself, where the program's
     // connections then read them.
@@ -194,6 +201,16 @@ protected:
         ASSERT_TRUE(d);
         for (QSqlDatabase h : {d->handle(), d->gridHandle()})
             ASSERT_TRUE(QSqlQuery(h).exec("PRAGMA shrink_memory"));
+    }
+
+    // Copies `bytes` over the file. The program then reads every page from the file, or, with
+    // `schemaKnown`, only the pages past the list of tables it has read.
+    void replaceTheFile(const QByteArray& bytes, bool schemaKnown) {
+        forgetThePagesRead();
+        if (schemaKnown) {
+            ASSERT_TRUE(db::main());
+        }
+        writeFile(file(), bytes);
     }
 
     // The one box shown since the last clear: critical, naming the file and `says`.
@@ -288,70 +305,125 @@ TEST_F(MainDatabaseFailures, AFileThatCannotBeReadAtAllIsToldOnceForEachAction) 
          [] { ASSERT_TRUE(db::main()); },
          [] { forms::show<Ord03>(); },
          {}},
+        // the article may well exist: the file, not the article, is what is missing
+        {"an EAN scanned into the quick entry", &openTheQuickEntry,
+         [] { enter(forms::instance<Ord01>(), "codarw", "8001234567890"); },
+         [] {
+             EXPECT_EQ(forms::instance<Ord01>()->findChild<QLineEdit*>("codarw")->text(),
+                       "8001234567890");
+         }},
+        {"a line confirmed in the quick entry",
+         [] {
+             openTheQuickEntry();
+             Ord01* quick = forms::instance<Ord01>();
+             enter(quick, "codarw", "7");
+             QTest::keyClicks(quick->findChild<QLineEdit*>("colliw"), "2");
+         },
+         [] { QTest::mouseClick(button(forms::instance<Ord01>(), "Command1"), Qt::LeftButton); },
+         {}},
+        {"an EAN searched in the ordering price list",
+         [] {
+             ctx().w_tipges = "M";
+             forms::show<art06b>();
+         },
+         [] { enter(forms::instance<art06b>(), "gruw", "8001234567890"); },
+         {}},
     };
-    for (const auto& content : contents)
-        for (const auto& step : steps) {
-            SCOPED_TRACE(std::string(content.name) + ", " + step.name);
-            freshStore();
-            addOrder();
-            settleIntoTheFile();
-            step.before();
-            testing_go::settle();
-            writeFile(file(), content.bytes);
-            forgetThePagesRead();
-            boxes.clear();
-            step.act();
-            expectOneCriticalBox(platform::Database::noticeSubject(file()));
-            if (step.after) step.after();
-            EXPECT_EQ(readFile(file()), content.bytes) << "nothing is written";
-        }
+    for (const bool schemaKnown : {false, true})
+        for (const auto& content : contents)
+            for (const auto& step : steps) {
+                SCOPED_TRACE(std::string(content.name) + ", " + step.name +
+                             (schemaKnown ? ", schema known" : ""));
+                freshStore();
+                addOrder();
+                settleIntoTheFile();
+                step.before();
+                testing_go::settle();
+                replaceTheFile(content.bytes, schemaKnown);
+                boxes.clear();
+                step.act();
+                expectOneCriticalBox(platform::Database::noticeSubject(file()));
+                if (step.after) step.after();
+                EXPECT_EQ(readFile(file()), content.bytes) << "nothing is written";
+            }
 }
 
-// An EAN typed into the quick entry over a file that cannot be read: one box for the entry, which
-// stays up while the rest of the code is typed, until the clerk answers it.
+// EANs scanned over a file that cannot be read: one box for the entry, which stays up while the
+// scanner goes on typing, until the clerk answers it.
 TEST_F(MainDatabaseFailures, AFramedEanEntryOverAnUnreadableFileIsToldInOneBoxThatStays) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs a window manager";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
-    freshStore();
-    settleIntoTheFile();
-    art07* entry = forms::show<art07>();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
-    auto* codw = entry->findChild<QLineEdit*>("codw");
-    ASSERT_TRUE(codw);
-    codw->setFocus();
-    testing_go::settle();
-    writeFile(file(), QByteArray("Elenco articoli, non un database.\n").repeated(200).left(4096));
-    forgetThePagesRead();
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+        const char* box;
+        const char* scanned;  // the scanner's keys, as xdotool's commands
+    } entries[] = {
+        {"the quick entry",
+         [] {
+             openTheQuickEntry();
+             return forms::instance<Ord01>();
+         },
+         "codarw",
+         // a code, its Enter, the next code
+         "xdotool type --delay 60 8001234567890 && xdotool key Return && "
+         "xdotool type --delay 60 8001234567891"},
+        // the list is searched at each digit
+        {"the article list", [] { return forms::show<art07>(); }, "codw",
+         "xdotool type --delay 60 8001234567890"},
+    };
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        freshStore();
+        addOrder();
+        settleIntoTheFile();
+        QWidget* window = entry.open();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto* code = window->findChild<QLineEdit*>(entry.box);
+        ASSERT_TRUE(code);
+        code->setFocus();
+        testing_go::settle();
+        // the lists are known: the lookup itself meets the junk
+        replaceTheFile(QByteArray("Elenco articoli, non un database.\n").repeated(200).left(4096),
+                       true);
 
-    msg::setAnswerer(nullptr);
-    QList<QPointer<QMessageBox>> seen;
-    bool stayed = false;
-    QElapsedTimer since;
-    QProcess scanner;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        if (!seen.contains(box)) {
-            seen << box;
-            since.start();
+        msg::setAnswerer(nullptr);
+        QList<QPointer<QMessageBox>> seen;
+        QStringList texts;
+        bool stayed = false;
+        QElapsedTimer since;
+        QProcess scanner;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (!seen.contains(box)) {
+                seen << box;
+                texts << box->text();
+                since.start();
+            }
+            // the clerk reads it once the scanner is done
+            if (scanner.state() != QProcess::NotRunning || since.elapsed() < 300) return;
+            stayed = stayed || seen.size() == 1;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        watch.start(5);
+        // the scanner's keys, through the window system, one after the other
+        scanner.start("sh", {"-c", entry.scanned});
+        ASSERT_TRUE(scanner.waitForStarted());
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return scanner.state() == QProcess::NotRunning; }, 10000));
+        QTest::qWait(1000);
+        watch.stop();
+        boxes.resume();
+        EXPECT_EQ(seen.size(), 1) << texts.join("\n---\n").toStdString();
+        if (!texts.isEmpty()) {
+            EXPECT_TRUE(texts.first().contains(file())) << texts.first().toStdString();
         }
-        // the clerk reads it once the whole code was typed
-        if (scanner.state() != QProcess::NotRunning || since.elapsed() < 300) return;
-        stayed = stayed || seen.size() == 1;
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    watch.start(5);
-    // the scanner's digits, through the window system, one after the other
-    scanner.start("xdotool", {"type", "--delay", "60", "8001234567890"});
-    ASSERT_TRUE(scanner.waitForStarted());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return scanner.state() == QProcess::NotRunning; }, 10000));
-    QTest::qWait(1000);
-    watch.stop();
-    boxes.resume();
-    EXPECT_EQ(seen.size(), 1);
-    EXPECT_TRUE(stayed) << "the digits typed after the first closed its box";
+        EXPECT_TRUE(stayed) << "the keys typed after the first closed its box";
+    }
 }
 
 TEST_F(MainDatabaseFailures, AListOfAFileMadeUnreadableSaysWhy) {
