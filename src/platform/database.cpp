@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/walorigin.h"
+
 namespace platform {
 namespace {
 // SQLite's primary result codes in Italian; an extended code reads as its primary one.
@@ -300,16 +302,30 @@ void walChecksum(bool bigEndian, const uchar* data, qsizetype size, quint32 sum[
     }
 }
 
-// Whether the WAL of the connection `handle` was written over its file as it is, as far as its
-// header page tells: SQLite writes page 1 into the WAL with the change counter (bytes 24-27) it
-// read plus one, a connection that keeps the page repeats its own, and a checkpoint copies such a
-// page into the file. So the first header page of the WAL's committed frames carries the file's
-// counter or one more, or the file carries the counter of one of them. A backup copied over the
-// file carries its own counter (1, for a copy "Crea Backup" made). True when the committed frames
-// hold no header page or the WAL has none that SQLite would read: the check of the pages decides
-// then. Both files are read through SQLite's own descriptors: closing another one on them would
-// drop the locks the process holds on them.
-bool walBelongsTo(sqlite3* handle) {
+// Whether the file of the connection `db` still begins as a database file does; read through
+// SQLite's own descriptor, which keeps the process's locks on it.
+bool startsAsADatabase(const QSqlDatabase& db) {
+    sqlite3* handle = sqliteHandle(db);
+    sqlite3_file* file = nullptr;
+    if (!handle ||
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return true;
+    char magic[16];
+    return file->pMethods->xRead(file, magic, sizeof magic, 0) == SQLITE_OK &&
+           std::memcmp(magic, "SQLite format 3", 16) == 0;
+}
+
+// Whether the WAL of the connection `handle` was written over its file as it is. The record the
+// file layer keeps (platform/walorigin.h) tells it when it knows this WAL. Else the header page:
+// SQLite writes page 1 into the WAL with the change counter (bytes 24-27) it read plus one, a
+// connection that keeps the page repeats its own, and a checkpoint copies such a page into the
+// file. So the first header page of the WAL's committed frames carries the file's counter or one
+// more, or the file carries the counter of one of them. True when the WAL holds nothing SQLite
+// would replay, or its committed frames hold no header page: the check of the pages decides then.
+// Both files are read through SQLite's own descriptors: closing another one on them would drop
+// the locks the process holds on them.
+bool walBelongsTo(sqlite3* handle, const QString& file) {
     sqlite3_file* db = nullptr;
     sqlite3_file* wal = nullptr;
     sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db);
@@ -319,8 +335,7 @@ bool walBelongsTo(sqlite3* handle) {
         return f->pMethods->xRead(f, into.data(), int(into.size()), at) == SQLITE_OK;
     };
     QByteArray walHeader(32, '\0');
-    QByteArray dbHeader(28, '\0');
-    if (!read(wal, walHeader, 0) || !read(db, dbHeader, 0)) return true;
+    if (!read(wal, walHeader, 0)) return true;
     const auto* h = reinterpret_cast<const uchar*>(walHeader.constData());
     const quint32 magic = qFromBigEndian<quint32>(h);
     const quint32 pageSize = qFromBigEndian<quint32>(h + 8);
@@ -335,6 +350,7 @@ bool walBelongsTo(sqlite3* handle) {
     // frames count while their salts are the header's and their checksums hold, as SQLite's
     // recovery counts them; up to the last commit
     QList<quint32> counters, committed;
+    bool anyCommit = false;
     QByteArray frame(24 + qsizetype(pageSize), '\0');
     for (sqlite3_int64 at = 32; read(wal, frame, at); at += frame.size()) {
         const auto* f = reinterpret_cast<const uchar*>(frame.constData());
@@ -344,8 +360,26 @@ bool walBelongsTo(sqlite3* handle) {
         if (sum[0] != qFromBigEndian<quint32>(f + 16) || sum[1] != qFromBigEndian<quint32>(f + 20))
             break;
         if (qFromBigEndian<quint32>(f) == 1) counters << qFromBigEndian<quint32>(f + 24 + 24);
-        if (qFromBigEndian<quint32>(f + 4) != 0) committed = counters;
+        if (qFromBigEndian<quint32>(f + 4) != 0) {
+            committed = counters;
+            anyCommit = true;
+        }
     }
+    if (!anyCommit) return true;  // nothing that SQLite would replay
+    // the record that the file layer keeps of the file as SQLite last left it for this WAL
+    switch (walorigin::verdict(file, qFromBigEndian<quint32>(h + 16),
+                               qFromBigEndian<quint32>(h + 20))) {
+        case walorigin::Verdict::Foreign:
+            return false;
+        case walorigin::Verdict::Belongs:
+            return true;
+        case walorigin::Verdict::Unknown:
+            break;
+    }
+    // no record: what the header pages tell
+    QByteArray dbHeader(28, '\0');
+    if (!read(db, dbHeader, 0) || !dbHeader.startsWith(QByteArray("SQLite format 3", 16)))
+        return false;  // committed pages of a database beside a file that is none
     if (committed.isEmpty()) return true;
     const quint32 counter =
         qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dbHeader.constData()) + 24);
@@ -362,7 +396,7 @@ QString checkAfterUncleanEnd(const QSqlDatabase& db, const QString& file) {
     // the WAL nor copy into the file pages that this one has not read
     sqlite3_exec(handle, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     QString reason;
-    if (!walBelongsTo(handle)) {
+    if (!walBelongsTo(handle, file)) {
         reason = QObject::tr(
                      "il file %1-wal, rimasto accanto a esso da una chiusura non regolare, è di "
                      "un'altra copia del database")
@@ -439,6 +473,7 @@ bool Database::finished(const QSqlQuery& q, QString* error) const {
 }
 
 std::optional<Database> Database::open(const QString& file, Mode mode, QString* error) {
+    walorigin::install();
     const QString abs = QFileInfo(file).absoluteFilePath();
     const QString name = connectionName(abs);
     auto fail = [&](const QString& reason) -> std::optional<Database> {
@@ -450,7 +485,17 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         QSqlDatabase existing = QSqlDatabase::database(name, false);
         if (existing.isOpen()) {
             const bool ro = existing.connectOptions().contains("QSQLITE_OPEN_READONLY");
-            if (!ro || mode == Mode::ReadOnly) return Database(name, abs, ro);
+            if (!ro || mode == Mode::ReadOnly) {
+                Database d(name, abs, ro);
+                // pages already read answer from memory: a file replaced by junk or emptied
+                // under the program would go unseen, and what it writes would go nowhere
+                if (!startsAsADatabase(existing)) {
+                    const QString notice = d.failure(SQLITE_NOTADB, {});
+                    if (error) *error = notice;
+                    return std::nullopt;
+                }
+                return d;
+            }
             existing.close();  // reopen read-write
         }
         QSqlDatabase::removeDatabase(name);
@@ -461,6 +506,16 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     // SQLite deletes the WAL when the last connection closes: one found here was left by an
     // unclean end (or belongs to another instance at work, which the check leaves alone)
     const bool walLeft = mode != Mode::ReadOnly && QFileInfo::exists(abs + "-wal");
+    // SQLite drops the WAL beside an empty file at its first read, and would then make the file a
+    // new database: a store whose file was emptied would start empty without a word
+    if (walLeft && fi.exists() && fi.size() == 0) {
+        if (error)
+            *error = damageNotice(
+                abs, QObject::tr("il file è vuoto, e accanto a esso è rimasto da una chiusura non "
+                                 "regolare il file %1-wal")
+                         .arg(fi.fileName()));
+        return std::nullopt;
+    }
     if (!fi.exists() && mode == Mode::CreateIfMissing) {
         if (!QDir().mkpath(fi.absolutePath()))
             return fail(QObject::tr("impossibile creare la cartella"));

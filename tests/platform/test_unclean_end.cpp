@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/database.h"
+#include "platform/walorigin.h"
 #include "support/damage.h"
 #include "support/fixture.h"
 
@@ -89,10 +90,22 @@ TEST_F(UncleanEnd, ACrashKeepsEveryCommittedRow) {
         const char* name;
         std::function<void(const Database&)> between;
         int rows;
+        std::function<void()> after = {};  // once the program died
     } cases[] = {
         {"nothing written into the file since it opened", {}, 400},
         {"the WAL written into the file half-way",
          [](const Database& d) { ASSERT_TRUE(d.exec("PRAGMA wal_checkpoint(PASSIVE)")); }, 400},
+        {"the time of the file's last change lost by a power cut", [](const Database&) {}, 400,
+         [&] {
+             // the record holds a later time than the file now shows
+             QFile record(platform::walorigin::recordFile(file()));
+             ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+             QList<QByteArray> words = record.readAll().simplified().split(' ');
+             record.close();
+             ASSERT_EQ(words.size(), 7);
+             words.last() = QByteArray::number(words.last().toLongLong() + 10'000'000'000LL);
+             writeFile(record.fileName(), words.join(' ') + '\n');
+         }},
         {"the WAL written half-way while a reader kept it from starting over",
          [](const Database& d) {
              QSqlQuery reading(d.gridHandle());
@@ -108,6 +121,7 @@ TEST_F(UncleanEnd, ACrashKeepsEveryCommittedRow) {
         for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file() + suffix);
         addRowsAndClose(0, 200);
         addRowsAndDie(200, 400, c.between);
+        if (c.after) c.after();
         ASSERT_EQ(openError(), "");
         EXPECT_EQ(rows(), c.rows);
         Database::closeAll();
@@ -134,33 +148,77 @@ TEST_F(UncleanEnd, TheCheckLeavesTheProgramItsHoldOnTheFile) {
 }
 
 TEST_F(UncleanEnd, AWalBesideACopyRestoredOverTheFileIsToldAndNeverWrittenIntoIt) {
-    // a copy of the closed file; a session ended cleanly since, and then one that died
+    const QString anotherCopy =
+        "il file dati.db-wal, rimasto accanto a esso da una chiusura non regolare, è di "
+        "un'altra copia del database";
+    const struct {
+        const char* name;
+        std::function<void()> work;  // after the copy was made, until the program dies
+        bool emptied;                // an empty file copied over it, not the copy
+        QString reason;
+        int rows;  // the restored file's, once its WAL is gone as the notice says
+    } cases[] = {
+        {"rows added, over a session ended cleanly since",
+         [&] {
+             addRowsAndClose(200, 300);
+             addRowsAndDie(300, 500);
+         },
+         false, anotherCopy, 200},
+        {"a row changed in place: no header page in the WAL",
+         [&] {
+             dieAfter([&] {
+                 auto d = Database::open(file(), Database::Mode::OpenExisting);
+                 ASSERT_TRUE(d && d->exec("UPDATE articolo SET desart = 'CAMBIATO' WHERE codart "
+                                          "= 7"));
+             });
+         },
+         false, anotherCopy, 200},
+        {"rows added, the record of the WAL lost",
+         [&] {
+             addRowsAndClose(200, 300);
+             addRowsAndDie(300, 500);
+             ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
+         },
+         false, anotherCopy, 200},
+        {"an empty file", [&] { addRowsAndDie(200, 300); }, true,
+         "il file è vuoto, e accanto a esso è rimasto da una chiusura non regolare il file "
+         "dati.db-wal",
+         -1},
+    };
     const QString copy = root() + "/copia.db";
-    addRowsAndClose(0, 200);
-    ASSERT_TRUE(QFile::copy(file(), copy));
-    addRowsAndClose(200, 300);
-    addRowsAndDie(300, 500);
-    const QByteArray restored = readFile(copy);
-    writeFile(file(), restored);  // copied over it, as cp does, the -wal and -shm files left
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database::closeAll();
+        for (const QString& f : {file(), file() + "-wal", file() + "-shm", copy}) QFile::remove(f);
+        // a copy of the closed file, then work on the file until the program dies
+        addRowsAndClose(0, 200);
+        ASSERT_TRUE(QFile::copy(file(), copy));
+        c.work();
+        ASSERT_TRUE(QFile::exists(file() + "-wal"));
+        const QByteArray restored = c.emptied ? QByteArray() : readFile(copy);
+        writeFile(file(), restored);  // copied over it, as cp does, the -wal and -shm files left
 
-    for (int start = 0; start < 2; ++start) {
-        const QString err = openError();
-        const QString notice =
-            "Il database " + file() +
-            " è danneggiato (il file dati.db-wal, rimasto accanto a esso da una chiusura non "
-            "regolare, è di un'altra copia del database): non si può leggere per intero, e quanto "
-            "se ne legge sarebbe incompleto. \"Crea Backup\" non serve: copierebbe il danno. Per "
-            "ripristinare l'ultima copia di backup buona: chiudere il programma, copiarla sopra " +
-            file() + " e cancellare " + file() + "-wal e " + file() +
-            "-shm, se ci sono (appartengono al file danneggiato).";
-        EXPECT_EQ(err.toStdString(), notice.toStdString());
-        EXPECT_EQ(readFile(file()), restored);
+        for (int start = 0; start < 2; ++start) {
+            const QString notice =
+                "Il database " + file() + " è danneggiato (" + c.reason +
+                "): non si può leggere per intero, e quanto se ne legge sarebbe incompleto. "
+                "\"Crea Backup\" non serve: copierebbe il danno. Per ripristinare l'ultima copia "
+                "di backup buona: chiudere il programma, copiarla sopra " +
+                file() + " e cancellare " + file() + "-wal e " + file() +
+                "-shm, se ci sono (appartengono al file danneggiato).";
+            EXPECT_EQ(openError().toStdString(), notice.toStdString());
+            EXPECT_EQ(readFile(file()), restored);
+        }
+        // as the notice says
+        QFile::remove(file() + "-wal");
+        QFile::remove(file() + "-shm");
+        if (c.rows < 0) continue;
+        ASSERT_EQ(openError(), "");
+        EXPECT_EQ(rows(), c.rows);
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        EXPECT_NE(d->scalar("SELECT desart FROM articolo WHERE codart = 7"), "CAMBIATO");
     }
-    // as the notice says
-    QFile::remove(file() + "-wal");
-    QFile::remove(file() + "-shm");
-    ASSERT_EQ(openError(), "");
-    EXPECT_EQ(rows(), 200);
 }
 
 TEST_F(UncleanEnd, AConnectionThatMetDamageNeverWritesItsWalIntoTheFile) {

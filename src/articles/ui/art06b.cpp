@@ -85,9 +85,10 @@ void art06b::showQuantityColumn() {
 
 void art06b::searchEan(const QString& text) {
     const auto ean = pricelist::eanFromText(text);
+    // as every command, the search opens the database anew: one that cannot be opened says why
+    if (!openDatabase()) return;
     QString error;
-    const auto code =
-        ean && database() ? pricelist::articleOfEan(*database(), *ean, &error) : std::nullopt;
+    const auto code = ean ? pricelist::articleOfEan(*database(), *ean, &error) : std::nullopt;
     // a file that cannot be read says so, once: the code may well exist
     if (!error.isEmpty()) {
         msg::show(error, msg::Icon::Critical);

@@ -246,6 +246,9 @@ bool PriceListWindow::runQuery(const pricelist::Query& q, qint16 mode) {
     m_last = q;
     bool ok = false;
     QString error;
+    // each search opens the database anew, as every command does: one that cannot be opened
+    // (any more) says why
+    openDatabase();
     if (m_db)
         ok = m_model->run(*m_db, q, &error);
     else

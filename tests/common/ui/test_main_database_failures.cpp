@@ -203,11 +203,19 @@ protected:
             ASSERT_TRUE(QSqlQuery(h).exec("PRAGMA shrink_memory"));
     }
 
-    // Copies `bytes` over the file. The program then reads every page from the file, or, with
-    // `schemaKnown`, only the pages past the list of tables it has read.
-    void replaceTheFile(const QByteArray& bytes, bool schemaKnown) {
-        forgetThePagesRead();
-        if (schemaKnown) {
+    // What the program keeps in memory of the file when it is replaced.
+    enum class Known { Nothing, Schema, Everything };
+    static const char* nameOf(Known k) {
+        return k == Known::Nothing  ? ""
+               : k == Known::Schema ? ", schema known"
+                                    : ", every page known";
+    }
+    // Copies `bytes` over the file. The program then reads every page from the file; or, with
+    // the schema known, the pages past the list of tables it has read; or none, with every page
+    // it has read known.
+    void replaceTheFile(const QByteArray& bytes, Known known) {
+        if (known != Known::Everything) forgetThePagesRead();
+        if (known == Known::Schema) {
             ASSERT_TRUE(db::main());
         }
         writeFile(file(), bytes);
@@ -305,6 +313,18 @@ TEST_F(MainDatabaseFailures, AFileThatCannotBeReadAtAllIsToldOnceForEachAction) 
          [] { ASSERT_TRUE(db::main()); },
          [] { forms::show<Ord03>(); },
          {}},
+        {"a line's packs changed in the order editor",
+         &openTheOrder,
+         [] {
+             auto* editor = forms::instance<ord02>();
+             auto* grid = editor->findChild<QTableWidget*>("flex1");
+             const QRect colli = grid->visualRect(grid->model()->index(0, 2));
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, colli.center());
+             auto* packs = editor->findChild<QLineEdit*>("quanw");
+             QTest::keyClicks(packs, "3");
+             QTest::keyClick(packs, Qt::Key_Down);
+         },
+         {}},
         // the article may well exist: the file, not the article, is what is missing
         {"an EAN scanned into the quick entry", &openTheQuickEntry,
          [] { enter(forms::instance<Ord01>(), "codarw", "8001234567890"); },
@@ -329,22 +349,23 @@ TEST_F(MainDatabaseFailures, AFileThatCannotBeReadAtAllIsToldOnceForEachAction) 
          [] { enter(forms::instance<art06b>(), "gruw", "8001234567890"); },
          {}},
     };
-    for (const bool schemaKnown : {false, true})
+    for (const Known known : {Known::Nothing, Known::Schema, Known::Everything})
         for (const auto& content : contents)
             for (const auto& step : steps) {
-                SCOPED_TRACE(std::string(content.name) + ", " + step.name +
-                             (schemaKnown ? ", schema known" : ""));
+                SCOPED_TRACE(std::string(content.name) + ", " + step.name + nameOf(known));
                 freshStore();
                 addOrder();
                 settleIntoTheFile();
                 step.before();
                 testing_go::settle();
-                replaceTheFile(content.bytes, schemaKnown);
+                replaceTheFile(content.bytes, known);
+                const QByteArray journal = readFile(file() + "-wal");
                 boxes.clear();
                 step.act();
                 expectOneCriticalBox(platform::Database::noticeSubject(file()));
                 if (step.after) step.after();
                 EXPECT_EQ(readFile(file()), content.bytes) << "nothing is written";
+                EXPECT_EQ(readFile(file() + "-wal"), journal) << "nor into the journal";
             }
 }
 
@@ -387,7 +408,7 @@ TEST_F(MainDatabaseFailures, AFramedEanEntryOverAnUnreadableFileIsToldInOneBoxTh
         testing_go::settle();
         // the lists are known: the lookup itself meets the junk
         replaceTheFile(QByteArray("Elenco articoli, non un database.\n").repeated(200).left(4096),
-                       true);
+                       Known::Schema);
 
         msg::setAnswerer(nullptr);
         QList<QPointer<QMessageBox>> seen;

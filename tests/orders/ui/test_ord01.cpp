@@ -15,6 +15,7 @@
 #include "orders/ui/ord01.h"
 #include "orders/ui/ord02.h"
 #include "support/cells.h"
+#include "support/damage.h"
 
 using orders_test::OrdersTest;
 
@@ -213,6 +214,38 @@ TEST_F(Ord01Test, RefusalsWriteNothing) {
     enterCode("8009999999999");
     EXPECT_EQ(boxes.texts(), QStringList{missing});
     EXPECT_EQ(box("codarw")->text(), "");
+}
+
+// A list that cannot be read is told once, in the damage's own words: the article may well exist,
+// and the code typed stays.
+TEST_F(Ord01Test, AnEanListThatCannotBeReadIsToldOnceAndTheCodeStays) {
+    for (int i = 0; i < 600; ++i) ean(QStringLiteral("80099%1").arg(i, 8, 10, QChar('0')), 30);
+    // the EAN looked up goes last, into the pages that fail
+    exec("UPDATE codean SET rowid = rowid + 100000 WHERE eanare = '8001234567890'");
+    const QString file = db->file();
+    db.reset();
+    testing_go::damageTable(file, "codean");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } ways[] = {
+        {"Enter in the code box", [&] { enterCode("8001234567890"); }},
+        {"the line confirmed",
+         [&] {
+             box("codarw")->setText("8001234567890");
+             enterPacks("2");
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        boxes.clear();
+        way.act();
+        testing_go::settle();
+        ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n---\n").toStdString();
+        EXPECT_TRUE(boxes.last().startsWith(platform::Database::noticeSubject(file)))
+            << boxes.last().toStdString();
+        EXPECT_EQ(box("codarw")->text(), "8001234567890");
+    }
 }
 
 TEST_F(Ord01Test, UnitOptionsNegativePacksAndWritingWithoutLookup) {
