@@ -210,14 +210,22 @@ void Form::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    // the window manager's close (its box, Alt+F4) leaves the cell being typed, as a click on the
-    // window's own exit does, so that what was typed is kept or refused as there
-    for (QAbstractItemView* grid : findChildren<QAbstractItemView*>()) ui::leaveCell(grid);
-    // a refused text keeps the window open, as a refused row does: its box comes over it
-    if (!queryUnload() || ui::refusalWaiting(this)) {
+    // the window manager's close (its box, Alt+F4) leaves what is being typed, as a click on the
+    // window's own exit does, so that it is kept or refused as there; a refused text keeps the
+    // window open, as a refused row does: its box comes over it
+    if (typingRefused() || !queryUnload()) {
         e->ignore();
         return;
     }
     e->accept();
     unloadMe();
+}
+
+void Form::leaveTyping() {
+    for (QAbstractItemView* grid : findChildren<QAbstractItemView*>()) ui::leaveCell(grid);
+}
+
+bool Form::typingRefused() {
+    leaveTyping();
+    return ui::refusalWaiting(this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Every window is a single instance, created and loaded on first use, as the original forms are.
+#include <QAbstractButton>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,9 +26,24 @@ public:
     virtual void reloadData() {}
 
 protected:
+    // Hands over what is being typed, as leaving it does: the cell being edited in each grid, and
+    // the window's own boxes where it adds them. A text refused then waits to be told.
+    virtual void leaveTyping();
+    // A click on `button` runs `command` once what is being typed is left, unless that refused a
+    // text: the command then does nothing, the box comes over the window, and the keys go on from
+    // the refused text.
+    template <class W>
+    void onCommand(QAbstractButton* button, void (W::*command)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, command] {
+            if (!typingRefused()) (static_cast<W*>(this)->*command)();
+        });
+    }
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // Leaves what is being typed; true when a text refused waits to be told over this window.
+    bool typingRefused();
+
     bool m_unloading = false;
 };
 

@@ -75,7 +75,7 @@ art07::art07(QWidget* parent) : Form(parent) {
     connect(m_ricw, &QLineEdit::returnPressed, this, &art07::searchContaining);
     connect(m_codw, &QLineEdit::textChanged, this, &art07::searchEan);
     connect(m_DBGrid1, &QTableView::doubleClicked, this, &art07::proposeOnePack);
-    connect(m_Command1, &QPushButton::clicked, this, &art07::confirm);
+    onCommand(m_Command1, &art07::confirm);
 }
 
 void art07::formLoad() {
@@ -192,8 +192,6 @@ void art07::proposeOnePack(const QModelIndex& index) {
 }
 
 void art07::confirm() {
-    // the packs refused as the click left their cell are told first; nothing is confirmed
-    if (ui::refusalWaiting(this)) return;
     ModuleContext& c = ctx();
     ArticleListQuery selected;
     selected.form = ArticleListQuery::Form::Selected;

@@ -242,15 +242,15 @@ void ord02::buildUi() {
     connect(m_quanw, &QLineEdit::editingFinished, this, &ord02::packsLeft);
     connect(m_flex1, &QTableWidget::cellClicked, this, &ord02::gridClicked);
     connect(m_flex1, &QTableWidget::cellDoubleClicked, this, &ord02::gridDoubleClicked);
-    connect(m_Command3, &QPushButton::clicked, this, &ord02::nextPage);
-    connect(m_Command8, &QPushButton::clicked, this, &ord02::previousPage);
-    connect(m_Command6, &QPushButton::clicked, this, &ord02::deleteOrderClicked);
-    connect(m_Command2, &QPushButton::clicked, this, &ord02::exitClicked);
-    connect(m_Command1, &QPushButton::clicked, this, &ord02::listinoClicked);
-    connect(m_Command5, &QPushButton::clicked, this, &ord02::quickEntryClicked);
-    connect(m_Command4, &QPushButton::clicked, this, &ord02::printClicked);
-    connect(m_Command7, &QPushButton::clicked, this, &ord02::transmitClicked);
-    connect(m_Command9, &QPushButton::clicked, this, &ord02::exce);
+    onCommand(m_Command3, &ord02::nextPage);
+    onCommand(m_Command8, &ord02::previousPage);
+    onCommand(m_Command6, &ord02::deleteOrderClicked);
+    onCommand(m_Command2, &ord02::exitClicked);
+    onCommand(m_Command1, &ord02::listinoClicked);
+    onCommand(m_Command5, &ord02::quickEntryClicked);
+    onCommand(m_Command4, &ord02::printClicked);
+    onCommand(m_Command7, &ord02::transmitClicked);
+    onCommand(m_Command9, &ord02::exce);
 }
 
 void ord02::formLoad() {
@@ -699,8 +699,6 @@ void ord02::deleteOrderClicked() {
 }
 
 void ord02::exitClicked() {
-    // the packs refused as the click left their box are told first, over the window
-    if (ui::refusalWaiting(this)) return;
     requery(LineQuery::all(m_key));
     // an order left without lines does not stay; one whose lines could not be read keeps them
     if (m_data1->read() && m_data1->rows().isEmpty()) {
@@ -739,9 +737,9 @@ void ord02::exce() {
     if (orders::exportOrderCommand(m_key)) unloadMe();
 }
 
-bool ord02::queryUnload() {
+void ord02::leaveTyping() {
+    Form::leaveTyping();
     packsLeft();
-    return true;
 }
 
 void ord02::formUnload() {

@@ -50,8 +50,6 @@ public:
     static ord02* open();
 
     void formLoad() override;
-    // The packs typed and not yet left are left first: a text refused keeps the window open.
-    bool queryUnload() override;
     // The selected order belongs to the list: it is forgotten however the editor goes. The entry
     // windows (quick entry, article list) close with it: they add to the order it showed.
     void formUnload() override;
@@ -76,6 +74,9 @@ public:
     orders::OrderKey orderKey() const { return m_key; }
 
 protected:
+    // The packs typed and not yet left are left too: a text refused keeps the window open, and no
+    // command runs.
+    void leaveTyping() override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;

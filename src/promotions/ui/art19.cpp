@@ -174,10 +174,9 @@ art19::art19(QWidget* parent) : Form(parent) {
     // typing only: the window's own emptying of the box stores nothing
     connect(m_quanw, &QLineEdit::textEdited, this, &art19::quantityTyped);
     connect(m_quanw, &QLineEdit::editingFinished, this, &art19::quantityLeft);
-    connect(m_Cmdok, &QPushButton::clicked, this, &art19::confirm);
-    for (QPushButton* b : {m_Cmdesc1, m_Cmdesc0})
-        connect(b, &QPushButton::clicked, this, &art19::unloadMe);
-    connect(m_Command10, &QPushButton::clicked, this, &art19::stampa2);
+    onCommand(m_Cmdok, &art19::confirm);
+    for (QPushButton* b : {m_Cmdesc1, m_Cmdesc0}) onCommand(b, &art19::unloadMe);
+    onCommand(m_Command10, &art19::stampa2);
 }
 
 void art19::formLoad() {
@@ -305,6 +304,11 @@ void art19::quantityLeft() {
     if (m_riga < 1 || m_riga > m_ids.size() || text.trimmed().isEmpty() || num::typedNumber(text))
         return;
     refuseQuantity(num::notANumberMessage(text), msg::Icon::None);
+}
+
+void art19::leaveTyping() {
+    Form::leaveTyping();
+    quantityLeft();
 }
 
 void art19::refuseQuantity(const QString& message, msg::Icon icon) {

@@ -41,6 +41,11 @@ public:
     // The row a typed quantity belongs to, from 1; 0 when none is chosen.
     int chosenRow() const { return m_riga; }
 
+protected:
+    // The quantity typed and not yet left is left too: a text refused keeps the window open, and
+    // no command runs.
+    void leaveTyping() override;
+
 private:
     void run(const promotions::LineQuery& q);
     void search(promotions::LineSearch s, const QString& text);

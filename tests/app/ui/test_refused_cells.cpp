@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "common/context.h"
@@ -31,6 +32,7 @@
 #include "orders/orderstore.h"
 #include "orders/rowcommit.h"
 #include "orders/ui/ord02.h"
+#include "platform/printer.h"
 #include "platform/settings.h"
 #include "support/cells.h"
 
@@ -225,16 +227,45 @@ TEST_F(RefusedCells, EveryGridTellsWhyAndGoesOnFromTheRefusedCell) {
 }
 
 // The order editor takes the packs in its own box beside the grid: a text that is no number is
-// refused as the box is left, more packs than a line carries as they are typed. Either way the
-// line keeps its packs, the next keys go on in the packs box, and the next digit begins new packs.
+// refused as the box is left (by a key, a click, or a command of the editor), more packs than a
+// line carries as they are typed. Either way one box tells why over the editor, no command runs,
+// the line keeps its packs, the next keys go on in the packs box, and the next digit begins new
+// packs.
 TEST_F(RefusedCells, TheOrderEditorsPacksBoxTellsWhyAndGoesOn) {
     const orders::OrderKey k{2026, 7};
+    // a second page, for "Avanti" and "Indietro" to move from
+    for (int bns = 3; bns <= orders::kPageLines + 2; ++bns)
+        line(k, bns, "8000000000002", "BIRRA", "PZ", 6, 1.5, 2);
+    struct Case {
+        std::string name;
+        std::function<void(QTableWidget*, QLineEdit*)> refuse;
+        QString message;
+        bool secondPage = false;  // the line typed for is the first of the second page
+    };
+    std::vector<Case> cases;
     for (const testing_go::QuantityRefusal& c :
-         testing_go::quantityRefusals(std::vector<Leave>(std::begin(kLeaves), std::end(kLeaves)))) {
-        SCOPED_TRACE(c.name());
+         testing_go::quantityRefusals(std::vector<Leave>(std::begin(kLeaves), std::end(kLeaves))))
+        cases.push_back({c.name(),
+                         [c](QTableWidget* grid, QLineEdit* packs) {
+                             testing_go::refuseInBox(grid, packs, c, grid->model()->index(1, 4));
+                         },
+                         c.message});
+    // "Listino", "Inserimento Veloce", "Indietro", "Avanti", "Stampa", "Elimina Ordine",
+    // "Trasmetti Ordine", "Esporta" ("Uscita": AWindowClosedWithARefusedCellStaysOpen)
+    for (const char* command : {"Command1", "Command5", "Command8", "Command3", "Command4",
+                                "Command6", "Command7", "Command9"})
+        cases.push_back({std::string("tre ") + command,
+                         [command](QTableWidget* grid, QLineEdit* packs) {
+                             QTest::keyClicks(packs, "tre");
+                             QTest::mouseClick(grid->window()->findChild<QPushButton*>(command),
+                                               Qt::LeftButton);
+                         },
+                         num::notANumberMessage("tre"), command == std::string("Command8")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         forms::unloadAll();
         testing_go::settle();
-        exec("UPDATE movimenti SET quantita = 2 WHERE bns = 1");
+        exec("UPDATE movimenti SET quantita = 2");
         ord02* editor = ord02::open();
         ASSERT_NE(editor, nullptr);
         boxes.clear();
@@ -242,20 +273,35 @@ TEST_F(RefusedCells, TheOrderEditorsPacksBoxTellsWhyAndGoesOn) {
         auto* packs = editor->findChild<QLineEdit*>("quanw");
         grid->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+        if (c.secondPage)
+            QTest::mouseClick(editor->findChild<QPushButton*>("Command3"), Qt::LeftButton);
+        // the line in the grid's first row, from 0: a page begins at its line number
+        const int first = c.secondPage ? orders::pageForward(0) - 1 : 0;
         orders_test::clickCell(grid, 0, 2);
+        const qsizetype printed = platform::PrintJob::finished().size();
         {
             testing_go::RealBoxes real(boxes);
-            testing_go::refuseInBox(grid, packs, c, grid->model()->index(1, 4));
+            c.refuse(grid, packs);
             EXPECT_TRUE(boxesAnswered());
             EXPECT_EQ(real.texts(), QStringList{c.message});
+            EXPECT_EQ(real.over(), QList<const QWidget*>{editor});
         }
-        EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(0).quantita, 2);
+        if (forms::loadedWindow("ord02") != editor) {
+            ADD_FAILURE() << "the editor closed";
+            continue;
+        }
+        EXPECT_TRUE(editor->isEnabled());
+        for (const char* other : {"art07", "Ord01", "Ord03"})
+            EXPECT_EQ(forms::loadedWindow(other), nullptr) << other << " opened";
+        EXPECT_EQ(platform::PrintJob::finished().size(), printed);
+        EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(first).quantita, 2);
         EXPECT_EQ(grid->item(0, 2)->text(), "2,000");
         activeAgain(editor);
         EXPECT_EQ(QApplication::focusWidget(), packs);
         typeOnward("5", Qt::Key_Return);
-        EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(0).quantita, 5);
-        EXPECT_DOUBLE_EQ(orders::readLines(*db, k).at(1).quantita, 2);
+        const QVector<orders::Line> lines = orders::readLines(*db, k);
+        for (int i = 0; i < lines.size(); ++i)
+            EXPECT_DOUBLE_EQ(lines.at(i).quantita, i == first ? 5 : 2) << "line " << i + 1;
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.last().toStdString();
     }
 }

@@ -6,11 +6,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "common/numbers.h"
 #include "common/ui/forms.h"
 #include "orders/orderstore.h"
 #include "orders/ui/ord02.h"
+#include "platform/printer.h"
 #include "promotions/promotions_fixture.h"
 #include "promotions/ui/art16t.h"
 #include "promotions/ui/art19.h"
@@ -189,14 +194,41 @@ TEST_F(PromotionLines, ARefusedQuantityIsPutBackBeforeTheMessage) {
 }
 
 // A quantity refused as the box is left by any key or a click (no number), or as it is typed (more
-// packs than an order line carries), is told once, the box shown for real and answered by Return
-// in its own modal loop: the line keeps what it held, the box is handed out again on it, and the
-// next digit begins a new quantity.
+// packs than an order line carries), or left by the window's close or one of its commands, is told
+// once, the box shown for real over the window and answered by Return in its own modal loop: the
+// window stays open and no command runs, the line keeps what it held, the box is handed out again
+// on it, and the next digit begins a new quantity.
 TEST_F(PromotionLines, ARefusedQuantityIsToldOnceAndTheNextDigitBeginsAnew) {
     using testing_go::Leave;
+    struct Case {
+        std::string name;
+        std::function<void(art19*, QLineEdit*)> refuse;
+        QString message;
+    };
+    std::vector<Case> cases;
     for (const testing_go::QuantityRefusal& c : testing_go::quantityRefusals(
-             {Leave::Up, Leave::Down, Leave::Enter, Leave::Tab, Leave::Click})) {
-        SCOPED_TRACE(c.name());
+             {Leave::Up, Leave::Down, Leave::Enter, Leave::Tab, Leave::Click}))
+        cases.push_back({c.name(),
+                         [c](art19* w, QLineEdit* quanw) {
+                             FlexGrid* g = w->flex1();
+                             testing_go::refuseInBox(g, quanw, c,
+                                                     g->model()->index(rowOf(w, 2) - 1, 2));
+                         },
+                         c.message});
+    // the window manager's close, the two exits, "Crea Ordine", "Stampa"
+    for (const char* command : {"", "Cmdesc_1", "Cmdesc_0", "Cmdok", "Command10"})
+        cases.push_back({std::string("tre ") + (*command ? command : "window manager's close"),
+                         [command](art19* w, QLineEdit* quanw) {
+                             QTest::keyClicks(quanw, "tre");
+                             if (*command)
+                                 QTest::mouseClick(w->findChild<QPushButton*>(command),
+                                                   Qt::LeftButton);
+                             else
+                                 w->windowHandle()->close();
+                         },
+                         num::notANumberMessage("tre")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         forms::unloadAll();
         testing_go::settle();
         setSel(kDated, 1, 2);
@@ -209,12 +241,22 @@ TEST_F(PromotionLines, ARefusedQuantityIsToldOnceAndTheNextDigitBeginsAnew) {
         const int r = rowOf(w, 1);  // a row in the middle: Up and Down move
         clickRow(w, r);
         const QString shown = g->cell(r, promotions::Qta);
+        const qsizetype printed = platform::PrintJob::finished().size();
+        const int orders = count("SELECT count(*) FROM testa");
         {
             testing_go::RealBoxes real(boxes);
-            testing_go::refuseInBox(g, quanw, c, g->model()->index(rowOf(w, 2) - 1, 2));
+            c.refuse(w, quanw);
             EXPECT_TRUE(real.allAnswered());
             EXPECT_EQ(real.texts(), QStringList{c.message});
+            EXPECT_EQ(real.over(), QList<const QWidget*>{w});
         }
+        if (forms::instance<art19>() != w) {
+            ADD_FAILURE() << "the window closed";
+            continue;
+        }
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(platform::PrintJob::finished().size(), printed);
+        EXPECT_EQ(count("SELECT count(*) FROM testa"), orders);
         EXPECT_EQ(sel(kDated, 1), 2);
         EXPECT_EQ(g->cell(r, promotions::Qta), shown);
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
