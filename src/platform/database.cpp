@@ -302,8 +302,15 @@ void walChecksum(bool bigEndian, const uchar* data, qsizetype size, quint32 sum[
     }
 }
 
-// Whether the file of the connection `db` still begins as a database file does; read through
-// SQLite's own descriptor, which keeps the process's locks on it.
+// Whether `file` begins as a database file does; read through SQLite's own descriptor, which
+// keeps the process's locks on it.
+bool beginsAsADatabase(sqlite3_file* file) {
+    char magic[16];
+    return file->pMethods->xRead(file, magic, sizeof magic, 0) == SQLITE_OK &&
+           std::memcmp(magic, "SQLite format 3", 16) == 0;
+}
+
+// The same for the file of the connection `db`, as it is now.
 bool startsAsADatabase(const QSqlDatabase& db) {
     sqlite3* handle = sqliteHandle(db);
     sqlite3_file* file = nullptr;
@@ -311,9 +318,7 @@ bool startsAsADatabase(const QSqlDatabase& db) {
         sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
         !file || !file->pMethods)
         return true;
-    char magic[16];
-    return file->pMethods->xRead(file, magic, sizeof magic, 0) == SQLITE_OK &&
-           std::memcmp(magic, "SQLite format 3", 16) == 0;
+    return beginsAsADatabase(file);
 }
 
 // Whether the WAL of the connection `handle` was written over its file as it is. The record the
@@ -378,7 +383,7 @@ bool walBelongsTo(sqlite3* handle, const QString& file) {
     }
     // no record: what the header pages tell
     QByteArray dbHeader(28, '\0');
-    if (!read(db, dbHeader, 0) || !dbHeader.startsWith(QByteArray("SQLite format 3", 16)))
+    if (!beginsAsADatabase(db) || !read(db, dbHeader, 0))
         return false;  // committed pages of a database beside a file that is none
     if (committed.isEmpty()) return true;
     const quint32 counter =

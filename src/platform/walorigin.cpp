@@ -20,19 +20,17 @@ namespace {
 
 // The record: the WAL's salts and the file as SQLite left it. "writing" while SQLite writes the
 // file (a checkpoint): what the file then holds cannot be told from the record.
-struct Record {
-    bool done = false;
-    quint32 salt1 = 0;
-    quint32 salt2 = 0;
+struct Stamp {
     qint64 size = 0;
     qint64 ino = 0;
     qint64 ctimeNs = 0;  // set by the system at every change of the file: no copy can set it
 };
 
-struct Stamp {
-    qint64 size = 0;
-    qint64 ino = 0;
-    qint64 ctimeNs = 0;
+struct Record {
+    bool done = false;
+    quint32 salt1 = 0;
+    quint32 salt2 = 0;
+    Stamp file;
 };
 
 bool stampOf(const std::string& file, Stamp* s) {
@@ -44,7 +42,8 @@ bool stampOf(const std::string& file, Stamp* s) {
     return true;
 }
 
-std::string recordPath(const std::string& db) { return db + "-walinfo"; }
+constexpr char kRecordSuffix[] = "-walinfo";
+std::string recordPath(const std::string& db) { return db + kRecordSuffix; }
 
 // Replaces the record at once; `durable` when a power cut must not leave the earlier one.
 void writeRecord(const std::string& db, const QByteArray& text, bool durable) {
@@ -94,9 +93,9 @@ std::optional<Record> readRecord(const std::string& db) {
     r.done = true;
     r.salt1 = words.at(2).toUInt(&ok[0]);
     r.salt2 = words.at(3).toUInt(&ok[1]);
-    r.size = words.at(4).toLongLong(&ok[2]);
-    r.ino = words.at(5).toLongLong(&ok[3]);
-    r.ctimeNs = words.at(6).toLongLong(&ok[4]);
+    r.file.size = words.at(4).toLongLong(&ok[2]);
+    r.file.ino = words.at(5).toLongLong(&ok[3]);
+    r.file.ctimeNs = words.at(6).toLongLong(&ok[4]);
     for (bool b : ok)
         if (!b) return std::nullopt;
     return r;
@@ -334,11 +333,11 @@ Verdict verdict(const QString& file, quint32 salt1, quint32 salt2) {
     if (!stampOf(db, &now)) return Verdict::Unknown;
     // a power cut may lose the time of SQLite's last change, never make it later: a later one is
     // a change made by something else
-    if (now.ino != r->ino || now.size != r->size || now.ctimeNs > r->ctimeNs)
+    if (now.ino != r->file.ino || now.size != r->file.size || now.ctimeNs > r->file.ctimeNs)
         return Verdict::Foreign;
     return Verdict::Belongs;
 }
 
-QString recordFile(const QString& file) { return file + "-walinfo"; }
+QString recordFile(const QString& file) { return file + QLatin1String(kRecordSuffix); }
 
 }  // namespace platform::walorigin
