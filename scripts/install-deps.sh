@@ -9,7 +9,7 @@ packages=(
   libcurl4-openssl-dev libarchive-dev libsodium-dev libzip-dev
   googletest libgtest-dev libgmock-dev
   python3-pyftpdlib python3-aiosmtpd python3-openpyxl
-  poppler-utils fonts-liberation libarchive-tools zip clang-format python3 sqlite3
+  poppler-utils fonts-liberation libarchive-tools zip clang-format python3 sqlite3 rsync
   xvfb openbox x11-utils xdotool
 )
 missing=()

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/reasons.h"
 #include "platform/walorigin.h"
 
 namespace platform {
@@ -75,6 +77,35 @@ QString englishOf(const QSqlError& e) {
 Database::TroubleListener& troubleListener() {
     static Database::TroubleListener listener;
     return listener;
+}
+
+Database::SetAsideListener& setAsideListener() {
+    static Database::SetAsideListener listener;
+    return listener;
+}
+
+// The WAL of another copy of `file` was set aside as `aside`: the file is no damaged one.
+QString setAsideNotice(const QString& file, const QString& aside) {
+    return Database::noticeSubject(file) +
+           QObject::tr(
+               " non è il file su cui il programma lavorava quando si è chiuso in modo non "
+               "regolare: al suo posto è stata messa un'altra copia (per esempio un backup). Il "
+               "programma lavora su questa copia così com'è. Le modifiche rimaste dell'altra copia "
+               "non sono state applicate a questa e non sono state cancellate: sono conservate nel "
+               "file %1.")
+               .arg(aside);
+}
+
+// Another file was put in the place of `file` while the program worked on it.
+QString replacedNotice(const QString& file) {
+    return Database::noticeSubject(file) +
+           QObject::tr(
+               " è stato sostituito da un altro file mentre il programma era aperto: il "
+               "programma non vi scrive più nulla, e le modifiche fatte finora restano nel file "
+               "%1-wal accanto a esso. Chiudere il programma e riaprirlo: se il file ora è "
+               "un'altra copia del database, il programma lavora su di essa e mette da parte "
+               "quelle modifiche, senza cancellarle.")
+               .arg(QFileInfo(file).fileName());
 }
 
 // The typed text of a contiene() call, lowered once per statement (SQLite keeps it with the
@@ -195,14 +226,15 @@ QString tableOf(const QString& sql) {
         }
     return {};
 }
-// How to put the last good backup of `file` in its place. The -wal and -shm files beside it hold
-// pages of the damaged file: left there, SQLite would read them over the backup and at the next
-// close write them into it.
+// How to put the last good backup of `file` in its place. The -wal and -shm files beside it are
+// left as they are: at the next start the program sees that they are of another copy and sets
+// them aside, never deleted and never read over the backup.
 QString restoreSteps(const QString& file) {
     return QObject::tr(
-               "ripristinare l'ultima copia di backup buona: chiudere il programma, copiarla "
-               "sopra %1 e cancellare %1-wal e %1-shm, se ci sono (appartengono al file "
-               "danneggiato).")
+               "ripristinare l'ultima copia di backup buona: chiudere il programma e copiarla "
+               "sopra %1. Gli altri file accanto a esso vanno lasciati dove sono: alla prossima "
+               "apertura il programma mette da parte, senza cancellarle, le modifiche rimaste "
+               "del file danneggiato.")
         .arg(file);
 }
 
@@ -290,27 +322,8 @@ void leaveFileAsItIs(const QSqlDatabase& db) {
     }
 }
 
-// SQLite's checksum of WAL bytes, `size` a multiple of 8, carried on from `sum`.
-void walChecksum(bool bigEndian, const uchar* data, qsizetype size, quint32 sum[2]) {
-    for (qsizetype i = 0; i + 8 <= size; i += 8) {
-        const quint32 a =
-            bigEndian ? qFromBigEndian<quint32>(data + i) : qFromLittleEndian<quint32>(data + i);
-        const quint32 b = bigEndian ? qFromBigEndian<quint32>(data + i + 4)
-                                    : qFromLittleEndian<quint32>(data + i + 4);
-        sum[0] += a + sum[1];
-        sum[1] += b + sum[0];
-    }
-}
-
-// Whether `file` begins as a database file does; read through SQLite's own descriptor, which
-// keeps the process's locks on it.
-bool beginsAsADatabase(sqlite3_file* file) {
-    char magic[16];
-    return file->pMethods->xRead(file, magic, sizeof magic, 0) == SQLITE_OK &&
-           std::memcmp(magic, "SQLite format 3", 16) == 0;
-}
-
-// The same for the file of the connection `db`, as it is now.
+// Whether the file of the connection `db`, as it is now, begins as a database file does; read
+// through SQLite's own descriptor, which keeps the process's locks on it.
 bool startsAsADatabase(const QSqlDatabase& db) {
     sqlite3* handle = sqliteHandle(db);
     sqlite3_file* file = nullptr;
@@ -318,110 +331,115 @@ bool startsAsADatabase(const QSqlDatabase& db) {
         sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
         !file || !file->pMethods)
         return true;
-    return beginsAsADatabase(file);
+    return walorigin::beginsAsADatabase(file);
 }
 
-// Whether the WAL of the connection `handle` was written over its file as it is. The record the
-// file layer keeps (platform/walorigin.h) tells it when it knows this WAL. Else the header page:
-// SQLite writes page 1 into the WAL with the change counter (bytes 24-27) it read plus one, a
-// connection that keeps the page repeats its own, and a checkpoint copies such a page into the
-// file. So the first header page of the WAL's committed frames carries the file's counter or one
-// more, or the file carries the counter of one of them. True when the WAL holds nothing SQLite
-// would replay, or its committed frames hold no header page: the check of the pages decides then.
-// Both files are read through SQLite's own descriptors: closing another one on them would drop
-// the locks the process holds on them.
-bool walBelongsTo(sqlite3* handle, const QString& file) {
+// SQLite's full path of the connection's file, as the file layer knows it.
+QString sqliteFileName(const QSqlDatabase& db) {
+    sqlite3* handle = sqliteHandle(db);
+    const char* name = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    return name ? QFile::decodeName(name) : QString();
+}
+
+// Why SQLite's quick check finds the database of `handle` damaged; empty when it passes.
+QString quickCheck(sqlite3* handle) {
+    QString reason;
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!text || qstrcmp(text, "ok") != 0)
+            reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
+    } else {
+        reason = sqliteReason(sqlite3_extended_errcode(handle),
+                              QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    sqlite3_finalize(check);
+    return reason;
+}
+
+// Moves the -wal and -shm files of `file` aside, under names that say what they hold; returns
+// the WAL's new path, empty when it could not be moved (`error` then says why).
+QString setAside(const QString& file, QString* error) {
+    const QString when = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    QString tag = ".sessione-interrotta-" + when;
+    for (int n = 2;
+         QFileInfo::exists(file + "-wal" + tag) || QFileInfo::exists(file + "-shm" + tag); ++n)
+        tag = ".sessione-interrotta-" + when + "-" + QString::number(n);
+    const QString wal = file + "-wal" + tag;
+    if (::rename(QFile::encodeName(file + "-wal").constData(),
+                 QFile::encodeName(wal).constData()) != 0) {
+        *error = reason::errnoText(errno);
+        return {};
+    }
+    // without the WAL it indexes, the -shm file means nothing; kept with it all the same
+    if (QFileInfo::exists(file + "-shm"))
+        ::rename(QFile::encodeName(file + "-shm").constData(),
+                 QFile::encodeName(file + "-shm" + tag).constData());
+    return wal;
+}
+
+// What the check of a file left with its WAL by an unclean end found.
+struct UncleanEnd {
+    QString failure;   // the notice of a file that is not opened; empty when it opens
+    QString setAside;  // where the WAL, of another copy of the file, was set aside
+};
+
+// The check of a file that an unclean end left with its WAL (SQLite deletes the WAL when the
+// last connection closes). A connection of its own takes the file for itself, so that no other
+// instance is at work on it meanwhile (one that is leaves its WAL alone), and keeps the WAL's
+// index in its own memory, the -shm file untouched; it closes without writing anything. The file
+// layer tells whether the WAL was begun over this very file; SQLite's quick check whether the two
+// together are whole. A WAL of another copy (a backup put back) is set aside, and the file opens
+// as it is; a WAL that cannot be told and does not fit the file is set aside too, and the file is
+// told damaged.
+UncleanEnd checkAfterUncleanEnd(const QString& file) {
+    UncleanEnd found;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return found;  // the open that follows says why
+    }
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_wal_autocheckpoint(handle, 0);
     sqlite3_file* db = nullptr;
     sqlite3_file* wal = nullptr;
-    sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db);
-    sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal);
-    if (!db || !db->pMethods || !wal || !wal->pMethods) return true;
-    auto read = [](sqlite3_file* f, QByteArray& into, sqlite3_int64 at) {
-        return f->pMethods->xRead(f, into.data(), int(into.size()), at) == SQLITE_OK;
-    };
-    QByteArray walHeader(32, '\0');
-    if (!read(wal, walHeader, 0)) return true;
-    const auto* h = reinterpret_cast<const uchar*>(walHeader.constData());
-    const quint32 magic = qFromBigEndian<quint32>(h);
-    const quint32 pageSize = qFromBigEndian<quint32>(h + 8);
-    if ((magic & ~1u) != 0x377f0682u || pageSize < 512 || pageSize > 65536 ||
-        (pageSize & (pageSize - 1)) != 0)
-        return true;
-    const bool bigEndian = magic & 1;
-    quint32 sum[2] = {0, 0};
-    walChecksum(bigEndian, h, 24, sum);
-    if (sum[0] != qFromBigEndian<quint32>(h + 24) || sum[1] != qFromBigEndian<quint32>(h + 28))
-        return true;
-    // frames count while their salts are the header's and their checksums hold, as SQLite's
-    // recovery counts them; up to the last commit
-    QList<quint32> counters, committed;
-    bool anyCommit = false;
-    QByteArray frame(24 + qsizetype(pageSize), '\0');
-    for (sqlite3_int64 at = 32; read(wal, frame, at); at += frame.size()) {
-        const auto* f = reinterpret_cast<const uchar*>(frame.constData());
-        if (std::memcmp(f + 8, h + 16, 8) != 0) break;
-        walChecksum(bigEndian, f, 8, sum);
-        walChecksum(bigEndian, f + 24, pageSize, sum);
-        if (sum[0] != qFromBigEndian<quint32>(f + 16) || sum[1] != qFromBigEndian<quint32>(f + 20))
-            break;
-        if (qFromBigEndian<quint32>(f) == 1) counters << qFromBigEndian<quint32>(f + 24 + 24);
-        if (qFromBigEndian<quint32>(f + 4) != 0) {
-            committed = counters;
-            anyCommit = true;
+    // busy at once when another instance has the file open: its WAL is at work, not left
+    if (sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master",
+                     nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db) == SQLITE_OK &&
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK &&
+        db && db->pMethods && wal && wal->pMethods) {
+        const walorigin::Verdict verdict = walorigin::verdict(db, wal);
+        const QString damage =
+            verdict == walorigin::Verdict::Foreign ? QString() : quickCheck(handle);
+        const bool aside = verdict == walorigin::Verdict::Foreign ||
+                           (verdict == walorigin::Verdict::Unknown && !damage.isEmpty());
+        QString why;
+        if (aside) found.setAside = setAside(file, &why);
+        if (aside && found.setAside.isEmpty()) {
+            found.failure =
+                Database::noticeSubject(file) +
+                QObject::tr(
+                    ": accanto a esso è rimasto, da una chiusura non regolare, il file %1-wal con "
+                    "le modifiche di un'altra copia del database, e non si può spostare (%2). Il "
+                    "programma non apre il file, per non applicargli modifiche che non sono sue: "
+                    "rendere scrivibile la cartella %3 e riavviare il programma.")
+                    .arg(QFileInfo(file).fileName(), why, QFileInfo(file).absolutePath());
+        } else if (!damage.isEmpty()) {
+            found.failure = Database::damageNotice(file, damage);
+            if (aside)
+                found.failure +=
+                    QObject::tr(
+                        " Le modifiche dell'ultima sessione, interrotta da una chiusura non "
+                        "regolare, non sono state applicate al file: sono conservate nel file %1.")
+                        .arg(found.setAside);
         }
     }
-    if (!anyCommit) return true;  // nothing that SQLite would replay
-    // the record that the file layer keeps of the file as SQLite last left it for this WAL
-    switch (walorigin::verdict(file, qFromBigEndian<quint32>(h + 16),
-                               qFromBigEndian<quint32>(h + 20))) {
-        case walorigin::Verdict::Foreign:
-            return false;
-        case walorigin::Verdict::Belongs:
-            return true;
-        case walorigin::Verdict::Unknown:
-            break;
-    }
-    // no record: what the header pages tell
-    QByteArray dbHeader(28, '\0');
-    if (!beginsAsADatabase(db) || !read(db, dbHeader, 0))
-        return false;  // committed pages of a database beside a file that is none
-    if (committed.isEmpty()) return true;
-    const quint32 counter =
-        qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(dbHeader.constData()) + 24);
-    return committed.first() == counter + 1 || committed.contains(counter);
-}
-
-// The check of a file that an unclean end left with its WAL (SQLite deletes the WAL when the last
-// connection closes): the WAL belongs to the file, and SQLite's quick check finds every page of
-// the two in place. Returns why the database fails, empty when it passes.
-QString checkAfterUncleanEnd(const QSqlDatabase& db, const QString& file) {
-    sqlite3* handle = sqliteHandle(db);
-    if (!handle) return {};
-    // one snapshot for the whole check: another instance writing meanwhile can neither restart
-    // the WAL nor copy into the file pages that this one has not read
-    sqlite3_exec(handle, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    QString reason;
-    if (!walBelongsTo(handle, file)) {
-        reason = QObject::tr(
-                     "il file %1-wal, rimasto accanto a esso da una chiusura non regolare, è di "
-                     "un'altra copia del database")
-                     .arg(QFileInfo(file).fileName());
-    } else {
-        sqlite3_stmt* check = nullptr;
-        int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-            if (!text || qstrcmp(text, "ok") != 0)
-                reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
-        } else {
-            reason = sqliteReason(sqlite3_extended_errcode(handle),
-                                  QString::fromUtf8(sqlite3_errmsg(handle)));
-        }
-        sqlite3_finalize(check);
-    }
-    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
-    return reason;
+    sqlite3_close(handle);
+    return found;
 }
 }  // namespace
 
@@ -456,12 +474,18 @@ void Database::setTroubleListener(TroubleListener listener) {
     troubleListener() = std::move(listener);
 }
 
+void Database::setSetAsideListener(SetAsideListener listener) {
+    setAsideListener() = std::move(listener);
+}
+
 QString Database::failure(int code, const QString& english, const QString& table) const {
     if (!isTrouble(code)) return errorText(table, sqliteReason(code, english));
     damagedConnections().insert(m_name);
     for (const QString& name : {m_name, gridConnectionName(m_name)})
         if (QSqlDatabase::contains(name)) leaveFileAsItIs(QSqlDatabase::database(name, false));
-    const QString notice = noticeOf(m_file, code, english);
+    const QString notice = walorigin::replaced(sqliteFileName(handle()))
+                               ? replacedNotice(m_file)
+                               : noticeOf(m_file, code, english);
     if (troubleListener()) troubleListener()(m_file, notice);
     return notice;
 }
@@ -499,6 +523,12 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
                     if (error) *error = notice;
                     return std::nullopt;
                 }
+                // another file put in its place, found before a checkpoint would write into it
+                if (walorigin::replaced(sqliteFileName(existing))) {
+                    const QString notice = d.failure(SQLITE_IOERR_WRITE, {});
+                    if (error) *error = notice;
+                    return std::nullopt;
+                }
                 return d;
             }
             existing.close();  // reopen read-write
@@ -527,6 +557,12 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     } else if (const QString problem = fileProblem(fi, mode); !problem.isEmpty()) {
         return fail(problem);
     }
+    // checked before anything is written: a file that fails is never written to
+    const UncleanEnd found = walLeft ? checkAfterUncleanEnd(abs) : UncleanEnd();
+    if (!found.failure.isEmpty()) {
+        if (error) *error = found.failure;
+        return std::nullopt;
+    }
     {
         const bool writes = mode != Mode::ReadOnly;
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
@@ -553,14 +589,6 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             closeUnwritten();
             return fail(reason);
         }
-        // checked before anything is written: a file that fails is never written to
-        if (const QString damage = walLeft ? checkAfterUncleanEnd(db, abs) : QString();
-            !damage.isEmpty()) {
-            closeUnwritten();
-            QSqlDatabase::removeDatabase(name);
-            if (error) *error = damageNotice(abs, damage);
-            return std::nullopt;
-        }
         if (writes && !q.exec("PRAGMA journal_mode = WAL")) {
             const QString reason = openReason(abs, q.lastError(), systemErrno(db), writes);
             closeUnwritten();
@@ -568,6 +596,8 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         }
         registerFunctions(db, false);
     }
+    if (!found.setAside.isEmpty() && setAsideListener())
+        setAsideListener()(abs, setAsideNotice(abs, found.setAside));
     return Database(name, abs, mode == Mode::ReadOnly);
 }
 

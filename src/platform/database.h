@@ -42,10 +42,14 @@ public:
     // disk, a read-only file or a read-only folder (WAL writes its -wal and -shm files beside the
     // file). A writable file is put in WAL journal mode, so that readers never block a writer;
     // every connection waits up to 5 s for a lock that another connection or instance holds.
-    // A writable file found with its WAL beside it (an unclean end) is checked first: when the
-    // WAL is of another file (a backup copied over it) or SQLite's quick check fails, the error is
-    // the damage notice and nothing has been written into the file. A file found without a WAL is
-    // not checked.
+    // A writable file found with its WAL beside it (an unclean end) is checked first, by what the
+    // two files hold (platform/walorigin.h). A WAL of another copy of the file (a backup put back
+    // in its place) is set aside, never replayed nor deleted, the file opens as it is and the
+    // set-aside listener hears it. A file that fails SQLite's quick check with its WAL is not
+    // opened: the error is the damage notice, and nothing has been written into the file (a WAL
+    // that could not be told of this file is set aside then, and the notice says where). A file
+    // found without a WAL is not checked. A file put in the place of an open one is never written
+    // into: the open that finds it fails with a notice that says so.
     static std::optional<Database> open(const QString& file, Mode mode, QString* error = nullptr);
     // Whether a connection that can write is open on `file`: an open of it hands that one back.
     static bool isOpen(const QString& file);
@@ -93,8 +97,7 @@ public:
     bool finished(const QSqlQuery& q, QString* error = nullptr) const;
 
     // The notice of a damaged database `file`: what is wrong (`reason`), that a backup copy of it
-    // is no use, and how to restore the last good backup instead (the -wal and -shm files beside
-    // the file deleted with it).
+    // is no use, and how to restore the last good backup instead.
     static QString damageNotice(const QString& file, const QString& reason);
     // How every notice about `file` begins ("Il database <file>"): a text that holds it has told
     // the user about that file.
@@ -105,6 +108,11 @@ public:
     // unaware.
     using TroubleListener = std::function<void(const QString& file, const QString& notice)>;
     static void setTroubleListener(TroubleListener listener);
+    // The ear for a WAL found, after an unclean end, to be of another copy of `file` (a backup put
+    // back in its place) and set aside: the file opened as it is, and `text` tells the user so
+    // and where the WAL was set aside.
+    using SetAsideListener = std::function<void(const QString& file, const QString& text)>;
+    static void setSetAsideListener(SetAsideListener listener);
 
 private:
     Database(QString name, QString file, bool readOnly)

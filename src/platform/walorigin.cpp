@@ -5,109 +5,352 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace platform::walorigin {
 namespace {
 
-// The record: the WAL's salts and the file as SQLite left it. "writing" while SQLite writes the
-// file (a checkpoint): what the file then holds cannot be told from the record.
-struct Stamp {
-    qint64 size = 0;
-    qint64 ino = 0;
-    qint64 ctimeNs = 0;  // set by the system at every change of the file: no copy can set it
-};
+// ---- fingerprints ------------------------------------------------------------------------------
 
-struct Record {
-    bool done = false;
-    quint32 salt1 = 0;
-    quint32 salt2 = 0;
-    Stamp file;
-};
+// XXH64: fast, and two different pages share a fingerprint by chance once in 2^64.
+constexpr quint64 kP1 = 11400714785074694791ULL;
+constexpr quint64 kP2 = 14029467366897019727ULL;
+constexpr quint64 kP3 = 1609587929392839161ULL;
+constexpr quint64 kP4 = 9650029242287828579ULL;
+constexpr quint64 kP5 = 2870177450012600261ULL;
 
-bool stampOf(const std::string& file, Stamp* s) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return false;
-    s->size = st.st_size;
-    s->ino = qint64(st.st_ino);
-    s->ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+quint64 rotl(quint64 x, int r) { return (x << r) | (x >> (64 - r)); }
+quint64 round64(quint64 acc, quint64 in) { return rotl(acc + in * kP2, 31) * kP1; }
+quint64 merge64(quint64 acc, quint64 v) { return (acc ^ round64(0, v)) * kP1 + kP4; }
+quint64 le64(const uchar* p) { return qFromLittleEndian<quint64>(p); }
+
+quint64 fingerprint(const uchar* p, size_t len) {
+    const uchar* const end = p + len;
+    quint64 h = kP5;
+    if (len >= 32) {
+        quint64 v1 = kP1 + kP2, v2 = kP2, v3 = 0, v4 = 0 - kP1;
+        for (; p + 32 <= end; p += 32) {
+            v1 = round64(v1, le64(p));
+            v2 = round64(v2, le64(p + 8));
+            v3 = round64(v3, le64(p + 16));
+            v4 = round64(v4, le64(p + 24));
+        }
+        h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
+        h = merge64(merge64(merge64(merge64(h, v1), v2), v3), v4);
+    }
+    h += len;
+    for (; p + 8 <= end; p += 8) h = rotl(h ^ round64(0, le64(p)), 27) * kP1 + kP4;
+    for (; p + 4 <= end; p += 4)
+        h = rotl(h ^ (quint64(qFromLittleEndian<quint32>(p)) * kP1), 23) * kP2 + kP3;
+    for (; p < end; ++p) h = rotl(h ^ (*p * kP5), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    return h ^ (h >> 32);
+}
+
+// ---- SQLite's files, read through the layer below -----------------------------------------------
+
+bool readAt(sqlite3_file* f, void* into, qint64 size, qint64 at) {
+    return f->pMethods->xRead(f, into, int(size), at) == SQLITE_OK;
+}
+
+qint64 sizeOf(sqlite3_file* f) {
+    sqlite3_int64 size = 0;
+    return f->pMethods->xFileSize(f, &size) == SQLITE_OK ? size : -1;
+}
+
+// Pages read at once, about a megabyte.
+qint64 pagesPerRead(qint64 pageSize) { return std::max<qint64>(1, (qint64(1) << 20) / pageSize); }
+
+// The fingerprints of the file's pages `first`..`first`+`count`-1 (numbered from 0), handed to
+// `take(page, fingerprint)` in order; false when the file could not be read.
+template <typename Take>
+bool eachPage(sqlite3_file* f, quint32 pageSize, qint64 first, qint64 count, Take take) {
+    const qint64 per = pagesPerRead(pageSize);
+    std::vector<uchar> buf(size_t(std::min(per, std::max<qint64>(count, 1)) * pageSize));
+    for (qint64 at = first; at < first + count; at += per) {
+        const qint64 n = std::min(per, first + count - at);
+        if (!readAt(f, buf.data(), n * pageSize, at * pageSize)) return false;
+        for (qint64 i = 0; i < n; ++i)
+            take(at + i, fingerprint(buf.data() + i * pageSize, pageSize));
+    }
     return true;
 }
 
-constexpr char kRecordSuffix[] = "-walinfo";
-std::string recordPath(const std::string& db) { return db + kRecordSuffix; }
+// The page that holds the lock bytes of a file over a gigabyte: SQLite never uses it.
+qint64 lockPage(quint32 pageSize) { return 0x40000000 / qint64(pageSize); }
 
-// Replaces the record at once; `durable` when a power cut must not leave the earlier one.
-void writeRecord(const std::string& db, const QByteArray& text, bool durable) {
-    const std::string path = recordPath(db);
-    const std::string temp = path + ".tmp";
-    // a file of its own: opening and closing it leaves SQLite's locks on the database alone
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    if (ok && durable) ok = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return;
+// SQLite's checksum of WAL bytes, `size` a multiple of 8, carried on from `sum`.
+void walChecksum(bool bigEndian, const uchar* data, qsizetype size, quint32 sum[2]) {
+    for (qsizetype i = 0; i + 8 <= size; i += 8) {
+        const quint32 a =
+            bigEndian ? qFromBigEndian<quint32>(data + i) : qFromLittleEndian<quint32>(data + i);
+        const quint32 b = bigEndian ? qFromBigEndian<quint32>(data + i + 4)
+                                    : qFromLittleEndian<quint32>(data + i + 4);
+        sum[0] += a + sum[1];
+        sum[1] += b + sum[0];
     }
-    if (durable) {
-        const std::string folder =
-            QFile::encodeName(QFileInfo(QString::fromStdString(path)).absolutePath()).toStdString();
-        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
+}
+
+bool validPageSize(quint32 size) { return size >= 512 && size <= 65536 && !(size & (size - 1)); }
+
+// What a WAL holds, as SQLite's recovery reads it: its frames count while their salts are the
+// header's and their checksums hold.
+struct WalScan {
+    bool valid = false;  // a WAL header SQLite would read
+    quint32 salt1 = 0;
+    quint32 salt2 = 0;
+    quint32 pageSize = 0;
+    // the database's size in pages after the last commit; 0 when nothing is committed
+    quint32 committedPages = 0;
+    // the pages the frames hold, with the fingerprint of each frame's page
+    std::unordered_map<quint32, std::vector<quint64>> frames;
+    // the change counters of the header pages up to the last commit
+    std::vector<quint32> committedCounters;
+};
+
+// The header of a WAL, from its 32 bytes; false when SQLite would not take it for one.
+bool readHeader(const uchar* h, WalScan* s, quint32 sum[2]) {
+    const quint32 magic = qFromBigEndian<quint32>(h);
+    const quint32 pageSize = qFromBigEndian<quint32>(h + 8);
+    if ((magic & ~1u) != 0x377f0682u || !validPageSize(pageSize)) return false;
+    sum[0] = sum[1] = 0;
+    walChecksum(magic & 1, h, 24, sum);
+    if (sum[0] != qFromBigEndian<quint32>(h + 24) || sum[1] != qFromBigEndian<quint32>(h + 28))
+        return false;
+    s->pageSize = pageSize;
+    s->salt1 = qFromBigEndian<quint32>(h + 16);
+    s->salt2 = qFromBigEndian<quint32>(h + 20);
+    return true;
+}
+
+// `withFingerprints` false: only which pages the frames hold.
+WalScan scanWal(sqlite3_file* wal, bool withFingerprints) {
+    WalScan s;
+    uchar h[32];
+    quint32 sum[2];
+    if (!readAt(wal, h, sizeof h, 0) || !readHeader(h, &s, sum)) return s;
+    s.valid = true;
+    const bool bigEndian = qFromBigEndian<quint32>(h) & 1;
+    const qint64 frameSize = 24 + qint64(s.pageSize);
+    const qint64 frames = (sizeOf(wal) - 32) / frameSize;
+    const qint64 per = pagesPerRead(frameSize);
+    std::vector<uchar> buf;
+    std::vector<quint32> counters;
+    for (qint64 first = 0; first < frames; first += per) {
+        const qint64 n = std::min(per, frames - first);
+        buf.resize(size_t(n * frameSize));
+        if (!readAt(wal, buf.data(), n * frameSize, 32 + first * frameSize)) return s;
+        for (qint64 i = 0; i < n; ++i) {
+            const uchar* f = buf.data() + i * frameSize;
+            const quint32 page = qFromBigEndian<quint32>(f);
+            if (page == 0 || std::memcmp(f + 8, h + 16, 8) != 0) return s;
+            walChecksum(bigEndian, f, 8, sum);
+            walChecksum(bigEndian, f + 24, s.pageSize, sum);
+            if (sum[0] != qFromBigEndian<quint32>(f + 16) ||
+                sum[1] != qFromBigEndian<quint32>(f + 20))
+                return s;
+            std::vector<quint64>& seen = s.frames[page];
+            if (withFingerprints) seen.push_back(fingerprint(f + 24, s.pageSize));
+            if (page == 1) counters.push_back(qFromBigEndian<quint32>(f + 24 + 24));
+            if (const quint32 pages = qFromBigEndian<quint32>(f + 4); pages != 0) {
+                s.committedPages = pages;
+                s.committedCounters = counters;
+            }
         }
     }
+    return s;
 }
 
-void recordWriting(const std::string& db) { writeRecord(db, "1 writing\n", true); }
+// ---- the record ---------------------------------------------------------------------------------
 
-void recordDone(const std::string& db, quint32 salt1, quint32 salt2) {
-    Stamp s;
-    if (!stampOf(db, &s)) return;
-    const QByteArray line = "1 done " + QByteArray::number(salt1) + ' ' +
-                            QByteArray::number(salt2) + ' ' + QByteArray::number(s.size) + ' ' +
-                            QByteArray::number(s.ino) + ' ' + QByteArray::number(s.ctimeNs) + '\n';
-    writeRecord(db, line, false);
+// The file as SQLite began a WAL over it: the WAL's salts, and a fingerprint of every page.
+struct Record {
+    quint32 pageSize = 0;
+    quint32 salt1 = 0;
+    quint32 salt2 = 0;
+    std::vector<quint64> pages;
+};
+
+constexpr char kMagic[] = "GOWALFP1";
+constexpr int kHead = 8 + 4 * 4;
+
+QByteArray encode(const Record& r) {
+    QByteArray out(kHead + qsizetype(r.pages.size()) * 8 + 8, '\0');
+    auto* p = reinterpret_cast<uchar*>(out.data());
+    std::memcpy(p, kMagic, 8);
+    qToLittleEndian<quint32>(r.pageSize, p + 8);
+    qToLittleEndian<quint32>(r.salt1, p + 12);
+    qToLittleEndian<quint32>(r.salt2, p + 16);
+    qToLittleEndian<quint32>(quint32(r.pages.size()), p + 20);
+    for (size_t i = 0; i < r.pages.size(); ++i)
+        qToLittleEndian<quint64>(r.pages[i], p + kHead + 8 * i);
+    const qsizetype body = out.size() - 8;
+    qToLittleEndian<quint64>(fingerprint(p, size_t(body)), p + body);
+    return out;
 }
 
-std::optional<Record> readRecord(const std::string& db) {
-    QFile f(QString::fromStdString(recordPath(db)));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QList<QByteArray> words = f.read(200).simplified().split(' ');
-    if (words.size() < 2 || words.at(0) != "1") return std::nullopt;
-    Record r;
-    if (words.at(1) == "writing") return r;
-    if (words.at(1) != "done" || words.size() != 7) return std::nullopt;
-    bool ok[5] = {};
-    r.done = true;
-    r.salt1 = words.at(2).toUInt(&ok[0]);
-    r.salt2 = words.at(3).toUInt(&ok[1]);
-    r.file.size = words.at(4).toLongLong(&ok[2]);
-    r.file.ino = words.at(5).toLongLong(&ok[3]);
-    r.file.ctimeNs = words.at(6).toLongLong(&ok[4]);
-    for (bool b : ok)
-        if (!b) return std::nullopt;
-    return r;
+// Nothing when the bytes are no whole record (a torn or foreign file).
+bool decode(const QByteArray& bytes, Record* r) {
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    if (bytes.size() < kHead + 8 || std::memcmp(p, kMagic, 8) != 0) return false;
+    const quint32 count = qFromLittleEndian<quint32>(p + 20);
+    if (bytes.size() != kHead + qsizetype(count) * 8 + 8) return false;
+    const qsizetype body = bytes.size() - 8;
+    if (qFromLittleEndian<quint64>(p + body) != fingerprint(p, size_t(body))) return false;
+    r->pageSize = qFromLittleEndian<quint32>(p + 8);
+    r->salt1 = qFromLittleEndian<quint32>(p + 12);
+    r->salt2 = qFromLittleEndian<quint32>(p + 16);
+    r->pages.resize(count);
+    for (quint32 i = 0; i < count; ++i) r->pages[i] = qFromLittleEndian<quint64>(p + kHead + 8 * i);
+    return validPageSize(r->pageSize);
 }
 
-// ---- the file layer ------------------------------------------------------------------------
+constexpr char kRecordSuffix[] = "-walinfo";
+
+std::string besidePath(const std::string& db) { return db + kRecordSuffix; }
+
+// In the user's state folder, by the database's path: a copy of the data folder put back brings
+// back the record beside the file, never this one.
+std::string outsidePath(const std::string& db) {
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.local/state";
+    const QByteArray key =
+        QCryptographicHash::hash(QByteArray::fromStdString(db), QCryptographicHash::Sha1).toHex();
+    return QFile::encodeName(base + "/gestione-ordini/walinfo/").toStdString() + key.toStdString();
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+// Puts `bytes` in the file at `path`: a new file moved over it in one step, so that a reader
+// never meets half of it; where the folder takes no new file (read-only, full), the file itself
+// rewritten, a torn one failing its checksum. Files of their own: opening and closing them leaves
+// SQLite's locks on the database alone.
+bool writeFile(const std::string& path, const QByteArray& bytes) {
+    const std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        const bool ok = writeAll(fd, bytes);
+        ::close(fd);
+        if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+        ::unlink(temp.c_str());
+    }
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = writeAll(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Written beside the file and in the state folder; true when either holds it. Otherwise `error`
+// gets the system's reason.
+bool writeRecord(const std::string& db, const Record& r, int* error) {
+    const QByteArray bytes = encode(r);
+    const bool beside = writeFile(besidePath(db), bytes);
+    const int besideErrno = errno;
+    const std::string outside = outsidePath(db);
+    QDir().mkpath(QFile::decodeName(outside.substr(0, outside.rfind('/')).c_str()));
+    const bool kept = writeFile(outside, bytes) || beside;
+    if (!kept && error) *error = besideErrno;
+    return kept;
+}
+
+// The records of the WAL with these salts: none, or one or two (beside, outside).
+std::vector<Record> recordsOf(const std::string& db, const WalScan& wal) {
+    std::vector<Record> found;
+    for (const std::string& path : {besidePath(db), outsidePath(db)}) {
+        QFile f(QFile::decodeName(path.c_str()));
+        Record r;
+        if (f.open(QIODevice::ReadOnly) && decode(f.readAll(), &r) && r.salt1 == wal.salt1 &&
+            r.salt2 == wal.salt2 && r.pageSize == wal.pageSize)
+            found.push_back(std::move(r));
+    }
+    return found;
+}
+
+// The fingerprints of every page of the file.
+bool recordWhole(sqlite3_file* db, quint32 pageSize, Record* r) {
+    const qint64 size = sizeOf(db);
+    if (size < 0) return false;
+    r->pages.assign(size_t(size / pageSize), 0);
+    return eachPage(db, pageSize, 0, size / pageSize,
+                    [&](qint64 page, quint64 fp) { r->pages[size_t(page)] = fp; });
+}
+
+// Whether the file `db` is one that the WAL `wal`, begun over the file of `r`, can continue: in
+// every page the database needs and the WAL holds not, what the record says; in every page the
+// WAL holds, what the record says or what one of the WAL's frames of it holds (a checkpoint
+// copied it). Pages a checkpoint did not reach yet may be missing.
+bool continues(sqlite3_file* db, const Record& r, const WalScan& wal) {
+    const qint64 size = sizeOf(db);
+    if (size < 0) return false;
+    const qint64 filePages = size / wal.pageSize;
+    const qint64 needed = wal.committedPages ? wal.committedPages : qint64(r.pages.size());
+    const qint64 recorded = qint64(r.pages.size());
+    for (qint64 page = std::min(filePages, needed); page < needed; ++page)
+        if (!wal.frames.count(quint32(page + 1)) && page != lockPage(wal.pageSize)) return false;
+    bool same = true;
+    const bool read =
+        eachPage(db, wal.pageSize, 0, std::min(filePages, needed), [&](qint64 page, quint64 fp) {
+            if (!same || page == lockPage(wal.pageSize)) return;
+            if (page < recorded && fp == r.pages[size_t(page)]) return;
+            const auto it = wal.frames.find(quint32(page + 1));
+            same = it != wal.frames.end() &&
+                   std::find(it->second.begin(), it->second.end(), fp) != it->second.end();
+        });
+    return read && same;
+}
+
+// ---- the file layer -----------------------------------------------------------------------------
 
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_vfs;
-std::mutex g_mutex;
+std::recursive_mutex g_mutex;
 
 enum class Kind { Other, MainDb, Wal };
+
+struct Stamp {
+    qint64 dev = 0;
+    qint64 ino = 0;
+    qint64 size = 0;
+    qint64 ctimeNs = 0;
+    bool operator==(const Stamp& o) const {
+        return dev == o.dev && ino == o.ino && size == o.size && ctimeNs == o.ctimeNs;
+    }
+};
+
+bool stampOf(const std::string& path, Stamp* s) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    s->dev = qint64(st.st_dev);
+    s->ino = qint64(st.st_ino);
+    s->size = st.st_size;
+    s->ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
 
 // SQLite's file, then the one of the layer below, in the memory SQLite gives for both.
 struct File {
@@ -115,69 +358,160 @@ struct File {
     sqlite3_file* real;
     Kind kind;
     bool written;    // a database written since its last sync
+    Stamp opened;    // the file the database's descriptor was opened on
     std::string db;  // the database's path, for a database and for its WAL
 };
 
 int realOffset() { return int((sizeof(File) + 7) & ~size_t(7)); }
 
-// The WALs open in this process, by database: a checkpoint reads the WAL it writes from.
+// What this process knows of a database it has open.
+struct DbState {
+    int files = 0;
+    // the file as this process last saw it whole: a change since (another instance's checkpoint,
+    // a chmod, a copy put over it) has the file compared with the record before it is written
+    Stamp known;
+    bool replaced = false;
+};
+
+std::map<std::string, DbState>& states() {
+    static std::map<std::string, DbState> s;
+    return s;
+}
+// The databases and WALs open in this process, by database.
+std::multimap<std::string, File*>& openDbs() {
+    static std::multimap<std::string, File*> m;
+    return m;
+}
 std::multimap<std::string, File*>& openWals() {
-    static std::multimap<std::string, File*> wals;
-    return wals;
+    static std::multimap<std::string, File*> m;
+    return m;
 }
 
-bool saltsOf(const uchar* header, quint32* salt1, quint32* salt2) {
-    if ((qFromBigEndian<quint32>(header) & ~1u) != 0x377f0682u) return false;
-    *salt1 = qFromBigEndian<quint32>(header + 16);
-    *salt2 = qFromBigEndian<quint32>(header + 20);
-    return true;
+File* anyOf(std::multimap<std::string, File*>& files, const std::string& db) {
+    const auto it = files.find(db);
+    return it == files.end() ? nullptr : it->second;
 }
 
-// The salts of the database's WAL as it is now; false when no WAL of it is open here.
-bool currentSalts(const std::string& db, quint32* salt1, quint32* salt2) {
-    const auto range = openWals().equal_range(db);
-    for (auto it = range.first; it != range.second; ++it) {
-        uchar header[32];
-        sqlite3_file* real = it->second->real;
-        if (real->pMethods->xRead(real, header, sizeof header, 0) == SQLITE_OK &&
-            saltsOf(header, salt1, salt2))
-            return true;
-    }
-    return false;
+void forget(std::multimap<std::string, File*>& files, File* file) {
+    const auto range = files.equal_range(file->db);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == file) {
+            files.erase(it);
+            return;
+        }
 }
 
 File* self(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
 sqlite3_file* below(sqlite3_file* f) { return self(f)->real; }
 
-// Before the first write of a sync's worth into a database in WAL mode: from now on, until the
-// sync, the file is between two states.
-void beforeDatabaseWrite(File* f) {
-    if (f->kind != Kind::MainDb || f->written) return;
-    f->written = true;
+int failureCode(int error) {
+    return error == ENOSPC || error == EDQUOT ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+}
+
+// A WAL begun anew over its database (its header about to be written, with new salts): the
+// record of the file as it now is, written before the header so that no WAL without one begins.
+// The fingerprints are the record of the WAL it follows, with the pages that WAL held read again
+// (a checkpoint wrote them into the file); every page is read when there is no such record.
+int beginWal(File* wal, const uchar* header) {
     const std::lock_guard lock(g_mutex);
-    if (openWals().count(f->db) > 0) recordWriting(f->db);
+    File* db = anyOf(openDbs(), wal->db);
+    WalScan begun;
+    quint32 unused[2];
+    if (!db || !readHeader(header, &begun, unused)) return SQLITE_OK;
+    Record r;
+    r.pageSize = begun.pageSize;
+    r.salt1 = begun.salt1;
+    r.salt2 = begun.salt2;
+    bool made = false;
+    const WalScan old = scanWal(wal->real, false);
+    const std::vector<Record> before = old.valid ? recordsOf(wal->db, old) : std::vector<Record>();
+    const qint64 size = sizeOf(db->real);
+    if (!before.empty() && size >= 0) {
+        const qint64 pages = size / r.pageSize;
+        r.pages = before.front().pages;
+        made = true;
+        // a page past the old end came from that WAL
+        for (qint64 page = qint64(r.pages.size()); page < pages && made; ++page)
+            made = old.frames.count(quint32(page + 1)) || page == lockPage(r.pageSize);
+        r.pages.resize(size_t(pages), 0);
+        std::vector<uchar> buf(r.pageSize);
+        for (const auto& frame : old.frames) {
+            const qint64 page = qint64(frame.first) - 1;
+            if (!made || page >= pages) continue;
+            made = readAt(db->real, buf.data(), r.pageSize, page * r.pageSize);
+            r.pages[size_t(page)] = fingerprint(buf.data(), r.pageSize);
+        }
+    }
+    if (!made && !recordWhole(db->real, r.pageSize, &r)) return SQLITE_IOERR_READ;
+    int error = 0;
+    if (!writeRecord(wal->db, r, &error)) return failureCode(error);
+    return SQLITE_OK;
+}
+
+// Whether the database's file is still the one its WAL was begun over, before SQLite writes into
+// it; a file put in its place is never written into.
+bool stillTheFile(File* f) {
+    const std::lock_guard lock(g_mutex);
+    DbState& state = states()[f->db];
+    if (state.replaced) return false;
+    Stamp now;
+    // the path names another file, or none: what SQLite would write goes nowhere anyone reads,
+    // and the WAL would then be deleted as written into it
+    if (!stampOf(f->db, &now) || now.dev != f->opened.dev || now.ino != f->opened.ino) {
+        state.replaced = true;
+        return false;
+    }
+    if (now == state.known) return true;
+    File* wal = anyOf(openWals(), f->db);
+    const WalScan scan = wal ? scanWal(wal->real, true) : WalScan();
+    if (scan.valid) {
+        const std::vector<Record> records = recordsOf(f->db, scan);
+        if (records.empty()) {
+            // a WAL begun by another program: from now on it has a record
+            Record r;
+            r.pageSize = scan.pageSize;
+            r.salt1 = scan.salt1;
+            r.salt2 = scan.salt2;
+            if (recordWhole(f->real, r.pageSize, &r)) writeRecord(f->db, r, nullptr);
+        } else if (std::none_of(records.begin(), records.end(),
+                                [&](const Record& r) { return continues(f->real, r, scan); })) {
+            state.replaced = true;
+            return false;
+        }
+    }
+    state.known = now;
+    return true;
+}
+
+// Before the first write of a sync's worth into a database in WAL mode.
+int beforeDatabaseWrite(File* f) {
+    if (f->kind != Kind::MainDb || f->written) return SQLITE_OK;
+    {
+        const std::lock_guard lock(g_mutex);
+        if (!anyOf(openWals(), f->db)) return SQLITE_OK;
+    }
+    if (!stillTheFile(f)) return SQLITE_IOERR_WRITE;
+    f->written = true;
+    return SQLITE_OK;
 }
 
 void afterDatabaseSync(File* f) {
     if (f->kind != Kind::MainDb || !f->written) return;
     f->written = false;
     const std::lock_guard lock(g_mutex);
-    quint32 salt1 = 0;
-    quint32 salt2 = 0;
-    if (currentSalts(f->db, &salt1, &salt2)) recordDone(f->db, salt1, salt2);
+    Stamp now;
+    if (stampOf(f->db, &now)) states()[f->db].known = now;
 }
 
 int xClose(sqlite3_file* f) {
     File* file = self(f);
-    if (file->kind == Kind::MainDb && file->written) afterDatabaseSync(file);
-    if (file->kind == Kind::Wal) {
+    {
         const std::lock_guard lock(g_mutex);
-        const auto range = openWals().equal_range(file->db);
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second == file) {
-                openWals().erase(it);
-                break;
-            }
+        if (file->kind == Kind::Wal) forget(openWals(), file);
+        if (file->kind == Kind::MainDb) {
+            forget(openDbs(), file);
+            if (--states()[file->db].files <= 0) states().erase(file->db);
+        }
     }
     const int rc = file->real->pMethods ? file->real->pMethods->xClose(file->real) : SQLITE_OK;
     file->db.~basic_string();
@@ -188,23 +522,21 @@ int xRead(sqlite3_file* f, void* buf, int amt, sqlite3_int64 at) {
     return below(f)->pMethods->xRead(below(f), buf, amt, at);
 }
 
+bool walHeader(const void* buf, int amt) {
+    return amt >= 32 && (qFromBigEndian<quint32>(buf) & ~1u) == 0x377f0682u;
+}
+
 int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 at) {
     File* file = self(f);
-    beforeDatabaseWrite(file);
-    const int rc = file->real->pMethods->xWrite(file->real, buf, amt, at);
-    // a WAL begun anew (its header written): the file is now all the WAL's frames start from
-    quint32 salt1 = 0;
-    quint32 salt2 = 0;
-    if (rc == SQLITE_OK && file->kind == Kind::Wal && at == 0 && amt >= 32 &&
-        saltsOf(static_cast<const uchar*>(buf), &salt1, &salt2)) {
-        const std::lock_guard lock(g_mutex);
-        recordDone(file->db, salt1, salt2);
-    }
-    return rc;
+    if (const int rc = beforeDatabaseWrite(file); rc != SQLITE_OK) return rc;
+    if (file->kind == Kind::Wal && at == 0 && walHeader(buf, amt))
+        if (const int rc = beginWal(file, static_cast<const uchar*>(buf)); rc != SQLITE_OK)
+            return rc;
+    return file->real->pMethods->xWrite(file->real, buf, amt, at);
 }
 
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
-    beforeDatabaseWrite(self(f));
+    if (const int rc = beforeDatabaseWrite(self(f)); rc != SQLITE_OK) return rc;
     return below(f)->pMethods->xTruncate(below(f), size);
 }
 
@@ -291,23 +623,31 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
     file->real = real;
     file->written = false;
     file->kind = Kind::Other;
+    file->opened = Stamp();
     new (&file->db) std::string;
+    const std::lock_guard lock(g_mutex);
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && !(flags & SQLITE_OPEN_READONLY)) {
         file->kind = Kind::MainDb;
         file->db = name;
+        stampOf(file->db, &file->opened);
+        DbState& state = states()[file->db];
+        if (state.files++ == 0) state.known = file->opened;
+        openDbs().emplace(file->db, file);
     } else if (name && (flags & SQLITE_OPEN_WAL)) {
         std::string db = name;
         if (db.size() > 4 && db.compare(db.size() - 4, 4, "-wal") == 0) {
             db.resize(db.size() - 4);
             file->kind = Kind::Wal;
             file->db = db;
-            const std::lock_guard lock(g_mutex);
             openWals().emplace(db, file);
         }
     }
     f->pMethods = &kMethods;
     return SQLITE_OK;
 }
+
+// The layer's file under SQLite's, or SQLite's own when it was not opened through the layer.
+sqlite3_file* lowest(sqlite3_file* f) { return f->pMethods == &kMethods ? below(f) : f; }
 
 }  // namespace
 
@@ -325,19 +665,51 @@ void install() {
     Q_UNUSED(installed);
 }
 
-Verdict verdict(const QString& file, quint32 salt1, quint32 salt2) {
-    const std::string db = QFile::encodeName(file).toStdString();
-    const std::optional<Record> r = readRecord(db);
-    if (!r || !r->done || r->salt1 != salt1 || r->salt2 != salt2) return Verdict::Unknown;
-    Stamp now;
-    if (!stampOf(db, &now)) return Verdict::Unknown;
-    // a power cut may lose the time of SQLite's last change, never make it later: a later one is
-    // a change made by something else
-    if (now.ino != r->file.ino || now.size != r->file.size || now.ctimeNs > r->file.ctimeNs)
-        return Verdict::Foreign;
-    return Verdict::Belongs;
+bool beginsAsADatabase(sqlite3_file* file) {
+    char magic[16];
+    return file->pMethods->xRead(file, magic, sizeof magic, 0) == SQLITE_OK &&
+           std::memcmp(magic, "SQLite format 3", 16) == 0;
+}
+
+Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
+    if (dbFile->pMethods != &kMethods) return Verdict::Unknown;
+    const std::string db = self(dbFile)->db;
+    sqlite3_file* file = lowest(dbFile);
+    const WalScan wal = scanWal(lowest(walFile), true);
+    if (!wal.valid || wal.committedPages == 0) return Verdict::Belongs;  // nothing to replay
+    const std::vector<Record> records = recordsOf(db, wal);
+    if (!records.empty())
+        return std::any_of(records.begin(), records.end(),
+                           [&](const Record& r) { return continues(file, r, wal); })
+                   ? Verdict::Belongs
+                   : Verdict::Foreign;
+    // no record (a WAL another program began, or its records lost): what the header pages tell.
+    // SQLite writes page 1 into the WAL with the change counter (bytes 24-27) it read plus one, a
+    // connection that keeps the page repeats its own, and a checkpoint copies such a page into
+    // the file. So the first committed header page carries the file's counter or one more, or
+    // the file carries the counter of one of them.
+    uchar header[28];
+    if (!beginsAsADatabase(file) || !readAt(file, header, sizeof header, 0))
+        return Verdict::Foreign;  // committed pages of a database beside a file that is none
+    const std::vector<quint32>& counters = wal.committedCounters;
+    if (counters.empty()) return Verdict::Unknown;
+    const quint32 counter = qFromBigEndian<quint32>(header + 24);
+    return counters.front() == counter + 1 ||
+                   std::find(counters.begin(), counters.end(), counter) != counters.end()
+               ? Verdict::Unknown
+               : Verdict::Foreign;
+}
+
+bool replaced(const QString& file) {
+    const std::lock_guard lock(g_mutex);
+    const auto it = states().find(QFile::encodeName(file).toStdString());
+    return it != states().end() && it->second.replaced;
 }
 
 QString recordFile(const QString& file) { return file + QLatin1String(kRecordSuffix); }
+
+QString outsideRecordFile(const QString& file) {
+    return QFile::decodeName(outsidePath(QFile::encodeName(file).toStdString()).c_str());
+}
 
 }  // namespace platform::walorigin

@@ -1,11 +1,15 @@
 #pragma once
-// Which file a WAL left by an unclean end was written over. SQLite replays a WAL over whatever
-// file lies beside it: over a backup copied in its place it spoils the backup. A file layer under
-// SQLite keeps, beside each database it writes through a WAL, a record of the WAL's generation and
-// of the file as SQLite itself last left it (after the WAL was begun, and after every checkpoint).
-// A file changed since by anything else (a copy, a restore) no longer matches its record.
+// Which file a WAL was written over. SQLite replays a WAL over whatever file lies beside it: over
+// a backup copied in its place it spoils the backup. A file layer under SQLite keeps, for each
+// WAL it begins, a record of the file as it then was: a fingerprint of every page, keyed by the
+// WAL's salts. A checkpoint writes into the file only pages that the WAL holds, so a file that
+// SQLite alone wrote holds, in every other page, what the record says; a copy put in its place
+// does not. The record lies beside the database and in the user's state folder, where a copy of
+// the data folder put back cannot bring back an old one. Nothing but what the files hold decides:
+// a file copied, moved, linked or touched keeps its WAL.
 #include <QString>
-#include <QtGlobal>
+
+struct sqlite3_file;
 
 namespace platform::walorigin {
 
@@ -13,14 +17,24 @@ namespace platform::walorigin {
 void install();
 
 enum class Verdict {
-    Unknown,  // no record of this WAL's generation, or a checkpoint was cut short: not told
-    Belongs,  // the file is as SQLite left it for this WAL
-    Foreign,  // the file was changed by something else since: the WAL is of another copy
+    Unknown,  // no record of this WAL, and its header pages prove nothing
+    Belongs,  // the WAL was begun over this very file, or holds nothing SQLite would replay
+    Foreign,  // the file holds pages the WAL's file did not: the WAL is of another copy
 };
-// The verdict for the database `file` whose WAL header carries the salts `salt1` and `salt2`.
-Verdict verdict(const QString& file, quint32 salt1, quint32 salt2);
+// The verdict for the WAL `wal` left beside the database `db`, both files as SQLite opened them
+// (read through them, so that no descriptor of this process on them is ever closed).
+Verdict verdict(sqlite3_file* db, sqlite3_file* wal);
 
-// The record's file beside `file`.
+// Whether `file` (SQLite's own open file) begins as a database file does.
+bool beginsAsADatabase(sqlite3_file* file);
+
+// Whether the layer refused to write into `file` (SQLite's full path of it): before a checkpoint
+// the file was no longer the one its WAL was begun over (another file put in its place). From
+// then on nothing more is written into it.
+bool replaced(const QString& file);
+
+// The record's files of the database `file`: beside it, and in the user's state folder.
 QString recordFile(const QString& file);
+QString outsideRecordFile(const QString& file);
 
 }  // namespace platform::walorigin

@@ -1,12 +1,18 @@
-// A database left with its WAL by an unclean end: checked before any work, its committed rows
-// kept; a WAL of another file (beside a copy restored over the file) or a file found damaged is
-// told and never written into.
+// A database left with its WAL by an unclean end: checked before any work by what the two files
+// hold. Its committed rows are kept whatever happened to the files' names, times or places; a WAL
+// of another copy (beside a backup put back) is set aside, never replayed nor deleted, and the copy
+// opens as it is; a file put over the running one is never written into.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <functional>
 
@@ -19,9 +25,35 @@ using platform::Database;
 
 namespace {
 
+// Runs a command; false (and a test failure) unless it ends well.
+bool run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    const bool ok =
+        p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    EXPECT_TRUE(ok) << program.toStdString() << " " << args.join(' ').toStdString() << ": "
+                    << p.readAllStandardError().toStdString();
+    return ok;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 class UncleanEnd : public testing_go::RootTest {
 protected:
-    QString file() const { return root() + "/dati.db"; }
+    void SetUp() override {
+        RootTest::SetUp();
+        m_folder = root() + "/omba";
+        QDir().mkpath(m_folder);
+        Database::setSetAsideListener(
+            [&](const QString&, const QString& text) { m_setAside << text; });
+    }
+    void TearDown() override {
+        Database::setSetAsideListener(nullptr);
+        RootTest::TearDown();
+    }
+    QString file() const { return m_folder + "/dati.db"; }
 
     // Rows `from`..`to`-1 of `articolo`, 20 to a commit, on a connection of its own.
     static void addRows(const QString& file, int from, int to) {
@@ -70,19 +102,33 @@ protected:
             addRows(file(), half, to);
         });
     }
-    QString openError() {
+    QString openError(const QString& f = {}) {
         QString err;
-        auto d = Database::open(file(), Database::Mode::OpenExisting, &err);
-        if (d) {
-            Database::closeAll();
-            return QString();
-        }
-        return err;
+        auto d = Database::open(f.isEmpty() ? file() : f, Database::Mode::OpenExisting, &err);
+        Database::closeAll();
+        return d ? QString() : err;
     }
-    int rows() {
-        auto d = Database::open(file(), Database::Mode::OpenExisting);
-        return d ? d->scalar("SELECT count(*) FROM articolo").toInt() : -1;
+    int rows(const QString& f = {}) {
+        auto d = Database::open(f.isEmpty() ? file() : f, Database::Mode::OpenExisting);
+        const int n = d ? d->scalar("SELECT count(*) FROM articolo").toInt() : -1;
+        Database::closeAll();
+        return n;
     }
+    // The files the WAL and -shm of `f` were set aside as.
+    QStringList setAsideFiles(const QString& f = {}) {
+        const QFileInfo fi(f.isEmpty() ? file() : f);
+        return QDir(fi.absolutePath())
+            .entryList({fi.fileName() + "-*.sessione-interrotta-*"}, QDir::Files, QDir::Name);
+    }
+    void removeAll() {
+        Database::closeAll();
+        QDir(m_folder).removeRecursively();
+        QDir().mkpath(m_folder);
+        m_setAside.clear();
+    }
+
+    QString m_folder;
+    QStringList m_setAside;
 };
 
 TEST_F(UncleanEnd, ACrashKeepsEveryCommittedRow) {
@@ -90,22 +136,10 @@ TEST_F(UncleanEnd, ACrashKeepsEveryCommittedRow) {
         const char* name;
         std::function<void(const Database&)> between;
         int rows;
-        std::function<void()> after = {};  // once the program died
     } cases[] = {
         {"nothing written into the file since it opened", {}, 400},
         {"the WAL written into the file half-way",
          [](const Database& d) { ASSERT_TRUE(d.exec("PRAGMA wal_checkpoint(PASSIVE)")); }, 400},
-        {"the time of the file's last change lost by a power cut", [](const Database&) {}, 400,
-         [&] {
-             // the record holds a later time than the file now shows
-             QFile record(platform::walorigin::recordFile(file()));
-             ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-             QList<QByteArray> words = record.readAll().simplified().split(' ');
-             record.close();
-             ASSERT_EQ(words.size(), 7);
-             words.last() = QByteArray::number(words.last().toLongLong() + 10'000'000'000LL);
-             writeFile(record.fileName(), words.join(' ') + '\n');
-         }},
         {"the WAL written half-way while a reader kept it from starting over",
          [](const Database& d) {
              QSqlQuery reading(d.gridHandle());
@@ -114,20 +148,393 @@ TEST_F(UncleanEnd, ACrashKeepsEveryCommittedRow) {
              addRows(d.file(), 5000, 5100);
          },
          500},
+        {"the WAL begun anew again and again, each time over a file a checkpoint wrote",
+         [](const Database& d) {
+             for (int round = 0; round < 5; ++round) {
+                 ASSERT_TRUE(d.exec("PRAGMA wal_checkpoint(PASSIVE)"));
+                 addRows(d.file(), 5000 + 20 * round, 5020 + 20 * round);
+             }
+         },
+         500},
+        {"the WAL emptied by a truncating checkpoint, then begun anew",
+         [](const Database& d) {
+             ASSERT_TRUE(d.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+             addRows(d.file(), 5000, 5100);
+         },
+         500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Database::closeAll();
-        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file() + suffix);
+        removeAll();
         addRowsAndClose(0, 200);
         addRowsAndDie(200, 400, c.between);
-        if (c.after) c.after();
         ASSERT_EQ(openError(), "");
         EXPECT_EQ(rows(), c.rows);
-        Database::closeAll();
         EXPECT_FALSE(QFile::exists(file() + "-wal"));
-        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(m_setAside, QStringList());
+        EXPECT_EQ(setAsideFiles(), QStringList());
     }
+}
+
+// What moves a file's inode, size or times and leaves its bytes as SQLite wrote them never costs
+// a committed row: the WAL is replayed, nothing is said, nothing is set aside.
+TEST_F(UncleanEnd, WhatLeavesTheBytesAsTheyWereKeepsEveryRow) {
+    const QString elsewhere = root() + "/altrove";
+    const struct {
+        const char* name;
+        std::function<void(const Database&)> between;  // while the program works
+        std::function<QString()> after;  // once it died: the folder the files are now in
+        int rows;
+    } cases[] = {
+        {"the folder copied to another place with cp -a",
+         {},
+         [&] {
+             return run("cp", {"-a", m_folder, elsewhere}) ? elsewhere : QString();
+         },
+         400},
+        {"the folder copied with rsync -a",
+         {},
+         [&] {
+             return run("rsync", {"-a", m_folder + "/", elsewhere + "/"}) ? elsewhere : QString();
+         },
+         400},
+        {"the folder moved out and back",
+         {},
+         [&] {
+             return run("mv", {m_folder, elsewhere}) && run("mv", {elsewhere, m_folder})
+                        ? m_folder
+                        : QString();
+         },
+         400},
+        {"the files moved out of the folder and back",
+         {},
+         [&] {
+             QDir().mkpath(elsewhere);
+             for (const QString& f : filesIn(m_folder))
+                 if (!run("mv", {m_folder + "/" + f, elsewhere + "/" + f})) return QString();
+             for (const QString& f : filesIn(elsewhere))
+                 if (!run("mv", {elsewhere + "/" + f, m_folder + "/" + f})) return QString();
+             return m_folder;
+         },
+         400},
+        {"chmod to the mode it had",
+         {},
+         [&] {
+             return run("chmod", {"644", file()}) ? m_folder : QString();
+         },
+         400},
+        {"touch", {}, [&] { return run("touch", {file()}) ? m_folder : QString(); }, 400},
+        {"a hard link",
+         {},
+         [&] {
+             return run("ln", {file(), root() + "/collegamento.db"}) ? m_folder : QString();
+         },
+         400},
+        {"an extended attribute",
+         {},
+         [&] {
+             return run("python3", {"-c",
+                                    "import os,sys; os.setxattr(sys.argv[1], 'user.copia', "
+                                    "b'1')",
+                                    file()})
+                        ? m_folder
+                        : QString();
+         },
+         400},
+        {"read by tar --atime-preserve=replace",
+         {},
+         [&] {
+             return run("tar", {"--atime-preserve=replace", "-cf", root() + "/copia.tar", "-C",
+                                m_folder, "."})
+                        ? m_folder
+                        : QString();
+         },
+         400},
+        {"the record beside the file deleted",
+         {},
+         [&] {
+             return QFile::remove(platform::walorigin::recordFile(file())) ? m_folder : QString();
+         },
+         400},
+        {"written into the file by the sqlite3 shell while the program held a reader, then the "
+         "WAL begun anew",
+         [&](const Database& d) {
+             {
+                 QSqlQuery reading(d.gridHandle());
+                 ASSERT_TRUE(reading.exec("SELECT codart FROM articolo") && reading.next());
+                 addRows(d.file(), 5000, 5100);
+                 ASSERT_TRUE(run("sqlite3", {d.file(), "PRAGMA wal_checkpoint(FULL)"}));
+             }
+             d.gridHandle().close();
+             ASSERT_TRUE(run("sqlite3", {d.file(), "PRAGMA wal_checkpoint(FULL)"}));
+             addRows(d.file(), 5100, 5200);
+         },
+         [&] { return m_folder; }, 600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeAll();
+        QDir(elsewhere).removeRecursively();
+        QFile::remove(root() + "/collegamento.db");
+        addRowsAndClose(0, 200);
+        addRowsAndDie(200, 400, c.between);
+        const QString folder = c.after();
+        ASSERT_FALSE(folder.isEmpty());
+        const QString moved = folder + "/dati.db";
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_EQ(openError(moved), "");
+            EXPECT_EQ(rows(moved), c.rows);
+        }
+        EXPECT_EQ(m_setAside, QStringList());
+        EXPECT_EQ(setAsideFiles(moved), QStringList());
+    }
+}
+
+// A checkpoint on a full disk, and a session in a folder that takes no new file: the record is
+// never left saying what the file does not hold, and every row stays.
+TEST_F(UncleanEnd, AFullDiskOrAReadOnlyFolderKeepsEveryRow) {
+    // a small disk of its own
+    const QString disk = root() + "/disco";
+    QDir().mkpath(disk);
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const auto unmount = qScopeGuard([&] {
+        Database::closeAll();
+        ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
+    });
+    m_folder = disk + "/omba";
+    QDir().mkpath(m_folder);
+    addRowsAndClose(0, 200);
+    const QString filler = disk + "/pieno";
+    dieAfter([&] {
+        addRows(file(), 200, 1200);
+        // the disk full: the checkpoint cannot make the file grow
+        QFile fill(filler);
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (fill.write(block) == block.size() && fill.flush()) {
+        }
+        fill.close();
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        d->exec("PRAGMA wal_checkpoint(PASSIVE)");
+        // may fail on the full disk: nothing is committed then
+        platform::Transaction t(*d);
+        for (int i = 1200; i < 1210; ++i)
+            d->exec("INSERT INTO articolo VALUES (?, 'SUL DISCO PIENO')", {i});
+        t.commit();
+    });
+    QFile::remove(filler);
+    EXPECT_EQ(openError(), "");
+    const int afterFull = rows();
+    EXPECT_TRUE(afterFull == 1200 || afterFull == 1210) << afterFull;
+    EXPECT_EQ(m_setAside, QStringList());
+
+    // a folder that takes no new file: the WAL cannot be deleted at the close, nor the record
+    // replaced by a new file
+    Database::closeAll();
+    addRowsAndDie(2000, 2100);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0555), 0);
+    for (const QString& f : filesIn(m_folder))
+        ::chmod(QFile::encodeName(m_folder + "/" + f).constData(), 0666);
+    ::chmod(QFile::encodeName(disk).constData(), 0755);
+    ::chmod(QFile::encodeName(root()).constData(), 0755);
+    dieAfter([&] {
+        // as the store's user: root writes into any folder
+        if (geteuid() == 0) {
+            ASSERT_EQ(setresuid(65534, 65534, 65534), 0);
+        }
+        ASSERT_FALSE(QFileInfo(m_folder).isWritable());
+        addRows(file(), 2100, 2200);
+        Database::closeAll();
+    });
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(rows(), afterFull + 200);
+    EXPECT_EQ(m_setAside, QStringList());
+}
+
+// A WAL begins only with its record: where none can be written, the commit that would begin it
+// fails and nothing is committed without one.
+TEST_F(UncleanEnd, NoWalBeginsWithoutItsRecord) {
+    addRowsAndClose(0, 200);
+    // no file can take the place of the record beside it, nor be made in the state folder
+    ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
+    QDir().mkpath(platform::walorigin::recordFile(file()));
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    writeFile(root() + "/stato", "un file, non una cartella");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root() + "/stato"));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", state); });
+    {
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        QString err;
+        EXPECT_FALSE(d->exec("INSERT INTO articolo VALUES (900, 'NUOVO')", {}, &err));
+        EXPECT_FALSE(err.isEmpty());
+        Database::closeAll();
+    }
+    EXPECT_EQ(rows(), 200);
+    qputenv("XDG_STATE_HOME", state);
+    addRowsAndDie(200, 300);
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(rows(), 300);
+}
+
+// A backup put back over the file after an unclean end, its WAL left beside it: the WAL is set
+// aside under a name that says what it holds, the copy opens as it is with its own rows, and one
+// notice tells it, naming the file set aside; the next start says nothing more.
+TEST_F(UncleanEnd, AWalBesideACopyPutBackIsSetAsideAndTheCopyOpensAsItIs) {
+    const QString copyFolder = root() + "/copia";
+    const QString copy = copyFolder + "/dati.db";
+    const struct {
+        const char* name;
+        bool wholeFolder;            // the copy's own record put back with it
+        bool recordLost;             // the record beside the file deleted
+        std::function<void()> work;  // after the copy was made, until the program dies
+    } cases[] = {
+        {"dati.db alone put back", false, false,
+         [&] {
+             addRowsAndClose(200, 300);
+             addRowsAndDie(300, 500);
+         }},
+        {"the whole folder put back with its own record", true, false,
+         [&] {
+             addRowsAndClose(200, 300);
+             addRowsAndDie(300, 500);
+         }},
+        {"the record beside the file deleted", false, true,
+         [&] {
+             addRowsAndClose(200, 300);
+             addRowsAndDie(300, 500);
+         }},
+        {"rows changed in place only, over a copy made in an earlier session", false, false,
+         [&] {
+             addRowsAndClose(200, 300);
+             dieAfter([&] {
+                 auto d = Database::open(file(), Database::Mode::OpenExisting);
+                 ASSERT_TRUE(d && d->exec("UPDATE articolo SET desart = 'CAMBIATO' WHERE codart "
+                                          "= 7"));
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeAll();
+        QDir(copyFolder).removeRecursively();
+        addRowsAndClose(0, 200);
+        ASSERT_TRUE(run("cp", {"-a", m_folder, copyFolder}));
+        c.work();
+        ASSERT_TRUE(QFile::exists(file() + "-wal"));
+        const QByteArray wal = readFile(file() + "-wal");
+        const QByteArray restored = readFile(copy);
+        // put back as cp does, the -wal and -shm files left
+        writeFile(file(), restored);
+        if (c.wholeFolder)
+            writeFile(platform::walorigin::recordFile(file()),
+                      readFile(platform::walorigin::recordFile(copy)));
+        if (c.recordLost) {
+            ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
+        }
+
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_EQ(openError(), "");
+            EXPECT_EQ(readFile(file()), restored);
+        }
+        ASSERT_EQ(m_setAside.size(), 1);
+        const QStringList aside = setAsideFiles();
+        ASSERT_EQ(aside.size(), 2) << aside.join(' ').toStdString();
+        const QString walAside = m_folder + "/" + aside.at(1);
+        EXPECT_TRUE(aside.at(1).startsWith("dati.db-wal.sessione-interrotta-"));
+        EXPECT_EQ(readFile(walAside), wal);
+        EXPECT_TRUE(m_setAside[0].startsWith("Il database " + file() + " non è il file su cui"));
+        EXPECT_TRUE(m_setAside[0].contains("sono conservate nel file " + walAside + "."))
+            << m_setAside[0].toStdString();
+        EXPECT_FALSE(m_setAside[0].contains("danneggiato"));
+        EXPECT_FALSE(m_setAside[0].contains("cancellare"));
+        EXPECT_EQ(rows(), 200);
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        EXPECT_NE(d->scalar("SELECT desart FROM articolo WHERE codart = 7"), "CAMBIATO");
+        // the copy is the store's file now: its own work goes on as any
+        Database::closeAll();
+        addRowsAndDie(200, 250);
+        EXPECT_EQ(openError(), "");
+        EXPECT_EQ(rows(), 250);
+        EXPECT_EQ(m_setAside.size(), 1);
+    }
+}
+
+// A copy put over the file while a program works on it: nothing of the session is written into
+// it, not at a checkpoint nor at the close; the next thing done says so, and the next start sets
+// the session's WAL aside and opens the copy.
+TEST_F(UncleanEnd, AFilePutOverTheRunningOneIsNeverWrittenInto) {
+    const QString copy = root() + "/copia.db";
+    const struct {
+        const char* name;
+        bool moved;  // put in place by a rename (mv), else copied over (cp)
+    } cases[] = {{"copied over", false}, {"moved over", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeAll();
+        QFile::remove(copy);
+        addRowsAndClose(0, 200);
+        ASSERT_TRUE(QFile::copy(file(), copy));
+        addRowsAndClose(200, 300);
+        addRows(file(), 300, 500);
+        const QByteArray restored = readFile(copy);
+        if (c.moved)
+            ASSERT_TRUE(run("mv", {copy, file()}));
+        else
+            writeFile(file(), restored);
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        QString err;
+        d->exec("PRAGMA wal_checkpoint(PASSIVE)", {}, &err);
+        EXPECT_EQ(readFile(file()), restored);
+        // the next thing done is told
+        EXPECT_FALSE(Database::open(file(), Database::Mode::OpenExisting, &err));
+        EXPECT_TRUE(err.startsWith("Il database " + file() +
+                                   " è stato sostituito da un altro file mentre il programma era "
+                                   "aperto"))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains("cancellare"));
+        const QByteArray wal = readFile(file() + "-wal");
+        Database::closeAll();
+        EXPECT_EQ(readFile(file()), restored);
+        ASSERT_TRUE(QFile::exists(file() + "-wal"));
+
+        EXPECT_EQ(openError(), "");
+        EXPECT_EQ(readFile(file()), restored);
+        EXPECT_EQ(rows(), 200);
+        ASSERT_EQ(m_setAside.size(), 1);
+        ASSERT_EQ(setAsideFiles().size(), 2);
+        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+    }
+}
+
+TEST_F(UncleanEnd, TheCheckLeavesAnotherInstanceAtWorkAlone) {
+    addRowsAndClose(0, 200);
+    // another instance keeps working with its WAL while this one starts
+    int toChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(toChild[1]);
+        addRows(file(), 200, 300);
+        char c;
+        (void)!read(toChild[0], &c, 1);  // until the parent has looked
+        _exit(0);
+    }
+    close(toChild[0]);
+    for (int tries = 0; tries < 100 && rows() != 300; ++tries) usleep(50000);
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(rows(), 300);
+    EXPECT_TRUE(QFile::exists(file() + "-wal"));
+    EXPECT_EQ(setAsideFiles(), QStringList());
+    (void)!write(toChild[1], "x", 1);
+    close(toChild[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
 }
 
 TEST_F(UncleanEnd, TheCheckLeavesTheProgramItsHoldOnTheFile) {
@@ -147,77 +554,21 @@ TEST_F(UncleanEnd, TheCheckLeavesTheProgramItsHoldOnTheFile) {
     EXPECT_EQ(rows(), 301);
 }
 
-TEST_F(UncleanEnd, AWalBesideACopyRestoredOverTheFileIsToldAndNeverWrittenIntoIt) {
-    const QString anotherCopy =
-        "il file dati.db-wal, rimasto accanto a esso da una chiusura non regolare, è di "
-        "un'altra copia del database";
-    const struct {
-        const char* name;
-        std::function<void()> work;  // after the copy was made, until the program dies
-        bool emptied;                // an empty file copied over it, not the copy
-        QString reason;
-        int rows;  // the restored file's, once its WAL is gone as the notice says
-    } cases[] = {
-        {"rows added, over a session ended cleanly since",
-         [&] {
-             addRowsAndClose(200, 300);
-             addRowsAndDie(300, 500);
-         },
-         false, anotherCopy, 200},
-        {"a row changed in place: no header page in the WAL",
-         [&] {
-             dieAfter([&] {
-                 auto d = Database::open(file(), Database::Mode::OpenExisting);
-                 ASSERT_TRUE(d && d->exec("UPDATE articolo SET desart = 'CAMBIATO' WHERE codart "
-                                          "= 7"));
-             });
-         },
-         false, anotherCopy, 200},
-        {"rows added, the record of the WAL lost",
-         [&] {
-             addRowsAndClose(200, 300);
-             addRowsAndDie(300, 500);
-             ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
-         },
-         false, anotherCopy, 200},
-        {"an empty file", [&] { addRowsAndDie(200, 300); }, true,
-         "il file è vuoto, e accanto a esso è rimasto da una chiusura non regolare il file "
-         "dati.db-wal",
-         -1},
-    };
-    const QString copy = root() + "/copia.db";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Database::closeAll();
-        for (const QString& f : {file(), file() + "-wal", file() + "-shm", copy}) QFile::remove(f);
-        // a copy of the closed file, then work on the file until the program dies
-        addRowsAndClose(0, 200);
-        ASSERT_TRUE(QFile::copy(file(), copy));
-        c.work();
-        ASSERT_TRUE(QFile::exists(file() + "-wal"));
-        const QByteArray restored = c.emptied ? QByteArray() : readFile(copy);
-        writeFile(file(), restored);  // copied over it, as cp does, the -wal and -shm files left
-
-        for (int start = 0; start < 2; ++start) {
-            const QString notice =
-                "Il database " + file() + " è danneggiato (" + c.reason +
-                "): non si può leggere per intero, e quanto se ne legge sarebbe incompleto. "
-                "\"Crea Backup\" non serve: copierebbe il danno. Per ripristinare l'ultima copia "
-                "di backup buona: chiudere il programma, copiarla sopra " +
-                file() + " e cancellare " + file() + "-wal e " + file() +
-                "-shm, se ci sono (appartengono al file danneggiato).";
-            EXPECT_EQ(openError().toStdString(), notice.toStdString());
-            EXPECT_EQ(readFile(file()), restored);
-        }
-        // as the notice says
-        QFile::remove(file() + "-wal");
-        QFile::remove(file() + "-shm");
-        if (c.rows < 0) continue;
-        ASSERT_EQ(openError(), "");
-        EXPECT_EQ(rows(), c.rows);
-        auto d = Database::open(file(), Database::Mode::OpenExisting);
-        ASSERT_TRUE(d);
-        EXPECT_NE(d->scalar("SELECT desart FROM articolo WHERE codart = 7"), "CAMBIATO");
+TEST_F(UncleanEnd, AnEmptiedFileIsToldAndKeptWithItsWal) {
+    addRowsAndClose(0, 200);
+    addRowsAndDie(200, 300);
+    const QByteArray wal = readFile(file() + "-wal");
+    writeFile(file(), QByteArray());
+    for (int start = 0; start < 2; ++start) {
+        const QString err = openError();
+        EXPECT_TRUE(err.startsWith("Il database " + file() +
+                                   " è danneggiato (il file è vuoto, e accanto a esso è rimasto "
+                                   "da una chiusura non regolare il file dati.db-wal)"))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains("copiarla sopra " + file() + "."));
+        EXPECT_FALSE(err.contains("cancellare"));
+        EXPECT_EQ(readFile(file()), QByteArray());
+        EXPECT_EQ(readFile(file() + "-wal"), wal);
     }
 }
 
@@ -244,18 +595,43 @@ TEST_F(UncleanEnd, AConnectionThatMetDamageNeverWritesItsWalIntoTheFile) {
     EXPECT_EQ(readFile(file()), other);
 }
 
+// A file damaged where its WAL does not reach: told at the open after an unclean end, never at
+// one after a clean end. The WAL stays beside it when it is the file's own; one that cannot be
+// told of this file is set aside, and the notice says where.
 TEST_F(UncleanEnd, OnlyAFileLeftWithItsWalIsCheckedAtTheOpen) {
-    addRowsAndClose(0, 400);
-    testing_go::damageTable(file(), "articolo");
-    // a clean end: the damage lies past what the open reads, and is met where it lies
-    EXPECT_EQ(openError(), "");
-    // an unclean end since: the open checks the whole file
-    dieAfter([&] {
-        auto d = Database::open(file(), Database::Mode::OpenExisting);
-        ASSERT_TRUE(d && d->exec("CREATE TABLE altro (x)"));
-    });
-    const QString err = openError();
-    EXPECT_TRUE(err.startsWith("Il database " + file() + " è danneggiato (")) << err.toStdString();
+    for (const bool recordsLost : {false, true}) {
+        SCOPED_TRACE(recordsLost ? "the records lost" : "the records kept");
+        removeAll();
+        addRowsAndClose(0, 400);
+        testing_go::damageTable(file(), "articolo");
+        // a clean end: the damage lies past what the open reads, and is met where it lies
+        EXPECT_EQ(openError(), "");
+        // an unclean end since: the open checks the whole file
+        dieAfter([&] {
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d && d->exec("CREATE TABLE altro (x)"));
+        });
+        if (recordsLost) {
+            ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
+            ASSERT_TRUE(QFile::remove(platform::walorigin::outsideRecordFile(file())));
+        }
+        const QByteArray wal = readFile(file() + "-wal");
+        const QString err = openError();
+        EXPECT_TRUE(err.startsWith("Il database " + file() + " è danneggiato ("))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains("cancellare"));
+        if (recordsLost) {
+            ASSERT_EQ(setAsideFiles().size(), 2);
+            const QString walAside = m_folder + "/" + setAsideFiles().at(1);
+            EXPECT_EQ(readFile(walAside), wal);
+            EXPECT_TRUE(err.endsWith("sono conservate nel file " + walAside + "."))
+                << err.toStdString();
+        } else {
+            EXPECT_EQ(setAsideFiles(), QStringList());
+            EXPECT_EQ(readFile(file() + "-wal"), wal);
+        }
+        EXPECT_EQ(m_setAside, QStringList());
+    }
 }
 
 }  // namespace

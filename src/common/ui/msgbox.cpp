@@ -331,6 +331,9 @@ void tellDatabaseTrouble() {
         g_told << file;
         awaitEndOfAction();
     });
+    // a WAL of another copy set aside at the open: told once, and the work goes on
+    platform::Database::setSetAsideListener(
+        [](const QString&, const QString& text) { show(text, Icon::Information); });
     platform::Database::setTroubleListener([](const QString& file, const QString& notice) {
         if (g_told.contains(file)) return;
         for (const Notice& n : std::as_const(g_notices))

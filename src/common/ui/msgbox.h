@@ -60,7 +60,8 @@ QString applicationTitle();
 // (db::mainOrTell), and what the database layer finds about a damaged or unreadable database
 // (platform::Database's trouble listener), once per action: the notice waits until the running
 // action is back in the event loop, so a grid's fetch never opens a box in the middle of a paint,
-// and is dropped when a box of that action carried it. Called once at start.
+// and is dropped when a box of that action carried it. A WAL of another copy of a database, set
+// aside when the database opens, is told at once. Called once at start.
 void tellDatabaseTrouble();
 // Lets the windows paint in the middle of a long action. The action goes on: the notices it raised
 // still wait for its end, as while one of its boxes is open. From its first paint to its end the

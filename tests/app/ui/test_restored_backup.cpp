@@ -1,12 +1,14 @@
-// A power cut, and then the last backup copied over the database as the damage notice says, the
-// -wal file of the replaced database left beside it: the program, started and closed again, says
-// so at its start and leaves the backup as it is. A power cut with nothing restored keeps every
+// A power cut, and then the last backup copied over the database, the -wal file of the replaced
+// database left beside it: the program, started again, sets that file aside, says so in one box
+// naming it, and works on the backup as it is. A power cut with nothing restored keeps every
 // committed row. The program that dies runs in a child process (this test program again, running
 // a helper below) killed with SIGKILL.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,7 +120,7 @@ protected:
     }
 };
 
-TEST_F(RestoredBackup, TheBackupCopiedOverAfterAPowerCutIsToldAndKeptWhole) {
+TEST_F(RestoredBackup, TheBackupCopiedOverAfterAPowerCutIsTheStoresFileAndTheSessionIsSetAside) {
     const struct {
         const char* name;
         std::function<void()> work;
@@ -136,37 +138,40 @@ TEST_F(RestoredBackup, TheBackupCopiedOverAfterAPowerCutIsToldAndKeptWhole) {
              killProgram("RestoredBackupKillChild.DISABLED_MoreArticlesUntilKilled");
          }},
     };
+    const QString folder = QFileInfo(mainFile()).absolutePath();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(backupFile());
+        for (const QString& f :
+             QDir(folder).entryList({"dati.db-*.sessione-interrotta-*"}, QDir::Files))
+            QFile::remove(folder + "/" + f);
         c.work();
         if (HasFatalFailure()) return;
         const QByteArray backup = readFile(backupFile());
+        const QByteArray wal = readFile(mainFile() + "-wal");
         writeFile(mainFile(), backup);  // copied over the file, the -wal and -shm files left
 
-        for (int again = 0; again < 2; ++again) {
-            bool started = true;
-            const QStringList said = startAndExit(&started);
-            EXPECT_FALSE(started);
-            ASSERT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
-            EXPECT_TRUE(said[0].contains("Il database " + mainFile() +
-                                         " è danneggiato (il file "
-                                         "dati.db-wal"))
-                << said[0].toStdString();
-            EXPECT_TRUE(
-                said[0].contains("cancellare " + mainFile() + "-wal e " + mainFile() + "-shm"))
-                << said[0].toStdString();
-            EXPECT_FALSE(forms::isLoaded<Main>());
-            EXPECT_EQ(readFile(mainFile()), backup);
-        }
-
-        // as the notice says
-        QFile::remove(mainFile() + "-wal");
-        QFile::remove(mainFile() + "-shm");
         bool started = false;
-        EXPECT_EQ(startAndExit(&started), QStringList());
+        QStringList said = startAndExit(&started);
         EXPECT_TRUE(started);
+        ASSERT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
+        const QStringList aside =
+            QDir(folder).entryList({"dati.db-wal.sessione-interrotta-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        const QString walAside = folder + "/" + aside.first();
+        EXPECT_EQ(readFile(walAside), wal);
+        EXPECT_TRUE(said[0].startsWith("Il database " + mainFile() + " non è il file su cui"))
+            << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(walAside)) << said[0].toStdString();
+        EXPECT_FALSE(said[0].contains("danneggiato"));
+        EXPECT_EQ(readFile(mainFile()), backup);
         EXPECT_EQ(articles(), kDemoArticles);  // the backup's
+
+        // the next start: nothing more to say
+        said = startAndExit(&started);
+        EXPECT_TRUE(started);
+        EXPECT_EQ(said, QStringList());
+        EXPECT_EQ(articles(), kDemoArticles);
     }
 }
 
