@@ -1,9 +1,10 @@
 // Times the open of the main database of a store-sized price list (100,000 articles, 150,000 EAN
 // codes) after an unclean end, which checks the file (its WAL's pairing and SQLite's quick
 // check) before anything else, against the floor of the open after a clean end, which checks
-// nothing. Each unclean end is a child process that writes (one order line; every price, as a
-// load does) and dies with its WAL left. Prints the medians over the runs (first argument,
-// default 5), their ratio, and SQLite's integrity check of the same file for comparison.
+// nothing, and the first commit of a session, which begins a WAL. Each unclean end is a child
+// process that writes (one order line; every price, as a load does) and dies with its WAL left.
+// Prints the medians over the runs (first argument, default 5), their ratio, and SQLite's integrity
+// check of the same file for comparison.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,11 +62,17 @@ int main(int argc, char** argv) {
         QThread::idealThreadCount(), filled, bench::kStoreArticles, bench::kStoreEans,
         QFile(file).size() / 1e6, runs);
 
-    std::vector<double> clean, unclean, afterLoad, integrity;
+    std::vector<double> clean, unclean, afterLoad, integrity, firstCommit;
     double walSize = 0;
     for (int run = 0; run < runs; ++run) {
         Database::closeAll();
         clean.push_back(timed([&] { return openOnce(file); }));
+        // the first commit of a session begins a WAL: its record reads every page of the file
+        firstCommit.push_back(timed([&] {
+            return Database::open(file, Database::Mode::OpenExisting)
+                ->exec("UPDATE articolo SET przart = przart + 0.001 WHERE rowid = ?", {run + 1});
+        }));
+        Database::closeAll();
         // one order line written, the program dead
         if (!dieAfter(file,
                       "INSERT INTO movimenti (bannoc, bnumer, bns, articoli) VALUES (2024, ?, 1, "
@@ -85,6 +92,7 @@ int main(int argc, char** argv) {
     }
     Database::closeAll();
     std::printf("median ms: open after a clean end %.1f\n", median(clean));
+    std::printf("median ms: the first commit of a session %.1f\n", median(firstCommit));
     std::printf("median ms: open after an unclean end, with the check %.1f\n", median(unclean));
     std::printf("ratio: open after an unclean end to open after a clean end %.1f\n",
                 median(unclean) / median(clean));
