@@ -523,8 +523,8 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
                     if (error) *error = notice;
                     return std::nullopt;
                 }
-                // another file put in its place, found before a checkpoint would write into it
-                if (walorigin::replaced(sqliteFileName(existing))) {
+                // another file put in its place while the program works: never written into
+                if (!walorigin::stillTheFile(sqliteFileName(existing))) {
                     const QString notice = d.failure(SQLITE_IOERR_WRITE, {});
                     if (error) *error = notice;
                     return std::nullopt;

@@ -292,36 +292,45 @@ std::vector<Record> recordsOf(const std::string& db, const WalScan& wal) {
 }
 
 // The fingerprints of every page of the file.
-bool recordWhole(sqlite3_file* db, quint32 pageSize, Record* r) {
+bool fingerprintsOf(sqlite3_file* db, quint32 pageSize, std::vector<quint64>* pages) {
     const qint64 size = sizeOf(db);
     if (size < 0) return false;
-    r->pages.assign(size_t(size / pageSize), 0);
+    pages->assign(size_t(size / pageSize), 0);
     return eachPage(db, pageSize, 0, size / pageSize,
-                    [&](qint64 page, quint64 fp) { r->pages[size_t(page)] = fp; });
+                    [&](qint64 page, quint64 fp) { (*pages)[size_t(page)] = fp; });
 }
 
-// Whether the file `db` is one that the WAL `wal`, begun over the file of `r`, can continue: in
-// every page the database needs and the WAL holds not, what the record says; in every page the
-// WAL holds, what the record says or what one of the WAL's frames of it holds (a checkpoint
-// copied it). Pages a checkpoint did not reach yet may be missing.
-bool continues(sqlite3_file* db, const Record& r, const WalScan& wal) {
-    const qint64 size = sizeOf(db);
-    if (size < 0) return false;
-    const qint64 filePages = size / wal.pageSize;
+bool recordWhole(sqlite3_file* db, quint32 pageSize, Record* r) {
+    return fingerprintsOf(db, pageSize, &r->pages);
+}
+
+// Whether a file whose pages have the fingerprints `file` is one that the WAL `wal`, begun over
+// the file of `r`, can continue: in every page the database needs and the WAL holds not, what
+// the record says; in every page the WAL holds, what the record says or what one of the WAL's
+// frames of it holds (a checkpoint copied it). Pages a checkpoint did not reach yet may be
+// missing, or zeros past the file's recorded end: a checkpoint skips a page whose last frame a
+// reader may still need, and writing the pages after it leaves a hole.
+bool continues(const std::vector<quint64>& file, const Record& r, const WalScan& wal) {
+    const qint64 filePages = qint64(file.size());
     const qint64 needed = wal.committedPages ? wal.committedPages : qint64(r.pages.size());
     const qint64 recorded = qint64(r.pages.size());
-    for (qint64 page = std::min(filePages, needed); page < needed; ++page)
-        if (!wal.frames.count(quint32(page + 1)) && page != lockPage(wal.pageSize)) return false;
-    bool same = true;
-    const bool read =
-        eachPage(db, wal.pageSize, 0, std::min(filePages, needed), [&](qint64 page, quint64 fp) {
-            if (!same || page == lockPage(wal.pageSize)) return;
-            if (page < recorded && fp == r.pages[size_t(page)]) return;
-            const auto it = wal.frames.find(quint32(page + 1));
-            same = it != wal.frames.end() &&
-                   std::find(it->second.begin(), it->second.end(), fp) != it->second.end();
-        });
-    return read && same;
+    const std::vector<uchar> zeros(wal.pageSize, 0);
+    const quint64 hole = fingerprint(zeros.data(), zeros.size());
+    for (qint64 page = 0; page < needed; ++page) {
+        if (page == lockPage(wal.pageSize)) continue;
+        const auto frames = wal.frames.find(quint32(page + 1));
+        if (page >= filePages) {
+            if (frames == wal.frames.end()) return false;
+            continue;
+        }
+        const quint64 fp = file[size_t(page)];
+        if (page < recorded && fp == r.pages[size_t(page)]) continue;
+        if (frames == wal.frames.end()) return false;
+        if (page >= recorded && fp == hole) continue;
+        if (std::find(frames->second.begin(), frames->second.end(), fp) == frames->second.end())
+            return false;
+    }
+    return true;
 }
 
 // ---- the file layer -----------------------------------------------------------------------------
@@ -448,9 +457,44 @@ int beginWal(File* wal, const uchar* header) {
     return SQLITE_OK;
 }
 
-// Whether the database's file is still the one its WAL was begun over, before SQLite writes into
-// it; a file put in its place is never written into.
-bool stillTheFile(File* f) {
+enum class Same { Yes, No, Unsure };
+
+// Whether the database's file holds what its WAL can continue, by what the two hold. Another
+// instance may meanwhile write into the file what its WAL gained since it was read (a checkpoint),
+// or begin the WAL anew: a file found different is looked at again a few times, after a pause,
+// and a WAL begun anew in between leaves it unsure.
+Same sameFile(File* f, File* wal) {
+    quint32 salts[2] = {0, 0};
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) ::usleep(20000);
+        // the file first, the WAL after: what a checkpoint wrote into the file before it was read
+        // came from frames the WAL still holds then, unless it was begun anew meanwhile
+        uchar header[32];
+        WalScan begun;
+        quint32 sum[2];
+        std::vector<quint64> file;
+        if (!readAt(wal->real, header, sizeof header, 0) || !readHeader(header, &begun, sum) ||
+            !fingerprintsOf(f->real, begun.pageSize, &file))
+            return Same::Unsure;
+        const WalScan scan = scanWal(wal->real, true);
+        if (!scan.valid || scan.salt1 != begun.salt1 || scan.salt2 != begun.salt2 ||
+            (attempt > 0 && (scan.salt1 != salts[0] || scan.salt2 != salts[1])))
+            return Same::Unsure;
+        salts[0] = scan.salt1;
+        salts[1] = scan.salt2;
+        const std::vector<Record> records = recordsOf(f->db, scan);
+        if (records.empty()) return Same::Unsure;
+        if (std::any_of(records.begin(), records.end(),
+                        [&](const Record& r) { return continues(file, r, scan); }))
+            return Same::Yes;
+    }
+    return Same::No;
+}
+
+// Whether the database's file is still the one its WAL was begun over: before SQLite writes into
+// it (`beforeWrite`), and whenever the program turns to it again. A file put in its place is
+// never written into. What the file's inode, size and times say only tells when to look.
+bool stillTheFile(File* f, bool beforeWrite) {
     const std::lock_guard lock(g_mutex);
     DbState& state = states()[f->db];
     if (state.replaced) return false;
@@ -461,23 +505,27 @@ bool stillTheFile(File* f) {
         state.replaced = true;
         return false;
     }
-    if (now == state.known) return true;
     File* wal = anyOf(openWals(), f->db);
-    const WalScan scan = wal ? scanWal(wal->real, true) : WalScan();
-    if (scan.valid) {
-        const std::vector<Record> records = recordsOf(f->db, scan);
-        if (records.empty()) {
-            // a WAL begun by another program: from now on it has a record
-            Record r;
-            r.pageSize = scan.pageSize;
-            r.salt1 = scan.salt1;
-            r.salt2 = scan.salt2;
-            if (recordWhole(f->real, r.pageSize, &r)) writeRecord(f->db, r, nullptr);
-        } else if (std::none_of(records.begin(), records.end(),
-                                [&](const Record& r) { return continues(f->real, r, scan); })) {
+    if (now == state.known || !wal) return true;
+    switch (sameFile(f, wal)) {
+        case Same::No:
             state.replaced = true;
             return false;
-        }
+        case Same::Yes:
+            state.known = now;
+            return true;
+        case Same::Unsure:
+            break;
+    }
+    if (!beforeWrite) return true;
+    // a WAL another program began: from now on it has a record
+    const WalScan scan = scanWal(wal->real, false);
+    if (scan.valid && recordsOf(f->db, scan).empty()) {
+        Record r;
+        r.pageSize = scan.pageSize;
+        r.salt1 = scan.salt1;
+        r.salt2 = scan.salt2;
+        if (recordWhole(f->real, r.pageSize, &r)) writeRecord(f->db, r, nullptr);
     }
     state.known = now;
     return true;
@@ -490,7 +538,7 @@ int beforeDatabaseWrite(File* f) {
         const std::lock_guard lock(g_mutex);
         if (!anyOf(openWals(), f->db)) return SQLITE_OK;
     }
-    if (!stillTheFile(f)) return SQLITE_IOERR_WRITE;
+    if (!stillTheFile(f, true)) return SQLITE_IOERR_WRITE;
     f->written = true;
     return SQLITE_OK;
 }
@@ -678,9 +726,11 @@ Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
     const WalScan wal = scanWal(lowest(walFile), true);
     if (!wal.valid || wal.committedPages == 0) return Verdict::Belongs;  // nothing to replay
     const std::vector<Record> records = recordsOf(db, wal);
+    std::vector<quint64> pages;
     if (!records.empty())
-        return std::any_of(records.begin(), records.end(),
-                           [&](const Record& r) { return continues(file, r, wal); })
+        return fingerprintsOf(file, wal.pageSize, &pages) &&
+                       std::any_of(records.begin(), records.end(),
+                                   [&](const Record& r) { return continues(pages, r, wal); })
                    ? Verdict::Belongs
                    : Verdict::Foreign;
     // no record (a WAL another program began, or its records lost): what the header pages tell.
@@ -698,6 +748,15 @@ Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
                    std::find(counters.begin(), counters.end(), counter) != counters.end()
                ? Verdict::Unknown
                : Verdict::Foreign;
+}
+
+bool stillTheFile(const QString& file) {
+    File* f = nullptr;
+    {
+        const std::lock_guard lock(g_mutex);
+        f = anyOf(openDbs(), QFile::encodeName(file).toStdString());
+    }
+    return !f || stillTheFile(f, false);
 }
 
 bool replaced(const QString& file) {

@@ -28,9 +28,11 @@ Verdict verdict(sqlite3_file* db, sqlite3_file* wal);
 // Whether `file` (SQLite's own open file) begins as a database file does.
 bool beginsAsADatabase(sqlite3_file* file);
 
-// Whether the layer refused to write into `file` (SQLite's full path of it): before a checkpoint
-// the file was no longer the one its WAL was begun over (another file put in its place). From
-// then on nothing more is written into it.
+// Whether the database `file` (SQLite's full path of it), open in this process, is still the file
+// its WAL was begun over, by what the two hold now. The same is asked before every checkpoint,
+// and a file found replaced (another file put in its place) is never written into again.
+bool stillTheFile(const QString& file);
+// Whether `file` was found replaced.
 bool replaced(const QString& file);
 
 // The record's files of the database `file`: beside it, and in the user's state folder.

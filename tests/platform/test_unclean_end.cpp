@@ -471,8 +471,11 @@ TEST_F(UncleanEnd, AFilePutOverTheRunningOneIsNeverWrittenInto) {
     const QString copy = root() + "/copia.db";
     const struct {
         const char* name;
-        bool moved;  // put in place by a rename (mv), else copied over (cp)
-    } cases[] = {{"copied over", false}, {"moved over", true}};
+        bool moved;            // put in place by a rename (mv), else copied over (cp)
+        bool checkpointFirst;  // a checkpoint comes before the next thing done
+    } cases[] = {{"copied over, then a checkpoint", false, true},
+                 {"copied over, then the next thing done", false, false},
+                 {"moved over, then a checkpoint", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         removeAll();
@@ -481,16 +484,21 @@ TEST_F(UncleanEnd, AFilePutOverTheRunningOneIsNeverWrittenInto) {
         ASSERT_TRUE(QFile::copy(file(), copy));
         addRowsAndClose(200, 300);
         addRows(file(), 300, 500);
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
         const QByteArray restored = readFile(copy);
         if (c.moved)
             ASSERT_TRUE(run("mv", {copy, file()}));
         else
             writeFile(file(), restored);
-        auto d = Database::open(file(), Database::Mode::OpenExisting);
-        ASSERT_TRUE(d);
         QString err;
-        d->exec("PRAGMA wal_checkpoint(PASSIVE)", {}, &err);
-        EXPECT_EQ(readFile(file()), restored);
+        const auto checkpoint = [&] {
+            const QByteArray wal = readFile(file() + "-wal");
+            d->exec("PRAGMA wal_checkpoint(PASSIVE)", {}, &err);
+            EXPECT_EQ(readFile(file()), restored);
+            EXPECT_EQ(readFile(file() + "-wal"), wal);
+        };
+        if (c.checkpointFirst) checkpoint();
         // the next thing done is told
         EXPECT_FALSE(Database::open(file(), Database::Mode::OpenExisting, &err));
         EXPECT_TRUE(err.startsWith("Il database " + file() +
@@ -498,6 +506,7 @@ TEST_F(UncleanEnd, AFilePutOverTheRunningOneIsNeverWrittenInto) {
                                    "aperto"))
             << err.toStdString();
         EXPECT_FALSE(err.contains("cancellare"));
+        if (!c.checkpointFirst) checkpoint();
         const QByteArray wal = readFile(file() + "-wal");
         Database::closeAll();
         EXPECT_EQ(readFile(file()), restored);
@@ -535,6 +544,40 @@ TEST_F(UncleanEnd, TheCheckLeavesAnotherInstanceAtWorkAlone) {
     close(toChild[1]);
     int status = 0;
     waitpid(pid, &status, 0);
+}
+
+// Two instances writing, each writing into the file what their WAL holds and beginning it anew
+// while the other looks at the file: neither ever takes the file for another one.
+TEST_F(UncleanEnd, TwoInstancesAtWorkNeverTakeTheFileForAnother) {
+    addRowsAndClose(0, 200);
+    const auto work = [&](int first) {
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        for (int i = first; i < first + 300; ++i) {
+            QString err;
+            // every turn to the file looks at it again, as each command of a window does
+            ASSERT_TRUE(Database::open(file(), Database::Mode::OpenExisting, &err))
+                << err.toStdString();
+            ASSERT_TRUE(d->exec("INSERT INTO articolo VALUES (?, ?)",
+                                {i, QString("ARTICOLO %1").arg(i).leftJustified(900)}, &err))
+                << err.toStdString();
+            if (i % 7 == 0) d->exec("PRAGMA wal_checkpoint(PASSIVE)");
+        }
+    };
+    Database::closeAll();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        work(10000);
+        Database::closeAll();
+        _exit(HasFailure() ? 1 : 0);
+    }
+    work(20000);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Database::closeAll();
+    EXPECT_EQ(rows(), 800);
+    EXPECT_EQ(setAsideFiles(), QStringList());
 }
 
 TEST_F(UncleanEnd, TheCheckLeavesTheProgramItsHoldOnTheFile) {

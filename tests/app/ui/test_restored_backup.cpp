@@ -2,20 +2,35 @@
 // database left beside it: the program, started again, sets that file aside, says so in one box
 // naming it, and works on the backup as it is. A power cut with nothing restored keeps every
 // committed row. The program that dies runs in a child process (this test program again, running
-// a helper below) killed with SIGKILL.
+// a helper below) killed with SIGKILL. The framed tests go through the same at a real screen
+// (scripts/under-window-manager.sh), with the clerk's keys sent by xdotool; elsewhere they skip.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "common/context.h"
 #include "common/db.h"
 #include "common/ui/forms.h"
+#include "orders/ui/ord02.h"
+#include "orders/ui/ord03.h"
 #include "platform/paths.h"
 #include "shell/ui/back01.h"
 #include "shell/ui/main.h"
@@ -87,6 +102,19 @@ TEST_F(RestoredBackupKillChild, DISABLED_MoreArticlesUntilKilled) {
     platform::paths::setRoot(testing_go::killChildRoot());
     start();
     addMoreArticles();
+    testing_go::waitForTheKill();
+}
+TEST_F(RestoredBackupKillChild, DISABLED_NewOrderUntilKilled) {
+    if (testing_go::killChildRoot().isEmpty()) GTEST_SKIP();
+    platform::paths::setRoot(testing_go::killChildRoot());
+    start();
+    // "Nuovo" of the order list writes the order as the editor opens on it
+    forms::instance<Main>()->action("mnugestord")->trigger();
+    auto* list = forms::instance<Ord03>();
+    ASSERT_TRUE(list);
+    QTest::mouseClick(list->findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    testing_go::settle();
+    ASSERT_TRUE(forms::isLoaded<ord02>());
     testing_go::waitForTheKill();
 }
 
@@ -182,6 +210,143 @@ TEST_F(RestoredBackup, APowerCutWithNothingRestoredKeepsEveryRow) {
     EXPECT_TRUE(started);
     EXPECT_FALSE(QFile::exists(mainFile() + "-wal"));
     EXPECT_EQ(articles(), kDemoArticles + kMore);
+}
+
+// The message boxes shown for real while it lives, each answered as the clerk does: Return at the
+// keyboard (xdotool), once the window manager has made the box the active window.
+class KeyboardBoxes {
+public:
+    explicit KeyboardBoxes(testing_go::ScriptedBoxes& scripted) : m_scripted(scripted) {
+        msg::setAnswerer(nullptr);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
+        m_timer.start(10);
+    }
+    ~KeyboardBoxes() { m_scripted.resume(); }
+    QStringList texts() const { return m_texts; }
+
+private:
+    void look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!m_seen.contains(box)) {
+            m_seen << box;
+            m_texts << box->text();
+            m_since.start();
+        }
+        if (m_pressed == box) {
+            // closed here, so that a box deaf to its key fails the test instead of hanging it
+            if (m_since.elapsed() > 10000) {
+                ADD_FAILURE() << "the box did not take Return: " << box->text().toStdString();
+                box->reject();
+            }
+            return;
+        }
+        if (!box->isVisible() || !box->isActiveWindow()) return;
+        m_pressed = box;
+        m_since.start();
+        QProcess::execute("xdotool", {"key", "Return"});
+    }
+
+    testing_go::ScriptedBoxes& m_scripted;
+    QTimer m_timer;
+    QList<QPointer<QMessageBox>> m_seen;
+    QPointer<QMessageBox> m_pressed;
+    QElapsedTimer m_since;
+    QStringList m_texts;
+};
+
+bool framed() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           !QStandardPaths::findExecutable("xdotool").isEmpty();
+}
+
+// The order numbers a database file holds read alone, without the -wal file beside it.
+QStringList ordersOfTheFileAlone(const QString& file) {
+    QTemporaryDir dir;
+    QFile::copy(file, dir.filePath("solo.db"));
+    QStringList numbers;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", "solo");
+        d.setDatabaseName(dir.filePath("solo.db"));
+        d.open();
+        QSqlQuery q("SELECT numero FROM testa ORDER BY numero", d);
+        while (q.next()) numbers << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase("solo");
+    return numbers;
+}
+
+TEST_F(RestoredBackup, AFramedStartOverACopiedFolderShowsTheCrashedSessionsOrder) {
+    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    ASSERT_NO_FATAL_FAILURE(killProgram("RestoredBackupKillChild.DISABLED_NewOrderUntilKilled"));
+    // the demo store's orders are 1 to 3: the session's order 4 is in the -wal file alone
+    ASSERT_EQ(ordersOfTheFileAlone(mainFile()).join(" "), "1 2 3");
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath("negozio");
+    ASSERT_EQ(QProcess::execute("cp", {"-a", root(), copy}), 0);
+    platform::paths::setRoot(copy);
+
+    KeyboardBoxes real(boxes);
+    resetContext();
+    ASSERT_EQ(shell::start(), 0);
+    auto* main = forms::instance<Main>();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    // Ordini, Gestione: by the keys of the menu
+    QProcess::execute("xdotool", {"key", "alt+o"});
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return m && m->objectName() == "mnuordini";
+    }));
+    QProcess::execute("xdotool", {"key", "g"});
+    ASSERT_TRUE(QTest::qWaitFor([] { return forms::isLoaded<Ord03>(); }));
+    auto* list = forms::instance<Ord03>();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    auto* grid = list->findChild<QTableWidget*>("flex1");
+    ASSERT_TRUE(grid);
+    int numero = 0;
+    while (numero < grid->columnCount() && grid->horizontalHeaderItem(numero)->text() != "Numero")
+        ++numero;
+    QStringList numbers;  // the orders still to be sent: the demo store's 2 and 3, and the new one
+    for (int r = 0; r < grid->rowCount(); ++r) numbers << grid->item(r, numero)->text();
+    EXPECT_EQ(numbers.join(" "), "2 3 4");
+    EXPECT_TRUE(real.texts().isEmpty()) << real.texts().join("\n---\n").toStdString();
+    EXPECT_EQ(QDir(copy + "/omba").entryList({"*sessione-interrotta*"}, QDir::Files).join(" "), "");
+    forms::unloadAll();
+    testing_go::settle();
+    platform::Database::closeAll();
+}
+
+TEST_F(RestoredBackup, AFramedStartOverARestoredBackupTellsItInOneBoxThenShowsTheBackup) {
+    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    ASSERT_NO_FATAL_FAILURE(
+        killProgram("RestoredBackupKillChild.DISABLED_BackupThenMoreArticlesUntilKilled"));
+    const QByteArray wal = readFile(mainFile() + "-wal");
+    writeFile(mainFile(), readFile(backupFile()));  // the -wal and -shm files left
+
+    KeyboardBoxes real(boxes);
+    resetContext();
+    ASSERT_EQ(shell::start(), 0);
+    auto* main = forms::instance<Main>();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::qWait(500);  // a second box would be up by now
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const QStringList said = real.texts();
+    ASSERT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
+    const QString folder = QFileInfo(mainFile()).absolutePath();
+    const QStringList aside =
+        QDir(folder).entryList({"dati.db-wal.sessione-interrotta-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    const QString walAside = folder + "/" + aside.first();
+    EXPECT_EQ(readFile(walAside), wal);
+    EXPECT_TRUE(said[0].startsWith("Il database " + mainFile() + " non è il file su cui"))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(walAside)) << said[0].toStdString();
+    const auto d = db::main();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo").toInt(), kDemoArticles);  // the backup's
+    exitProgram();
 }
 
 }  // namespace
