@@ -290,9 +290,9 @@ TEST_F(UncleanEnd, WhatLeavesTheBytesAsTheyWereKeepsEveryRow) {
     }
 }
 
-// A checkpoint on a full disk, and a session in a folder that takes no new file: the record is
-// never left saying what the file does not hold, and every row stays.
-TEST_F(UncleanEnd, AFullDiskOrAReadOnlyFolderKeepsEveryRow) {
+// A checkpoint cut short by a full disk: the file holds part of what the WAL holds, and every
+// row stays.
+TEST_F(UncleanEnd, AFullDiskDuringACheckpointKeepsEveryRow) {
     // a small disk of its own
     const QString disk = root() + "/disco";
     QDir().mkpath(disk);
@@ -317,40 +317,42 @@ TEST_F(UncleanEnd, AFullDiskOrAReadOnlyFolderKeepsEveryRow) {
         fill.close();
         auto d = Database::open(file(), Database::Mode::OpenExisting);
         ASSERT_TRUE(d);
-        d->exec("PRAGMA wal_checkpoint(PASSIVE)");
-        // may fail on the full disk: nothing is committed then
-        platform::Transaction t(*d);
-        for (int i = 1200; i < 1210; ++i)
-            d->exec("INSERT INTO articolo VALUES (?, 'SUL DISCO PIENO')", {i});
-        t.commit();
+        QString err;
+        EXPECT_FALSE(d->exec("PRAGMA wal_checkpoint(PASSIVE)", {}, &err));
+        EXPECT_TRUE(err.contains("il database o il disco è pieno")) << err.toStdString();
     });
     QFile::remove(filler);
     EXPECT_EQ(openError(), "");
-    const int afterFull = rows();
-    EXPECT_TRUE(afterFull == 1200 || afterFull == 1210) << afterFull;
+    EXPECT_EQ(rows(), 1200);
     EXPECT_EQ(m_setAside, QStringList());
+}
 
-    // a folder that takes no new file: the WAL cannot be deleted at the close, nor the record
-    // replaced by a new file
-    Database::closeAll();
-    addRowsAndDie(2000, 2100);
+// A session in a folder that takes no new file: its close writes the WAL into the file but can
+// neither delete the WAL nor put a new record in place. Every row stays, then and once the folder
+// is writable again.
+TEST_F(UncleanEnd, ASessionInAReadOnlyFolderKeepsEveryRow) {
+    addRowsAndClose(0, 200);
+    addRowsAndDie(200, 300);
     ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0555), 0);
+    const auto writable =
+        qScopeGuard([&] { ::chmod(QFile::encodeName(m_folder).constData(), 0755); });
     for (const QString& f : filesIn(m_folder))
         ::chmod(QFile::encodeName(m_folder + "/" + f).constData(), 0666);
-    ::chmod(QFile::encodeName(disk).constData(), 0755);
     ::chmod(QFile::encodeName(root()).constData(), 0755);
-    dieAfter([&] {
-        // as the store's user: root writes into any folder
-        if (geteuid() == 0) {
-            ASSERT_EQ(setresuid(65534, 65534, 65534), 0);
-        }
-        ASSERT_FALSE(QFileInfo(m_folder).isWritable());
-        addRows(file(), 2100, 2200);
-        Database::closeAll();
-    });
+    for (int session = 0; session < 2; ++session)
+        dieAfter([&] {
+            // as the store's user: root writes into any folder
+            if (geteuid() == 0) {
+                ASSERT_EQ(setresuid(65534, 65534, 65534), 0);
+            }
+            ASSERT_FALSE(QFileInfo(m_folder).isWritable());
+            addRows(file(), 300 + 100 * session, 400 + 100 * session);
+            Database::closeAll();
+        });
+    EXPECT_EQ(rows(), 500);
     ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
     EXPECT_EQ(openError(), "");
-    EXPECT_EQ(rows(), afterFull + 200);
+    EXPECT_EQ(rows(), 500);
     EXPECT_EQ(m_setAside, QStringList());
 }
 
