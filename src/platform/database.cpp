@@ -1,5 +1,6 @@
 #include "platform/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <QSqlIndex>
 #include <QtEndian>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -93,6 +95,16 @@ QString setAsideNotice(const QString& file, const QString& aside) {
                "programma lavora su questa copia così com'è. Le modifiche rimaste dell'altra copia "
                "non sono state applicate a questa e non sono state cancellate: sono conservate nel "
                "file %1.")
+               .arg(aside);
+}
+
+// `file` was missing, its WAL left beside it, set aside as `aside`: the file was made anew.
+QString orphanNotice(const QString& file, const QString& aside) {
+    return Database::noticeSubject(file) +
+           QObject::tr(
+               " non c'era, e il programma ne ha fatto uno nuovo. Accanto al suo posto era "
+               "rimasto, da una chiusura non regolare, il file delle ultime modifiche del database "
+               "che c'era prima: non è stato cancellato, è conservato nel file %1.")
                .arg(aside);
 }
 
@@ -361,23 +373,37 @@ QString quickCheck(sqlite3* handle) {
 
 // Moves the -wal and -shm files of `file` aside, under names that say what they hold; returns
 // the WAL's new path, empty when it could not be moved (`error` then says why).
+// Renames `from` to `to` unless `to` exists; where the file system cannot tell in the same step,
+// it is looked for first.
+bool renameIfFree(const QString& from, const QString& to) {
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL) return false;
+    if (QFileInfo::exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(a.constData(), b.constData()) == 0;
+}
+
 QString setAside(const QString& file, QString* error) {
     const QString when = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    QString tag = ".sessione-interrotta-" + when;
-    for (int n = 2;
-         QFileInfo::exists(file + "-wal" + tag) || QFileInfo::exists(file + "-shm" + tag); ++n)
-        tag = ".sessione-interrotta-" + when + "-" + QString::number(n);
-    const QString wal = file + "-wal" + tag;
-    if (::rename(QFile::encodeName(file + "-wal").constData(),
-                 QFile::encodeName(wal).constData()) != 0) {
-        *error = reason::errnoText(errno);
-        return {};
+    for (int n = 1;; ++n) {
+        const QString tag =
+            ".sessione-interrotta-" + when + (n > 1 ? "-" + QString::number(n) : QString());
+        if (QFileInfo::exists(file + "-shm" + tag)) continue;
+        const QString wal = file + "-wal" + tag;
+        if (!renameIfFree(file + "-wal", wal)) {
+            if (errno == EEXIST) continue;
+            *error = reason::errnoText(errno);
+            return {};
+        }
+        // without the WAL it indexes, the -shm file means nothing; kept with it all the same
+        if (QFileInfo::exists(file + "-shm")) renameIfFree(file + "-shm", file + "-shm" + tag);
+        return wal;
     }
-    // without the WAL it indexes, the -shm file means nothing; kept with it all the same
-    if (QFileInfo::exists(file + "-shm"))
-        ::rename(QFile::encodeName(file + "-shm").constData(),
-                 QFile::encodeName(file + "-shm" + tag).constData());
-    return wal;
 }
 
 // What the check of a file left with its WAL by an unclean end found.
@@ -413,12 +439,21 @@ UncleanEnd checkAfterUncleanEnd(const QString& file) {
         sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK &&
         db && db->pMethods && wal && wal->pMethods) {
         const walorigin::Verdict verdict = walorigin::verdict(db, wal);
-        const QString damage =
-            verdict == walorigin::Verdict::Foreign ? QString() : quickCheck(handle);
+        QString damage = verdict == walorigin::Verdict::Foreign ? QString() : quickCheck(handle);
         const bool aside = verdict == walorigin::Verdict::Foreign ||
                            (verdict == walorigin::Verdict::Unknown && !damage.isEmpty());
         QString why;
         if (aside) found.setAside = setAside(file, &why);
+        // the copy put in place, alone now: SQLite's check tells whether it is whole
+        if (verdict == walorigin::Verdict::Foreign && !found.setAside.isEmpty()) {
+            sqlite3_close(handle);
+            handle = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
+                                nullptr) == SQLITE_OK) {
+                sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                damage = quickCheck(handle);
+            }
+        }
         if (aside && found.setAside.isEmpty()) {
             found.failure =
                 Database::noticeSubject(file) +
@@ -436,6 +471,7 @@ UncleanEnd checkAfterUncleanEnd(const QString& file) {
                         " Le modifiche dell'ultima sessione, interrotta da una chiusura non "
                         "regolare, non sono state applicate al file: sono conservate nel file %1.")
                         .arg(found.setAside);
+            found.setAside.clear();
         }
     }
     sqlite3_close(handle);
@@ -538,9 +574,11 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     }
     damagedConnections().remove(name);
     const QFileInfo fi(abs);
+    // SQLite keeps the WAL beside the file a link leads to
+    const QString real = fi.exists() ? fi.canonicalFilePath() : abs;
     // SQLite deletes the WAL when the last connection closes: one found here was left by an
     // unclean end (or belongs to another instance at work, which the check leaves alone)
-    const bool walLeft = mode != Mode::ReadOnly && QFileInfo::exists(abs + "-wal");
+    const bool walLeft = mode != Mode::ReadOnly && QFileInfo::exists(real + "-wal");
     // SQLite drops the WAL beside an empty file at its first read, and would then make the file a
     // new database: a store whose file was emptied would start empty without a word
     if (walLeft && fi.exists() && fi.size() == 0) {
@@ -551,6 +589,16 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
                          .arg(fi.fileName()));
         return std::nullopt;
     }
+    // a missing file made anew beside the WAL it left: SQLite would delete the WAL
+    QString orphan;
+    if (!fi.exists() && mode == Mode::CreateIfMissing && walLeft) {
+        QString why;
+        orphan = setAside(abs, &why);
+        if (orphan.isEmpty())
+            return fail(QObject::tr("il file non esiste, e il file %1-wal rimasto accanto a esso "
+                                    "non si può spostare (%2)")
+                            .arg(fi.fileName(), why));
+    }
     if (!fi.exists() && mode == Mode::CreateIfMissing) {
         if (!QDir().mkpath(fi.absolutePath()))
             return fail(QObject::tr("impossibile creare la cartella"));
@@ -558,7 +606,8 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         return fail(problem);
     }
     // checked before anything is written: a file that fails is never written to
-    const UncleanEnd found = walLeft ? checkAfterUncleanEnd(abs) : UncleanEnd();
+    const UncleanEnd found =
+        walLeft && orphan.isEmpty() ? checkAfterUncleanEnd(real) : UncleanEnd();
     if (!found.failure.isEmpty()) {
         if (error) *error = found.failure;
         return std::nullopt;
@@ -598,6 +647,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     }
     if (!found.setAside.isEmpty() && setAsideListener())
         setAsideListener()(abs, setAsideNotice(abs, found.setAside));
+    if (!orphan.isEmpty() && setAsideListener()) setAsideListener()(abs, orphanNotice(abs, orphan));
     return Database(name, abs, mode == Mode::ReadOnly);
 }
 

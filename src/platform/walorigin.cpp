@@ -17,6 +17,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform::walorigin {
@@ -37,24 +38,24 @@ quint64 merge64(quint64 acc, quint64 v) { return (acc ^ round64(0, v)) * kP1 + k
 quint64 le64(const uchar* p) { return qFromLittleEndian<quint64>(p); }
 
 quint64 fingerprint(const uchar* p, size_t len) {
-    const uchar* const end = p + len;
+    size_t i = 0;
     quint64 h = kP5;
     if (len >= 32) {
         quint64 v1 = kP1 + kP2, v2 = kP2, v3 = 0, v4 = 0 - kP1;
-        for (; p + 32 <= end; p += 32) {
-            v1 = round64(v1, le64(p));
-            v2 = round64(v2, le64(p + 8));
-            v3 = round64(v3, le64(p + 16));
-            v4 = round64(v4, le64(p + 24));
+        for (; i + 32 <= len; i += 32) {
+            v1 = round64(v1, le64(p + i));
+            v2 = round64(v2, le64(p + i + 8));
+            v3 = round64(v3, le64(p + i + 16));
+            v4 = round64(v4, le64(p + i + 24));
         }
         h = rotl(v1, 1) + rotl(v2, 7) + rotl(v3, 12) + rotl(v4, 18);
         h = merge64(merge64(merge64(merge64(h, v1), v2), v3), v4);
     }
     h += len;
-    for (; p + 8 <= end; p += 8) h = rotl(h ^ round64(0, le64(p)), 27) * kP1 + kP4;
-    for (; p + 4 <= end; p += 4)
-        h = rotl(h ^ (quint64(qFromLittleEndian<quint32>(p)) * kP1), 23) * kP2 + kP3;
-    for (; p < end; ++p) h = rotl(h ^ (*p * kP5), 11) * kP1;
+    for (; i + 8 <= len; i += 8) h = rotl(h ^ round64(0, le64(p + i)), 27) * kP1 + kP4;
+    for (; i + 4 <= len; i += 4)
+        h = rotl(h ^ (quint64(qFromLittleEndian<quint32>(p + i)) * kP1), 23) * kP2 + kP3;
+    for (; i < len; ++i) h = rotl(h ^ (p[i] * kP5), 11) * kP1;
     h ^= h >> 33;
     h *= kP2;
     h ^= h >> 29;
@@ -111,7 +112,8 @@ bool validPageSize(quint32 size) { return size >= 512 && size <= 65536 && !(size
 // What a WAL holds, as SQLite's recovery reads it: its frames count while their salts are the
 // header's and their checksums hold.
 struct WalScan {
-    bool valid = false;  // a WAL header SQLite would read
+    bool valid = false;       // a WAL header SQLite would read
+    bool unreadable = false;  // a read of it failed: what it holds is not known
     quint32 salt1 = 0;
     quint32 salt2 = 0;
     quint32 pageSize = 0;
@@ -119,6 +121,9 @@ struct WalScan {
     quint32 committedPages = 0;
     // the pages the frames hold, with the fingerprint of each frame's page
     std::unordered_map<quint32, std::vector<quint64>> frames;
+    // the pages the frames up to the last commit hold: what SQLite reads from the WAL, never
+    // from the file
+    std::unordered_set<quint32> replaced;
     // the change counters of the header pages up to the last commit
     std::vector<quint32> committedCounters;
 };
@@ -143,7 +148,11 @@ WalScan scanWal(sqlite3_file* wal, bool withFingerprints) {
     WalScan s;
     uchar h[32];
     quint32 sum[2];
-    if (!readAt(wal, h, sizeof h, 0) || !readHeader(h, &s, sum)) return s;
+    if (!readAt(wal, h, sizeof h, 0)) {
+        s.unreadable = true;
+        return s;
+    }
+    if (!readHeader(h, &s, sum)) return s;
     s.valid = true;
     const bool bigEndian = qFromBigEndian<quint32>(h) & 1;
     const qint64 frameSize = 24 + qint64(s.pageSize);
@@ -151,10 +160,14 @@ WalScan scanWal(sqlite3_file* wal, bool withFingerprints) {
     const qint64 per = pagesPerRead(frameSize);
     std::vector<uchar> buf;
     std::vector<quint32> counters;
+    std::vector<quint32> pending;  // pages of the frames since the last commit
     for (qint64 first = 0; first < frames; first += per) {
         const qint64 n = std::min(per, frames - first);
         buf.resize(size_t(n * frameSize));
-        if (!readAt(wal, buf.data(), n * frameSize, 32 + first * frameSize)) return s;
+        if (!readAt(wal, buf.data(), n * frameSize, 32 + first * frameSize)) {
+            s.unreadable = true;
+            return s;
+        }
         for (qint64 i = 0; i < n; ++i) {
             const uchar* f = buf.data() + i * frameSize;
             const quint32 page = qFromBigEndian<quint32>(f);
@@ -167,9 +180,12 @@ WalScan scanWal(sqlite3_file* wal, bool withFingerprints) {
             std::vector<quint64>& seen = s.frames[page];
             if (withFingerprints) seen.push_back(fingerprint(f + 24, s.pageSize));
             if (page == 1) counters.push_back(qFromBigEndian<quint32>(f + 24 + 24));
+            pending.push_back(page);
             if (const quint32 pages = qFromBigEndian<quint32>(f + 4); pages != 0) {
                 s.committedPages = pages;
                 s.committedCounters = counters;
+                s.replaced.insert(pending.begin(), pending.end());
+                pending.clear();
             }
         }
     }
@@ -251,16 +267,27 @@ bool writeAll(int fd, const QByteArray& bytes) {
 // SQLite's locks on the database alone.
 bool writeFile(const std::string& path, const QByteArray& bytes) {
     const std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::unlink(temp.c_str());  // one a crash left
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0) {
-        const bool ok = writeAll(fd, bytes);
+        const bool ok = writeAll(fd, bytes) && ::fdatasync(fd) == 0;
         ::close(fd);
-        if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+        if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
+            // the record on the disk before the WAL it tells of
+            const std::string folder = path.substr(0, path.rfind('/') + 1);
+            const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (dir >= 0) {
+                ::fsync(dir);
+                ::close(dir);
+            }
+            return true;
+        }
         ::unlink(temp.c_str());
     }
-    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = writeAll(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0;
+    const bool ok =
+        writeAll(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0 && ::fdatasync(fd) == 0;
     ::close(fd);
     return ok;
 }
@@ -305,30 +332,28 @@ bool recordWhole(sqlite3_file* db, quint32 pageSize, Record* r) {
 }
 
 // Whether a file whose pages have the fingerprints `file` is one that the WAL `wal`, begun over
-// the file of `r`, can continue: in every page the database needs and the WAL holds not, what
-// the record says; in every page the WAL holds, what the record says or what one of the WAL's
-// frames of it holds (a checkpoint copied it). Pages a checkpoint did not reach yet may be
-// missing, or zeros past the file's recorded end: a checkpoint skips a page whose last frame a
-// reader may still need, and writing the pages after it leaves a hole.
+// the file of `r`, continues: in every page the database needs and the WAL's committed frames do
+// not replace, what the record says. What the file holds in a replaced page is never read (a
+// checkpoint may have copied any frame of it, left a hole, or been cut short by a power cut),
+// except in the header page, where a backup copy differs from every file SQLite wrote: its change
+// counter. There the file holds what the record says, or one of the WAL's frames of it.
 bool continues(const std::vector<quint64>& file, const Record& r, const WalScan& wal) {
     const qint64 filePages = qint64(file.size());
     const qint64 needed = wal.committedPages ? wal.committedPages : qint64(r.pages.size());
     const qint64 recorded = qint64(r.pages.size());
-    const std::vector<uchar> zeros(wal.pageSize, 0);
-    const quint64 hole = fingerprint(zeros.data(), zeros.size());
     for (qint64 page = 0; page < needed; ++page) {
         if (page == lockPage(wal.pageSize)) continue;
-        const auto frames = wal.frames.find(quint32(page + 1));
-        if (page >= filePages) {
-            if (frames == wal.frames.end()) return false;
-            continue;
+        const bool inRecord =
+            page < recorded && page < filePages && file[size_t(page)] == r.pages[size_t(page)];
+        if (!wal.replaced.count(quint32(page + 1))) {
+            if (!inRecord) return false;
+        } else if (page == 0 && !inRecord) {
+            const auto frames = wal.frames.find(1);
+            if (filePages == 0 || frames == wal.frames.end() ||
+                std::find(frames->second.begin(), frames->second.end(), file[0]) ==
+                    frames->second.end())
+                return false;
         }
-        const quint64 fp = file[size_t(page)];
-        if (page < recorded && fp == r.pages[size_t(page)]) continue;
-        if (frames == wal.frames.end()) return false;
-        if (page >= recorded && fp == hole) continue;
-        if (std::find(frames->second.begin(), frames->second.end(), fp) == frames->second.end())
-            return false;
     }
     return true;
 }
@@ -382,18 +407,19 @@ struct DbState {
     bool replaced = false;
 };
 
+// Never destroyed: a connection may close after static destruction has begun.
 std::map<std::string, DbState>& states() {
-    static std::map<std::string, DbState> s;
-    return s;
+    static auto* s = new std::map<std::string, DbState>;
+    return *s;
 }
 // The databases and WALs open in this process, by database.
 std::multimap<std::string, File*>& openDbs() {
-    static std::multimap<std::string, File*> m;
-    return m;
+    static auto* m = new std::multimap<std::string, File*>;
+    return *m;
 }
 std::multimap<std::string, File*>& openWals() {
-    static std::multimap<std::string, File*> m;
-    return m;
+    static auto* m = new std::multimap<std::string, File*>;
+    return *m;
 }
 
 File* anyOf(std::multimap<std::string, File*>& files, const std::string& db) {
@@ -433,7 +459,9 @@ int beginWal(File* wal, const uchar* header) {
     r.salt2 = begun.salt2;
     bool made = false;
     const WalScan old = scanWal(wal->real, false);
-    const std::vector<Record> before = old.valid ? recordsOf(wal->db, old) : std::vector<Record>();
+    const std::vector<Record> before = old.valid && !old.unreadable && old.pageSize == r.pageSize
+                                           ? recordsOf(wal->db, old)
+                                           : std::vector<Record>();
     const qint64 size = sizeOf(db->real);
     if (!before.empty() && size >= 0) {
         const qint64 pages = size / r.pageSize;
@@ -477,7 +505,8 @@ Same sameFile(File* f, File* wal) {
             !fingerprintsOf(f->real, begun.pageSize, &file))
             return Same::Unsure;
         const WalScan scan = scanWal(wal->real, true);
-        if (!scan.valid || scan.salt1 != begun.salt1 || scan.salt2 != begun.salt2 ||
+        if (!scan.valid || scan.unreadable || scan.salt1 != begun.salt1 ||
+            scan.salt2 != begun.salt2 ||
             (attempt > 0 && (scan.salt1 != salts[0] || scan.salt2 != salts[1])))
             return Same::Unsure;
         salts[0] = scan.salt1;
@@ -499,9 +528,11 @@ bool stillTheFile(File* f, bool beforeWrite) {
     DbState& state = states()[f->db];
     if (state.replaced) return false;
     Stamp now;
-    // the path names another file, or none: what SQLite would write goes nowhere anyone reads,
-    // and the WAL would then be deleted as written into it
-    if (!stampOf(f->db, &now) || now.dev != f->opened.dev || now.ino != f->opened.ino) {
+    // not known now (a disk or share that does not answer): this write waits, nothing is decided
+    if (!stampOf(f->db, &now)) return !beforeWrite;
+    // the path names another file: what SQLite would write goes where no one reads it, and the
+    // WAL would then be deleted as written into it
+    if (now.dev != f->opened.dev || now.ino != f->opened.ino) {
         state.replaced = true;
         return false;
     }
@@ -562,7 +593,7 @@ int xClose(sqlite3_file* f) {
         }
     }
     const int rc = file->real->pMethods ? file->real->pMethods->xClose(file->real) : SQLITE_OK;
-    file->db.~basic_string();
+    file->~File();
     return rc;
 }
 
@@ -667,12 +698,7 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
         f->pMethods = nullptr;
         return rc;
     }
-    File* file = self(f);
-    file->real = real;
-    file->written = false;
-    file->kind = Kind::Other;
-    file->opened = Stamp();
-    new (&file->db) std::string;
+    File* file = new (f) File{{}, real, Kind::Other, false, Stamp(), std::string()};
     const std::lock_guard lock(g_mutex);
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && !(flags & SQLITE_OPEN_READONLY)) {
         file->kind = Kind::MainDb;
@@ -724,13 +750,15 @@ Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
     const std::string db = self(dbFile)->db;
     sqlite3_file* file = lowest(dbFile);
     const WalScan wal = scanWal(lowest(walFile), true);
-    if (!wal.valid || wal.committedPages == 0) return Verdict::Belongs;  // nothing to replay
+    // nothing SQLite would replay; or files that cannot be read, which SQLite's check then tells
+    // with the WAL left where it is
+    if (!wal.valid || wal.unreadable || wal.committedPages == 0) return Verdict::Belongs;
     const std::vector<Record> records = recordsOf(db, wal);
     std::vector<quint64> pages;
+    if (!records.empty() && !fingerprintsOf(file, wal.pageSize, &pages)) return Verdict::Belongs;
     if (!records.empty())
-        return fingerprintsOf(file, wal.pageSize, &pages) &&
-                       std::any_of(records.begin(), records.end(),
-                                   [&](const Record& r) { return continues(pages, r, wal); })
+        return std::any_of(records.begin(), records.end(),
+                           [&](const Record& r) { return continues(pages, r, wal); })
                    ? Verdict::Belongs
                    : Verdict::Foreign;
     // no record (a WAL another program began, or its records lost): what the header pages tell.

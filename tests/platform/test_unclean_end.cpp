@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QtEndian>
+#include <cstring>
 #include <functional>
 
 #include "platform/database.h"
@@ -34,6 +36,20 @@ bool run(const QString& program, const QStringList& args) {
     EXPECT_TRUE(ok) << program.toStdString() << " " << args.join(' ').toStdString() << ": "
                     << p.readAllStandardError().toStdString();
     return ok;
+}
+
+// The pages that the committed frames of a WAL hold (its checksums not checked: files the test
+// made).
+QList<quint32> pagesInWal(const QByteArray& wal) {
+    QList<quint32> pages, pending;
+    const auto* d = reinterpret_cast<const uchar*>(wal.constData());
+    const qsizetype frame = 24 + qsizetype(qFromBigEndian<quint32>(d + 8));
+    for (qsizetype at = 32; at + frame <= wal.size(); at += frame) {
+        if (std::memcmp(d + at + 8, d + 16, 8) != 0) break;
+        pending << qFromBigEndian<quint32>(d + at);
+        if (qFromBigEndian<quint32>(d + at + 4) != 0) pages << std::exchange(pending, {});
+    }
+    return pages;
 }
 
 QStringList filesIn(const QString& folder) {
@@ -80,7 +96,7 @@ protected:
     }
     // Runs `work` in a child process that dies at its end, its connections not closed: the WAL
     // stays beside the file.
-    void dieAfter(const std::function<void()>& work) {
+    void dieAfter(const std::function<void()>& work, const QString& walOf = {}) {
         Database::closeAll();
         const pid_t pid = fork();
         if (pid == 0) {
@@ -90,7 +106,7 @@ protected:
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        ASSERT_TRUE(QFile::exists(file() + "-wal"));
+        ASSERT_TRUE(QFile::exists((walOf.isEmpty() ? file() : walOf) + "-wal"));
     }
     // Rows added in a child process that dies once they are committed; `between` runs after the
     // first half.
@@ -162,6 +178,35 @@ TEST_F(UncleanEnd, ACrashKeepsEveryCommittedRow) {
              addRows(d.file(), 5000, 5100);
          },
          500},
+        {"the file shrunk by VACUUM, then grown again while readers held the checkpoint back: "
+         "holes in the file where the WAL holds the pages",
+         [](const Database& d) {
+             ASSERT_TRUE(d.exec("DELETE FROM articolo WHERE codart % 2 = 0"));
+             ASSERT_TRUE(d.exec("VACUUM"));
+             const auto reader = [&](const char* name) {
+                 QSqlDatabase r = QSqlDatabase::addDatabase("QSQLITE", name);
+                 r.setDatabaseName(d.file());
+                 EXPECT_TRUE(r.open());
+                 QSqlQuery q(r);
+                 EXPECT_TRUE(q.exec("BEGIN") && q.exec("SELECT count(*) FROM articolo"));
+                 return r;
+             };
+             QSqlDatabase first = reader("primo");
+             ASSERT_TRUE(d.exec("PRAGMA wal_checkpoint(PASSIVE)"));
+             const auto big = [&](int from, int to) {
+                 for (int i = from; i < to; ++i)
+                     ASSERT_TRUE(d.exec("INSERT INTO articolo VALUES (?, ?)",
+                                        {i, QString("GRANDE %1").arg(i).leftJustified(1000)}));
+             };
+             big(6000, 6060);
+             QSqlDatabase second = reader("secondo");
+             QSqlQuery(first).exec("COMMIT");
+             ASSERT_TRUE(d.exec("UPDATE articolo SET desart = ? WHERE codart = 6030",
+                                {QString("CAMBIATO").leftJustified(1000)}));
+             big(6060, 6090);
+             ASSERT_TRUE(d.exec("PRAGMA wal_checkpoint(PASSIVE)"));
+         },
+         340},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +223,27 @@ TEST_F(UncleanEnd, ACrashKeepsEveryCommittedRow) {
 
 // What moves a file's inode, size or times and leaves its bytes as SQLite wrote them never costs
 // a committed row: the WAL is replayed, nothing is said, nothing is set aside.
+// A page the WAL replaces is read from the WAL, whatever the file holds there: a power cut that
+// tore it in the middle of a checkpoint costs nothing.
+TEST_F(UncleanEnd, APageTheWalReplacesIsNeverLookedAtInTheFile) {
+    addRowsAndClose(0, 200);
+    addRowsAndDie(200, 400,
+                  [](const Database& d) { ASSERT_TRUE(d.exec("PRAGMA wal_checkpoint(PASSIVE)")); });
+    const QList<quint32> pages = pagesInWal(readFile(file() + "-wal"));
+    quint32 torn = 0;
+    for (quint32 p : pages)
+        if (p > 1 && qint64(p) * 4096 <= QFileInfo(file()).size()) torn = p;
+    ASSERT_NE(torn, 0u);
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(torn - 1) * 4096 + 2048);
+    f.write(QByteArray(2048, '\x5a'));
+    f.close();
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(rows(), 400);
+    EXPECT_EQ(m_setAside, QStringList());
+}
+
 TEST_F(UncleanEnd, WhatLeavesTheBytesAsTheyWereKeepsEveryRow) {
     const QString elsewhere = root() + "/altrove";
     const struct {
@@ -464,6 +530,62 @@ TEST_F(UncleanEnd, AWalBesideACopyPutBackIsSetAsideAndTheCopyOpensAsItIs) {
         EXPECT_EQ(rows(), 250);
         EXPECT_EQ(m_setAside.size(), 1);
     }
+}
+
+// The WAL of a file that is gone is set aside before a new file is made in its place: SQLite
+// would delete it.
+TEST_F(UncleanEnd, AMissingFilesWalIsSetAsideBeforeANewFileIsMade) {
+    addRowsAndClose(0, 200);
+    addRowsAndDie(200, 300);
+    const QByteArray wal = readFile(file() + "-wal");
+    ASSERT_TRUE(QFile::remove(file()));
+    QString err;
+    auto d = Database::open(file(), Database::Mode::CreateIfMissing, &err);
+    ASSERT_TRUE(d) << err.toStdString();
+    Database::closeAll();
+    ASSERT_EQ(m_setAside.size(), 1);
+    EXPECT_TRUE(m_setAside[0].startsWith("Il database " + file() + " non c'era"));
+    ASSERT_EQ(setAsideFiles().size(), 2);
+    const QString walAside = m_folder + "/" + setAsideFiles().at(1);
+    EXPECT_EQ(readFile(walAside), wal);
+    EXPECT_TRUE(m_setAside[0].contains(walAside));
+}
+
+// A link in the place of the file: its WAL lies beside the file the link leads to, and is judged
+// there.
+TEST_F(UncleanEnd, ALinkedFilesWalIsJudgedBesideTheFileItLeadsTo) {
+    const QString target = root() + "/vero/dati.db";
+    QDir().mkpath(root() + "/vero");
+    addRows(target, 0, 200);
+    Database::closeAll();
+    ASSERT_TRUE(QFile::copy(target, root() + "/copia.db"));
+    ASSERT_TRUE(QFile::link(target, file()));
+    addRowsAndClose(200, 300);
+    dieAfter([&] { addRows(file(), 300, 400); }, target);
+    EXPECT_FALSE(QFile::exists(file() + "-wal"));
+    writeFile(target, readFile(root() + "/copia.db"));
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(rows(), 200);
+    EXPECT_EQ(m_setAside.size(), 1);
+    EXPECT_EQ(setAsideFiles(target).size(), 2);
+}
+
+// A copy put back that is itself damaged: the WAL is set aside as for any other copy, and the
+// damage is told, naming where the WAL is kept.
+TEST_F(UncleanEnd, ADamagedCopyPutBackIsToldDamaged) {
+    const QString copy = root() + "/copia.db";
+    addRowsAndClose(0, 400);
+    ASSERT_TRUE(QFile::copy(file(), copy));
+    testing_go::damageTable(copy, "articolo");
+    addRowsAndDie(400, 500);
+    writeFile(file(), readFile(copy));
+    const QString err = openError();
+    EXPECT_TRUE(err.startsWith("Il database " + file() + " è danneggiato (")) << err.toStdString();
+    ASSERT_EQ(setAsideFiles().size(), 2);
+    EXPECT_TRUE(
+        err.endsWith("sono conservate nel file " + m_folder + "/" + setAsideFiles().at(1) + "."))
+        << err.toStdString();
+    EXPECT_EQ(readFile(file()), readFile(copy));
 }
 
 // A copy put over the file while a program works on it: nothing of the session is written into
