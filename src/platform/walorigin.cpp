@@ -634,6 +634,8 @@ int xCheckReservedLock(sqlite3_file* f, int* out) {
     return below(f)->pMethods->xCheckReservedLock(below(f), out);
 }
 int xFileControl(sqlite3_file* f, int op, void* arg) {
+    // a checkpoint begins: one that an error cut short before its sync left the file unchecked
+    if (op == SQLITE_FCNTL_CKPT_START) self(f)->written = false;
     return below(f)->pMethods->xFileControl(below(f), op, arg);
 }
 int xSectorSize(sqlite3_file* f) { return below(f)->pMethods->xSectorSize(below(f)); }
@@ -779,11 +781,8 @@ Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
 }
 
 bool stillTheFile(const QString& file) {
-    File* f = nullptr;
-    {
-        const std::lock_guard lock(g_mutex);
-        f = anyOf(openDbs(), QFile::encodeName(file).toStdString());
-    }
+    const std::lock_guard lock(g_mutex);  // the file stays open meanwhile
+    File* f = anyOf(openDbs(), QFile::encodeName(file).toStdString());
     return !f || stillTheFile(f, false);
 }
 

@@ -371,16 +371,19 @@ TEST_F(UncleanEnd, AFullDiskDuringACheckpointKeepsEveryRow) {
     m_folder = disk + "/omba";
     QDir().mkpath(m_folder);
     addRowsAndClose(0, 200);
+    const QByteArray early = readFile(file());
     const QString filler = disk + "/pieno";
-    dieAfter([&] {
-        addRows(file(), 200, 1200);
-        // the disk full: the checkpoint cannot make the file grow
+    const auto fillTheDisk = [&] {
         QFile fill(filler);
         ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
         const QByteArray block(4096, 'x');
         while (fill.write(block) == block.size() && fill.flush()) {
         }
-        fill.close();
+    };
+    dieAfter([&] {
+        addRows(file(), 200, 1200);
+        // the disk full: the checkpoint cannot make the file grow
+        fillTheDisk();
         auto d = Database::open(file(), Database::Mode::OpenExisting);
         ASSERT_TRUE(d);
         QString err;
@@ -391,6 +394,18 @@ TEST_F(UncleanEnd, AFullDiskDuringACheckpointKeepsEveryRow) {
     EXPECT_EQ(openError(), "");
     EXPECT_EQ(rows(), 1200);
     EXPECT_EQ(m_setAside, QStringList());
+
+    // a checkpoint cut short leaves the next one to look at the file again: an older copy put
+    // over it meanwhile is not written into
+    addRows(file(), 2000, 3000);
+    auto d = Database::open(file(), Database::Mode::OpenExisting);
+    ASSERT_TRUE(d);
+    fillTheDisk();
+    EXPECT_FALSE(d->exec("PRAGMA wal_checkpoint(PASSIVE)"));
+    QFile::remove(filler);
+    writeFile(file(), early);
+    d->exec("PRAGMA wal_checkpoint(PASSIVE)");
+    EXPECT_EQ(readFile(file()), early);
 }
 
 // A session in a folder that takes no new file: its close writes the WAL into the file but can
