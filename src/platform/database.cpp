@@ -359,7 +359,9 @@ QString quickCheck(sqlite3* handle) {
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
-    if (rc == SQLITE_ROW) {
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        // another instance took the file meanwhile: nothing is known of it, and it reads it whole
+    } else if (rc == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
         if (!text || qstrcmp(text, "ok") != 0)
             reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
@@ -371,8 +373,6 @@ QString quickCheck(sqlite3* handle) {
     return reason;
 }
 
-// Moves the -wal and -shm files of `file` aside, under names that say what they hold; returns
-// the WAL's new path, empty when it could not be moved (`error` then says why).
 // Renames `from` to `to` unless `to` exists; where the file system cannot tell in the same step,
 // it is looked for first.
 bool renameIfFree(const QString& from, const QString& to) {
@@ -380,7 +380,8 @@ bool renameIfFree(const QString& from, const QString& to) {
     const QByteArray b = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno != EINVAL) return false;
+    // a file system or kernel that cannot say in the same step
+    if (errno != EINVAL && errno != ENOSYS && errno != EPERM) return false;
     if (QFileInfo::exists(to)) {
         errno = EEXIST;
         return false;
@@ -388,6 +389,8 @@ bool renameIfFree(const QString& from, const QString& to) {
     return ::rename(a.constData(), b.constData()) == 0;
 }
 
+// Moves the -wal and -shm files of `file` aside, under names that say what they hold; returns
+// the WAL's new path, empty when it could not be moved (`error` then says why).
 QString setAside(const QString& file, QString* error) {
     const QString when = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     for (int n = 1;; ++n) {
@@ -404,6 +407,22 @@ QString setAside(const QString& file, QString* error) {
         if (QFileInfo::exists(file + "-shm")) renameIfFree(file + "-shm", file + "-shm" + tag);
         return wal;
     }
+}
+
+// Whether another process works with the WAL of `file`: SQLite's connections hold a shared lock
+// on a byte of the -shm file while they live. Asked only of a file no connection of this process
+// has open: closing the descriptor drops this process's locks on the -shm file.
+bool inUseElsewhere(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file + "-shm").constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 128;  // the byte that tells SQLite whether another connection lives
+    lock.l_len = 1;
+    const bool taken = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return taken;
 }
 
 // What the check of a file left with its WAL by an unclean end found.
@@ -451,6 +470,7 @@ UncleanEnd checkAfterUncleanEnd(const QString& file) {
             if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
                                 nullptr) == SQLITE_OK) {
                 sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                sqlite3_busy_timeout(handle, 5000);
                 damage = quickCheck(handle);
             }
         }
@@ -574,8 +594,10 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     }
     damagedConnections().remove(name);
     const QFileInfo fi(abs);
-    // SQLite keeps the WAL beside the file a link leads to
-    const QString real = fi.exists() ? fi.canonicalFilePath() : abs;
+    // SQLite keeps the WAL beside the file a link leads to, also one yet to be made
+    const QString real = fi.exists()      ? fi.canonicalFilePath()
+                         : fi.isSymLink() ? fi.symLinkTarget()
+                                          : abs;
     // SQLite deletes the WAL when the last connection closes: one found here was left by an
     // unclean end (or belongs to another instance at work, which the check leaves alone)
     const bool walLeft = mode != Mode::ReadOnly && QFileInfo::exists(real + "-wal");
@@ -592,8 +614,12 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     // a missing file made anew beside the WAL it left: SQLite would delete the WAL
     QString orphan;
     if (!fi.exists() && mode == Mode::CreateIfMissing && walLeft) {
+        if (inUseElsewhere(real))
+            return fail(QObject::tr("il file non esiste, e il file %1-wal rimasto accanto a esso "
+                                    "è in uso da un altro programma")
+                            .arg(QFileInfo(real).fileName()));
         QString why;
-        orphan = setAside(abs, &why);
+        orphan = setAside(real, &why);
         if (orphan.isEmpty())
             return fail(QObject::tr("il file non esiste, e il file %1-wal rimasto accanto a esso "
                                     "non si può spostare (%2)")

@@ -107,6 +107,10 @@ void walChecksum(bool bigEndian, const uchar* data, qsizetype size, quint32 sum[
     }
 }
 
+// What a disk writes whole, even when a power cut stops it: the header page's first sector holds
+// the database's header.
+constexpr qint64 kSector = 512;
+
 bool validPageSize(quint32 size) { return size >= 512 && size <= 65536 && !(size & (size - 1)); }
 
 // What a WAL holds, as SQLite's recovery reads it: its frames count while their salts are the
@@ -126,6 +130,8 @@ struct WalScan {
     std::unordered_set<quint32> replaced;
     // the change counters of the header pages up to the last commit
     std::vector<quint32> committedCounters;
+    // the fingerprints of the first sector of every frame of the header page
+    std::vector<quint64> heads;
 };
 
 // The header of a WAL, from its 32 bytes; false when SQLite would not take it for one.
@@ -179,7 +185,10 @@ WalScan scanWal(sqlite3_file* wal, bool withFingerprints) {
                 return s;
             std::vector<quint64>& seen = s.frames[page];
             if (withFingerprints) seen.push_back(fingerprint(f + 24, s.pageSize));
-            if (page == 1) counters.push_back(qFromBigEndian<quint32>(f + 24 + 24));
+            if (page == 1) {
+                counters.push_back(qFromBigEndian<quint32>(f + 24 + 24));
+                s.heads.push_back(fingerprint(f + 24, kSector));
+            }
             pending.push_back(page);
             if (const quint32 pages = qFromBigEndian<quint32>(f + 4); pages != 0) {
                 s.committedPages = pages;
@@ -199,11 +208,12 @@ struct Record {
     quint32 pageSize = 0;
     quint32 salt1 = 0;
     quint32 salt2 = 0;
+    quint64 head = 0;  // the first sector of the header page
     std::vector<quint64> pages;
 };
 
 constexpr char kMagic[] = "GOWALFP1";
-constexpr int kHead = 8 + 4 * 4;
+constexpr int kHead = 8 + 4 * 4 + 8;
 
 QByteArray encode(const Record& r) {
     QByteArray out(kHead + qsizetype(r.pages.size()) * 8 + 8, '\0');
@@ -213,6 +223,7 @@ QByteArray encode(const Record& r) {
     qToLittleEndian<quint32>(r.salt1, p + 12);
     qToLittleEndian<quint32>(r.salt2, p + 16);
     qToLittleEndian<quint32>(quint32(r.pages.size()), p + 20);
+    qToLittleEndian<quint64>(r.head, p + 24);
     for (size_t i = 0; i < r.pages.size(); ++i)
         qToLittleEndian<quint64>(r.pages[i], p + kHead + 8 * i);
     const qsizetype body = out.size() - 8;
@@ -231,6 +242,7 @@ bool decode(const QByteArray& bytes, Record* r) {
     r->pageSize = qFromLittleEndian<quint32>(p + 8);
     r->salt1 = qFromLittleEndian<quint32>(p + 12);
     r->salt2 = qFromLittleEndian<quint32>(p + 16);
+    r->head = qFromLittleEndian<quint64>(p + 24);
     r->pages.resize(count);
     for (quint32 i = 0; i < count; ++i) r->pages[i] = qFromLittleEndian<quint64>(p + kHead + 8 * i);
     return validPageSize(r->pageSize);
@@ -327,32 +339,42 @@ bool fingerprintsOf(sqlite3_file* db, quint32 pageSize, std::vector<quint64>* pa
                     [&](qint64 page, quint64 fp) { (*pages)[size_t(page)] = fp; });
 }
 
-bool recordWhole(sqlite3_file* db, quint32 pageSize, Record* r) {
-    return fingerprintsOf(db, pageSize, &r->pages);
+// The fingerprint of the first sector of the file; 0 when it has none.
+bool headOf(sqlite3_file* db, quint64* head) {
+    const qint64 size = sizeOf(db);
+    uchar sector[kSector];
+    *head = 0;
+    if (size < kSector) return size >= 0;
+    if (!readAt(db, sector, kSector, 0)) return false;
+    *head = fingerprint(sector, kSector);
+    return true;
 }
 
-// Whether a file whose pages have the fingerprints `file` is one that the WAL `wal`, begun over
-// the file of `r`, continues: in every page the database needs and the WAL's committed frames do
-// not replace, what the record says. What the file holds in a replaced page is never read (a
-// checkpoint may have copied any frame of it, left a hole, or been cut short by a power cut),
-// except in the header page, where a backup copy differs from every file SQLite wrote: its change
-// counter. There the file holds what the record says, or one of the WAL's frames of it.
-bool continues(const std::vector<quint64>& file, const Record& r, const WalScan& wal) {
+bool recordWhole(sqlite3_file* db, quint32 pageSize, Record* r) {
+    return fingerprintsOf(db, pageSize, &r->pages) && headOf(db, &r->head);
+}
+
+// Whether a file whose pages have the fingerprints `file`, and whose first sector has `head`, is
+// one that the WAL `wal`, begun over the file of `r`, continues: in every page the database needs
+// and the WAL's committed frames do not replace, what the record says. What the file holds in a
+// replaced page is never read (a checkpoint may have copied any frame of it, left a hole, or been
+// torn by a power cut), except the database's header in the first sector of the header page, where
+// a backup copy differs from every file SQLite wrote (its change counter): there the file holds
+// what the record says, or what one of the WAL's frames of that page holds.
+bool continues(const std::vector<quint64>& file, quint64 head, const Record& r,
+               const WalScan& wal) {
     const qint64 filePages = qint64(file.size());
     const qint64 needed = wal.committedPages ? wal.committedPages : qint64(r.pages.size());
     const qint64 recorded = qint64(r.pages.size());
     for (qint64 page = 0; page < needed; ++page) {
         if (page == lockPage(wal.pageSize)) continue;
-        const bool inRecord =
-            page < recorded && page < filePages && file[size_t(page)] == r.pages[size_t(page)];
         if (!wal.replaced.count(quint32(page + 1))) {
-            if (!inRecord) return false;
-        } else if (page == 0 && !inRecord) {
-            const auto frames = wal.frames.find(1);
-            if (filePages == 0 || frames == wal.frames.end() ||
-                std::find(frames->second.begin(), frames->second.end(), file[0]) ==
-                    frames->second.end())
+            if (page >= recorded || page >= filePages ||
+                file[size_t(page)] != r.pages[size_t(page)])
                 return false;
+        } else if (page == 0 && head != r.head &&
+                   std::find(wal.heads.begin(), wal.heads.end(), head) == wal.heads.end()) {
+            return false;
         }
     }
     return true;
@@ -376,6 +398,7 @@ struct Stamp {
     }
 };
 
+// False, with errno set, when the file cannot be looked at.
 bool stampOf(const std::string& path, Stamp* s) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
@@ -480,6 +503,7 @@ int beginWal(File* wal, const uchar* header) {
         }
     }
     if (!made && !recordWhole(db->real, r.pageSize, &r)) return SQLITE_IOERR_READ;
+    if (made && !headOf(db->real, &r.head)) return SQLITE_IOERR_READ;
     int error = 0;
     if (!writeRecord(wal->db, r, &error)) return failureCode(error);
     return SQLITE_OK;
@@ -501,8 +525,9 @@ Same sameFile(File* f, File* wal) {
         WalScan begun;
         quint32 sum[2];
         std::vector<quint64> file;
+        quint64 head = 0;
         if (!readAt(wal->real, header, sizeof header, 0) || !readHeader(header, &begun, sum) ||
-            !fingerprintsOf(f->real, begun.pageSize, &file))
+            !fingerprintsOf(f->real, begun.pageSize, &file) || !headOf(f->real, &head))
             return Same::Unsure;
         const WalScan scan = scanWal(wal->real, true);
         if (!scan.valid || scan.unreadable || scan.salt1 != begun.salt1 ||
@@ -514,7 +539,7 @@ Same sameFile(File* f, File* wal) {
         const std::vector<Record> records = recordsOf(f->db, scan);
         if (records.empty()) return Same::Unsure;
         if (std::any_of(records.begin(), records.end(),
-                        [&](const Record& r) { return continues(file, r, scan); }))
+                        [&](const Record& r) { return continues(file, head, r, scan); }))
             return Same::Yes;
     }
     return Same::No;
@@ -528,8 +553,16 @@ bool stillTheFile(File* f, bool beforeWrite) {
     DbState& state = states()[f->db];
     if (state.replaced) return false;
     Stamp now;
-    // not known now (a disk or share that does not answer): this write waits, nothing is decided
-    if (!stampOf(f->db, &now)) return !beforeWrite;
+    if (!stampOf(f->db, &now)) {
+        // moved away or deleted: what SQLite would write goes where no one reads it
+        if (errno == ENOENT || errno == ENOTDIR) {
+            state.replaced = true;
+            return false;
+        }
+        // a disk or share that does not answer: this write waits, nothing is decided
+        return !beforeWrite;
+    }
+    if (f->opened == Stamp()) f->opened = now;  // not known when it was opened
     // the path names another file: what SQLite would write goes where no one reads it, and the
     // WAL would then be deleted as written into it
     if (now.dev != f->opened.dev || now.ino != f->opened.ino) {
@@ -757,10 +790,12 @@ Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
     if (!wal.valid || wal.unreadable || wal.committedPages == 0) return Verdict::Belongs;
     const std::vector<Record> records = recordsOf(db, wal);
     std::vector<quint64> pages;
-    if (!records.empty() && !fingerprintsOf(file, wal.pageSize, &pages)) return Verdict::Belongs;
+    quint64 head = 0;
+    if (!records.empty() && (!fingerprintsOf(file, wal.pageSize, &pages) || !headOf(file, &head)))
+        return Verdict::Belongs;
     if (!records.empty())
         return std::any_of(records.begin(), records.end(),
-                           [&](const Record& r) { return continues(pages, r, wal); })
+                           [&](const Record& r) { return continues(pages, head, r, wal); })
                    ? Verdict::Belongs
                    : Verdict::Foreign;
     // no record (a WAL another program began, or its records lost): what the header pages tell.
@@ -769,7 +804,8 @@ Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
     // the file. So the first committed header page carries the file's counter or one more, or
     // the file carries the counter of one of them.
     uchar header[28];
-    if (!beginsAsADatabase(file) || !readAt(file, header, sizeof header, 0))
+    if (!readAt(file, header, sizeof header, 0)) return Verdict::Belongs;  // the check tells
+    if (std::memcmp(header, "SQLite format 3", 16) != 0)
         return Verdict::Foreign;  // committed pages of a database beside a file that is none
     const std::vector<quint32>& counters = wal.committedCounters;
     if (counters.empty()) return Verdict::Unknown;

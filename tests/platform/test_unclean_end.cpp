@@ -221,8 +221,6 @@ TEST_F(UncleanEnd, ACrashKeepsEveryCommittedRow) {
     }
 }
 
-// What moves a file's inode, size or times and leaves its bytes as SQLite wrote them never costs
-// a committed row: the WAL is replayed, nothing is said, nothing is set aside.
 // A page the WAL replaces is read from the WAL, whatever the file holds there: a power cut that
 // tore it in the middle of a checkpoint costs nothing.
 TEST_F(UncleanEnd, APageTheWalReplacesIsNeverLookedAtInTheFile) {
@@ -234,16 +232,22 @@ TEST_F(UncleanEnd, APageTheWalReplacesIsNeverLookedAtInTheFile) {
     for (quint32 p : pages)
         if (p > 1 && qint64(p) * 4096 <= QFileInfo(file()).size()) torn = p;
     ASSERT_NE(torn, 0u);
+    ASSERT_TRUE(pages.contains(1));
     QFile f(file());
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    f.seek(qint64(torn - 1) * 4096 + 2048);
-    f.write(QByteArray(2048, '\x5a'));
+    // the header page past its first sector too, which the disk writes whole
+    for (const quint32 page : {torn, 1u}) {
+        f.seek(qint64(page - 1) * 4096 + 2048);
+        f.write(QByteArray(2048, '\x5a'));
+    }
     f.close();
     EXPECT_EQ(openError(), "");
     EXPECT_EQ(rows(), 400);
     EXPECT_EQ(m_setAside, QStringList());
 }
 
+// What moves a file's inode, size or times and leaves its bytes as SQLite wrote them never costs
+// a committed row: the WAL is replayed, nothing is said, nothing is set aside.
 TEST_F(UncleanEnd, WhatLeavesTheBytesAsTheyWereKeepsEveryRow) {
     const QString elsewhere = root() + "/altrove";
     const struct {
