@@ -425,6 +425,20 @@ bool inUseElsewhere(const QString& file) {
     return taken;
 }
 
+// A connection of the check's own on `file`, that closes without writing the WAL into it; null
+// when the file cannot be opened.
+sqlite3* openUnwritten(const QString& file) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_wal_autocheckpoint(handle, 0);
+    return handle;
+}
+
 // What the check of a file left with its WAL by an unclean end found.
 struct UncleanEnd {
     QString failure;   // the notice of a file that is not opened; empty when it opens
@@ -441,14 +455,8 @@ struct UncleanEnd {
 // told damaged.
 UncleanEnd checkAfterUncleanEnd(const QString& file) {
     UncleanEnd found;
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(handle);
-        return found;  // the open that follows says why
-    }
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_wal_autocheckpoint(handle, 0);
+    sqlite3* handle = openUnwritten(file);
+    if (!handle) return found;  // the open that follows says why
     sqlite3_file* db = nullptr;
     sqlite3_file* wal = nullptr;
     // busy at once when another instance has the file open: its WAL is at work, not left
@@ -466,10 +474,8 @@ UncleanEnd checkAfterUncleanEnd(const QString& file) {
         // the copy put in place, alone now: SQLite's check tells whether it is whole
         if (verdict == walorigin::Verdict::Foreign && !found.setAside.isEmpty()) {
             sqlite3_close(handle);
-            handle = nullptr;
-            if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
-                                nullptr) == SQLITE_OK) {
-                sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            handle = openUnwritten(file);
+            if (handle) {
                 sqlite3_busy_timeout(handle, 5000);
                 damage = quickCheck(handle);
             }
@@ -623,7 +629,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         if (orphan.isEmpty())
             return fail(QObject::tr("il file non esiste, e il file %1-wal rimasto accanto a esso "
                                     "non si può spostare (%2)")
-                            .arg(fi.fileName(), why));
+                            .arg(QFileInfo(real).fileName(), why));
     }
     if (!fi.exists() && mode == Mode::CreateIfMissing) {
         if (!QDir().mkpath(fi.absolutePath()))

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -111,6 +110,11 @@ void walChecksum(bool bigEndian, const uchar* data, qsizetype size, quint32 sum[
 // the database's header.
 constexpr qint64 kSector = 512;
 
+// Whether `header` (16 bytes or more) begins as a database file does.
+bool isDatabaseHeader(const uchar* header) {
+    return std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
 bool validPageSize(quint32 size) { return size >= 512 && size <= 65536 && !(size & (size - 1)); }
 
 // What a WAL holds, as SQLite's recovery reads it: its frames count while their salts are the
@@ -123,8 +127,8 @@ struct WalScan {
     quint32 pageSize = 0;
     // the database's size in pages after the last commit; 0 when nothing is committed
     quint32 committedPages = 0;
-    // the pages the frames hold, with the fingerprint of each frame's page
-    std::unordered_map<quint32, std::vector<quint64>> frames;
+    // the pages the frames hold
+    std::unordered_set<quint32> pages;
     // the pages the frames up to the last commit hold: what SQLite reads from the WAL, never
     // from the file
     std::unordered_set<quint32> replaced;
@@ -149,8 +153,7 @@ bool readHeader(const uchar* h, WalScan* s, quint32 sum[2]) {
     return true;
 }
 
-// `withFingerprints` false: only which pages the frames hold.
-WalScan scanWal(sqlite3_file* wal, bool withFingerprints) {
+WalScan scanWal(sqlite3_file* wal) {
     WalScan s;
     uchar h[32];
     quint32 sum[2];
@@ -183,8 +186,7 @@ WalScan scanWal(sqlite3_file* wal, bool withFingerprints) {
             if (sum[0] != qFromBigEndian<quint32>(f + 16) ||
                 sum[1] != qFromBigEndian<quint32>(f + 20))
                 return s;
-            std::vector<quint64>& seen = s.frames[page];
-            if (withFingerprints) seen.push_back(fingerprint(f + 24, s.pageSize));
+            s.pages.insert(page);
             if (page == 1) {
                 counters.push_back(qFromBigEndian<quint32>(f + 24 + 24));
                 s.heads.push_back(fingerprint(f + 24, kSector));
@@ -423,7 +425,6 @@ int realOffset() { return int((sizeof(File) + 7) & ~size_t(7)); }
 
 // What this process knows of a database it has open.
 struct DbState {
-    int files = 0;
     // the file as this process last saw it whole: a change since (another instance's checkpoint,
     // a chmod, a copy put over it) has the file compared with the record before it is written
     Stamp known;
@@ -481,7 +482,7 @@ int beginWal(File* wal, const uchar* header) {
     r.salt1 = begun.salt1;
     r.salt2 = begun.salt2;
     bool made = false;
-    const WalScan old = scanWal(wal->real, false);
+    const WalScan old = scanWal(wal->real);
     const std::vector<Record> before = old.valid && !old.unreadable && old.pageSize == r.pageSize
                                            ? recordsOf(wal->db, old)
                                            : std::vector<Record>();
@@ -492,11 +493,11 @@ int beginWal(File* wal, const uchar* header) {
         made = true;
         // a page past the old end came from that WAL
         for (qint64 page = qint64(r.pages.size()); page < pages && made; ++page)
-            made = old.frames.count(quint32(page + 1)) || page == lockPage(r.pageSize);
+            made = old.pages.count(quint32(page + 1)) || page == lockPage(r.pageSize);
         r.pages.resize(size_t(pages), 0);
         std::vector<uchar> buf(r.pageSize);
-        for (const auto& frame : old.frames) {
-            const qint64 page = qint64(frame.first) - 1;
+        for (const quint32 frame : old.pages) {
+            const qint64 page = qint64(frame) - 1;
             if (!made || page >= pages) continue;
             made = readAt(db->real, buf.data(), r.pageSize, page * r.pageSize);
             r.pages[size_t(page)] = fingerprint(buf.data(), r.pageSize);
@@ -529,7 +530,7 @@ Same sameFile(File* f, File* wal) {
         if (!readAt(wal->real, header, sizeof header, 0) || !readHeader(header, &begun, sum) ||
             !fingerprintsOf(f->real, begun.pageSize, &file) || !headOf(f->real, &head))
             return Same::Unsure;
-        const WalScan scan = scanWal(wal->real, true);
+        const WalScan scan = scanWal(wal->real);
         if (!scan.valid || scan.unreadable || scan.salt1 != begun.salt1 ||
             scan.salt2 != begun.salt2 ||
             (attempt > 0 && (scan.salt1 != salts[0] || scan.salt2 != salts[1])))
@@ -583,7 +584,7 @@ bool stillTheFile(File* f, bool beforeWrite) {
     }
     if (!beforeWrite) return true;
     // a WAL another program began: from now on it has a record
-    const WalScan scan = scanWal(wal->real, false);
+    const WalScan scan = scanWal(wal->real);
     if (scan.valid && recordsOf(f->db, scan).empty()) {
         Record r;
         r.pageSize = scan.pageSize;
@@ -622,7 +623,7 @@ int xClose(sqlite3_file* f) {
         if (file->kind == Kind::Wal) forget(openWals(), file);
         if (file->kind == Kind::MainDb) {
             forget(openDbs(), file);
-            if (--states()[file->db].files <= 0) states().erase(file->db);
+            if (!anyOf(openDbs(), file->db)) states().erase(file->db);
         }
     }
     const int rc = file->real->pMethods ? file->real->pMethods->xClose(file->real) : SQLITE_OK;
@@ -739,8 +740,7 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
         file->kind = Kind::MainDb;
         file->db = name;
         stampOf(file->db, &file->opened);
-        DbState& state = states()[file->db];
-        if (state.files++ == 0) state.known = file->opened;
+        if (!anyOf(openDbs(), file->db)) states()[file->db].known = file->opened;
         openDbs().emplace(file->db, file);
     } else if (name && (flags & SQLITE_OPEN_WAL)) {
         std::string db = name;
@@ -775,16 +775,15 @@ void install() {
 }
 
 bool beginsAsADatabase(sqlite3_file* file) {
-    char magic[16];
-    return file->pMethods->xRead(file, magic, sizeof magic, 0) == SQLITE_OK &&
-           std::memcmp(magic, "SQLite format 3", 16) == 0;
+    uchar header[16];
+    return readAt(file, header, sizeof header, 0) && isDatabaseHeader(header);
 }
 
 Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
     if (dbFile->pMethods != &kMethods) return Verdict::Unknown;
     const std::string db = self(dbFile)->db;
     sqlite3_file* file = lowest(dbFile);
-    const WalScan wal = scanWal(lowest(walFile), true);
+    const WalScan wal = scanWal(lowest(walFile));
     // nothing SQLite would replay; or files that cannot be read, which SQLite's check then tells
     // with the WAL left where it is
     if (!wal.valid || wal.unreadable || wal.committedPages == 0) return Verdict::Belongs;
@@ -805,7 +804,7 @@ Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
     // the file carries the counter of one of them.
     uchar header[28];
     if (!readAt(file, header, sizeof header, 0)) return Verdict::Belongs;  // the check tells
-    if (std::memcmp(header, "SQLite format 3", 16) != 0)
+    if (!isDatabaseHeader(header))
         return Verdict::Foreign;  // committed pages of a database beside a file that is none
     const std::vector<quint32>& counters = wal.committedCounters;
     if (counters.empty()) return Verdict::Unknown;
