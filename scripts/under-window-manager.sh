@@ -2,29 +2,73 @@
 # Runs a test program on a real X server (Xvfb, 1280x1024) under a window manager (openbox), so
 # that windows are framed as on the store's computers. Exits 77 (skipped) where one of them, or
 # xprop, is missing; fails with its own words where the server or the manager never comes up.
+# Safe to start many at once: each run gets a server of its own that answers.
 # Usage: under-window-manager.sh PROGRAM [ARGS...]
 command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xprop >/dev/null || exit 77
+command -v flock >/dev/null || exit 77
 # On a loaded machine either may take long to come up: wait for each as long as this, not a guess.
 limit=${UNDER_WM_WAIT:-120}
 work=$(mktemp -d)
-trap 'kill "$wp" "$xp" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-# Xvfb picks a free display itself and writes its number once it accepts clients, so parallel
-# runs never race for one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xp=$!
-d=""
-for _ in $(seq $((limit * 10))); do
-  d=$(tr -dc 0-9 <"$work/display")
-  [ -n "$d" ] && break
-  kill -0 "$xp" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$d" ]; then
-  echo "under-window-manager: Xvfb did not start within ${limit} s:" >&2
-  cat "$work/xvfb.log" >&2
+xp=""
+wp=""
+trap 'kill $wp $xp 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+# Servers start one at a time, machine-wide (their sockets and locks live in /tmp whatever TMPDIR
+# says), each holding the turn until it answers a client: runs started together never race for a
+# display number.
+lock=/tmp/.under-window-manager.lock
+touch "$lock" 2>/dev/null
+chmod a+rw "$lock" 2>/dev/null
+exec 4<"$lock"
+if ! flock -w "$limit" 4; then
+  echo "under-window-manager: no turn to start an X server within ${limit} s" >&2
   exit 1
 fi
-export DISPLAY=":$d"
+
+# Starts Xvfb, which picks a free display and writes its number once it accepts clients; true
+# once the display answers a client, with DISPLAY set. -noreset: by default the server resets
+# when its last client leaves, as the probe below does, and a client that comes during the reset
+# (the window manager) is turned away.
+start_server() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 4<&- \
+    >"$work/xvfb.log" 2>&1 &
+  xp=$!
+  local d=""
+  for _ in $(seq $((limit * 10))); do
+    d=$(tr -dc 0-9 <"$work/display")
+    [ -n "$d" ] && break
+    kill -0 "$xp" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  [ -n "$d" ] || return 1
+  export DISPLAY=":$d"
+  for _ in $(seq $((limit * 10))); do
+    xprop -root >/dev/null 2>&1 && return 0
+    kill -0 "$xp" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+up=""
+for attempt in 1 2 3; do
+  if start_server; then
+    up=1
+    break
+  fi
+  echo "under-window-manager: the X server (attempt $attempt) did not answer:" >&2
+  cat "$work/xvfb.log" >&2
+  kill "$xp" 2>/dev/null
+  wait "$xp" 2>/dev/null
+  xp=""
+done
+flock -u 4
+exec 4<&-
+if [ -z "$up" ]; then
+  echo "under-window-manager: no X server answered" >&2
+  exit 1
+fi
+
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wp=$!
 # the manager is ready once the window it names on the root window exists and names it back

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/reasons.h"
 #include "platform/walorigin.h"
@@ -86,38 +87,9 @@ Database::SetAsideListener& setAsideListener() {
     return listener;
 }
 
-// The WAL of another copy of `file` was set aside as `aside`: the file is no damaged one.
-QString setAsideNotice(const QString& file, const QString& aside) {
-    return Database::noticeSubject(file) +
-           QObject::tr(
-               " non è il file su cui il programma lavorava quando si è chiuso in modo non "
-               "regolare: al suo posto è stata messa un'altra copia (per esempio un backup). Il "
-               "programma lavora su questa copia così com'è. Le modifiche rimaste dell'altra copia "
-               "non sono state applicate a questa e non sono state cancellate: sono conservate nel "
-               "file %1.")
-               .arg(aside);
-}
-
-// `file` was missing, its WAL left beside it, set aside as `aside`: the file was made anew.
-QString orphanNotice(const QString& file, const QString& aside) {
-    return Database::noticeSubject(file) +
-           QObject::tr(
-               " non c'era, e il programma ne ha fatto uno nuovo. Accanto al suo posto era "
-               "rimasto, da una chiusura non regolare, il file delle ultime modifiche del database "
-               "che c'era prima: non è stato cancellato, è conservato nel file %1.")
-               .arg(aside);
-}
-
-// Another file was put in the place of `file` while the program worked on it.
-QString replacedNotice(const QString& file) {
-    return Database::noticeSubject(file) +
-           QObject::tr(
-               " è stato sostituito da un altro file mentre il programma era aperto: il "
-               "programma non vi scrive più nulla, e le modifiche fatte finora restano nel file "
-               "%1-wal accanto a esso. Chiudere il programma e riaprirlo: se il file ora è "
-               "un'altra copia del database, il programma lavora su di essa e mette da parte "
-               "quelle modifiche, senza cancellarle.")
-               .arg(QFileInfo(file).fileName());
+Database::WaitListener& waitListener() {
+    static Database::WaitListener listener;
+    return listener;
 }
 
 // The typed text of a contiene() call, lowered once per statement (SQLite keeps it with the
@@ -353,156 +325,6 @@ QString sqliteFileName(const QSqlDatabase& db) {
     return name ? QFile::decodeName(name) : QString();
 }
 
-// Why SQLite's quick check finds the database of `handle` damaged; empty when it passes.
-QString quickCheck(sqlite3* handle) {
-    QString reason;
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(handle, "PRAGMA quick_check(1)", -1, &check, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(check);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-        // another instance took the file meanwhile: nothing is known of it, and it reads it whole
-    } else if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (!text || qstrcmp(text, "ok") != 0)
-            reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
-    } else {
-        reason = sqliteReason(sqlite3_extended_errcode(handle),
-                              QString::fromUtf8(sqlite3_errmsg(handle)));
-    }
-    sqlite3_finalize(check);
-    return reason;
-}
-
-// Renames `from` to `to` unless `to` exists; where the file system cannot tell in the same step,
-// it is looked for first.
-bool renameIfFree(const QString& from, const QString& to) {
-    const QByteArray a = QFile::encodeName(from);
-    const QByteArray b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    // a file system or kernel that cannot say in the same step
-    if (errno != EINVAL && errno != ENOSYS && errno != EPERM) return false;
-    if (QFileInfo::exists(to)) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(a.constData(), b.constData()) == 0;
-}
-
-// Moves the -wal and -shm files of `file` aside, under names that say what they hold; returns
-// the WAL's new path, empty when it could not be moved (`error` then says why).
-QString setAside(const QString& file, QString* error) {
-    const QString when = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
-    for (int n = 1;; ++n) {
-        const QString tag =
-            ".sessione-interrotta-" + when + (n > 1 ? "-" + QString::number(n) : QString());
-        if (QFileInfo::exists(file + "-shm" + tag)) continue;
-        const QString wal = file + "-wal" + tag;
-        if (!renameIfFree(file + "-wal", wal)) {
-            if (errno == EEXIST) continue;
-            *error = reason::errnoText(errno);
-            return {};
-        }
-        // without the WAL it indexes, the -shm file means nothing; kept with it all the same
-        if (QFileInfo::exists(file + "-shm")) renameIfFree(file + "-shm", file + "-shm" + tag);
-        return wal;
-    }
-}
-
-// Whether another process works with the WAL of `file`: SQLite's connections hold a shared lock
-// on a byte of the -shm file while they live. Asked only of a file no connection of this process
-// has open: closing the descriptor drops this process's locks on the -shm file.
-bool inUseElsewhere(const QString& file) {
-    const int fd = ::open(QFile::encodeName(file + "-shm").constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 128;  // the byte that tells SQLite whether another connection lives
-    lock.l_len = 1;
-    const bool taken = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    ::close(fd);
-    return taken;
-}
-
-// A connection of the check's own on `file`, that closes without writing the WAL into it; null
-// when the file cannot be opened.
-sqlite3* openUnwritten(const QString& file) {
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(handle);
-        return nullptr;
-    }
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_wal_autocheckpoint(handle, 0);
-    return handle;
-}
-
-// What the check of a file left with its WAL by an unclean end found.
-struct UncleanEnd {
-    QString failure;   // the notice of a file that is not opened; empty when it opens
-    QString setAside;  // where the WAL, of another copy of the file, was set aside
-};
-
-// The check of a file that an unclean end left with its WAL (SQLite deletes the WAL when the
-// last connection closes). A connection of its own takes the file for itself, so that no other
-// instance is at work on it meanwhile (one that is leaves its WAL alone), and keeps the WAL's
-// index in its own memory, the -shm file untouched; it closes without writing anything. The file
-// layer tells whether the WAL was begun over this very file; SQLite's quick check whether the two
-// together are whole. A WAL of another copy (a backup put back) is set aside, and the file opens
-// as it is; a WAL that cannot be told and does not fit the file is set aside too, and the file is
-// told damaged.
-UncleanEnd checkAfterUncleanEnd(const QString& file) {
-    UncleanEnd found;
-    sqlite3* handle = openUnwritten(file);
-    if (!handle) return found;  // the open that follows says why
-    sqlite3_file* db = nullptr;
-    sqlite3_file* wal = nullptr;
-    // busy at once when another instance has the file open: its WAL is at work, not left
-    if (sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master",
-                     nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db) == SQLITE_OK &&
-        sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK &&
-        db && db->pMethods && wal && wal->pMethods) {
-        const walorigin::Verdict verdict = walorigin::verdict(db, wal);
-        QString damage = verdict == walorigin::Verdict::Foreign ? QString() : quickCheck(handle);
-        const bool aside = verdict == walorigin::Verdict::Foreign ||
-                           (verdict == walorigin::Verdict::Unknown && !damage.isEmpty());
-        QString why;
-        if (aside) found.setAside = setAside(file, &why);
-        // the copy put in place, alone now: SQLite's check tells whether it is whole
-        if (verdict == walorigin::Verdict::Foreign && !found.setAside.isEmpty()) {
-            sqlite3_close(handle);
-            handle = openUnwritten(file);
-            if (handle) {
-                sqlite3_busy_timeout(handle, 5000);
-                damage = quickCheck(handle);
-            }
-        }
-        if (aside && found.setAside.isEmpty()) {
-            found.failure =
-                Database::noticeSubject(file) +
-                QObject::tr(
-                    ": accanto a esso è rimasto, da una chiusura non regolare, il file %1-wal con "
-                    "le modifiche di un'altra copia del database, e non si può spostare (%2). Il "
-                    "programma non apre il file, per non applicargli modifiche che non sono sue: "
-                    "rendere scrivibile la cartella %3 e riavviare il programma.")
-                    .arg(QFileInfo(file).fileName(), why, QFileInfo(file).absolutePath());
-        } else if (!damage.isEmpty()) {
-            found.failure = Database::damageNotice(file, damage);
-            if (aside)
-                found.failure +=
-                    QObject::tr(
-                        " Le modifiche dell'ultima sessione, interrotta da una chiusura non "
-                        "regolare, non sono state applicate al file: sono conservate nel file %1.")
-                        .arg(found.setAside);
-            found.setAside.clear();
-        }
-    }
-    sqlite3_close(handle);
-    return found;
-}
 }  // namespace
 
 QString sqliteReason(int code, const QString& english) {
@@ -540,13 +362,17 @@ void Database::setSetAsideListener(SetAsideListener listener) {
     setAsideListener() = std::move(listener);
 }
 
+Database::WaitListener Database::setWaitListener(WaitListener listener) {
+    return std::exchange(waitListener(), std::move(listener));
+}
+
 QString Database::failure(int code, const QString& english, const QString& table) const {
     if (!isTrouble(code)) return errorText(table, sqliteReason(code, english));
     damagedConnections().insert(m_name);
     for (const QString& name : {m_name, gridConnectionName(m_name)})
         if (QSqlDatabase::contains(name)) leaveFileAsItIs(QSqlDatabase::database(name, false));
     const QString notice = walorigin::replaced(sqliteFileName(handle()))
-                               ? replacedNotice(m_file)
+                               ? walorigin::replacedNotice(m_file)
                                : noticeOf(m_file, code, english);
     if (troubleListener()) troubleListener()(m_file, notice);
     return notice;
@@ -617,32 +443,27 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
                          .arg(fi.fileName()));
         return std::nullopt;
     }
-    // a missing file made anew beside the WAL it left: SQLite would delete the WAL
-    QString orphan;
-    if (!fi.exists() && mode == Mode::CreateIfMissing && walLeft) {
-        if (inUseElsewhere(real))
-            return fail(QObject::tr("il file non esiste, e il file %1-wal rimasto accanto a esso "
-                                    "è in uso da un altro programma")
-                            .arg(QFileInfo(real).fileName()));
-        QString why;
-        orphan = setAside(real, &why);
-        if (orphan.isEmpty())
-            return fail(QObject::tr("il file non esiste, e il file %1-wal rimasto accanto a esso "
-                                    "non si può spostare (%2)")
-                            .arg(QFileInfo(real).fileName(), why));
+    // a missing file made anew beside the WAL it left (SQLite would delete the WAL), or a file
+    // with the WAL an unclean end left, checked before anything is written: a file that fails is
+    // never written to
+    const bool made = !fi.exists() && mode == Mode::CreateIfMissing;
+    walorigin::Check found;
+    if (made && walLeft) found = walorigin::setAsideOrphan(real, abs);
+    if (!found.failure.isEmpty()) {
+        if (error) *error = found.failure;
+        return std::nullopt;
     }
-    if (!fi.exists() && mode == Mode::CreateIfMissing) {
+    if (made) {
         if (!QDir().mkpath(fi.absolutePath()))
             return fail(QObject::tr("impossibile creare la cartella"));
     } else if (const QString problem = fileProblem(fi, mode); !problem.isEmpty()) {
         return fail(problem);
-    }
-    // checked before anything is written: a file that fails is never written to
-    const UncleanEnd found =
-        walLeft && orphan.isEmpty() ? checkAfterUncleanEnd(real) : UncleanEnd();
-    if (!found.failure.isEmpty()) {
-        if (error) *error = found.failure;
-        return std::nullopt;
+    } else if (walLeft) {
+        found = walorigin::checkLeftWal(real, abs, waitListener());
+        if (!found.failure.isEmpty()) {
+            if (error) *error = found.failure;
+            return std::nullopt;
+        }
     }
     {
         const bool writes = mode != Mode::ReadOnly;
@@ -677,9 +498,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         }
         registerFunctions(db, false);
     }
-    if (!found.setAside.isEmpty() && setAsideListener())
-        setAsideListener()(abs, setAsideNotice(abs, found.setAside));
-    if (!orphan.isEmpty() && setAsideListener()) setAsideListener()(abs, orphanNotice(abs, orphan));
+    if (!found.told.isEmpty() && setAsideListener()) setAsideListener()(abs, found.told);
     return Database(name, abs, mode == Mode::ReadOnly);
 }
 

@@ -45,11 +45,11 @@ public:
     // A writable file found with its WAL beside it (an unclean end) is checked first, by what the
     // two files hold (platform/walorigin.h). A WAL of another copy of the file (a backup put back
     // in its place) is set aside, never replayed nor deleted, the file opens as it is and the
-    // set-aside listener hears it. A file that fails SQLite's quick check with its WAL is not
-    // opened: the error is the damage notice, and nothing has been written into the file (a WAL
-    // that could not be told of this file is set aside then, and the notice says where). A file
-    // found without a WAL is not checked. A file put in the place of an open one is never written
-    // into: the open that finds it fails with a notice that says so.
+    // set-aside listener hears it. A file that fails SQLite's check with its WAL is not opened:
+    // the error is the damage notice, and nothing has been written into the file (a WAL that
+    // could not be told of this file is set aside then, and the notice says where). A file found
+    // without a WAL is not checked. A file put in the place of an open one is never written into:
+    // the open that finds it fails with a notice that says so.
     static std::optional<Database> open(const QString& file, Mode mode, QString* error = nullptr);
     // Whether a connection that can write is open on `file`: an open of it hands that one back.
     static bool isOpen(const QString& file);
@@ -113,6 +113,12 @@ public:
     // and where the WAL was set aside.
     using SetAsideListener = std::function<void(const QString& file, const QString& text)>;
     static void setSetAsideListener(SetAsideListener listener);
+    // The ear for an open that checks the whole file before it opens it (after an unclean end
+    // that left a WAL no record ties to the file): that takes seconds on a large store, which
+    // the windows show. `done` of `total` steps: called with 0 before the first and with `total`
+    // at the end. Returns the listener it replaces.
+    using WaitListener = std::function<void(int done, int total)>;
+    static WaitListener setWaitListener(WaitListener listener);
 
 private:
     Database(QString name, QString file, bool readOnly)

@@ -5,19 +5,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QObject>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+#include "platform/database.h"
+#include "platform/reasons.h"
 
 namespace platform::walorigin {
 namespace {
@@ -254,14 +262,36 @@ constexpr char kRecordSuffix[] = "-walinfo";
 
 std::string besidePath(const std::string& db) { return db + kRecordSuffix; }
 
-// In the user's state folder, by the database's path: a copy of the data folder put back brings
-// back the record beside the file, never this one.
-std::string outsidePath(const std::string& db) {
+QString stateFolder() {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.local/state";
-    const QByteArray key =
-        QCryptographicHash::hash(QByteArray::fromStdString(db), QCryptographicHash::Sha1).toHex();
-    return QFile::encodeName(base + "/gestione-ordini/walinfo/").toStdString() + key.toStdString();
+    return base + "/gestione-ordini/walinfo";
+}
+
+// In the user's state folder, by the WAL's salts: found wherever the database's folder went on
+// this machine, and never brought back by a copy of that folder put back. `suffix` names what
+// else is kept of the WAL.
+std::string statePath(quint32 salt1, quint32 salt2, const char* suffix = "") {
+    return QFile::encodeName(stateFolder()).toStdString() +
+           QStringLiteral("/%1%2")
+               .arg(salt1, 8, 16, QChar('0'))
+               .arg(salt2, 8, 16, QChar('0'))
+               .toStdString() +
+           suffix;
+}
+
+// What is kept of a WAL found put over while the program ran: the next start says so.
+constexpr char kReplacedSuffix[] = "-sostituito";
+
+// The records of this many WALs are kept in the state folder, the newest: one per database the
+// program works on, as a WAL's record goes once the next WAL of its file has begun.
+constexpr int kKeptRecords = 64;
+
+void pruneStateFolder() {
+    const QFileInfoList files =
+        QDir(stateFolder()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time);
+    for (qsizetype i = kKeptRecords; i < files.size(); ++i)
+        QFile::remove(files.at(i).absoluteFilePath());
 }
 
 bool writeAll(int fd, const QByteArray& bytes) {
@@ -312,17 +342,18 @@ bool writeRecord(const std::string& db, const Record& r, int* error) {
     const QByteArray bytes = encode(r);
     const bool beside = writeFile(besidePath(db), bytes);
     const int besideErrno = errno;
-    const std::string outside = outsidePath(db);
-    QDir().mkpath(QFile::decodeName(outside.substr(0, outside.rfind('/')).c_str()));
-    const bool kept = writeFile(outside, bytes) || beside;
+    QDir().mkpath(stateFolder());
+    const bool outside = writeFile(statePath(r.salt1, r.salt2), bytes);
+    if (outside) pruneStateFolder();
+    const bool kept = outside || beside;
     if (!kept && error) *error = besideErrno;
     return kept;
 }
 
-// The records of the WAL with these salts: none, or one or two (beside, outside).
+// The records of the WAL with these salts: none, or one or two (beside, in the state folder).
 std::vector<Record> recordsOf(const std::string& db, const WalScan& wal) {
     std::vector<Record> found;
-    for (const std::string& path : {besidePath(db), outsidePath(db)}) {
+    for (const std::string& path : {besidePath(db), statePath(wal.salt1, wal.salt2)}) {
         QFile f(QFile::decodeName(path.c_str()));
         Record r;
         if (f.open(QIODevice::ReadOnly) && decode(f.readAll(), &r) && r.salt1 == wal.salt1 &&
@@ -419,6 +450,10 @@ struct File {
     bool written;    // a database written since its last sync
     Stamp opened;    // the file the database's descriptor was opened on
     std::string db;  // the database's path, for a database and for its WAL
+    // a WAL begun anew: the salts of the one it follows, whose record in the state folder goes
+    // once the new header is written
+    bool following = false;
+    quint32 followed[2] = {0, 0};
 };
 
 int realOffset() { return int((sizeof(File) + 7) & ~size_t(7)); }
@@ -483,6 +518,9 @@ int beginWal(File* wal, const uchar* header) {
     r.salt2 = begun.salt2;
     bool made = false;
     const WalScan old = scanWal(wal->real);
+    wal->following = old.valid && (old.salt1 != r.salt1 || old.salt2 != r.salt2);
+    wal->followed[0] = old.salt1;
+    wal->followed[1] = old.salt2;
     const std::vector<Record> before = old.valid && !old.unreadable && old.pageSize == r.pageSize
                                            ? recordsOf(wal->db, old)
                                            : std::vector<Record>();
@@ -510,7 +548,12 @@ int beginWal(File* wal, const uchar* header) {
     return SQLITE_OK;
 }
 
-enum class Same { Yes, No, Unsure };
+enum class Same {
+    Yes,
+    No,
+    Unsure,
+    Untied,  // no record of the WAL: nothing ties it to the file
+};
 
 // Whether the database's file holds what its WAL can continue, by what the two hold. Another
 // instance may meanwhile write into the file what its WAL gained since it was read (a checkpoint),
@@ -538,7 +581,14 @@ Same sameFile(File* f, File* wal) {
         salts[0] = scan.salt1;
         salts[1] = scan.salt2;
         const std::vector<Record> records = recordsOf(f->db, scan);
-        if (records.empty()) return Same::Unsure;
+        if (records.empty()) {
+            // a record goes only once the WAL has begun anew: then nothing is decided
+            WalScan now;
+            return readAt(wal->real, header, sizeof header, 0) && readHeader(header, &now, sum) &&
+                           now.salt1 == scan.salt1 && now.salt2 == scan.salt2
+                       ? Same::Untied
+                       : Same::Unsure;
+        }
         if (std::any_of(records.begin(), records.end(),
                         [&](const Record& r) { return continues(file, head, r, scan); }))
             return Same::Yes;
@@ -546,9 +596,33 @@ Same sameFile(File* f, File* wal) {
     return Same::No;
 }
 
+// The header of the WAL at `path`, read on a descriptor of its own; false when it has none.
+bool walHeaderAt(const std::string& path, WalScan* scan) {
+    uchar header[32];
+    quint32 sum[2];
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool read = ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
+    ::close(fd);
+    return read && readHeader(header, scan, sum);
+}
+
+// The database `f` found replaced: nothing more is written into it, and the next start, which
+// finds the WAL at the database's path, is told that the file was put over a running session.
+bool foundReplaced(File* f, DbState* state) {
+    state->replaced = true;
+    WalScan wal;
+    if (walHeaderAt(f->db + "-wal", &wal)) {
+        QDir().mkpath(stateFolder());
+        writeFile(statePath(wal.salt1, wal.salt2, kReplacedSuffix), QByteArray());
+    }
+    return false;
+}
+
 // Whether the database's file is still the one its WAL was begun over: before SQLite writes into
 // it (`beforeWrite`), and whenever the program turns to it again. A file put in its place is
-// never written into. What the file's inode, size and times say only tells when to look.
+// never written into, nor is a file changed since this process last tied it to a WAL that no
+// record ties to it. What the file's inode, size and times say only tells when to look.
 bool stillTheFile(File* f, bool beforeWrite) {
     const std::lock_guard lock(g_mutex);
     DbState& state = states()[f->db];
@@ -556,43 +630,27 @@ bool stillTheFile(File* f, bool beforeWrite) {
     Stamp now;
     if (!stampOf(f->db, &now)) {
         // moved away or deleted: what SQLite would write goes where no one reads it
-        if (errno == ENOENT || errno == ENOTDIR) {
-            state.replaced = true;
-            return false;
-        }
+        if (errno == ENOENT || errno == ENOTDIR) return foundReplaced(f, &state);
         // a disk or share that does not answer: this write waits, nothing is decided
         return !beforeWrite;
     }
     if (f->opened == Stamp()) f->opened = now;  // not known when it was opened
     // the path names another file: what SQLite would write goes where no one reads it, and the
     // WAL would then be deleted as written into it
-    if (now.dev != f->opened.dev || now.ino != f->opened.ino) {
-        state.replaced = true;
-        return false;
-    }
+    if (now.dev != f->opened.dev || now.ino != f->opened.ino) return foundReplaced(f, &state);
     File* wal = anyOf(openWals(), f->db);
     if (now == state.known || !wal) return true;
     switch (sameFile(f, wal)) {
         case Same::No:
-            state.replaced = true;
-            return false;
+        case Same::Untied:
+            return foundReplaced(f, &state);
         case Same::Yes:
             state.known = now;
             return true;
         case Same::Unsure:
             break;
     }
-    if (!beforeWrite) return true;
-    // a WAL another program began: from now on it has a record
-    const WalScan scan = scanWal(wal->real);
-    if (scan.valid && recordsOf(f->db, scan).empty()) {
-        Record r;
-        r.pageSize = scan.pageSize;
-        r.salt1 = scan.salt1;
-        r.salt2 = scan.salt2;
-        if (recordWhole(f->real, r.pageSize, &r)) writeRecord(f->db, r, nullptr);
-    }
-    state.known = now;
+    if (beforeWrite) state.known = now;
     return true;
 }
 
@@ -642,10 +700,16 @@ bool walHeader(const void* buf, int amt) {
 int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 at) {
     File* file = self(f);
     if (const int rc = beforeDatabaseWrite(file); rc != SQLITE_OK) return rc;
-    if (file->kind == Kind::Wal && at == 0 && walHeader(buf, amt))
+    const bool begins = file->kind == Kind::Wal && at == 0 && walHeader(buf, amt);
+    if (begins)
         if (const int rc = beginWal(file, static_cast<const uchar*>(buf)); rc != SQLITE_OK)
             return rc;
-    return file->real->pMethods->xWrite(file->real, buf, amt, at);
+    const int rc = file->real->pMethods->xWrite(file->real, buf, amt, at);
+    // the WAL it followed is gone: so is its record kept aside. Only now, so that whoever finds
+    // that record missing finds the new header too.
+    if (begins && rc == SQLITE_OK && std::exchange(file->following, false))
+        ::unlink(statePath(file->followed[0], file->followed[1]).c_str());
+    return rc;
 }
 
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -725,6 +789,21 @@ const sqlite3_io_methods kMethods = {3,
                                      xFetch,
                                      xUnfetch};
 
+// SQLite deletes a WAL once it wrote it whole into its file, at the last connection's close:
+// what is kept aside of it goes too.
+int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    const std::string path = name ? name : "";
+    WalScan wal;
+    const bool isWal =
+        path.size() > 4 && path.compare(path.size() - 4, 4, "-wal") == 0 && walHeaderAt(path, &wal);
+    const int rc = g_real->xDelete(g_real, name, syncDir);
+    if (isWal && rc == SQLITE_OK) {
+        ::unlink(statePath(wal.salt1, wal.salt2).c_str());
+        ::unlink(statePath(wal.salt1, wal.salt2, kReplacedSuffix).c_str());
+    }
+    return rc;
+}
+
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(f) + realOffset());
     std::memset(real, 0, size_t(g_real->szOsFile));
@@ -758,32 +837,20 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
 // The layer's file under SQLite's, or SQLite's own when it was not opened through the layer.
 sqlite3_file* lowest(sqlite3_file* f) { return f->pMethods == &kMethods ? below(f) : f; }
 
-}  // namespace
+// ---- which file a WAL belongs to ----------------------------------------------------------------
 
-void install() {
-    static const bool installed = [] {
-        g_real = sqlite3_vfs_find(nullptr);
-        if (!g_real) return false;
-        g_vfs = *g_real;
-        g_vfs.zName = "gestione-ordini";
-        g_vfs.szOsFile = realOffset() + g_real->szOsFile;
-        g_vfs.xOpen = &xOpen;
-        g_vfs.pNext = nullptr;
-        return sqlite3_vfs_register(&g_vfs, 1) == SQLITE_OK;
-    }();
-    Q_UNUSED(installed);
-}
+enum class Verdict {
+    Unknown,  // no record of this WAL, and its header pages prove nothing
+    Belongs,  // the WAL was begun over this very file, or holds nothing SQLite would replay
+    Foreign,  // the file holds pages the WAL's file did not: the WAL is of another copy
+};
 
-bool beginsAsADatabase(sqlite3_file* file) {
-    uchar header[16];
-    return readAt(file, header, sizeof header, 0) && isDatabaseHeader(header);
-}
-
-Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
+// The verdict for the WAL `wal` left beside the database `dbFile`, as SQLite opened it (read
+// through it, so that no descriptor of this process on it is ever closed).
+Verdict verdict(sqlite3_file* dbFile, const WalScan& wal) {
     if (dbFile->pMethods != &kMethods) return Verdict::Unknown;
     const std::string db = self(dbFile)->db;
     sqlite3_file* file = lowest(dbFile);
-    const WalScan wal = scanWal(lowest(walFile));
     // nothing SQLite would replay; or files that cannot be read, which SQLite's check then tells
     // with the WAL left where it is
     if (!wal.valid || wal.unreadable || wal.committedPages == 0) return Verdict::Belongs;
@@ -815,6 +882,234 @@ Verdict verdict(sqlite3_file* dbFile, sqlite3_file* walFile) {
                : Verdict::Foreign;
 }
 
+// ---- what to do about it ------------------------------------------------------------------------
+
+// Why SQLite's check `pragma` (quick_check, or integrity_check, which also compares every index
+// with its table) finds the database of `handle` damaged; empty when it passes.
+QString damageFound(sqlite3* handle, const char* pragma) {
+    QString reason;
+    sqlite3_stmt* check = nullptr;
+    int rc =
+        sqlite3_prepare_v2(handle, QByteArray("PRAGMA ") + pragma + "(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        // another instance took the file meanwhile: nothing is known of it, and it reads it whole
+    } else if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!text || qstrcmp(text, "ok") != 0)
+            reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
+    } else {
+        reason = sqliteReason(sqlite3_extended_errcode(handle),
+                              QString::fromUtf8(sqlite3_errmsg(handle)));
+    }
+    sqlite3_finalize(check);
+    return reason;
+}
+
+// Renames `from` to `to` unless `to` exists; where the file system cannot tell in the same step,
+// it is looked for first.
+bool renameIfFree(const QString& from, const QString& to) {
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // a file system or kernel that cannot say in the same step
+    if (errno != EINVAL && errno != ENOSYS && errno != EPERM) return false;
+    if (QFileInfo::exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(a.constData(), b.constData()) == 0;
+}
+
+// Moves the -wal and -shm files of `file` aside, under names that say what they hold; returns
+// the WAL's new path, empty when it could not be moved (`error` then says why).
+QString setAside(const QString& file, QString* error) {
+    const QString when = QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    for (int n = 1;; ++n) {
+        const QString tag =
+            ".sessione-interrotta-" + when + (n > 1 ? "-" + QString::number(n) : QString());
+        if (QFileInfo::exists(file + "-shm" + tag)) continue;
+        const QString wal = file + "-wal" + tag;
+        if (!renameIfFree(file + "-wal", wal)) {
+            if (errno == EEXIST) continue;
+            *error = reason::errnoText(errno);
+            return {};
+        }
+        // without the WAL it indexes, the -shm file means nothing; kept with it all the same
+        if (QFileInfo::exists(file + "-shm")) renameIfFree(file + "-shm", file + "-shm" + tag);
+        return wal;
+    }
+}
+
+// Whether another process works with the WAL of `file`: SQLite's connections hold a shared lock
+// on a byte of the -shm file while they live. Asked only of a file no connection of this process
+// has open: closing the descriptor drops this process's locks on the -shm file.
+bool inUseElsewhere(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file + "-shm").constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 128;  // the byte that tells SQLite whether another connection lives
+    lock.l_len = 1;
+    const bool taken = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return taken;
+}
+
+// A connection of the check's own on `file`, that closes without writing the WAL into it; null
+// when the file cannot be opened.
+sqlite3* openUnwritten(const QString& file) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_wal_autocheckpoint(handle, 0);
+    return handle;
+}
+
+// The WAL of another copy of `file` was set aside as `aside`: the file is no damaged one.
+// `whileOpen`: the copy was put in place while the program worked on the file.
+QString setAsideNotice(const QString& file, const QString& aside, bool whileOpen) {
+    return Database::noticeSubject(file) +
+           (whileOpen
+                ? QObject::tr(
+                      " non è il file su cui il programma lavorava: mentre il programma era "
+                      "aperto, al suo posto è stata messa un'altra copia (per esempio un "
+                      "backup).")
+                : QObject::tr(" non è il file su cui il programma lavorava quando si è chiuso in "
+                              "modo non regolare: al suo posto è stata messa un'altra copia (per "
+                              "esempio un backup).")) +
+           QObject::tr(
+               " Il programma lavora su questa copia così com'è. Le modifiche rimaste dell'altra "
+               "copia non sono state applicate a questa e non sono state cancellate: sono "
+               "conservate nel file %1.")
+               .arg(aside);
+}
+
+}  // namespace
+
+void install() {
+    static const bool installed = [] {
+        g_real = sqlite3_vfs_find(nullptr);
+        if (!g_real) return false;
+        g_vfs = *g_real;
+        g_vfs.zName = "gestione-ordini";
+        g_vfs.szOsFile = realOffset() + g_real->szOsFile;
+        g_vfs.xOpen = &xOpen;
+        g_vfs.xDelete = &xDelete;
+        g_vfs.pNext = nullptr;
+        return sqlite3_vfs_register(&g_vfs, 1) == SQLITE_OK;
+    }();
+    Q_UNUSED(installed);
+}
+
+// A connection of its own takes the file for itself, so that no other instance is at work on it
+// meanwhile (one that is leaves its WAL alone), and keeps the WAL's index in its own memory, the
+// -shm file untouched; it closes without writing anything. The records tell whether the WAL was
+// begun over this very file; where none is left, SQLite's integrity check of the two together,
+// then of the file alone, tells whether the WAL fits the file.
+Check checkLeftWal(const QString& file, const QString& named, const Waiting& waiting) {
+    Check found;
+    sqlite3* handle = openUnwritten(file);
+    const auto closing = qScopeGuard([&] { sqlite3_close(handle); });
+    sqlite3_file* db = nullptr;
+    sqlite3_file* walFile = nullptr;
+    // busy at once when another instance has the file open: its WAL is at work, not left
+    if (!handle ||
+        sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master",
+                     nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db) != SQLITE_OK ||
+        sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &walFile) != SQLITE_OK ||
+        !db || !db->pMethods || !walFile || !walFile->pMethods)
+        return found;  // the open that follows says why
+    const WalScan wal = scanWal(lowest(walFile));
+    const Verdict judged = verdict(db, wal);
+    // a WAL kept because a copy was put over the file while the program ran, maybe closed cleanly
+    const bool whileOpen =
+        wal.valid && QFileInfo::exists(QFile::decodeName(
+                         statePath(wal.salt1, wal.salt2, kReplacedSuffix).c_str()));
+    // where nothing ties the WAL to the file, the two are checked in full: a WAL replayed over
+    // another copy leaves indexes that disagree with their tables, which the quick check misses
+    const bool full = judged == Verdict::Unknown;
+    const char* check = full ? "integrity_check" : "quick_check";
+    const auto step = [&](int done) {
+        if (full && waiting) waiting(done, 2);
+    };
+    step(0);
+    QString damage = judged == Verdict::Foreign ? QString() : damageFound(handle, check);
+    const bool aside = judged == Verdict::Foreign || (full && !damage.isEmpty());
+    QString why;
+    const QString asideFile = aside ? setAside(file, &why) : QString();
+    if (!asideFile.isEmpty()) {
+        // the copy in place, alone now: the same check tells whether it is whole
+        sqlite3_close(handle);
+        handle = openUnwritten(file);
+        step(1);
+        damage.clear();
+        if (handle) {
+            sqlite3_busy_timeout(handle, 5000);
+            damage = damageFound(handle, check);
+        }
+    }
+    step(2);
+    if (aside && asideFile.isEmpty()) {
+        found.failure =
+            Database::noticeSubject(named) +
+            QObject::tr(
+                ": accanto a esso è rimasto, da una chiusura non regolare, il file %1-wal con le "
+                "modifiche di un'altra copia del database, e non si può spostare (%2). Il "
+                "programma non apre il file, per non applicargli modifiche che non sono sue: "
+                "rendere scrivibile la cartella %3 e riavviare il programma.")
+                .arg(QFileInfo(file).fileName(), why, QFileInfo(file).absolutePath());
+    } else if (!damage.isEmpty()) {
+        found.failure = Database::damageNotice(named, damage);
+        if (aside)
+            found.failure +=
+                QObject::tr(
+                    " Le modifiche dell'ultima sessione, interrotta da una chiusura non regolare, "
+                    "non sono state applicate al file: sono conservate nel file %1.")
+                    .arg(asideFile);
+    } else if (aside) {
+        found.told = setAsideNotice(named, asideFile, whileOpen);
+    }
+    return found;
+}
+
+Check setAsideOrphan(const QString& file, const QString& named) {
+    Check found;
+    const QString wal = QFileInfo(file).fileName() + "-wal";
+    QString why;
+    const QString aside = inUseElsewhere(file) ? QString() : setAside(file, &why);
+    if (aside.isEmpty())
+        found.failure =
+            named + ": " +
+            (why.isEmpty() ? QObject::tr("il file non esiste, e il file %1 rimasto accanto a esso "
+                                         "è in uso da un altro programma")
+                                 .arg(wal)
+                           : QObject::tr("il file non esiste, e il file %1 rimasto accanto a esso "
+                                         "non si può spostare (%2)")
+                                 .arg(wal, why));
+    else
+        found.told = Database::noticeSubject(named) +
+                     QObject::tr(
+                         " non c'era, e il programma ne ha fatto uno nuovo. Accanto al suo posto "
+                         "era rimasto, da una chiusura non regolare, il file delle ultime "
+                         "modifiche del database che c'era prima: non è stato cancellato, è "
+                         "conservato nel file %1.")
+                         .arg(aside);
+    return found;
+}
+
+bool beginsAsADatabase(sqlite3_file* file) {
+    uchar header[16];
+    return readAt(file, header, sizeof header, 0) && isDatabaseHeader(header);
+}
+
 bool stillTheFile(const QString& file) {
     const std::lock_guard lock(g_mutex);  // the file stays open meanwhile
     File* f = anyOf(openDbs(), QFile::encodeName(file).toStdString());
@@ -827,10 +1122,19 @@ bool replaced(const QString& file) {
     return it != states().end() && it->second.replaced;
 }
 
+QString replacedNotice(const QString& file) {
+    return Database::noticeSubject(file) +
+           QObject::tr(
+               " è stato sostituito da un altro file mentre il programma era aperto: il "
+               "programma non vi scrive più nulla, e le modifiche fatte finora restano nel file "
+               "%1-wal accanto a esso. Chiudere il programma e riaprirlo: se il file ora è "
+               "un'altra copia del database, il programma lavora su di essa e mette da parte "
+               "quelle modifiche, senza cancellarle.")
+               .arg(QFileInfo(file).fileName());
+}
+
 QString recordFile(const QString& file) { return file + QLatin1String(kRecordSuffix); }
 
-QString outsideRecordFile(const QString& file) {
-    return QFile::decodeName(outsidePath(QFile::encodeName(file).toStdString()).c_str());
-}
+QString stateRecordFolder() { return stateFolder(); }
 
 }  // namespace platform::walorigin

@@ -1,13 +1,16 @@
 #pragma once
-// Which file a WAL was written over. SQLite replays a WAL over whatever file lies beside it: over
-// a backup copied in its place it spoils the backup. A file layer under SQLite keeps, for each
-// WAL it begins, a record of the file as it then was: a fingerprint of every page, keyed by the
-// WAL's salts. A checkpoint writes into the file only pages that the WAL holds, so a file that
-// SQLite alone wrote holds, in every other page, what the record says; a copy put in its place
-// does not. The record lies beside the database and in the user's state folder, where a copy of
-// the data folder put back cannot bring back an old one. Nothing but what the files hold decides:
-// a file copied, moved, linked or touched keeps its WAL.
+// Which file a WAL belongs to, and what to do about it. SQLite replays a WAL over whatever file
+// lies beside it: over a backup copied in its place it spoils the backup. A file layer under
+// SQLite keeps, for each WAL it begins, a record of the file as it then was: a fingerprint of every
+// page, keyed by the WAL's salts. A checkpoint writes into the file only pages that the WAL holds,
+// so a file that SQLite alone wrote holds, in every other page, what the record says; a copy put
+// in its place does not. The record lies beside the database and in the user's state folder, by
+// the WAL's salts, where a copy of the data folder put back cannot bring back an old one and
+// where it is found wherever the folder went. Nothing but what the files hold decides: a file
+// copied, moved, linked or touched keeps its WAL. Where no record is left, SQLite's integrity
+// check of the file with its WAL decides.
 #include <QString>
+#include <functional>
 
 struct sqlite3_file;
 
@@ -16,27 +19,44 @@ namespace platform::walorigin {
 // Puts the layer under every connection opened from now on. Idempotent.
 void install();
 
-enum class Verdict {
-    Unknown,  // no record of this WAL, and its header pages prove nothing
-    Belongs,  // the WAL was begun over this very file, or holds nothing SQLite would replay
-    Foreign,  // the file holds pages the WAL's file did not: the WAL is of another copy
+// What the check of a database left with its WAL found.
+struct Check {
+    QString failure;  // the notice of a file that must not be opened; empty when it opens
+    QString told;     // what the clerk is told when it opens (a WAL set aside, and where)
 };
-// The verdict for the WAL `wal` left beside the database `db`, both files as SQLite opened them
-// (read through them, so that no descriptor of this process on them is ever closed).
-Verdict verdict(sqlite3_file* db, sqlite3_file* wal);
+
+// Hears a check that reads the whole database: `done` of `total` steps, 0 before the first and
+// `total` at the end.
+using Waiting = std::function<void(int done, int total)>;
+
+// The check of the database `file` (SQLite's full path of it) that an unclean end, or a copy put
+// over it while the program ran, left with its WAL; the notices name it `named`. Run before any
+// connection of this process opens it; another instance at work on it is left alone. A WAL of
+// this very file opens as SQLite would; a WAL of another copy is set aside (renamed, never
+// replayed nor deleted) and the file opens as it is; a file that is damaged is not opened.
+// `waiting` hears the check that reads the whole database, where no record is left.
+Check checkLeftWal(const QString& file, const QString& named, const Waiting& waiting = {});
+
+// The WAL left beside the missing database `file`, set aside before SQLite makes a new file (it
+// would delete it). `failure` says why it could not be.
+Check setAsideOrphan(const QString& file, const QString& named);
 
 // Whether `file` (SQLite's own open file) begins as a database file does.
 bool beginsAsADatabase(sqlite3_file* file);
 
 // Whether the database `file` (SQLite's full path of it), open in this process, is still the file
-// its WAL was begun over, by what the two hold now. The same is asked before every checkpoint,
-// and a file found replaced (another file put in its place) is never written into again.
+// its WAL was begun over, by what the two hold now. The same is asked before every checkpoint:
+// a file found replaced (another file put in its place), or changed since this process last tied
+// it to a WAL that no record ties to it, is never written into again.
 bool stillTheFile(const QString& file);
 // Whether `file` was found replaced.
 bool replaced(const QString& file);
+// The notice of a database `file` found replaced while the program works on it.
+QString replacedNotice(const QString& file);
 
-// The record's files of the database `file`: beside it, and in the user's state folder.
+// The record's file beside the database `file`, and the folder of the records kept in the user's
+// state folder.
 QString recordFile(const QString& file);
-QString outsideRecordFile(const QString& file);
+QString stateRecordFolder();
 
 }  // namespace platform::walorigin

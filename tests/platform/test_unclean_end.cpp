@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,23 @@ QList<quint32> pagesInWal(const QByteArray& wal) {
 
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// SQLite's integrity check of a file as it is, with no WAL beside it, through a connection that
+// leaves the file alone.
+QString integrityOf(const QString& file) {
+    sqlite3* handle = nullptr;
+    QString result = "non aperto";
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY,
+                        "unix") == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK &&
+            sqlite3_step(q) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(handle);
+    return result;
 }
 
 class UncleanEnd : public testing_go::RootTest {
@@ -536,6 +554,7 @@ TEST_F(UncleanEnd, AWalBesideACopyPutBackIsSetAsideAndTheCopyOpensAsItIs) {
         EXPECT_TRUE(m_setAside[0].startsWith("Il database " + file() + " non è il file su cui"));
         EXPECT_TRUE(m_setAside[0].contains("sono conservate nel file " + walAside + "."))
             << m_setAside[0].toStdString();
+        EXPECT_TRUE(m_setAside[0].contains("quando si è chiuso in modo non regolare"));
         EXPECT_FALSE(m_setAside[0].contains("danneggiato"));
         EXPECT_FALSE(m_setAside[0].contains("cancellare"));
         EXPECT_EQ(rows(), 200);
@@ -659,9 +678,200 @@ TEST_F(UncleanEnd, AFilePutOverTheRunningOneIsNeverWrittenInto) {
         EXPECT_EQ(readFile(file()), restored);
         EXPECT_EQ(rows(), 200);
         ASSERT_EQ(m_setAside.size(), 1);
+        // what happened: the copy came while the program was open, which then ended cleanly
+        EXPECT_TRUE(m_setAside[0].contains("mentre il programma era aperto"))
+            << m_setAside[0].toStdString();
+        EXPECT_FALSE(m_setAside[0].contains("chiuso in modo non regolare"));
         ASSERT_EQ(setAsideFiles().size(), 2);
         EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
     }
+}
+
+// A WAL that no record ties to the file (begun anew by another program while this one works): a
+// copy put over the file is never written into, not even at the close, and the next start sets
+// the WAL aside. With nothing put over, the close writes the WAL into the file as SQLite would.
+TEST_F(UncleanEnd, AWalNoRecordTiesIsNeverWrittenIntoAFilePutOverIt) {
+    const QString copy = root() + "/copia.db";
+    for (const bool putOver : {true, false}) {
+        SCOPED_TRACE(putOver ? "a copy put over the file" : "nothing put over");
+        removeAll();
+        QFile::remove(copy);
+        addRowsAndClose(0, 200);
+        ASSERT_TRUE(QFile::copy(file(), copy));
+        addRowsAndClose(200, 400);
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        // another program writes, beginning the WAL anew outside the file layer
+        QStringList inserts{"BEGIN"};
+        for (int i = 400; i < 500; ++i)
+            inserts << QString("INSERT INTO articolo VALUES (%1, 'ALTRO PROGRAMMA %1')").arg(i);
+        inserts << "COMMIT";
+        ASSERT_TRUE(run("sqlite3", {file(), inserts.join(";\n")}));
+        ASSERT_TRUE(QFile::exists(file() + "-wal"));
+        const QByteArray restored = readFile(copy);
+        if (putOver) writeFile(file(), restored);  // as cp does: the same file, other bytes
+        const QByteArray wal = readFile(file() + "-wal");
+        d.reset();
+        Database::closeAll();
+        if (!putOver) {
+            EXPECT_FALSE(QFile::exists(file() + "-wal"));
+            EXPECT_EQ(integrityOf(file()), "ok");
+            EXPECT_EQ(rows(), 500);
+            EXPECT_EQ(m_setAside, QStringList());
+            continue;
+        }
+        EXPECT_EQ(readFile(file()), restored);
+        EXPECT_EQ(readFile(file() + "-wal"), wal);
+
+        EXPECT_EQ(openError(), "");
+        EXPECT_EQ(readFile(file()), restored);
+        EXPECT_EQ(integrityOf(file()), "ok");
+        EXPECT_EQ(rows(), 200);
+        ASSERT_EQ(m_setAside.size(), 1);
+        EXPECT_TRUE(m_setAside[0].contains("mentre il programma era aperto"))
+            << m_setAside[0].toStdString();
+        ASSERT_EQ(setAsideFiles().size(), 2);
+        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+    }
+}
+
+// After an unclean end, the copy's folder put back over the data folder, its own record with it,
+// the crashed session's WAL left: that WAL changed rows in place (its pages prove nothing of the
+// file), in a column the copy holds as the crashed file did, while the copy and the file differ in
+// an indexed column of the same rows. Wherever the record of the WAL is, or where none is left,
+// the WAL is never replayed over the copy.
+TEST_F(UncleanEnd, ACopyPutBackIsNeverMixedWithAWalOfAnotherFolderOrMachine) {
+    const QString copyFolder = root() + "/copia";
+    const QString renamed = root() + "/omba-rinominata";
+    const QString otherMachine = root() + "/stato-altro-computer";
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", state); });
+    const struct {
+        const char* name;
+        bool renameFirst;   // the data folder renamed, the copy put back in it
+        bool otherMachine;  // the start on another computer: no record in its state folder
+    } cases[] = {{"the data folder renamed, then the copy's folder put back in it", true, false},
+                 {"the copy's folder put back, the start on another computer", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("XDG_STATE_HOME", state);
+        removeAll();
+        for (const QString& f : {copyFolder, renamed, otherMachine}) QDir(f).removeRecursively();
+        addRows(file(), 0, 200);
+        {
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d && d->exec("ALTER TABLE articolo ADD COLUMN prezzo INTEGER"));
+            ASSERT_TRUE(d->exec("UPDATE articolo SET prezzo = 100"));
+        }
+        Database::closeAll();
+        ASSERT_TRUE(run("cp", {"-a", m_folder, copyFolder}));
+        // a later day: the indexed description of the first rows changed, the program closed
+        {
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d && d->exec("UPDATE articolo SET desart = replace(desart, 'ARTICOLO', "
+                                     "'CAMBIATO') WHERE codart < 20"));
+        }
+        Database::closeAll();
+        // then their prices, the program dead
+        dieAfter([&] {
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d && d->exec("UPDATE articolo SET prezzo = 101 WHERE codart < 20"));
+        });
+        const QByteArray wal = readFile(file() + "-wal");
+        ASSERT_FALSE(pagesInWal(wal).contains(1));  // rows changed in place only
+
+        QString folder = m_folder;
+        if (c.renameFirst) {
+            ASSERT_TRUE(run("mv", {m_folder, renamed}));
+            folder = renamed;
+        }
+        ASSERT_TRUE(run("cp", {"-a", copyFolder + "/.", folder + "/"}));
+        ASSERT_TRUE(QFile::exists(folder + "/dati.db-wal"));
+        QList<QPair<int, int>> waited;
+        const auto waiting = Database::setWaitListener(
+            [&](int done, int total) { waited << qMakePair(done, total); });
+        if (c.otherMachine) {
+            QDir().mkpath(otherMachine);
+            qputenv("XDG_STATE_HOME", QFile::encodeName(otherMachine));
+        }
+        const QString moved = folder + "/dati.db";
+        const QByteArray restored = readFile(copyFolder + "/dati.db");
+        for (int start = 0; start < 2; ++start) {
+            EXPECT_EQ(openError(moved), "");
+            EXPECT_EQ(readFile(moved), restored);
+        }
+        Database::setWaitListener(waiting);
+        // the whole file was read where no record was left, and the clerk was shown so
+        if (c.otherMachine)
+            EXPECT_EQ(waited, (QList<QPair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+        else
+            EXPECT_EQ(waited, (QList<QPair<int, int>>{}));
+        EXPECT_EQ(integrityOf(moved), "ok");
+        ASSERT_EQ(m_setAside.size(), 1);
+        EXPECT_TRUE(m_setAside[0].startsWith("Il database " + moved + " non è il file su cui"))
+            << m_setAside[0].toStdString();
+        EXPECT_FALSE(m_setAside[0].contains("danneggiato"));
+        const QStringList aside = setAsideFiles(moved);
+        ASSERT_EQ(aside.size(), 2);
+        EXPECT_EQ(readFile(folder + "/" + aside.at(1)), wal);
+        auto d = Database::open(moved, Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo"), 200);
+        // the copy's rows: its descriptions and its prices, none of the later day's
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo WHERE prezzo = 100 AND desart LIKE "
+                            "'ARTICOLO%'"),
+                  200);
+        Database::closeAll();
+    }
+}
+
+// The records kept in the state folder stay few: a WAL's record goes once its file has the next
+// WAL or has taken it whole at a close, and the folder keeps the newest of them at most.
+TEST_F(UncleanEnd, TheStateFolderKeepsFewRecords) {
+    const QDir state(platform::walorigin::stateRecordFolder());
+    const auto kept = [&] { return state.entryList(QDir::Files | QDir::Hidden).size(); };
+    QDir(state.path()).removeRecursively();  // what the tests before left
+    addRowsAndClose(0, 200);
+    EXPECT_EQ(kept(), 0);
+    const QByteArray copy = readFile(file());
+    auto d = Database::open(file(), Database::Mode::OpenExisting);
+    ASSERT_TRUE(d);
+    for (int round = 0; round < 30; ++round) {
+        // each write after a whole checkpoint begins the WAL anew
+        ASSERT_TRUE(
+            d->exec("UPDATE articolo SET desart = replace(desart, 'ARTICOLO', "
+                    "'CAMBIATO') WHERE codart = ?",
+                    {round}));
+        ASSERT_TRUE(d->exec("PRAGMA wal_checkpoint(PASSIVE)"));
+    }
+    EXPECT_EQ(kept(), 1);
+    d.reset();
+    Database::closeAll();
+    EXPECT_EQ(kept(), 0);
+
+    // many left behind, by other stores and sessions cut short: the newest ones stay
+    for (int i = 0; i < 100; ++i) {
+        const QString name = state.filePath(QString("%1").arg(i, 16, 16, QChar('0')));
+        writeFile(name, "vecchio");
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addDays(-100 + i),
+                      QFileDevice::FileModificationTime);
+    }
+    addRowsAndDie(200, 400);
+    EXPECT_EQ(kept(), 64);
+    EXPECT_TRUE(state.exists(QString("%1").arg(99, 16, 16, QChar('0'))));
+    EXPECT_FALSE(state.exists(QString("%1").arg(36, 16, 16, QChar('0'))));
+    // the crashed session's own is among them: a copy put back is told by it alone
+    ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
+    writeFile(file(), copy);
+    int waited = 0;
+    const auto waiting = Database::setWaitListener([&](int, int) { ++waited; });
+    EXPECT_EQ(openError(), "");
+    Database::setWaitListener(waiting);
+    EXPECT_EQ(waited, 0);
+    EXPECT_EQ(m_setAside.size(), 1);
+    EXPECT_EQ(rows(), 200);
 }
 
 TEST_F(UncleanEnd, TheCheckLeavesAnotherInstanceAtWorkAlone) {
@@ -799,7 +1009,7 @@ TEST_F(UncleanEnd, OnlyAFileLeftWithItsWalIsCheckedAtTheOpen) {
         });
         if (recordsLost) {
             ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
-            ASSERT_TRUE(QFile::remove(platform::walorigin::outsideRecordFile(file())));
+            ASSERT_TRUE(QDir(platform::walorigin::stateRecordFolder()).removeRecursively());
         }
         const QByteArray wal = readFile(file() + "-wal");
         const QString err = openError();

@@ -3,40 +3,54 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProgressDialog>
+#include <memory>
 
 #include "common/db.h"
 #include "common/ui/msgbox.h"
 #include "common/ui/ui.h"
+#include "platform/database.h"
 
 namespace ui {
+namespace {
 
-void showDatabasePreparation() {
-    db::setPreparationListener([](int done, int total) {
-        static QPointer<QProgressDialog> dialog;
-        if (done == 0 && !dialog) {
+// A listener of a long database step that shows `text` in a small window with how far it has
+// gone, and a wait cursor, from its first step to its last.
+std::function<void(int, int)> waitWindow(const QString& text) {
+    auto dialog = std::make_shared<QPointer<QProgressDialog>>();
+    return [dialog, text](int done, int total) {
+        QPointer<QProgressDialog>& shown = *dialog;
+        if (done == 0 && !shown) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            dialog = new QProgressDialog(QStringLiteral("Preparazione dell'archivio in corso..."),
-                                         QString(), 0, total);
-            dialog->setObjectName(QStringLiteral("preparazione"));
-            dialog->setWindowTitle(msg::applicationTitle());
-            dialog->setCancelButton(nullptr);
-            dialog->setWindowModality(Qt::ApplicationModal);
-            dialog->setMinimumDuration(0);
-            dialog->setAutoClose(false);
-            dialog->setAutoReset(false);
-            dialog->show();
-            paintBeforeWork(dialog);
+            shown = new QProgressDialog(text, QString(), 0, total);
+            shown->setObjectName(QStringLiteral("preparazione"));
+            shown->setWindowTitle(msg::applicationTitle());
+            shown->setCancelButton(nullptr);
+            shown->setWindowModality(Qt::ApplicationModal);
+            shown->setMinimumDuration(0);
+            shown->setAutoClose(false);
+            shown->setAutoReset(false);
+            shown->show();
+            paintBeforeWork(shown);
         }
-        if (!dialog) return;
-        dialog->setValue(done);
+        if (!shown) return;
+        shown->setValue(done);
         if (done >= total) {
-            delete dialog;
+            delete shown;
             QApplication::restoreOverrideCursor();
             return;
         }
-        // each index is one long statement: the window is painted before it starts
+        // each step is one long statement: the window is painted before it starts
         msg::paintDuringAction();
-    });
+    };
+}
+
+}  // namespace
+
+void showDatabasePreparation() {
+    db::setPreparationListener(
+        waitWindow(QStringLiteral("Preparazione dell'archivio in corso...")));
+    platform::Database::setWaitListener(
+        waitWindow(QStringLiteral("Controllo dell'archivio in corso...")));
 }
 
 }  // namespace ui

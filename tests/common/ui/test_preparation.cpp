@@ -1,7 +1,9 @@
 // What the user sees while the first open of an earlier version's database makes its indexes.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -84,6 +86,46 @@ TEST_F(Preparation, TheFirstOpenOfAnEarlierDatabaseShowsAWaitCursorAndSaysWhatIt
     EXPECT_GT(paper, onScreen.width() * onScreen.height() / 2);
     EXPECT_GT(inked, 50);
     // and once they are made, nothing stays
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    testing_go::settle();
+    EXPECT_EQ(shownPreparation(), nullptr);
+}
+
+// A store left with a WAL that no record ties to its file (written by another program, then an
+// unclean end): the open reads the whole file first, and says so while it does.
+TEST_F(Preparation, TheFullCheckAfterAnUncleanEndShowsAWaitCursorAndSaysWhatItDoes) {
+    const QString file = db::nativeFile("c:\\omba\\dati.mdb");
+    ASSERT_TRUE(db::main());
+    platform::Database::closeAll();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, "unix"),
+        SQLITE_OK);
+    sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(other,
+                           "INSERT INTO articolo (codart, desart) VALUES (1, 'ARTICOLO'), (2, "
+                           "'ALTRO')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(QFile::exists(file + "-wal"));
+
+    QString text;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
+    platform::Database::setWaitListener([&](int done, int total) {
+        shown(done, total);
+        if (done != 0) return;
+        if (QProgressDialog* d = shownPreparation()) text = d->labelText();
+        if (const QCursor* c = QApplication::overrideCursor()) cursor = c->shape();
+    });
+    QString error;
+    auto d = db::main(&error);
+    platform::Database::setWaitListener(shown);
+    ASSERT_TRUE(d) << error.toStdString();
+    EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo"), 2);
+    EXPECT_EQ(text, "Controllo dell'archivio in corso...");
+    EXPECT_EQ(cursor, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     testing_go::settle();
     EXPECT_EQ(shownPreparation(), nullptr);
