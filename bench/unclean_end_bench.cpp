@@ -3,13 +3,16 @@
 // check) before anything else, against the floor of the open after a clean end, which checks
 // nothing, and the first commit of a session, which begins a WAL. Each unclean end is a child
 // process that writes (one order line; every price, as a load does) and dies with its WAL left.
-// Prints the medians over the runs (first argument, default 5), their ratio, and SQLite's integrity
+// The same open where no record of the WAL is left checks the file with its WAL in full. Prints
+// the medians over the runs (first argument, default 5), their ratio, and SQLite's integrity
 // check of the same file for comparison.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +21,7 @@
 
 #include "benchstore.h"
 #include "platform/database.h"
+#include "platform/walorigin.h"
 
 using bench::median;
 using bench::timed;
@@ -51,6 +55,9 @@ bool openOnce(const QString& file) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    // the records of the WALs kept aside with this run, not in the user's state folder
+    QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
     const bench::Store store;
     if (!store.db()) return 1;
     const double filled = timed([&] { return bench::fillStoreArticles(*store.db()); });
@@ -62,7 +69,7 @@ int main(int argc, char** argv) {
         QThread::idealThreadCount(), filled, bench::kStoreArticles, bench::kStoreEans,
         QFile(file).size() / 1e6, runs);
 
-    std::vector<double> clean, unclean, afterLoad, integrity, firstCommit;
+    std::vector<double> clean, unclean, afterLoad, integrity, firstCommit, noRecord;
     double walSize = 0;
     for (int run = 0; run < runs; ++run) {
         Database::closeAll();
@@ -85,6 +92,15 @@ int main(int argc, char** argv) {
                        ->scalar("PRAGMA integrity_check")
                        .toString() == "ok";
         }));
+        // the same, with no record of the WAL left (another computer, the records lost)
+        if (!dieAfter(file,
+                      "INSERT INTO movimenti (bannoc, bnumer, bns, articoli) VALUES (2025, ?, 1, "
+                      "100000)",
+                      {run + 1}))
+            return 1;
+        QFile::remove(platform::walorigin::recordFile(file));
+        QDir(platform::walorigin::stateRecordFolder()).removeRecursively();
+        noRecord.push_back(timed([&] { return openOnce(file); }));
         // every price changed by a load, the program dead once it committed
         if (!dieAfter(file, "UPDATE articolo SET przart = przart + 0.001")) return 1;
         walSize = QFile(file + "-wal").size() / 1e6;
@@ -100,5 +116,9 @@ int main(int argc, char** argv) {
                 walSize, median(afterLoad));
     std::printf("median ms: PRAGMA integrity_check of the same file, for comparison %.1f\n",
                 median(integrity));
+    std::printf(
+        "median ms: open after an unclean end with no record of the WAL (the full check) "
+        "%.1f\n",
+        median(noRecord));
     return 0;
 }

@@ -1,11 +1,9 @@
 #include "platform/database.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,14 +12,11 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlIndex>
-#include <QtEndian>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
-#include "platform/reasons.h"
 #include "platform/walorigin.h"
 
 namespace platform {

@@ -464,6 +464,8 @@ struct DbState {
     // a chmod, a copy put over it) has the file compared with the record before it is written
     Stamp known;
     bool replaced = false;
+    // the salts of the last WAL found to have a record
+    quint32 tied[2] = {0, 0};
 };
 
 // Never destroyed: a connection may close after static destruction has begun.
@@ -545,6 +547,9 @@ int beginWal(File* wal, const uchar* header) {
     if (made && !headOf(db->real, &r.head)) return SQLITE_IOERR_READ;
     int error = 0;
     if (!writeRecord(wal->db, r, &error)) return failureCode(error);
+    DbState& state = states()[wal->db];
+    state.tied[0] = r.salt1;
+    state.tied[1] = r.salt2;
     return SQLITE_OK;
 }
 
@@ -619,6 +624,27 @@ bool foundReplaced(File* f, DbState* state) {
     return false;
 }
 
+// A WAL that another program began over the file, which nobody changed since this process last
+// found the two together: before the file is written into, the WAL gets a record of it, so that
+// whoever looks at the file later (another instance, the next start) has the two tied.
+void tie(File* f, File* wal, DbState* state) {
+    uchar header[32];
+    WalScan scan;
+    quint32 sum[2];
+    if (!readAt(wal->real, header, sizeof header, 0) || !readHeader(header, &scan, sum) ||
+        (scan.salt1 == state->tied[0] && scan.salt2 == state->tied[1]))
+        return;
+    if (recordsOf(f->db, scan).empty()) {
+        Record r;
+        r.pageSize = scan.pageSize;
+        r.salt1 = scan.salt1;
+        r.salt2 = scan.salt2;
+        if (!recordWhole(f->real, r.pageSize, &r) || !writeRecord(f->db, r, nullptr)) return;
+    }
+    state->tied[0] = scan.salt1;
+    state->tied[1] = scan.salt2;
+}
+
 // Whether the database's file is still the one its WAL was begun over: before SQLite writes into
 // it (`beforeWrite`), and whenever the program turns to it again. A file put in its place is
 // never written into, nor is a file changed since this process last tied it to a WAL that no
@@ -639,7 +665,11 @@ bool stillTheFile(File* f, bool beforeWrite) {
     // WAL would then be deleted as written into it
     if (now.dev != f->opened.dev || now.ino != f->opened.ino) return foundReplaced(f, &state);
     File* wal = anyOf(openWals(), f->db);
-    if (now == state.known || !wal) return true;
+    if (!wal) return true;
+    if (now == state.known) {
+        if (beforeWrite) tie(f, wal, &state);
+        return true;
+    }
     switch (sameFile(f, wal)) {
         case Same::No:
         case Same::Untied:
@@ -888,6 +918,9 @@ Verdict verdict(sqlite3_file* dbFile, const WalScan& wal) {
 // with its table) finds the database of `handle` damaged; empty when it passes.
 QString damageFound(sqlite3* handle, const char* pragma) {
     QString reason;
+    // the full check looks up every row in every index: the program's cache keeps their pages
+    if (qstrcmp(pragma, "integrity_check") == 0)
+        sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     sqlite3_stmt* check = nullptr;
     int rc =
         sqlite3_prepare_v2(handle, QByteArray("PRAGMA ") + pragma + "(1)", -1, &check, nullptr);

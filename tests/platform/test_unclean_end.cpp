@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtEndian>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -689,7 +690,8 @@ TEST_F(UncleanEnd, AFilePutOverTheRunningOneIsNeverWrittenInto) {
 
 // A WAL that no record ties to the file (begun anew by another program while this one works): a
 // copy put over the file is never written into, not even at the close, and the next start sets
-// the WAL aside. With nothing put over, the close writes the WAL into the file as SQLite would.
+// the WAL aside. With nothing put over, a checkpoint and the close write the WAL into the file as
+// SQLite would, and another instance at work meanwhile goes on.
 TEST_F(UncleanEnd, AWalNoRecordTiesIsNeverWrittenIntoAFilePutOverIt) {
     const QString copy = root() + "/copia.db";
     for (const bool putOver : {true, false}) {
@@ -699,6 +701,26 @@ TEST_F(UncleanEnd, AWalNoRecordTiesIsNeverWrittenIntoAFilePutOverIt) {
         addRowsAndClose(0, 200);
         ASSERT_TRUE(QFile::copy(file(), copy));
         addRowsAndClose(200, 400);
+        // another instance at work, from before the other program wrote until after this one
+        // wrote that program's WAL into the file
+        int ready[2], go[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(go), 0);
+        const pid_t other = fork();
+        if (other == 0) {
+            auto mine = Database::open(file(), Database::Mode::OpenExisting);
+            (void)!write(ready[1], "x", 1);
+            char c;
+            (void)!read(go[0], &c, 1);
+            QString err;
+            const bool ok = Database::open(file(), Database::Mode::OpenExisting, &err) &&
+                            mine->exec("INSERT INTO articolo VALUES (900, 'ALTRA ISTANZA')");
+            if (!ok) std::fprintf(stderr, "%s\n", qPrintable(err));
+            Database::closeAll();
+            _exit(ok ? 0 : 1);
+        }
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
         auto d = Database::open(file(), Database::Mode::OpenExisting);
         ASSERT_TRUE(d);
         // another program writes, beginning the WAL anew outside the file layer
@@ -711,15 +733,23 @@ TEST_F(UncleanEnd, AWalNoRecordTiesIsNeverWrittenIntoAFilePutOverIt) {
         const QByteArray restored = readFile(copy);
         if (putOver) writeFile(file(), restored);  // as cp does: the same file, other bytes
         const QByteArray wal = readFile(file() + "-wal");
+        d->exec("PRAGMA wal_checkpoint(PASSIVE)");
+        (void)!write(go[1], "x", 1);
+        int status = 0;
+        ASSERT_EQ(waitpid(other, &status, 0), other);
+        for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
         d.reset();
         Database::closeAll();
         if (!putOver) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
             EXPECT_FALSE(QFile::exists(file() + "-wal"));
             EXPECT_EQ(integrityOf(file()), "ok");
-            EXPECT_EQ(rows(), 500);
+            EXPECT_EQ(rows(), 501);
             EXPECT_EQ(m_setAside, QStringList());
             continue;
         }
+        // the other instance is told too, and writes nothing
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_EQ(readFile(file()), restored);
         EXPECT_EQ(readFile(file() + "-wal"), wal);
 
