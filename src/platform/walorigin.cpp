@@ -565,6 +565,8 @@ enum class Same {
 // or begin the WAL anew: a file found different is looked at again a few times, after a pause,
 // and a WAL begun anew in between leaves it unsure.
 Same sameFile(File* f, File* wal) {
+    // a WAL nothing was written into since it was made: nobody wrote into the file through it
+    if (sizeOf(wal->real) == 0) return Same::Untied;
     quint32 salts[2] = {0, 0};
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0) ::usleep(20000);

@@ -688,6 +688,33 @@ TEST_F(UncleanEnd, AFilePutOverTheRunningOneIsNeverWrittenInto) {
     }
 }
 
+// A copy put over the file before the session wrote anything (its WAL still empty): the pages the
+// program holds are of the file it replaced, so nothing is written, and the next thing done says
+// why. The next start opens the copy: nothing of the session is left to keep.
+TEST_F(UncleanEnd, AFilePutOverBeforeTheSessionWroteIsNeverWrittenInto) {
+    const QString copy = root() + "/copia.db";
+    addRowsAndClose(0, 200);
+    ASSERT_TRUE(QFile::copy(file(), copy));
+    addRowsAndClose(200, 400);
+    auto d = Database::open(file(), Database::Mode::OpenExisting);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->all("SELECT * FROM articolo").size(), 400);
+    ASSERT_EQ(QFileInfo(file() + "-wal").size(), 0);
+    const QByteArray restored = readFile(copy);
+    writeFile(file(), restored);
+    QString err;
+    EXPECT_FALSE(Database::open(file(), Database::Mode::OpenExisting, &err));
+    EXPECT_TRUE(err.startsWith("Il database " + file() + " è stato sostituito"))
+        << err.toStdString();
+    EXPECT_FALSE(d->exec("UPDATE articolo SET desart = 'CAMBIATO' WHERE codart = 5"));
+    d.reset();
+    Database::closeAll();
+    EXPECT_EQ(readFile(file()), restored);
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(rows(), 200);
+    EXPECT_EQ(m_setAside, QStringList());
+}
+
 // A WAL that no record ties to the file (begun anew by another program while this one works): a
 // copy put over the file is never written into, not even at the close, and the next start sets
 // the WAL aside. With nothing put over, a checkpoint and the close write the WAL into the file as
