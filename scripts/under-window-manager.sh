@@ -16,9 +16,11 @@ trap 'kill $wp $xp 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 # says), each holding the turn until it answers a client: runs started together never race for a
 # display number.
 lock=/tmp/.under-window-manager.lock
-touch "$lock" 2>/dev/null
-chmod a+rw "$lock" 2>/dev/null
-exec 4<"$lock"
+[ -e "$lock" ] || (umask 022 && : >>"$lock") 2>/dev/null
+if ! exec 4<"$lock"; then
+  echo "under-window-manager: the lock $lock cannot be read" >&2
+  exit 1
+fi
 if ! flock -w "$limit" 4; then
   echo "under-window-manager: no turn to start an X server within ${limit} s" >&2
   exit 1

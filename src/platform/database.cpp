@@ -492,6 +492,13 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             return fail(reason);
         }
         registerFunctions(db, false);
+        // another instance at work on a file since put in its place: nothing is written for it
+        if (writes && !walorigin::stillTheFile(sqliteFileName(db))) {
+            closeUnwritten();
+            if (error) *error = walorigin::replacedNotice(abs);
+            QSqlDatabase::removeDatabase(name);
+            return std::nullopt;
+        }
     }
     if (!found.told.isEmpty() && setAsideListener()) setAsideListener()(abs, found.told);
     return Database(name, abs, mode == Mode::ReadOnly);

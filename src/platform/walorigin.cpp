@@ -454,6 +454,7 @@ struct File {
     // once the new header is written
     bool following = false;
     quint32 followed[2] = {0, 0};
+    bool headerWritten = false;  // and not yet synced
 };
 
 int realOffset() { return int((sizeof(File) + 7) & ~size_t(7)); }
@@ -588,8 +589,10 @@ Same sameFile(File* f, File* wal) {
         salts[0] = scan.salt1;
         salts[1] = scan.salt2;
         const std::vector<Record> records = recordsOf(f->db, scan);
+        // no record: another instance may be beginning the WAL anew, its record beside the file
+        // already the new one's; looked at again, and untied once it stays so
         if (records.empty()) {
-            // a record goes only once the WAL has begun anew: then nothing is decided
+            if (attempt < 4) continue;
             WalScan now;
             return readAt(wal->real, header, sizeof header, 0) && readHeader(header, &now, sum) &&
                            now.salt1 == scan.salt1 && now.salt2 == scan.salt2
@@ -629,22 +632,24 @@ bool foundReplaced(File* f, DbState* state) {
 // A WAL that another program began over the file, which nobody changed since this process last
 // found the two together: before the file is written into, the WAL gets a record of it, so that
 // whoever looks at the file later (another instance, the next start) has the two tied.
-void tie(File* f, File* wal, DbState* state) {
+// False when the record cannot be made: the write waits, as a WAL without one never begins.
+bool tie(File* f, File* wal, DbState* state) {
     uchar header[32];
     WalScan scan;
     quint32 sum[2];
     if (!readAt(wal->real, header, sizeof header, 0) || !readHeader(header, &scan, sum) ||
         (scan.salt1 == state->tied[0] && scan.salt2 == state->tied[1]))
-        return;
+        return true;
     if (recordsOf(f->db, scan).empty()) {
         Record r;
         r.pageSize = scan.pageSize;
         r.salt1 = scan.salt1;
         r.salt2 = scan.salt2;
-        if (!recordWhole(f->real, r.pageSize, &r) || !writeRecord(f->db, r, nullptr)) return;
+        if (!recordWhole(f->real, r.pageSize, &r) || !writeRecord(f->db, r, nullptr)) return false;
     }
     state->tied[0] = scan.salt1;
     state->tied[1] = scan.salt2;
+    return true;
 }
 
 // Whether the database's file is still the one its WAL was begun over: before SQLite writes into
@@ -668,10 +673,7 @@ bool stillTheFile(File* f, bool beforeWrite) {
     if (now.dev != f->opened.dev || now.ino != f->opened.ino) return foundReplaced(f, &state);
     File* wal = anyOf(openWals(), f->db);
     if (!wal) return true;
-    if (now == state.known) {
-        if (beforeWrite) tie(f, wal, &state);
-        return true;
-    }
+    if (now == state.known) return !beforeWrite || tie(f, wal, &state);
     switch (sameFile(f, wal)) {
         case Same::No:
         case Same::Untied:
@@ -737,10 +739,7 @@ int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 at) {
         if (const int rc = beginWal(file, static_cast<const uchar*>(buf)); rc != SQLITE_OK)
             return rc;
     const int rc = file->real->pMethods->xWrite(file->real, buf, amt, at);
-    // the WAL it followed is gone: so is its record kept aside. Only now, so that whoever finds
-    // that record missing finds the new header too.
-    if (begins && rc == SQLITE_OK && std::exchange(file->following, false))
-        ::unlink(statePath(file->followed[0], file->followed[1]).c_str());
+    if (begins && rc == SQLITE_OK) file->headerWritten = true;
     return rc;
 }
 
@@ -750,8 +749,16 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 
 int xSync(sqlite3_file* f, int flags) {
+    File* file = self(f);
     const int rc = below(f)->pMethods->xSync(below(f), flags);
-    if (rc == SQLITE_OK) afterDatabaseSync(self(f));
+    if (rc == SQLITE_OK) afterDatabaseSync(file);
+    // the WAL it followed is gone for good, its new header on the disk: so is its record kept
+    // aside. Only now, so that whoever finds that record missing finds the new header too.
+    if (rc == SQLITE_OK && file->headerWritten) {
+        file->headerWritten = false;
+        if (std::exchange(file->following, false))
+            ::unlink(statePath(file->followed[0], file->followed[1]).c_str());
+    }
     return rc;
 }
 
@@ -851,7 +858,13 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
         file->kind = Kind::MainDb;
         file->db = name;
         stampOf(file->db, &file->opened);
-        if (!anyOf(openDbs(), file->db)) states()[file->db].known = file->opened;
+        // a WAL at work beside it, with a record: the file is compared with the record at the
+        // first turn to it, for another instance may be at work on a file since put in its place
+        WalScan wal;
+        const bool recorded =
+            walHeaderAt(file->db + "-wal", &wal) && !recordsOf(file->db, wal).empty();
+        if (!anyOf(openDbs(), file->db))
+            states()[file->db].known = recorded ? Stamp() : file->opened;
         openDbs().emplace(file->db, file);
     } else if (name && (flags & SQLITE_OPEN_WAL)) {
         std::string db = name;
@@ -916,10 +929,14 @@ Verdict verdict(sqlite3_file* dbFile, const WalScan& wal) {
 
 // ---- what to do about it ------------------------------------------------------------------------
 
-// Why SQLite's check `pragma` (quick_check, or integrity_check, which also compares every index
-// with its table) finds the database of `handle` damaged; empty when it passes.
-QString damageFound(sqlite3* handle, const char* pragma) {
-    QString reason;
+// What SQLite's check `pragma` (quick_check, or integrity_check, which also compares every index
+// with its table) found of the database of `handle`: nothing when it passes.
+struct Found {
+    QString reason;       // why it did not pass
+    bool damage = false;  // the check's own answer, or a file SQLite found damaged reading it
+};
+Found damageFound(sqlite3* handle, const char* pragma) {
+    Found found;
     // the full check looks up every row in every index: the program's cache keeps their pages
     if (qstrcmp(pragma, "integrity_check") == 0)
         sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
@@ -931,14 +948,15 @@ QString damageFound(sqlite3* handle, const char* pragma) {
         // another instance took the file meanwhile: nothing is known of it, and it reads it whole
     } else if (rc == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (!text || qstrcmp(text, "ok") != 0)
-            reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
+        found.damage = !text || qstrcmp(text, "ok") != 0;
+        if (found.damage) found.reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
     } else {
-        reason = sqliteReason(sqlite3_extended_errcode(handle),
-                              QString::fromUtf8(sqlite3_errmsg(handle)));
+        const int code = sqlite3_extended_errcode(handle);
+        found.damage = (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+        found.reason = sqliteReason(code, QString::fromUtf8(sqlite3_errmsg(handle)));
     }
     sqlite3_finalize(check);
-    return reason;
+    return found;
 }
 
 // Renames `from` to `to` unless `to` exists; where the file system cannot tell in the same step,
@@ -1076,11 +1094,17 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
         if (full && waiting) waiting(done, 2);
     };
     step(0);
-    QString damage = judged == Verdict::Foreign ? QString() : damageFound(handle, check);
-    const bool aside = judged == Verdict::Foreign || (full && !damage.isEmpty());
+    const Found pair = judged == Verdict::Foreign ? Found() : damageFound(handle, check);
+    QString damage = pair.reason;
+    // only what the check found sets the WAL aside: a check that could not be made (a disk
+    // error, no memory) leaves it where it is
+    const bool aside = judged == Verdict::Foreign || (full && pair.damage);
     QString why;
     const QString asideFile = aside ? setAside(file, &why) : QString();
     if (!asideFile.isEmpty()) {
+        // what is kept of it in the state folder goes with it
+        ::unlink(statePath(wal.salt1, wal.salt2).c_str());
+        ::unlink(statePath(wal.salt1, wal.salt2, kReplacedSuffix).c_str());
         // the copy in place, alone now: the same check tells whether it is whole
         sqlite3_close(handle);
         handle = openUnwritten(file);
@@ -1088,11 +1112,20 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
         damage.clear();
         if (handle) {
             sqlite3_busy_timeout(handle, 5000);
-            damage = damageFound(handle, check);
+            damage = damageFound(handle, check).reason;
         }
     }
     step(2);
-    if (aside && asideFile.isEmpty()) {
+    if (full && !aside && !damage.isEmpty()) {
+        found.failure =
+            Database::noticeSubject(named) +
+            QObject::tr(
+                ": accanto a esso è rimasto, da una chiusura non regolare, il file %1-wal con le "
+                "ultime modifiche, e il controllo dei due file non si è potuto fare (%2). Il "
+                "programma non apre il file e lascia quelle modifiche dove sono: controllare il "
+                "disco e riavviare il programma.")
+                .arg(QFileInfo(file).fileName(), damage);
+    } else if (aside && asideFile.isEmpty()) {
         found.failure =
             Database::noticeSubject(named) +
             QObject::tr(
@@ -1105,10 +1138,12 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
         found.failure = Database::damageNotice(named, damage);
         if (aside)
             found.failure +=
-                QObject::tr(
-                    " Le modifiche dell'ultima sessione, interrotta da una chiusura non regolare, "
-                    "non sono state applicate al file: sono conservate nel file %1.")
-                    .arg(asideFile);
+                (whileOpen
+                     ? QObject::tr(" Le modifiche della sessione durante la quale il file è stato "
+                                   "sostituito non sono state applicate al file:")
+                     : QObject::tr(" Le modifiche dell'ultima sessione, interrotta da una chiusura "
+                                   "non regolare, non sono state applicate al file:")) +
+                QObject::tr(" sono conservate nel file %1.").arg(asideFile);
     } else if (aside) {
         found.told = setAsideNotice(named, asideFile, whileOpen);
     }

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QtEndian>
@@ -688,6 +690,50 @@ TEST_F(UncleanEnd, AFilePutOverTheRunningOneIsNeverWrittenInto) {
     }
 }
 
+// Run only by the test below, as another instance of the program: opens the file the parent
+// names, writes into it and checkpoints; says what it was told.
+TEST(UncleanEndOtherInstance, DISABLED_OpensWritesAndCheckpoints) {
+    const QString file = qEnvironmentVariable("GO_OTHER_FILE");
+    if (file.isEmpty()) GTEST_SKIP();
+    QString err;
+    auto d = Database::open(file, Database::Mode::OpenExisting, &err);
+    if (d && d->exec("INSERT INTO articolo VALUES (9000, 'ALTRA ISTANZA')", {}, &err))
+        d->exec("PRAGMA wal_checkpoint(PASSIVE)", {}, &err);
+    d.reset();
+    Database::closeAll();
+    std::printf("%s\n", qPrintable(err.isEmpty() ? "nulla" : err));
+}
+
+// A copy put over the file while one instance works on it, then another instance started: the
+// other instance is told too, and neither writes the first one's WAL into the copy.
+TEST_F(UncleanEnd, AnInstanceStartedOverAFilePutInPlaceNeverWritesIntoIt) {
+    const QString copy = root() + "/copia.db";
+    addRowsAndClose(0, 200);
+    ASSERT_TRUE(QFile::copy(file(), copy));
+    addRowsAndClose(200, 400);
+    addRows(file(), 400, 450);  // this instance's session, in its WAL
+    const QByteArray restored = readFile(copy);
+    // by another program: a descriptor of this one closed on the file would drop its locks
+    ASSERT_TRUE(run("cp", {copy, file()}));
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("GO_OTHER_FILE", file());
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests",
+                 "--gtest_filter=UncleanEndOtherInstance.DISABLED_OpensWritesAndCheckpoints"});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    const QString told = QString::fromUtf8(other.readAllStandardOutput());
+    EXPECT_TRUE(told.contains("Il database " + file() + " è stato sostituito"))
+        << told.toStdString();
+    EXPECT_EQ(readFile(file()), restored);
+    Database::closeAll();
+    EXPECT_EQ(readFile(file()), restored);
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(rows(), 200);
+    EXPECT_EQ(m_setAside.size(), 1);
+}
+
 // A copy put over the file before the session wrote anything (its WAL still empty): the pages the
 // program holds are of the file it replaced, so nothing is written, and the next thing done says
 // why. The next start opens the copy: nothing of the session is left to keep.
@@ -758,7 +804,11 @@ TEST_F(UncleanEnd, AWalNoRecordTiesIsNeverWrittenIntoAFilePutOverIt) {
         ASSERT_TRUE(run("sqlite3", {file(), inserts.join(";\n")}));
         ASSERT_TRUE(QFile::exists(file() + "-wal"));
         const QByteArray restored = readFile(copy);
-        if (putOver) writeFile(file(), restored);  // as cp does: the same file, other bytes
+        // by another program, as cp does (the same file, other bytes): a descriptor of this one
+        // closed on the file would drop its locks
+        if (putOver) {
+            ASSERT_TRUE(run("cp", {copy, file()}));
+        }
         const QByteArray wal = readFile(file() + "-wal");
         d->exec("PRAGMA wal_checkpoint(PASSIVE)");
         (void)!write(go[1], "x", 1);
