@@ -5,6 +5,7 @@
 // a helper below) killed with SIGKILL. The framed tests go through the same at a real screen
 // (scripts/under-window-manager.sh), with the clerk's keys sent by xdotool; elsewhere they skip.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QApplication>
@@ -17,13 +18,16 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include "common/context.h"
@@ -31,6 +35,7 @@
 #include "common/ui/forms.h"
 #include "orders/ui/ord02.h"
 #include "orders/ui/ord03.h"
+#include "platform/database.h"
 #include "platform/paths.h"
 #include "shell/ui/back01.h"
 #include "shell/ui/main.h"
@@ -347,6 +352,86 @@ TEST_F(RestoredBackup, AFramedStartOverARestoredBackupTellsItInOneBoxThenShowsTh
     ASSERT_TRUE(d);
     EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo").toInt(), kDemoArticles);  // the backup's
     exitProgram();
+}
+
+// The backup put back over a store that another program wrote into before the computer stopped:
+// nothing ties that program's WAL to the file, so the start checks the two in full, then the
+// backup alone, under a notice. The keys the clerk presses meanwhile (Esc, the window manager's
+// close, Return, Space) wait in the queue and are dropped: the notice stays until the check ends,
+// and the one box that follows is the set-aside notice.
+TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMeanwhile) {
+    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    const QByteArray backup = readFile(mainFile());
+    {
+        // a later day: the indexed description of some articles changed, the program closed
+        auto d = db::main();
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(
+            d->exec("UPDATE articolo SET desart = 'CAMBIATO ' || codart WHERE codart IN "
+                    "(SELECT codart FROM articolo ORDER BY codart LIMIT 20)"));
+    }
+    platform::Database::closeAll();
+    // then another program changes their prices, outside the program's file layer, and the
+    // computer stops: its WAL stays
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mainFile()).constData(), &other,
+                              SQLITE_OPEN_READWRITE, "unix"),
+              SQLITE_OK);
+    sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(
+        sqlite3_exec(other, "UPDATE articolo SET przart = przart + 1 WHERE desart LIKE 'CAMBIATO%'",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(other);
+    const QByteArray wal = readFile(mainFile() + "-wal");
+    ASSERT_FALSE(wal.isEmpty());
+    writeFile(mainFile(), backup);  // the -wal and -shm files left
+
+    QList<bool> upAtStep;  // whether the notice was still up at each later step
+    QString label;
+    const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
+    platform::Database::setWaitListener([&](int done, int total) {
+        if (done > 0) {
+            auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            upAtStep << (d && d->isVisible());
+        }
+        shown(done, total);
+        if (done != 0) return;
+        auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        label = d->labelText();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        // the check runs on without looking at its queue: the keys wait there
+        QProcess::execute("xdotool", {"key", "Escape", "alt+F4", "Return", "space"});
+        QThread::msleep(300);
+    });
+    const auto restore = qScopeGuard([&] { platform::Database::setWaitListener(shown); });
+
+    KeyboardBoxes real(boxes);
+    resetContext();
+    ASSERT_EQ(shell::start(), 0);
+    auto* main = forms::instance<Main>();
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::qWait(500);  // a second box would be up by now
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(label, "Controllo dell'archivio in corso...");
+    EXPECT_EQ(upAtStep, (QList<bool>{true, true}));
+    const QStringList said = real.texts();
+    ASSERT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
+    EXPECT_TRUE(said[0].startsWith("Il database " + mainFile() + " non è il file su cui"))
+        << said[0].toStdString();
+    const QString folder = QFileInfo(mainFile()).absolutePath();
+    const QStringList aside =
+        QDir(folder).entryList({"dati.db-wal.sessione-interrotta-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readFile(folder + "/" + aside.first()), wal);
+    const auto d = db::main();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo WHERE desart LIKE 'CAMBIATO%'").toInt(), 0);
+    exitProgram();
+    EXPECT_EQ(readFile(mainFile()), backup);
 }
 
 }  // namespace
