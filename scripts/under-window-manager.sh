@@ -26,6 +26,27 @@ if ! flock -w "$limit" 4; then
   exit 1
 fi
 
+# True once the command after PID holds, asked every tenth of a second; false once PID has ended or
+# the limit has passed.
+poll_until() {
+  local pid=$1
+  shift
+  for _ in $(seq $((limit * 10))); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+display_written() { [ -n "$(tr -dc 0-9 <"$work/display")" ]; }
+answers() { xprop -root >/dev/null 2>&1; }
+# the manager is ready once the window it names on the root window exists and names it back
+manager_ready() {
+  local id
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*')
+  [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$id"
+}
+
 # Starts Xvfb, which picks a free display and writes its number once it accepts clients; true
 # once the display answers a client, with DISPLAY set. -noreset: by default the server resets
 # when its last client leaves, as the probe below does, and a client that comes during the reset
@@ -35,21 +56,9 @@ start_server() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 4<&- \
     >"$work/xvfb.log" 2>&1 &
   xp=$!
-  local d=""
-  for _ in $(seq $((limit * 10))); do
-    d=$(tr -dc 0-9 <"$work/display")
-    [ -n "$d" ] && break
-    kill -0 "$xp" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  [ -n "$d" ] || return 1
-  export DISPLAY=":$d"
-  for _ in $(seq $((limit * 10))); do
-    xprop -root >/dev/null 2>&1 && return 0
-    kill -0 "$xp" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
+  poll_until "$xp" display_written || return 1
+  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+  poll_until "$xp" answers
 }
 
 up=""
@@ -73,18 +82,7 @@ fi
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wp=$!
-# the manager is ready once the window it names on the root window exists and names it back
-ready=""
-for _ in $(seq $((limit * 10))); do
-  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*')
-  if [ -n "$id" ] && xprop -id "$id" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$id"; then
-    ready=1
-    break
-  fi
-  kill -0 "$wp" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$ready" ]; then
+if ! poll_until "$wp" manager_ready; then
   echo "under-window-manager: the window manager openbox did not come up within ${limit} s:" >&2
   cat "$work/openbox.log" >&2
   exit 1

@@ -13,7 +13,6 @@
 #include <QSqlField>
 #include <QSqlIndex>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -295,10 +294,7 @@ QSet<QString>& damagedConnections() {
 // another file (one left beside a backup copied over the file) would then spoil the file for
 // good; kept apart, it goes when the file is restored as the damage notice says.
 void leaveFileAsItIs(const QSqlDatabase& db) {
-    if (sqlite3* handle = sqliteHandle(db)) {
-        sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_wal_autocheckpoint(handle, 0);
-    }
+    if (sqlite3* handle = sqliteHandle(db)) walorigin::leaveFileAsItIs(handle);
 }
 
 // Whether the file of the connection `db`, as it is now, begins as a database file does; read
@@ -441,24 +437,19 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     // a missing file made anew beside the WAL it left (SQLite would delete the WAL), or a file
     // with the WAL an unclean end left, checked before anything is written: a file that fails is
     // never written to
-    const bool made = !fi.exists() && mode == Mode::CreateIfMissing;
     walorigin::Check found;
-    if (made && walLeft) found = walorigin::setAsideOrphan(real, abs);
-    if (!found.failure.isEmpty()) {
-        if (error) *error = found.failure;
-        return std::nullopt;
-    }
-    if (made) {
-        if (!QDir().mkpath(fi.absolutePath()))
+    if (!fi.exists() && mode == Mode::CreateIfMissing) {
+        if (walLeft) found = walorigin::setAsideOrphan(real, abs);
+        if (found.failure.isEmpty() && !QDir().mkpath(fi.absolutePath()))
             return fail(QObject::tr("impossibile creare la cartella"));
     } else if (const QString problem = fileProblem(fi, mode); !problem.isEmpty()) {
         return fail(problem);
     } else if (walLeft) {
         found = walorigin::checkLeftWal(real, abs, waitListener());
-        if (!found.failure.isEmpty()) {
-            if (error) *error = found.failure;
-            return std::nullopt;
-        }
+    }
+    if (!found.failure.isEmpty()) {
+        if (error) *error = found.failure;
+        return std::nullopt;
     }
     {
         const bool writes = mode != Mode::ReadOnly;
@@ -492,11 +483,13 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             return fail(reason);
         }
         registerFunctions(db, false);
-        // another instance at work on a file since put in its place: nothing is written for it
-        if (writes && !walorigin::stillTheFile(sqliteFileName(db))) {
-            closeUnwritten();
-            if (error) *error = walorigin::replacedNotice(abs);
-            QSqlDatabase::removeDatabase(name);
+        // another instance at work on it, which may work on a file since put in its place: the
+        // file is compared now, and one found replaced is told as at any later turn to it
+        if (found.inUse && !walorigin::stillTheFile(sqliteFileName(db), true)) {
+            q = QSqlQuery();
+            db = QSqlDatabase();
+            const QString notice = Database(name, abs, false).failure(SQLITE_IOERR_WRITE, {});
+            if (error) *error = notice;
             return std::nullopt;
         }
     }

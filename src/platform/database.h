@@ -45,11 +45,13 @@ public:
     // A writable file found with its WAL beside it (an unclean end) is checked first, by what the
     // two files hold (platform/walorigin.h). A WAL of another copy of the file (a backup put back
     // in its place) is set aside, never replayed nor deleted, the file opens as it is and the
-    // set-aside listener hears it. A file that fails SQLite's check with its WAL is not opened:
-    // the error is the damage notice, and nothing has been written into the file (a WAL that
-    // could not be told of this file is set aside then, and the notice says where). A file found
-    // without a WAL is not checked. A file put in the place of an open one is never written into:
-    // the open that finds it fails with a notice that says so.
+    // set-aside listener hears it; so is a WAL that no record ties to the file and that does not
+    // fit it, where the file alone passes SQLite's check. A file that fails SQLite's check (with
+    // its own WAL, or alone) is not opened: the error is the damage notice, and nothing has been
+    // written into the file (a WAL set aside is named in it). A check that cannot be made opens
+    // nothing and leaves the WAL where it is. A file found without a WAL is not checked. A file
+    // put in the place of an open one, in this instance or another, is never written into: the
+    // open that finds it fails with a notice that says so.
     static std::optional<Database> open(const QString& file, Mode mode, QString* error = nullptr);
     // Whether a connection that can write is open on `file`: an open of it hands that one back.
     static bool isOpen(const QString& file);

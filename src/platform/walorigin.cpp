@@ -13,12 +13,14 @@
 #include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -161,6 +163,13 @@ bool readHeader(const uchar* h, WalScan* s, quint32 sum[2]) {
     return true;
 }
 
+// The header of a WAL SQLite has open; false when it has none SQLite would read.
+bool headerOf(sqlite3_file* wal, WalScan* scan) {
+    uchar header[32];
+    quint32 sum[2];
+    return readAt(wal, header, sizeof header, 0) && readHeader(header, scan, sum);
+}
+
 WalScan scanWal(sqlite3_file* wal) {
     WalScan s;
     uchar h[32];
@@ -262,17 +271,21 @@ constexpr char kRecordSuffix[] = "-walinfo";
 
 std::string besidePath(const std::string& db) { return db + kRecordSuffix; }
 
-QString stateFolder() {
+}  // namespace
+
+QString stateRecordFolder() {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
     if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.local/state";
     return base + "/gestione-ordini/walinfo";
 }
 
+namespace {
+
 // In the user's state folder, by the WAL's salts: found wherever the database's folder went on
 // this machine, and never brought back by a copy of that folder put back. `suffix` names what
 // else is kept of the WAL.
 std::string statePath(quint32 salt1, quint32 salt2, const char* suffix = "") {
-    return QFile::encodeName(stateFolder()).toStdString() +
+    return QFile::encodeName(stateRecordFolder()).toStdString() +
            QStringLiteral("/%1%2")
                .arg(salt1, 8, 16, QChar('0'))
                .arg(salt2, 8, 16, QChar('0'))
@@ -283,13 +296,20 @@ std::string statePath(quint32 salt1, quint32 salt2, const char* suffix = "") {
 // What is kept of a WAL found put over while the program ran: the next start says so.
 constexpr char kReplacedSuffix[] = "-sostituito";
 
-// The records of this many WALs are kept in the state folder, the newest: one per database the
-// program works on, as a WAL's record goes once the next WAL of its file has begun.
+// This many files are kept in the state folder, the newest: a WAL's record, and its mark of a
+// file put over it, go with the WAL (begun anew, taken whole at a close, set aside), so that
+// they are about one per database the program works on.
 constexpr int kKeptRecords = 64;
+
+// What is kept of the WAL with these salts in the state folder, once the WAL is gone.
+void forgetWal(quint32 salt1, quint32 salt2) {
+    ::unlink(statePath(salt1, salt2).c_str());
+    ::unlink(statePath(salt1, salt2, kReplacedSuffix).c_str());
+}
 
 void pruneStateFolder() {
     const QFileInfoList files =
-        QDir(stateFolder()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time);
+        QDir(stateRecordFolder()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time);
     for (qsizetype i = kKeptRecords; i < files.size(); ++i)
         QFile::remove(files.at(i).absoluteFilePath());
 }
@@ -342,7 +362,7 @@ bool writeRecord(const std::string& db, const Record& r, int* error) {
     const QByteArray bytes = encode(r);
     const bool beside = writeFile(besidePath(db), bytes);
     const int besideErrno = errno;
-    QDir().mkpath(stateFolder());
+    QDir().mkpath(stateRecordFolder());
     const bool outside = writeFile(statePath(r.salt1, r.salt2), bytes);
     if (outside) pruneStateFolder();
     const bool kept = outside || beside;
@@ -383,8 +403,13 @@ bool headOf(sqlite3_file* db, quint64* head) {
     return true;
 }
 
-bool recordWhole(sqlite3_file* db, quint32 pageSize, Record* r) {
-    return fingerprintsOf(db, pageSize, &r->pages) && headOf(db, &r->head);
+// A record, for the WAL whose header is `wal`, of the file as it now is: its salts and page size;
+// with `whole`, every page read.
+bool recordNow(sqlite3_file* db, const WalScan& wal, bool whole, Record* r) {
+    r->pageSize = wal.pageSize;
+    r->salt1 = wal.salt1;
+    r->salt2 = wal.salt2;
+    return !whole || (fingerprintsOf(db, wal.pageSize, &r->pages) && headOf(db, &r->head));
 }
 
 // Whether a file whose pages have the fingerprints `file`, and whose first sector has `head`, is
@@ -450,11 +475,9 @@ struct File {
     bool written;    // a database written since its last sync
     Stamp opened;    // the file the database's descriptor was opened on
     std::string db;  // the database's path, for a database and for its WAL
-    // a WAL begun anew: the salts of the one it follows, whose record in the state folder goes
-    // once the new header is written
-    bool following = false;
-    quint32 followed[2] = {0, 0};
-    bool headerWritten = false;  // and not yet synced
+    // a WAL begun anew, its header written: the salts of the one it follows, whose record in
+    // the state folder goes once the header is on the disk
+    std::optional<std::array<quint32, 2>> forgetOnSync;
 };
 
 int realOffset() { return int((sizeof(File) + 7) & ~size_t(7)); }
@@ -509,21 +532,19 @@ int failureCode(int error) {
 // record of the file as it now is, written before the header so that no WAL without one begins.
 // The fingerprints are the record of the WAL it follows, with the pages that WAL held read again
 // (a checkpoint wrote them into the file); every page is read when there is no such record.
-int beginWal(File* wal, const uchar* header) {
+// `followed` gets the salts of the WAL it follows.
+int beginWal(File* wal, const uchar* header, std::optional<std::array<quint32, 2>>* followed) {
     const std::lock_guard lock(g_mutex);
     File* db = anyOf(openDbs(), wal->db);
     WalScan begun;
     quint32 unused[2];
     if (!db || !readHeader(header, &begun, unused)) return SQLITE_OK;
     Record r;
-    r.pageSize = begun.pageSize;
-    r.salt1 = begun.salt1;
-    r.salt2 = begun.salt2;
+    recordNow(db->real, begun, false, &r);
     bool made = false;
     const WalScan old = scanWal(wal->real);
-    wal->following = old.valid && (old.salt1 != r.salt1 || old.salt2 != r.salt2);
-    wal->followed[0] = old.salt1;
-    wal->followed[1] = old.salt2;
+    if (old.valid && (old.salt1 != r.salt1 || old.salt2 != r.salt2))
+        *followed = std::array<quint32, 2>{old.salt1, old.salt2};
     const std::vector<Record> before = old.valid && !old.unreadable && old.pageSize == r.pageSize
                                            ? recordsOf(wal->db, old)
                                            : std::vector<Record>();
@@ -544,7 +565,7 @@ int beginWal(File* wal, const uchar* header) {
             r.pages[size_t(page)] = fingerprint(buf.data(), r.pageSize);
         }
     }
-    if (!made && !recordWhole(db->real, r.pageSize, &r)) return SQLITE_IOERR_READ;
+    if (!made && !recordNow(db->real, begun, true, &r)) return SQLITE_IOERR_READ;
     if (made && !headOf(db->real, &r.head)) return SQLITE_IOERR_READ;
     int error = 0;
     if (!writeRecord(wal->db, r, &error)) return failureCode(error);
@@ -554,51 +575,36 @@ int beginWal(File* wal, const uchar* header) {
     return SQLITE_OK;
 }
 
-enum class Same {
-    Yes,
-    No,
-    Unsure,
-    Untied,  // no record of the WAL: nothing ties it to the file
-};
+enum class Same { Yes, No, Unsure };
 
-// Whether the database's file holds what its WAL can continue, by what the two hold. Another
-// instance may meanwhile write into the file what its WAL gained since it was read (a checkpoint),
-// or begin the WAL anew: a file found different is looked at again a few times, after a pause,
-// and a WAL begun anew in between leaves it unsure.
+// Whether the database's file holds what its WAL can continue, by what the two hold: no, too,
+// when no record ties the WAL to the file. Another instance may meanwhile write into the file what
+// its WAL gained since it was read (a checkpoint), or begin the WAL anew, its record beside the
+// file already the new one's: a file found different, or a WAL found without a record, is looked
+// at again a few times, after a pause, and a WAL begun anew in between leaves it unsure.
 Same sameFile(File* f, File* wal) {
     // a WAL nothing was written into since it was made: nobody wrote into the file through it
-    if (sizeOf(wal->real) == 0) return Same::Untied;
-    quint32 salts[2] = {0, 0};
+    if (sizeOf(wal->real) == 0) return Same::No;
+    std::array<quint32, 2> salts{0, 0};
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0) ::usleep(20000);
+        WalScan begun;
+        if (!headerOf(wal->real, &begun) ||
+            (attempt > 0 && (begun.salt1 != salts[0] || begun.salt2 != salts[1])))
+            return Same::Unsure;
+        salts = {begun.salt1, begun.salt2};
+        const std::vector<Record> records = recordsOf(f->db, begun);
+        if (records.empty()) continue;
         // the file first, the WAL after: what a checkpoint wrote into the file before it was read
         // came from frames the WAL still holds then, unless it was begun anew meanwhile
-        uchar header[32];
-        WalScan begun;
-        quint32 sum[2];
         std::vector<quint64> file;
         quint64 head = 0;
-        if (!readAt(wal->real, header, sizeof header, 0) || !readHeader(header, &begun, sum) ||
-            !fingerprintsOf(f->real, begun.pageSize, &file) || !headOf(f->real, &head))
+        if (!fingerprintsOf(f->real, begun.pageSize, &file) || !headOf(f->real, &head))
             return Same::Unsure;
         const WalScan scan = scanWal(wal->real);
         if (!scan.valid || scan.unreadable || scan.salt1 != begun.salt1 ||
-            scan.salt2 != begun.salt2 ||
-            (attempt > 0 && (scan.salt1 != salts[0] || scan.salt2 != salts[1])))
+            scan.salt2 != begun.salt2)
             return Same::Unsure;
-        salts[0] = scan.salt1;
-        salts[1] = scan.salt2;
-        const std::vector<Record> records = recordsOf(f->db, scan);
-        // no record: another instance may be beginning the WAL anew, its record beside the file
-        // already the new one's; looked at again, and untied once it stays so
-        if (records.empty()) {
-            if (attempt < 4) continue;
-            WalScan now;
-            return readAt(wal->real, header, sizeof header, 0) && readHeader(header, &now, sum) &&
-                           now.salt1 == scan.salt1 && now.salt2 == scan.salt2
-                       ? Same::Untied
-                       : Same::Unsure;
-        }
         if (std::any_of(records.begin(), records.end(),
                         [&](const Record& r) { return continues(file, head, r, scan); }))
             return Same::Yes;
@@ -623,7 +629,7 @@ bool foundReplaced(File* f, DbState* state) {
     state->replaced = true;
     WalScan wal;
     if (walHeaderAt(f->db + "-wal", &wal)) {
-        QDir().mkpath(stateFolder());
+        QDir().mkpath(stateRecordFolder());
         writeFile(statePath(wal.salt1, wal.salt2, kReplacedSuffix), QByteArray());
     }
     return false;
@@ -634,18 +640,13 @@ bool foundReplaced(File* f, DbState* state) {
 // whoever looks at the file later (another instance, the next start) has the two tied.
 // False when the record cannot be made: the write waits, as a WAL without one never begins.
 bool tie(File* f, File* wal, DbState* state) {
-    uchar header[32];
     WalScan scan;
-    quint32 sum[2];
-    if (!readAt(wal->real, header, sizeof header, 0) || !readHeader(header, &scan, sum) ||
+    if (!headerOf(wal->real, &scan) ||
         (scan.salt1 == state->tied[0] && scan.salt2 == state->tied[1]))
         return true;
     if (recordsOf(f->db, scan).empty()) {
         Record r;
-        r.pageSize = scan.pageSize;
-        r.salt1 = scan.salt1;
-        r.salt2 = scan.salt2;
-        if (!recordWhole(f->real, r.pageSize, &r) || !writeRecord(f->db, r, nullptr)) return false;
+        if (!recordNow(f->real, scan, true, &r) || !writeRecord(f->db, r, nullptr)) return false;
     }
     state->tied[0] = scan.salt1;
     state->tied[1] = scan.salt2;
@@ -676,7 +677,6 @@ bool stillTheFile(File* f, bool beforeWrite) {
     if (now == state.known) return !beforeWrite || tie(f, wal, &state);
     switch (sameFile(f, wal)) {
         case Same::No:
-        case Same::Untied:
             return foundReplaced(f, &state);
         case Same::Yes:
             state.known = now;
@@ -734,12 +734,13 @@ bool walHeader(const void* buf, int amt) {
 int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 at) {
     File* file = self(f);
     if (const int rc = beforeDatabaseWrite(file); rc != SQLITE_OK) return rc;
-    const bool begins = file->kind == Kind::Wal && at == 0 && walHeader(buf, amt);
-    if (begins)
-        if (const int rc = beginWal(file, static_cast<const uchar*>(buf)); rc != SQLITE_OK)
+    std::optional<std::array<quint32, 2>> followed;
+    if (file->kind == Kind::Wal && at == 0 && walHeader(buf, amt))
+        if (const int rc = beginWal(file, static_cast<const uchar*>(buf), &followed);
+            rc != SQLITE_OK)
             return rc;
     const int rc = file->real->pMethods->xWrite(file->real, buf, amt, at);
-    if (begins && rc == SQLITE_OK) file->headerWritten = true;
+    if (followed && rc == SQLITE_OK) file->forgetOnSync = followed;
     return rc;
 }
 
@@ -752,12 +753,11 @@ int xSync(sqlite3_file* f, int flags) {
     File* file = self(f);
     const int rc = below(f)->pMethods->xSync(below(f), flags);
     if (rc == SQLITE_OK) afterDatabaseSync(file);
-    // the WAL it followed is gone for good, its new header on the disk: so is its record kept
-    // aside. Only now, so that whoever finds that record missing finds the new header too.
-    if (rc == SQLITE_OK && file->headerWritten) {
-        file->headerWritten = false;
-        if (std::exchange(file->following, false))
-            ::unlink(statePath(file->followed[0], file->followed[1]).c_str());
+    // the WAL it followed is gone for good, its new header on the disk: so is what is kept of it.
+    // Only now, so that whoever finds that record missing finds the new header too.
+    if (rc == SQLITE_OK && file->forgetOnSync) {
+        forgetWal((*file->forgetOnSync)[0], (*file->forgetOnSync)[1]);
+        file->forgetOnSync.reset();
     }
     return rc;
 }
@@ -828,18 +828,20 @@ const sqlite3_io_methods kMethods = {3,
                                      xFetch,
                                      xUnfetch};
 
+// The database whose WAL SQLite names `path`; empty when it names no WAL.
+std::string dbOfWal(const char* path) {
+    const std::string name = path ? path : "";
+    const bool wal = name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0;
+    return wal ? name.substr(0, name.size() - 4) : std::string();
+}
+
 // SQLite deletes a WAL once it wrote it whole into its file, at the last connection's close:
 // what is kept aside of it goes too.
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    const std::string path = name ? name : "";
     WalScan wal;
-    const bool isWal =
-        path.size() > 4 && path.compare(path.size() - 4, 4, "-wal") == 0 && walHeaderAt(path, &wal);
+    const bool isWal = !dbOfWal(name).empty() && walHeaderAt(name, &wal);
     const int rc = g_real->xDelete(g_real, name, syncDir);
-    if (isWal && rc == SQLITE_OK) {
-        ::unlink(statePath(wal.salt1, wal.salt2).c_str());
-        ::unlink(statePath(wal.salt1, wal.salt2, kReplacedSuffix).c_str());
-    }
+    if (isWal && rc == SQLITE_OK) forgetWal(wal.salt1, wal.salt2);
     return rc;
 }
 
@@ -852,24 +854,16 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
         f->pMethods = nullptr;
         return rc;
     }
-    File* file = new (f) File{{}, real, Kind::Other, false, Stamp(), std::string()};
+    File* file = new (f) File{{}, real, Kind::Other, false, Stamp(), std::string(), {}};
     const std::lock_guard lock(g_mutex);
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && !(flags & SQLITE_OPEN_READONLY)) {
         file->kind = Kind::MainDb;
         file->db = name;
         stampOf(file->db, &file->opened);
-        // a WAL at work beside it, with a record: the file is compared with the record at the
-        // first turn to it, for another instance may be at work on a file since put in its place
-        WalScan wal;
-        const bool recorded =
-            walHeaderAt(file->db + "-wal", &wal) && !recordsOf(file->db, wal).empty();
-        if (!anyOf(openDbs(), file->db))
-            states()[file->db].known = recorded ? Stamp() : file->opened;
+        if (!anyOf(openDbs(), file->db)) states()[file->db].known = file->opened;
         openDbs().emplace(file->db, file);
-    } else if (name && (flags & SQLITE_OPEN_WAL)) {
-        std::string db = name;
-        if (db.size() > 4 && db.compare(db.size() - 4, 4, "-wal") == 0) {
-            db.resize(db.size() - 4);
+    } else if (flags & SQLITE_OPEN_WAL) {
+        if (const std::string db = dbOfWal(name); !db.empty()) {
             file->kind = Kind::Wal;
             file->db = db;
             openWals().emplace(db, file);
@@ -929,20 +923,19 @@ Verdict verdict(sqlite3_file* dbFile, const WalScan& wal) {
 
 // ---- what to do about it ------------------------------------------------------------------------
 
-// What SQLite's check `pragma` (quick_check, or integrity_check, which also compares every index
-// with its table) found of the database of `handle`: nothing when it passes.
+// What SQLite's quick check, or with `full` its integrity check, which also compares every index
+// with its table, found of the database of `handle`: nothing when it passes.
 struct Found {
     QString reason;       // why it did not pass
     bool damage = false;  // the check's own answer, or a file SQLite found damaged reading it
 };
-Found damageFound(sqlite3* handle, const char* pragma) {
+Found damageFound(sqlite3* handle, bool full) {
     Found found;
     // the full check looks up every row in every index: the program's cache keeps their pages
-    if (qstrcmp(pragma, "integrity_check") == 0)
-        sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    if (full) sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     sqlite3_stmt* check = nullptr;
-    int rc =
-        sqlite3_prepare_v2(handle, QByteArray("PRAGMA ") + pragma + "(1)", -1, &check, nullptr);
+    int rc = sqlite3_prepare_v2(
+        handle, full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
         // another instance took the file meanwhile: nothing is known of it, and it reads it whole
@@ -1020,8 +1013,7 @@ sqlite3* openUnwritten(const QString& file) {
         sqlite3_close(handle);
         return nullptr;
     }
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_wal_autocheckpoint(handle, 0);
+    leaveFileAsItIs(handle);
     return handle;
 }
 
@@ -1066,16 +1058,20 @@ void install() {
 // -shm file untouched; it closes without writing anything. The records tell whether the WAL was
 // begun over this very file; where none is left, SQLite's integrity check of the two together,
 // then of the file alone, tells whether the WAL fits the file.
-Check checkLeftWal(const QString& file, const QString& named, const Waiting& waiting) {
+Check checkLeftWal(const QString& file, const QString& named,
+                   const std::function<void(int, int)>& waiting) {
     Check found;
     sqlite3* handle = openUnwritten(file);
     const auto closing = qScopeGuard([&] { sqlite3_close(handle); });
     sqlite3_file* db = nullptr;
     sqlite3_file* walFile = nullptr;
+    if (!handle) return found;  // the open that follows says why
     // busy at once when another instance has the file open: its WAL is at work, not left
-    if (!handle ||
+    const int taken =
         sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master",
-                     nullptr, nullptr, nullptr) != SQLITE_OK ||
+                     nullptr, nullptr, nullptr);
+    found.inUse = (taken & 0xff) == SQLITE_BUSY;
+    if (taken != SQLITE_OK ||
         sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db) != SQLITE_OK ||
         sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &walFile) != SQLITE_OK ||
         !db || !db->pMethods || !walFile || !walFile->pMethods)
@@ -1089,12 +1085,11 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
     // where nothing ties the WAL to the file, the two are checked in full: a WAL replayed over
     // another copy leaves indexes that disagree with their tables, which the quick check misses
     const bool full = judged == Verdict::Unknown;
-    const char* check = full ? "integrity_check" : "quick_check";
     const auto step = [&](int done) {
         if (full && waiting) waiting(done, 2);
     };
     step(0);
-    const Found pair = judged == Verdict::Foreign ? Found() : damageFound(handle, check);
+    const Found pair = judged == Verdict::Foreign ? Found() : damageFound(handle, full);
     QString damage = pair.reason;
     // only what the check found sets the WAL aside: a check that could not be made (a disk
     // error, no memory) leaves it where it is
@@ -1102,9 +1097,7 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
     QString why;
     const QString asideFile = aside ? setAside(file, &why) : QString();
     if (!asideFile.isEmpty()) {
-        // what is kept of it in the state folder goes with it
-        ::unlink(statePath(wal.salt1, wal.salt2).c_str());
-        ::unlink(statePath(wal.salt1, wal.salt2, kReplacedSuffix).c_str());
+        forgetWal(wal.salt1, wal.salt2);  // what is kept of it goes with it
         // the copy in place, alone now: the same check tells whether it is whole
         sqlite3_close(handle);
         handle = openUnwritten(file);
@@ -1112,7 +1105,7 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
         damage.clear();
         if (handle) {
             sqlite3_busy_timeout(handle, 5000);
-            damage = damageFound(handle, check).reason;
+            damage = damageFound(handle, full).reason;
         }
     }
     step(2);
@@ -1180,10 +1173,22 @@ bool beginsAsADatabase(sqlite3_file* file) {
     return readAt(file, header, sizeof header, 0) && isDatabaseHeader(header);
 }
 
-bool stillTheFile(const QString& file) {
+bool stillTheFile(const QString& file, bool lookNow) {
     const std::lock_guard lock(g_mutex);  // the file stays open meanwhile
     File* f = anyOf(openDbs(), QFile::encodeName(file).toStdString());
-    return !f || stillTheFile(f, false);
+    if (!f) return true;
+    File* wal = anyOf(openWals(), f->db);
+    WalScan header;
+    // compared with the record of its WAL now, whatever its stamp; a WAL with none is tied at the
+    // first write, as any
+    if (lookNow && wal && headerOf(wal->real, &header) && !recordsOf(f->db, header).empty())
+        states()[f->db].known = Stamp();
+    return stillTheFile(f, false);
+}
+
+void leaveFileAsItIs(sqlite3* handle) {
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_wal_autocheckpoint(handle, 0);
 }
 
 bool replaced(const QString& file) {
@@ -1204,7 +1209,5 @@ QString replacedNotice(const QString& file) {
 }
 
 QString recordFile(const QString& file) { return file + QLatin1String(kRecordSuffix); }
-
-QString stateRecordFolder() { return stateFolder(); }
 
 }  // namespace platform::walorigin

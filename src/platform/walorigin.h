@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+struct sqlite3;
 struct sqlite3_file;
 
 namespace platform::walorigin {
@@ -21,21 +22,20 @@ void install();
 
 // What the check of a database left with its WAL found.
 struct Check {
-    QString failure;  // the notice of a file that must not be opened; empty when it opens
-    QString told;     // what the clerk is told when it opens (a WAL set aside, and where)
+    QString failure;     // the notice of a file that must not be opened; empty when it opens
+    QString told;        // what the clerk is told when it opens (a WAL set aside, and where)
+    bool inUse = false;  // another instance at work on it: the check left it alone
 };
-
-// Hears a check that reads the whole database: `done` of `total` steps, 0 before the first and
-// `total` at the end.
-using Waiting = std::function<void(int done, int total)>;
 
 // The check of the database `file` (SQLite's full path of it) that an unclean end, or a copy put
 // over it while the program ran, left with its WAL; the notices name it `named`. Run before any
 // connection of this process opens it; another instance at work on it is left alone. A WAL of
 // this very file opens as SQLite would; a WAL of another copy is set aside (renamed, never
 // replayed nor deleted) and the file opens as it is; a file that is damaged is not opened.
-// `waiting` hears the check that reads the whole database, where no record is left.
-Check checkLeftWal(const QString& file, const QString& named, const Waiting& waiting = {});
+// `waiting(done, total)` hears the check that reads the whole database, where no record is left:
+// 0 before its first step and `total` at the end.
+Check checkLeftWal(const QString& file, const QString& named,
+                   const std::function<void(int, int)>& waiting = {});
 
 // The WAL left beside the missing database `file`, set aside before SQLite makes a new file (it
 // would delete it). `failure` says why it could not be.
@@ -47,8 +47,13 @@ bool beginsAsADatabase(sqlite3_file* file);
 // Whether the database `file` (SQLite's full path of it), open in this process, is still the file
 // its WAL was begun over, by what the two hold now. The same is asked before every checkpoint:
 // a file found replaced (another file put in its place), or changed since this process last tied
-// it to a WAL that no record ties to it, is never written into again.
-bool stillTheFile(const QString& file);
+// it to a WAL that no record ties to it, is never written into again. With `lookNow` the file is
+// compared with its WAL's record whatever its inode, size and times say (an open beside another
+// instance at work, which the check after an unclean end left alone).
+bool stillTheFile(const QString& file, bool lookNow = false);
+// Makes the connection `handle` leave its file as it is: no checkpoint, not even at its close.
+void leaveFileAsItIs(sqlite3* handle);
+
 // Whether `file` was found replaced.
 bool replaced(const QString& file);
 // The notice of a database `file` found replaced while the program works on it.

@@ -1,4 +1,5 @@
-// What the user sees while the first open of an earlier version's database makes its indexes.
+// What the user sees while the first open of an earlier version's database makes its indexes, and
+// while an open after an unclean end checks a whole database.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
