@@ -389,6 +389,12 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         if (QSqlDatabase::contains(name)) QSqlDatabase::removeDatabase(name);
         return std::nullopt;
     };
+    // the open connection's file found unfit for it: told as at any later turn to it
+    auto refuse = [&](const Database& d, int code) -> std::optional<Database> {
+        const QString notice = d.failure(code, {});
+        if (error) *error = notice;
+        return std::nullopt;
+    };
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase existing = QSqlDatabase::database(name, false);
         if (existing.isOpen()) {
@@ -397,17 +403,10 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
                 Database d(name, abs, ro);
                 // pages already read answer from memory: a file replaced by junk or emptied
                 // under the program would go unseen, and what it writes would go nowhere
-                if (!startsAsADatabase(existing)) {
-                    const QString notice = d.failure(SQLITE_NOTADB, {});
-                    if (error) *error = notice;
-                    return std::nullopt;
-                }
+                if (!startsAsADatabase(existing)) return refuse(d, SQLITE_NOTADB);
                 // another file put in its place while the program works: never written into
-                if (!walorigin::stillTheFile(sqliteFileName(existing))) {
-                    const QString notice = d.failure(SQLITE_IOERR_WRITE, {});
-                    if (error) *error = notice;
-                    return std::nullopt;
-                }
+                if (!walorigin::stillTheFile(sqliteFileName(existing)))
+                    return refuse(d, SQLITE_IOERR_WRITE);
                 return d;
             }
             existing.close();  // reopen read-write
@@ -488,9 +487,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         if (found.inUse && !walorigin::stillTheFile(sqliteFileName(db), true)) {
             q = QSqlQuery();
             db = QSqlDatabase();
-            const QString notice = Database(name, abs, false).failure(SQLITE_IOERR_WRITE, {});
-            if (error) *error = notice;
-            return std::nullopt;
+            return refuse(Database(name, abs, false), SQLITE_IOERR_WRITE);
         }
     }
     if (!found.told.isEmpty() && setAsideListener()) setAsideListener()(abs, found.told);

@@ -403,13 +403,18 @@ bool headOf(sqlite3_file* db, quint64* head) {
     return true;
 }
 
-// A record, for the WAL whose header is `wal`, of the file as it now is: its salts and page size;
-// with `whole`, every page read.
-bool recordNow(sqlite3_file* db, const WalScan& wal, bool whole, Record* r) {
-    r->pageSize = wal.pageSize;
-    r->salt1 = wal.salt1;
-    r->salt2 = wal.salt2;
-    return !whole || (fingerprintsOf(db, wal.pageSize, &r->pages) && headOf(db, &r->head));
+// The record of the WAL whose header is `wal`, before its file is read: its salts and page size.
+Record recordOf(const WalScan& wal) {
+    Record r;
+    r.pageSize = wal.pageSize;
+    r.salt1 = wal.salt1;
+    r.salt2 = wal.salt2;
+    return r;
+}
+
+// The record `r` of the file as it now is, every page read.
+bool readWhole(sqlite3_file* db, Record* r) {
+    return fingerprintsOf(db, r->pageSize, &r->pages) && headOf(db, &r->head);
 }
 
 // Whether a file whose pages have the fingerprints `file`, and whose first sector has `head`, is
@@ -539,8 +544,7 @@ int beginWal(File* wal, const uchar* header, std::optional<std::array<quint32, 2
     WalScan begun;
     quint32 unused[2];
     if (!db || !readHeader(header, &begun, unused)) return SQLITE_OK;
-    Record r;
-    recordNow(db->real, begun, false, &r);
+    Record r = recordOf(begun);
     bool made = false;
     const WalScan old = scanWal(wal->real);
     if (old.valid && (old.salt1 != r.salt1 || old.salt2 != r.salt2))
@@ -565,7 +569,7 @@ int beginWal(File* wal, const uchar* header, std::optional<std::array<quint32, 2
             r.pages[size_t(page)] = fingerprint(buf.data(), r.pageSize);
         }
     }
-    if (!made && !recordNow(db->real, begun, true, &r)) return SQLITE_IOERR_READ;
+    if (!made && !readWhole(db->real, &r)) return SQLITE_IOERR_READ;
     if (made && !headOf(db->real, &r.head)) return SQLITE_IOERR_READ;
     int error = 0;
     if (!writeRecord(wal->db, r, &error)) return failureCode(error);
@@ -645,8 +649,8 @@ bool tie(File* f, File* wal, DbState* state) {
         (scan.salt1 == state->tied[0] && scan.salt2 == state->tied[1]))
         return true;
     if (recordsOf(f->db, scan).empty()) {
-        Record r;
-        if (!recordNow(f->real, scan, true, &r) || !writeRecord(f->db, r, nullptr)) return false;
+        Record r = recordOf(scan);
+        if (!readWhole(f->real, &r) || !writeRecord(f->db, r, nullptr)) return false;
     }
     state->tied[0] = scan.salt1;
     state->tied[1] = scan.salt2;
@@ -656,8 +660,9 @@ bool tie(File* f, File* wal, DbState* state) {
 // Whether the database's file is still the one its WAL was begun over: before SQLite writes into
 // it (`beforeWrite`), and whenever the program turns to it again. A file put in its place is
 // never written into, nor is a file changed since this process last tied it to a WAL that no
-// record ties to it. What the file's inode, size and times say only tells when to look.
-bool stillTheFile(File* f, bool beforeWrite) {
+// record ties to it. What the file's inode, size and times say only tells when to look, unless
+// `lookNow` asks to compare the file with its WAL's record whatever they say.
+bool stillTheFile(File* f, bool beforeWrite, bool lookNow = false) {
     const std::lock_guard lock(g_mutex);
     DbState& state = states()[f->db];
     if (state.replaced) return false;
@@ -674,7 +679,7 @@ bool stillTheFile(File* f, bool beforeWrite) {
     if (now.dev != f->opened.dev || now.ino != f->opened.ino) return foundReplaced(f, &state);
     File* wal = anyOf(openWals(), f->db);
     if (!wal) return true;
-    if (now == state.known) return !beforeWrite || tie(f, wal, &state);
+    if (now == state.known && !lookNow) return !beforeWrite || tie(f, wal, &state);
     switch (sameFile(f, wal)) {
         case Same::No:
             return foundReplaced(f, &state);
@@ -1179,11 +1184,9 @@ bool stillTheFile(const QString& file, bool lookNow) {
     if (!f) return true;
     File* wal = anyOf(openWals(), f->db);
     WalScan header;
-    // compared with the record of its WAL now, whatever its stamp; a WAL with none is tied at the
-    // first write, as any
-    if (lookNow && wal && headerOf(wal->real, &header) && !recordsOf(f->db, header).empty())
-        states()[f->db].known = Stamp();
-    return stillTheFile(f, false);
+    // a WAL with no record is tied at the first write, as any
+    lookNow = lookNow && wal && headerOf(wal->real, &header) && !recordsOf(f->db, header).empty();
+    return stillTheFile(f, false, lookNow);
 }
 
 void leaveFileAsItIs(sqlite3* handle) {

@@ -151,6 +151,30 @@ protected:
         testing_go::killChildPastHalf(childTest, root());
         ASSERT_TRUE(QFile::exists(mainFile() + "-wal"));
     }
+    // The program started at the real screen: its main window up, and no second box come.
+    static void startAtTheScreen() {
+        resetContext();
+        ASSERT_EQ(shell::start(), 0);
+        auto* main = forms::instance<Main>();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        QTest::qWait(500);  // a second box would be up by now
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    // What the start said: one box, naming the file the session's -wal file was set aside as,
+    // which holds the bytes `wal`.
+    void expectOneSetAsideBox(const QStringList& said, const QByteArray& wal) const {
+        ASSERT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
+        EXPECT_TRUE(said[0].startsWith("Il database " + mainFile() + " non è il file su cui"))
+            << said[0].toStdString();
+        const QString folder = QFileInfo(mainFile()).absolutePath();
+        const QStringList aside =
+            QDir(folder).entryList({"dati.db-wal.sessione-interrotta-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        const QString walAside = folder + "/" + aside.first();
+        EXPECT_EQ(readFile(walAside), wal);
+        EXPECT_TRUE(said[0].contains(walAside)) << said[0].toStdString();
+    }
 };
 
 TEST_F(RestoredBackup, TheBackupCopiedOverAfterAPowerCutIsTheStoresFileAndTheSessionIsSetAside) {
@@ -330,24 +354,8 @@ TEST_F(RestoredBackup, AFramedStartOverARestoredBackupTellsItInOneBoxThenShowsTh
     writeFile(mainFile(), readFile(backupFile()));  // the -wal and -shm files left
 
     KeyboardBoxes real(boxes);
-    resetContext();
-    ASSERT_EQ(shell::start(), 0);
-    auto* main = forms::instance<Main>();
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    QTest::qWait(500);  // a second box would be up by now
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    const QStringList said = real.texts();
-    ASSERT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
-    const QString folder = QFileInfo(mainFile()).absolutePath();
-    const QStringList aside =
-        QDir(folder).entryList({"dati.db-wal.sessione-interrotta-*"}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
-    const QString walAside = folder + "/" + aside.first();
-    EXPECT_EQ(readFile(walAside), wal);
-    EXPECT_TRUE(said[0].startsWith("Il database " + mainFile() + " non è il file su cui"))
-        << said[0].toStdString();
-    EXPECT_TRUE(said[0].contains(walAside)) << said[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(startAtTheScreen());
+    ASSERT_NO_FATAL_FAILURE(expectOneSetAsideBox(real.texts(), wal));
     const auto d = db::main();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo").toInt(), kDemoArticles);  // the backup's
@@ -408,24 +416,10 @@ TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMean
     const auto restore = qScopeGuard([&] { platform::Database::setWaitListener(shown); });
 
     KeyboardBoxes real(boxes);
-    resetContext();
-    ASSERT_EQ(shell::start(), 0);
-    auto* main = forms::instance<Main>();
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    QTest::qWait(500);  // a second box would be up by now
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(startAtTheScreen());
     EXPECT_EQ(label, "Controllo dell'archivio in corso...");
     EXPECT_EQ(upAtStep, (QList<bool>{true, true}));
-    const QStringList said = real.texts();
-    ASSERT_EQ(said.size(), 1) << said.join("\n---\n").toStdString();
-    EXPECT_TRUE(said[0].startsWith("Il database " + mainFile() + " non è il file su cui"))
-        << said[0].toStdString();
-    const QString folder = QFileInfo(mainFile()).absolutePath();
-    const QStringList aside =
-        QDir(folder).entryList({"dati.db-wal.sessione-interrotta-*"}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readFile(folder + "/" + aside.first()), wal);
+    ASSERT_NO_FATAL_FAILURE(expectOneSetAsideBox(real.texts(), wal));
     const auto d = db::main();
     ASSERT_TRUE(d);
     EXPECT_EQ(d->scalar("PRAGMA integrity_check").toString(), "ok");
