@@ -296,6 +296,12 @@ std::string statePath(quint32 salt1, quint32 salt2, const char* suffix = "") {
 // What is kept of a WAL found put over while the program ran: the next start says so.
 constexpr char kReplacedSuffix[] = "-sostituito";
 
+// Whether the program found a file put in the place of the one the WAL with these salts was
+// begun over, while it worked on it.
+bool markedReplaced(quint32 salt1, quint32 salt2) {
+    return ::access(statePath(salt1, salt2, kReplacedSuffix).c_str(), F_OK) == 0;
+}
+
 // This many files are kept in the state folder, the newest: a WAL's record, and its mark of a
 // file put over it, go with the WAL (begun anew, taken whole at a close, set aside), so that
 // they are about one per database the program works on.
@@ -641,7 +647,8 @@ bool foundReplaced(File* f, DbState* state) {
 
 // A WAL that another program began over the file, which nobody changed since this process last
 // found the two together: before the file is written into, the WAL gets a record of it, so that
-// whoever looks at the file later (another instance, the next start) has the two tied.
+// whoever looks at the file later (another instance, the next start) has the two tied. A WAL that
+// an instance found with a file put in its place is never tied to the file at hand.
 // False when the record cannot be made: the write waits, as a WAL without one never begins.
 bool tie(File* f, File* wal, DbState* state) {
     WalScan scan;
@@ -649,6 +656,7 @@ bool tie(File* f, File* wal, DbState* state) {
         (scan.salt1 == state->tied[0] && scan.salt2 == state->tied[1]))
         return true;
     if (recordsOf(f->db, scan).empty()) {
+        if (markedReplaced(scan.salt1, scan.salt2)) return foundReplaced(f, state);
         Record r = recordOf(scan);
         if (!readWhole(f->real, &r) || !writeRecord(f->db, r, nullptr)) return false;
     }
@@ -1082,11 +1090,12 @@ Check checkLeftWal(const QString& file, const QString& named,
         !db || !db->pMethods || !walFile || !walFile->pMethods)
         return found;  // the open that follows says why
     const WalScan wal = scanWal(lowest(walFile));
-    const Verdict judged = verdict(db, wal);
     // a WAL kept because a copy was put over the file while the program ran, maybe closed cleanly
-    const bool whileOpen =
-        wal.valid && QFileInfo::exists(QFile::decodeName(
-                         statePath(wal.salt1, wal.salt2, kReplacedSuffix).c_str()));
+    const bool whileOpen = wal.valid && markedReplaced(wal.salt1, wal.salt2);
+    // where nothing ties that WAL to a file, the program found the file at hand in place of its
+    // own: a mix of the two may pass any check
+    Verdict judged = verdict(db, wal);
+    if (judged == Verdict::Unknown && whileOpen) judged = Verdict::Foreign;
     // where nothing ties the WAL to the file, the two are checked in full: a WAL replayed over
     // another copy leaves indexes that disagree with their tables, which the quick check misses
     const bool full = judged == Verdict::Unknown;

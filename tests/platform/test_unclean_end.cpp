@@ -157,6 +157,19 @@ protected:
         return QDir(fi.absolutePath())
             .entryList({fi.fileName() + "-*.sessione-interrotta-*"}, QDir::Files, QDir::Name);
     }
+    // What another instance of the program, started now, is told as it opens the file, writes
+    // into it and checkpoints.
+    QString otherInstanceTold() const {
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GO_OTHER_FILE", file());
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_also_run_disabled_tests",
+                     "--gtest_filter=UncleanEndOtherInstance.DISABLED_OpensWritesAndCheckpoints"});
+        if (!other.waitForFinished(60000)) return "non finito";
+        return QString::fromUtf8(other.readAllStandardOutput());
+    }
     void removeAll() {
         Database::closeAll();
         QDir(m_folder).removeRecursively();
@@ -715,15 +728,7 @@ TEST_F(UncleanEnd, AnInstanceStartedOverAFilePutInPlaceNeverWritesIntoIt) {
     const QByteArray restored = readFile(copy);
     // by another program: a descriptor of this one closed on the file would drop its locks
     ASSERT_TRUE(run("cp", {copy, file()}));
-    QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("GO_OTHER_FILE", file());
-    other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests",
-                 "--gtest_filter=UncleanEndOtherInstance.DISABLED_OpensWritesAndCheckpoints"});
-    ASSERT_TRUE(other.waitForFinished(60000));
-    const QString told = QString::fromUtf8(other.readAllStandardOutput());
+    const QString told = otherInstanceTold();
     EXPECT_TRUE(told.contains("Il database " + file() + " è stato sostituito"))
         << told.toStdString();
     EXPECT_EQ(readFile(file()), restored);
@@ -840,6 +845,52 @@ TEST_F(UncleanEnd, AWalNoRecordTiesIsNeverWrittenIntoAFilePutOverIt) {
         ASSERT_EQ(setAsideFiles().size(), 2);
         EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
     }
+}
+
+// The same, where the other program changed in place a column that no index holds: the copy mixed
+// with that WAL would pass SQLite's integrity check. Another instance started meanwhile never ties
+// the WAL to the copy, and the next start sets the WAL aside all the same: the copy stays as it was
+// put.
+TEST_F(UncleanEnd, AWalFoundOverACopyPutInPlaceIsNeverReplayedOverIt) {
+    const QString copy = root() + "/copia.db";
+    const auto prices = [&](double price) {
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(d->exec("CREATE TABLE IF NOT EXISTS prezzo (codart INTEGER PRIMARY KEY, "
+                            "przart REAL)"));
+        for (int i = 0; i < 50; ++i)
+            ASSERT_TRUE(d->exec("INSERT OR REPLACE INTO prezzo VALUES (?, ?)", {i, price}));
+        Database::closeAll();
+    };
+    addRowsAndClose(0, 200);
+    prices(1);
+    ASSERT_TRUE(QFile::copy(file(), copy));
+    addRowsAndClose(200, 400);
+    prices(2);
+    auto d = Database::open(file(), Database::Mode::OpenExisting);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(run("sqlite3", {file(), "UPDATE prezzo SET przart = 3 WHERE codart = 1"}));
+    const QByteArray restored = readFile(copy);
+    ASSERT_TRUE(run("cp", {copy, file()}));
+    EXPECT_FALSE(d->exec("PRAGMA wal_checkpoint(PASSIVE)"));
+
+    const QString told = otherInstanceTold();
+    EXPECT_TRUE(told.contains("Il database " + file() + " è stato sostituito"))
+        << told.toStdString();
+    EXPECT_EQ(readFile(file()), restored);
+    const QByteArray wal = readFile(file() + "-wal");
+    d.reset();
+    Database::closeAll();
+    EXPECT_EQ(readFile(file()), restored);
+
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(readFile(file()), restored);
+    EXPECT_EQ(rows(), 200);
+    ASSERT_EQ(m_setAside.size(), 1);
+    EXPECT_TRUE(m_setAside[0].contains("mentre il programma era aperto"))
+        << m_setAside[0].toStdString();
+    ASSERT_EQ(setAsideFiles().size(), 2);
+    EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
 }
 
 // After an unclean end, the copy's folder put back over the data folder, its own record with it,
