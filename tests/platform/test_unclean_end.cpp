@@ -856,8 +856,9 @@ TEST_F(UncleanEnd, AWalFoundOverACopyPutInPlaceIsNeverReplayedOverIt) {
     const auto prices = [&](double price) {
         auto d = Database::open(file(), Database::Mode::OpenExisting);
         ASSERT_TRUE(d);
-        ASSERT_TRUE(d->exec("CREATE TABLE IF NOT EXISTS prezzo (codart INTEGER PRIMARY KEY, "
-                            "przart REAL)"));
+        ASSERT_TRUE(
+            d->exec("CREATE TABLE IF NOT EXISTS prezzo (codart INTEGER PRIMARY KEY, "
+                    "przart REAL)"));
         for (int i = 0; i < 50; ++i)
             ASSERT_TRUE(d->exec("INSERT OR REPLACE INTO prezzo VALUES (?, ?)", {i, price}));
         Database::closeAll();
