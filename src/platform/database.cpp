@@ -149,6 +149,17 @@ sqlite3* sqliteHandle(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
+// SQLite's own checkpoint once a commit leaves the WAL at 1000 pages or more, made after the file
+// is found to be the one the WAL was begun over: here, after the commit and outside any write, is
+// where the check that may take can run, with its notice.
+int checkpointWhenFull(void*, sqlite3* handle, const char* name, int pages) {
+    const char* file = sqlite3_db_filename(handle, name);
+    if (pages >= 1000 && file &&
+        walorigin::stillTheFile(QFile::decodeName(file), false, waitListener()))
+        sqlite3_wal_checkpoint_v2(handle, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
 // Makes contiene() known to the connection's SQLite handle, and sets what every connection of the
 // program reads and writes with: under WAL, a commit that waits for the disk at checkpoints only
 // (the file stays whole after a crash; a power cut can lose the last commit, never corrupt), and
@@ -166,6 +177,7 @@ bool registerFunctions(const QSqlDatabase& db, bool grid) {
                       : "PRAGMA mmap_size = 0; PRAGMA synchronous = NORMAL; "
                         "PRAGMA cache_size = -16384",
                  nullptr, nullptr, nullptr);
+    if (!grid) sqlite3_wal_hook(handle, &checkpointWhenFull, nullptr);
     return sqlite3_create_function_v2(handle, "contiene", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                       nullptr, &contieneFunction, nullptr, nullptr,
                                       nullptr) == SQLITE_OK;
@@ -174,10 +186,14 @@ bool registerFunctions(const QSqlDatabase& db, bool grid) {
 QString connectionName(const QString& file) { return "db:" + QFileInfo(file).absoluteFilePath(); }
 QString gridConnectionName(const QString& name) { return name + "#grid"; }
 
+QString sqliteFileName(const QSqlDatabase& db);
+
 void removeConnection(const QString& name) {
     if (!QSqlDatabase::contains(name)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        // a last turn to the file: the check its close's checkpoint may need is made now
+        if (db.isOpen()) walorigin::stillTheFile(sqliteFileName(db), false, waitListener());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -405,7 +421,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
                 // under the program would go unseen, and what it writes would go nowhere
                 if (!startsAsADatabase(existing)) return refuse(d, SQLITE_NOTADB);
                 // another file put in its place while the program works: never written into
-                if (!walorigin::stillTheFile(sqliteFileName(existing)))
+                if (!walorigin::stillTheFile(sqliteFileName(existing), false, waitListener()))
                     return refuse(d, SQLITE_IOERR_WRITE);
                 return d;
             }
@@ -484,7 +500,7 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
         registerFunctions(db, false);
         // another instance at work on it, which may work on a file since put in its place: the
         // file is compared now, and one found replaced is told as at any later turn to it
-        if (found.inUse && !walorigin::stillTheFile(sqliteFileName(db), true)) {
+        if (found.inUse && !walorigin::stillTheFile(sqliteFileName(db), true, waitListener())) {
             q = QSqlQuery();
             db = QSqlDatabase();
             return refuse(Database(name, abs, false), SQLITE_IOERR_WRITE);

@@ -293,13 +293,16 @@ std::string statePath(quint32 salt1, quint32 salt2, const char* suffix = "") {
            suffix;
 }
 
-// What is kept of a WAL found put over while the program ran: the next start says so.
+// What is kept of a WAL found beside a file put in the place of the one the program worked on: it
+// names that database's path, and only chooses the words the next start tells with.
 constexpr char kReplacedSuffix[] = "-sostituito";
 
-// Whether the program found a file put in the place of the one the WAL with these salts was
-// begun over, while it worked on it.
-bool markedReplaced(quint32 salt1, quint32 salt2) {
-    return ::access(statePath(salt1, salt2, kReplacedSuffix).c_str(), F_OK) == 0;
+// Whether the program found a file put in the place of the database `db`, beside the WAL with
+// these salts, while it worked on it. Another copy of the same folder, whose WAL has the same
+// salts, lies at another path.
+bool markedReplaced(quint32 salt1, quint32 salt2, const std::string& db) {
+    QFile mark(QFile::decodeName(statePath(salt1, salt2, kReplacedSuffix).c_str()));
+    return mark.open(QIODevice::ReadOnly) && mark.readAll() == QByteArray::fromStdString(db);
 }
 
 // This many files are kept in the state folder, the newest: a WAL's record, and its mark of a
@@ -486,6 +489,8 @@ struct File {
     bool written;    // a database written since its last sync
     Stamp opened;    // the file the database's descriptor was opened on
     std::string db;  // the database's path, for a database and for its WAL
+    // the start of the WAL's index, as SQLite mapped it for a database; null when it is not
+    const volatile void* shm;
     // a WAL begun anew, its header written: the salts of the one it follows, whose record in
     // the state folder goes once the header is on the disk
     std::optional<std::array<quint32, 2>> forgetOnSync;
@@ -498,7 +503,11 @@ struct DbState {
     // the file as this process last saw it whole: a change since (another instance's checkpoint,
     // a chmod, a copy put over it) has the file compared with the record before it is written
     Stamp known;
+    // the header of the WAL's index then: SQLite changes it at every commit and whenever a WAL is
+    // begun anew, and each connection drops the pages it holds when it finds it changed
+    quint64 indexKnown = 0;
     bool replaced = false;
+    bool checking = false;  // SQLite's check of the file with its WAL under way
     // the salts of the last WAL found to have a record
     quint32 tied[2] = {0, 0};
 };
@@ -585,17 +594,38 @@ int beginWal(File* wal, const uchar* header, std::optional<std::array<quint32, 2
     return SQLITE_OK;
 }
 
-enum class Same { Yes, No, Unsure };
+// The header of the WAL's index of the database `db`, as a connection of this process has it
+// mapped; 0 when none has, or while SQLite writes it (its two copies differ).
+quint64 indexHeader(const std::string& db) {
+    constexpr int kHeader = 48;
+    const auto range = openDbs().equal_range(db);
+    for (auto it = range.first; it != range.second; ++it) {
+        const auto* shm = static_cast<const volatile uchar*>(it->second->shm);
+        if (!shm) continue;
+        uchar copies[2 * kHeader];
+        for (int i = 0; i < 2 * kHeader; ++i) copies[i] = shm[i];
+        if (std::memcmp(copies, copies + kHeader, kHeader) != 0) return 0;
+        return fingerprint(copies, kHeader) | 1;
+    }
+    return 0;
+}
 
-// Whether the database's file holds what its WAL can continue, by what the two hold: no, too,
-// when no record ties the WAL to the file. Another instance may meanwhile write into the file what
+// The file of `f` found as it was when the program last found it its WAL's: what it is now.
+void knowNow(File* f, DbState* state, const Stamp& now) {
+    state->known = now;
+    state->indexKnown = indexHeader(f->db);
+}
+
+enum class Same { Yes, No, Untied, Unsure };
+
+// Whether the database's file holds what its WAL can continue, by what the two hold; untied when
+// no record ties the WAL to the file. Another instance may meanwhile write into the file what
 // its WAL gained since it was read (a checkpoint), or begin the WAL anew, its record beside the
 // file already the new one's: a file found different, or a WAL found without a record, is looked
 // at again a few times, after a pause, and a WAL begun anew in between leaves it unsure.
 Same sameFile(File* f, File* wal) {
-    // a WAL nothing was written into since it was made: nobody wrote into the file through it
-    if (sizeOf(wal->real) == 0) return Same::No;
     std::array<quint32, 2> salts{0, 0};
+    bool recorded = false;
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (attempt > 0) ::usleep(20000);
         WalScan begun;
@@ -605,6 +635,7 @@ Same sameFile(File* f, File* wal) {
         salts = {begun.salt1, begun.salt2};
         const std::vector<Record> records = recordsOf(f->db, begun);
         if (records.empty()) continue;
+        recorded = true;
         // the file first, the WAL after: what a checkpoint wrote into the file before it was read
         // came from frames the WAL still holds then, unless it was begun anew meanwhile
         std::vector<quint64> file;
@@ -619,7 +650,7 @@ Same sameFile(File* f, File* wal) {
                         [&](const Record& r) { return continues(file, head, r, scan); }))
             return Same::Yes;
     }
-    return Same::No;
+    return recorded ? Same::No : Same::Untied;
 }
 
 // The header of the WAL at `path`, read on a descriptor of its own; false when it has none.
@@ -633,22 +664,29 @@ bool walHeaderAt(const std::string& path, WalScan* scan) {
     return read && readHeader(header, scan, sum);
 }
 
+// Whether the database `f` is still the file its WAL was begun over, at a moment of the program.
+enum class Still {
+    Yes,
+    Replaced,  // another file in its place: nothing more is written into it
+    Wait,      // not known yet: a write waits, and the next turn to the file looks again
+};
+
 // The database `f` found replaced: nothing more is written into it, and the next start, which
-// finds the WAL at the database's path, is told that the file was put over a running session.
-bool foundReplaced(File* f, DbState* state) {
+// finds the WAL at the database's path, tells so if it finds that WAL of another copy.
+Still foundReplaced(File* f, DbState* state) {
     state->replaced = true;
     WalScan wal;
     if (walHeaderAt(f->db + "-wal", &wal)) {
         QDir().mkpath(stateRecordFolder());
-        writeFile(statePath(wal.salt1, wal.salt2, kReplacedSuffix), QByteArray());
+        writeFile(statePath(wal.salt1, wal.salt2, kReplacedSuffix),
+                  QByteArray::fromStdString(f->db));
     }
-    return false;
+    return Still::Replaced;
 }
 
 // A WAL that another program began over the file, which nobody changed since this process last
 // found the two together: before the file is written into, the WAL gets a record of it, so that
-// whoever looks at the file later (another instance, the next start) has the two tied. A WAL that
-// an instance found with a file put in its place is never tied to the file at hand.
+// whoever looks at the file later (another instance, the next start) has the two tied.
 // False when the record cannot be made: the write waits, as a WAL without one never begins.
 bool tie(File* f, File* wal, DbState* state) {
     WalScan scan;
@@ -656,7 +694,6 @@ bool tie(File* f, File* wal, DbState* state) {
         (scan.salt1 == state->tied[0] && scan.salt2 == state->tied[1]))
         return true;
     if (recordsOf(f->db, scan).empty()) {
-        if (markedReplaced(scan.salt1, scan.salt2)) return foundReplaced(f, state);
         Record r = recordOf(scan);
         if (!readWhole(f->real, &r) || !writeRecord(f->db, r, nullptr)) return false;
     }
@@ -665,52 +702,170 @@ bool tie(File* f, File* wal, DbState* state) {
     return true;
 }
 
+// What SQLite's quick check, or with `full` its integrity check, which also compares every index
+// with its table, found of the database of `handle`: nothing when it passes.
+struct Found {
+    QString reason;         // why it did not pass
+    bool damage = false;    // the check's own answer, or a file SQLite found damaged reading it
+    bool answered = false;  // the check was made (it passed, or found damage)
+};
+
+// What the last statement of `handle` met, that failed.
+Found failureOf(sqlite3* handle) {
+    Found found;
+    const int code = sqlite3_extended_errcode(handle);
+    found.damage = (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+    found.answered = found.damage;
+    found.reason = sqliteReason(code, QString::fromUtf8(sqlite3_errmsg(handle)));
+    return found;
+}
+
+Found damageFound(sqlite3* handle, bool full) {
+    Found found;
+    // the full check looks up every row in every index: the program's cache keeps their pages
+    if (full) sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(
+        handle, full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)", -1, &check, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        // another instance took the file meanwhile: nothing is known of it, and it reads it whole
+    } else if (rc == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        found.answered = true;
+        found.damage = !text || qstrcmp(text, "ok") != 0;
+        if (found.damage) found.reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
+    } else {
+        found = failureOf(handle);
+    }
+    sqlite3_finalize(check);
+    return found;
+}
+
+// A connection of the check's own on `file`, that closes without writing the WAL into it; null
+// when the file cannot be opened.
+sqlite3* openUnwritten(const QString& file) {
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    leaveFileAsItIs(handle);
+    return handle;
+}
+
+// A WAL that no record ties to the file, which changed since this process last found the two
+// together (another program's checkpoint, a touch, a copy put in its place): SQLite's integrity
+// check of the two as they now are decides, on a connection of its own beside the program's. A
+// pair that passes has the WAL tied to the file as it now is; one that fails is of a file put in
+// the place of the WAL's. `now` is the file's stamp before the check: one changed meanwhile is
+// looked at again at the next turn.
+Still judgeUntied(File* f, DbState* state, const Stamp& now, const Waiting& waiting) {
+    if (state->checking) return Still::Wait;  // a turn to the file while the check shows its notice
+    state->checking = true;
+    const auto done = qScopeGuard([&] { state->checking = false; });
+    if (waiting) waiting(0, 1);
+    const auto shown = qScopeGuard([&] {
+        if (waiting) waiting(1, 1);
+    });
+    sqlite3* handle = openUnwritten(QFile::decodeName(f->db.c_str()));
+    if (!handle) return Still::Wait;
+    sqlite3_busy_timeout(handle, 5000);
+    const Found pair = damageFound(handle, true);
+    sqlite3_close(handle);
+    if (pair.damage) return foundReplaced(f, state);
+    File* wal = anyOf(openWals(), f->db);
+    Stamp after;
+    if (!pair.answered || !wal || !stampOf(f->db, &after) || !(after == now)) return Still::Wait;
+    WalScan scan;
+    if (!headerOf(wal->real, &scan)) return Still::Wait;
+    Record r = recordOf(scan);
+    if (recordsOf(f->db, scan).empty() &&
+        (!readWhole(f->real, &r) || !writeRecord(f->db, r, nullptr)))
+        return Still::Wait;
+    state->tied[0] = scan.salt1;
+    state->tied[1] = scan.salt2;
+    knowNow(f, state, now);
+    return Still::Yes;
+}
+
 // Whether the database's file is still the one its WAL was begun over: before SQLite writes into
-// it (`beforeWrite`), and whenever the program turns to it again. A file put in its place is
-// never written into, nor is a file changed since this process last tied it to a WAL that no
-// record ties to it. What the file's inode, size and times say only tells when to look, unless
-// `lookNow` asks to compare the file with its WAL's record whatever they say.
-bool stillTheFile(File* f, bool beforeWrite, bool lookNow = false) {
+// it (`write`), and whenever the program turns to it again. A file put in its place is never
+// written into. What the file's inode, size and times say only tells when to look, unless
+// `lookNow` asks to look whatever they say; what the files hold tells what is found. Where no
+// record ties the WAL to the file, the look is SQLite's check of the two, made at a turn (with
+// `waiting` told), never inside a write, which waits meanwhile.
+Still stillTheFile(File* f, bool write, bool lookNow = false, const Waiting& waiting = {}) {
     const std::lock_guard lock(g_mutex);
     DbState& state = states()[f->db];
-    if (state.replaced) return false;
+    if (state.replaced) return Still::Replaced;
     Stamp now;
     if (!stampOf(f->db, &now)) {
         // moved away or deleted: what SQLite would write goes where no one reads it
         if (errno == ENOENT || errno == ENOTDIR) return foundReplaced(f, &state);
         // a disk or share that does not answer: this write waits, nothing is decided
-        return !beforeWrite;
+        return write ? Still::Wait : Still::Yes;
     }
     if (f->opened == Stamp()) f->opened = now;  // not known when it was opened
     // the path names another file: what SQLite would write goes where no one reads it, and the
     // WAL would then be deleted as written into it
     if (now.dev != f->opened.dev || now.ino != f->opened.ino) return foundReplaced(f, &state);
     File* wal = anyOf(openWals(), f->db);
-    if (!wal) return true;
-    if (now == state.known && !lookNow) return !beforeWrite || tie(f, wal, &state);
+    if (!wal) return Still::Yes;
+    const bool moved = !(now == state.known);
+    if (!moved && !lookNow) {
+        if (!write) {
+            state.indexKnown = indexHeader(f->db);
+            return Still::Yes;
+        }
+        return tie(f, wal, &state) ? Still::Yes : Still::Wait;
+    }
+    if (sizeOf(wal->real) == 0) {
+        if (!moved) return Still::Yes;
+        // an empty WAL holds nothing to keep; but the pages the program's connections hold came
+        // from the file, and they drop them only where the WAL's index changed since (another
+        // program emptied the WAL, writing it into the file). Where it did not, they hold pages
+        // of the file that another one replaced.
+        const quint64 index = indexHeader(f->db);
+        if (!state.indexKnown || !index || index == state.indexKnown)
+            return foundReplaced(f, &state);
+        knowNow(f, &state, now);
+        return Still::Yes;
+    }
     switch (sameFile(f, wal)) {
         case Same::No:
             return foundReplaced(f, &state);
         case Same::Yes:
-            state.known = now;
-            return true;
+            knowNow(f, &state, now);
+            return Still::Yes;
+        case Same::Untied:
+            return write ? Still::Wait : judgeUntied(f, &state, now, waiting);
         case Same::Unsure:
             break;
     }
-    if (beforeWrite) state.known = now;
-    return true;
+    if (write) knowNow(f, &state, now);
+    return Still::Yes;
 }
 
-// Before the first write of a sync's worth into a database in WAL mode.
+// Before the first write of a sync's worth into a database in WAL mode: a checkpoint's, as a
+// rule. One that must wait is told busy, which SQLite's checkpoints take for "later".
 int beforeDatabaseWrite(File* f) {
     if (f->kind != Kind::MainDb || f->written) return SQLITE_OK;
     {
         const std::lock_guard lock(g_mutex);
         if (!anyOf(openWals(), f->db)) return SQLITE_OK;
     }
-    if (!stillTheFile(f, true)) return SQLITE_IOERR_WRITE;
-    f->written = true;
-    return SQLITE_OK;
+    switch (stillTheFile(f, true)) {
+        case Still::Yes:
+            f->written = true;
+            return SQLITE_OK;
+        case Still::Replaced:
+            return SQLITE_IOERR_WRITE;
+        case Still::Wait:
+            break;
+    }
+    return SQLITE_BUSY;
 }
 
 void afterDatabaseSync(File* f) {
@@ -718,7 +873,7 @@ void afterDatabaseSync(File* f) {
     f->written = false;
     const std::lock_guard lock(g_mutex);
     Stamp now;
-    if (stampOf(f->db, &now)) states()[f->db].known = now;
+    if (stampOf(f->db, &now)) knowNow(f, &states()[f->db], now);
 }
 
 int xClose(sqlite3_file* f) {
@@ -794,8 +949,13 @@ int xDeviceCharacteristics(sqlite3_file* f) {
 }
 int xShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
     const sqlite3_io_methods* m = below(f)->pMethods;
-    return m->iVersion >= 2 && m->xShmMap ? m->xShmMap(below(f), region, size, extend, out)
-                                          : SQLITE_IOERR_SHMMAP;
+    const int rc = m->iVersion >= 2 && m->xShmMap ? m->xShmMap(below(f), region, size, extend, out)
+                                                  : SQLITE_IOERR_SHMMAP;
+    if (rc == SQLITE_OK && region == 0 && *out) {
+        const std::lock_guard lock(g_mutex);
+        self(f)->shm = *out;
+    }
+    return rc;
 }
 int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
     const sqlite3_io_methods* m = below(f)->pMethods;
@@ -807,6 +967,10 @@ void xShmBarrier(sqlite3_file* f) {
     if (m->iVersion >= 2 && m->xShmBarrier) m->xShmBarrier(below(f));
 }
 int xShmUnmap(sqlite3_file* f, int deleteFlag) {
+    {
+        const std::lock_guard lock(g_mutex);
+        self(f)->shm = nullptr;
+    }
     const sqlite3_io_methods* m = below(f)->pMethods;
     return m->iVersion >= 2 && m->xShmUnmap ? m->xShmUnmap(below(f), deleteFlag) : SQLITE_OK;
 }
@@ -867,7 +1031,7 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
         f->pMethods = nullptr;
         return rc;
     }
-    File* file = new (f) File{{}, real, Kind::Other, false, Stamp(), std::string(), {}};
+    File* file = new (f) File{{}, real, Kind::Other, false, Stamp(), std::string(), nullptr, {}};
     const std::lock_guard lock(g_mutex);
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && !(flags & SQLITE_OPEN_READONLY)) {
         file->kind = Kind::MainDb;
@@ -936,35 +1100,6 @@ Verdict verdict(sqlite3_file* dbFile, const WalScan& wal) {
 
 // ---- what to do about it ------------------------------------------------------------------------
 
-// What SQLite's quick check, or with `full` its integrity check, which also compares every index
-// with its table, found of the database of `handle`: nothing when it passes.
-struct Found {
-    QString reason;       // why it did not pass
-    bool damage = false;  // the check's own answer, or a file SQLite found damaged reading it
-};
-Found damageFound(sqlite3* handle, bool full) {
-    Found found;
-    // the full check looks up every row in every index: the program's cache keeps their pages
-    if (full) sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
-    sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(
-        handle, full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)", -1, &check, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(check);
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-        // another instance took the file meanwhile: nothing is known of it, and it reads it whole
-    } else if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        found.damage = !text || qstrcmp(text, "ok") != 0;
-        if (found.damage) found.reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
-    } else {
-        const int code = sqlite3_extended_errcode(handle);
-        found.damage = (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
-        found.reason = sqliteReason(code, QString::fromUtf8(sqlite3_errmsg(handle)));
-    }
-    sqlite3_finalize(check);
-    return found;
-}
-
 // Renames `from` to `to` unless `to` exists; where the file system cannot tell in the same step,
 // it is looked for first.
 bool renameIfFree(const QString& from, const QString& to) {
@@ -1017,19 +1152,6 @@ bool inUseElsewhere(const QString& file) {
     return taken;
 }
 
-// A connection of the check's own on `file`, that closes without writing the WAL into it; null
-// when the file cannot be opened.
-sqlite3* openUnwritten(const QString& file) {
-    sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READWRITE,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(handle);
-        return nullptr;
-    }
-    leaveFileAsItIs(handle);
-    return handle;
-}
-
 // The WAL of another copy of `file` was set aside as `aside`: the file is no damaged one.
 // `whileOpen`: the copy was put in place while the program worked on the file.
 QString setAsideNotice(const QString& file, const QString& aside, bool whileOpen) {
@@ -1068,34 +1190,34 @@ void install() {
 
 // A connection of its own takes the file for itself, so that no other instance is at work on it
 // meanwhile (one that is leaves its WAL alone), and keeps the WAL's index in its own memory, the
-// -shm file untouched; it closes without writing anything. The records tell whether the WAL was
-// begun over this very file; where none is left, SQLite's integrity check of the two together,
-// then of the file alone, tells whether the WAL fits the file.
-Check checkLeftWal(const QString& file, const QString& named,
-                   const std::function<void(int, int)>& waiting) {
+// -shm file untouched; it closes without writing anything. Which file the WAL belongs to is
+// decided before anything is read through it but the header page: the records tell whether the
+// WAL was begun over this very file; where none is left, SQLite's integrity check of the two
+// together. A pair that fails at any read (the header page, the schema, the check itself) has its
+// WAL set aside, and the file alone is checked: only a file that fails alone is damaged.
+Check checkLeftWal(const QString& file, const QString& named, const Waiting& waiting) {
     Check found;
     sqlite3* handle = openUnwritten(file);
     const auto closing = qScopeGuard([&] { sqlite3_close(handle); });
     sqlite3_file* db = nullptr;
     sqlite3_file* walFile = nullptr;
     if (!handle) return found;  // the open that follows says why
-    // busy at once when another instance has the file open: its WAL is at work, not left
-    const int taken =
-        sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master",
-                     nullptr, nullptr, nullptr);
-    found.inUse = (taken & 0xff) == SQLITE_BUSY;
-    if (taken != SQLITE_OK ||
-        sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db) != SQLITE_OK ||
+    // busy at once when another instance has the file open: its WAL is at work, not left. The
+    // header page alone is read, from the WAL where it holds one; the lock and the WAL stay
+    // with the connection when that page is no database's.
+    Found first;
+    if (sqlite3_exec(handle, "PRAGMA locking_mode = EXCLUSIVE; PRAGMA schema_version", nullptr,
+                     nullptr, nullptr) != SQLITE_OK) {
+        found.inUse = (sqlite3_errcode(handle) & 0xff) == SQLITE_BUSY;
+        first = failureOf(handle);
+        if (!first.damage) return found;  // the open that follows says why
+    }
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &db) != SQLITE_OK ||
         sqlite3_file_control(handle, "main", SQLITE_FCNTL_JOURNAL_POINTER, &walFile) != SQLITE_OK ||
         !db || !db->pMethods || !walFile || !walFile->pMethods)
         return found;  // the open that follows says why
     const WalScan wal = scanWal(lowest(walFile));
-    // a WAL kept because a copy was put over the file while the program ran, maybe closed cleanly
-    const bool whileOpen = wal.valid && markedReplaced(wal.salt1, wal.salt2);
-    // where nothing ties that WAL to a file, the program found the file at hand in place of its
-    // own: a mix of the two may pass any check
-    Verdict judged = verdict(db, wal);
-    if (judged == Verdict::Unknown && whileOpen) judged = Verdict::Foreign;
+    const Verdict judged = verdict(db, wal);
     // where nothing ties the WAL to the file, the two are checked in full: a WAL replayed over
     // another copy leaves indexes that disagree with their tables, which the quick check misses
     const bool full = judged == Verdict::Unknown;
@@ -1103,11 +1225,20 @@ Check checkLeftWal(const QString& file, const QString& named,
         if (full && waiting) waiting(done, 2);
     };
     step(0);
-    const Found pair = judged == Verdict::Foreign ? Found() : damageFound(handle, full);
-    QString damage = pair.reason;
+    const Found pair = judged == Verdict::Foreign ? Found()
+                       : first.damage             ? first
+                                                  : damageFound(handle, full);
     // only what the check found sets the WAL aside: a check that could not be made (a disk
     // error, no memory) leaves it where it is
-    const bool aside = judged == Verdict::Foreign || (full && pair.damage);
+    const bool aside = judged == Verdict::Foreign || pair.damage;
+    // a file put in the place of the one the program worked on while it was open, as it found:
+    // what the clerk is told of it
+    const bool whileOpen =
+        aside && wal.valid &&
+        markedReplaced(
+            wal.salt1, wal.salt2,
+            db->pMethods == &kMethods ? self(db)->db : QFile::encodeName(file).toStdString());
+    QString damage = pair.reason;
     QString why;
     const QString asideFile = aside ? setAside(file, &why) : QString();
     if (!asideFile.isEmpty()) {
@@ -1123,7 +1254,7 @@ Check checkLeftWal(const QString& file, const QString& named,
         }
     }
     step(2);
-    if (full && !aside && !damage.isEmpty()) {
+    if (!aside && !damage.isEmpty()) {
         found.failure =
             Database::noticeSubject(named) +
             QObject::tr(
@@ -1187,15 +1318,10 @@ bool beginsAsADatabase(sqlite3_file* file) {
     return readAt(file, header, sizeof header, 0) && isDatabaseHeader(header);
 }
 
-bool stillTheFile(const QString& file, bool lookNow) {
+bool stillTheFile(const QString& file, bool lookNow, const Waiting& waiting) {
     const std::lock_guard lock(g_mutex);  // the file stays open meanwhile
     File* f = anyOf(openDbs(), QFile::encodeName(file).toStdString());
-    if (!f) return true;
-    File* wal = anyOf(openWals(), f->db);
-    WalScan header;
-    // a WAL with no record is tied at the first write, as any
-    lookNow = lookNow && wal && headerOf(wal->real, &header) && !recordsOf(f->db, header).empty();
-    return stillTheFile(f, false, lookNow);
+    return !f || stillTheFile(f, false, lookNow, waiting) != Still::Replaced;
 }
 
 void leaveFileAsItIs(sqlite3* handle) {

@@ -17,6 +17,9 @@ struct sqlite3_file;
 
 namespace platform::walorigin {
 
+// Hears a long check: `waiting(done, total)`, 0 before its first step and `total` at its end.
+using Waiting = std::function<void(int, int)>;
+
 // Puts the layer under every connection opened from now on. Idempotent.
 void install();
 
@@ -34,8 +37,7 @@ struct Check {
 // replayed nor deleted) and the file opens as it is; a file that is damaged is not opened.
 // `waiting(done, total)` hears the check that reads the whole database, where no record is left:
 // 0 before its first step and `total` at the end.
-Check checkLeftWal(const QString& file, const QString& named,
-                   const std::function<void(int, int)>& waiting = {});
+Check checkLeftWal(const QString& file, const QString& named, const Waiting& waiting = {});
 
 // The WAL left beside the missing database `file`, set aside before SQLite makes a new file (it
 // would delete it). `failure` says why it could not be.
@@ -45,12 +47,14 @@ Check setAsideOrphan(const QString& file, const QString& named);
 bool beginsAsADatabase(sqlite3_file* file);
 
 // Whether the database `file` (SQLite's full path of it), open in this process, is still the file
-// its WAL was begun over, by what the two hold now. The same is asked before every checkpoint:
-// a file found replaced (another file put in its place), or changed since this process last tied
-// it to a WAL that no record ties to it, is never written into again. With `lookNow` the file is
-// compared with its WAL's record whatever its inode, size and times say (an open beside another
-// instance at work, which the check after an unclean end left alone).
-bool stillTheFile(const QString& file, bool lookNow = false);
+// its WAL was begun over, by what the two hold now; asked whenever the program turns to the file,
+// and before every checkpoint. A file found replaced (another file put in its place) is never
+// written into again. Where no record ties the WAL to a file that changed since this process last
+// found the two together, SQLite's check of the two decides, here and never inside a write, which
+// waits for it meanwhile; `waiting` hears it. With `lookNow` the file is looked at whatever its
+// inode, size and times say (an open beside another instance at work, which the check after an
+// unclean end left alone).
+bool stillTheFile(const QString& file, bool lookNow = false, const Waiting& waiting = {});
 // Makes the connection `handle` leave its file as it is: no checkpoint, not even at its close.
 void leaveFileAsItIs(sqlite3* handle);
 

@@ -625,11 +625,12 @@ TEST_F(UncleanEnd, ALinkedFilesWalIsJudgedBesideTheFileItLeadsTo) {
 }
 
 // A copy put back that is itself damaged: the WAL is set aside as for any other copy, and the
-// damage is told, naming where the WAL is kept.
+// damage is told, naming where the WAL is kept. Doing what the notice says opens the store.
 TEST_F(UncleanEnd, ADamagedCopyPutBackIsToldDamaged) {
     const QString copy = root() + "/copia.db";
     addRowsAndClose(0, 400);
     ASSERT_TRUE(QFile::copy(file(), copy));
+    const QByteArray sound = readFile(copy);
     testing_go::damageTable(copy, "articolo");
     addRowsAndDie(400, 500);
     writeFile(file(), readFile(copy));
@@ -640,6 +641,92 @@ TEST_F(UncleanEnd, ADamagedCopyPutBackIsToldDamaged) {
         err.endsWith("sono conservate nel file " + m_folder + "/" + setAsideFiles().at(1) + "."))
         << err.toStdString();
     EXPECT_EQ(readFile(file()), readFile(copy));
+    // a sound copy put over it, as the notice says
+    writeFile(file(), sound);
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(rows(), 400);
+}
+
+// After an unclean end, a sound copy that grew apart from the crashed file where the WAL reaches
+// the schema: the two read together are malformed from the first read of the schema on. With the
+// WAL's record or with none left, the WAL is judged, set aside, and the copy opens.
+TEST_F(UncleanEnd, ASoundCopyWhosePairCannotBeReadIsJudgedAndOpens) {
+    const QString copy = root() + "/copia.db";
+    const QString padding = QString("x").repeated(400);
+    for (const bool recordsLost : {false, true}) {
+        SCOPED_TRACE(recordsLost ? "no record left" : "the records kept");
+        removeAll();
+        QFile::remove(copy);
+        addRows(file(), 0, 200);
+        {
+            // tables whose long definitions spread the schema over many pages
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d);
+            for (int t = 0; t < 40; ++t)
+                ASSERT_TRUE(d->exec(
+                    QString("CREATE TABLE tabella_%1 (x TEXT /* %2 */)").arg(t).arg(padding)));
+        }
+        Database::closeAll();
+        ASSERT_TRUE(QFile::copy(file(), copy));
+        // the copy's own later day, one transaction: other tables in place of the first ones
+        {
+            auto d = Database::open(copy, Database::Mode::OpenExisting);
+            ASSERT_TRUE(d);
+            platform::Transaction t(*d);
+            for (int i = 0; i < 20; ++i) {
+                ASSERT_TRUE(d->exec(QString("DROP TABLE tabella_%1").arg(i)));
+                ASSERT_TRUE(d->exec(QString("CREATE TABLE nuova_%1 (y INTEGER, z TEXT)").arg(i)));
+                ASSERT_TRUE(d->exec(QString("INSERT INTO nuova_%1 VALUES (?, ?)").arg(i),
+                                    {i, padding.repeated(5)}));
+            }
+            ASSERT_TRUE(t.commit());
+        }
+        Database::closeAll();
+        ASSERT_EQ(integrityOf(copy), "ok");
+        // the crashed session changed the schema too
+        dieAfter([&] {
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d &&
+                        d->exec(QString("CREATE TABLE ultima (w TEXT /* %1 */)").arg(padding)));
+        });
+        const QByteArray wal = readFile(file() + "-wal");
+        ASSERT_TRUE(pagesInWal(wal).contains(1));
+        const QByteArray restored = readFile(copy);
+        writeFile(file(), restored);
+        if (recordsLost) {
+            ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
+            ASSERT_TRUE(QDir(platform::walorigin::stateRecordFolder()).removeRecursively());
+        }
+        // the pair as SQLite alone reads it
+        {
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &raw,
+                                      SQLITE_OPEN_READONLY, "unix"),
+                      SQLITE_OK);
+            EXPECT_NE(
+                sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(raw);
+        }
+        QList<int> waited;
+        const auto waiting = Database::setWaitListener([&](int done, int) { waited << done; });
+        EXPECT_EQ(openError(), "");
+        Database::setWaitListener(waiting);
+        // where no record is left, the pair was judged by the check in full
+        EXPECT_EQ(waited, (recordsLost ? QList<int>{0, 1, 2} : QList<int>{}));
+        EXPECT_EQ(readFile(file()), restored);
+        EXPECT_EQ(integrityOf(file()), "ok");
+        ASSERT_EQ(m_setAside.size(), 1);
+        EXPECT_TRUE(m_setAside[0].startsWith("Il database " + file() + " non è il file su cui"))
+            << m_setAside[0].toStdString();
+        ASSERT_EQ(setAsideFiles().size(), 2);
+        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo"), 200);
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM nuova_7"), 1);
+        Database::closeAll();
+    }
 }
 
 // A copy put over the file while a program works on it: nothing of the session is written into
@@ -847,11 +934,10 @@ TEST_F(UncleanEnd, AWalNoRecordTiesIsNeverWrittenIntoAFilePutOverIt) {
     }
 }
 
-// The same, where the other program changed in place a column that no index holds: the copy mixed
-// with that WAL would pass SQLite's integrity check. Another instance started meanwhile never ties
-// the WAL to the copy, and the next start sets the WAL aside all the same: the copy stays as it was
-// put.
-TEST_F(UncleanEnd, AWalFoundOverACopyPutInPlaceIsNeverReplayedOverIt) {
+// The same, where the other program changed in place a column that no index holds: the copy with
+// that WAL passes SQLite's integrity check, and nothing in the files tells the two apart. The WAL
+// continues the copy, as SQLite would, for this instance, another one and the next start.
+TEST_F(UncleanEnd, AWalNoRecordTiesContinuesACopyThatDiffersOnlyWhereNoIndexLooks) {
     const QString copy = root() + "/copia.db";
     const auto prices = [&](double price) {
         auto d = Database::open(file(), Database::Mode::OpenExisting);
@@ -866,32 +952,27 @@ TEST_F(UncleanEnd, AWalFoundOverACopyPutInPlaceIsNeverReplayedOverIt) {
     addRowsAndClose(0, 200);
     prices(1);
     ASSERT_TRUE(QFile::copy(file(), copy));
-    addRowsAndClose(200, 400);
     prices(2);
     auto d = Database::open(file(), Database::Mode::OpenExisting);
     ASSERT_TRUE(d);
     ASSERT_TRUE(run("sqlite3", {file(), "UPDATE prezzo SET przart = 3 WHERE codart = 1"}));
-    const QByteArray restored = readFile(copy);
     ASSERT_TRUE(run("cp", {copy, file()}));
-    EXPECT_FALSE(d->exec("PRAGMA wal_checkpoint(PASSIVE)"));
-
+    EXPECT_TRUE(Database::open(file(), Database::Mode::OpenExisting));
+    EXPECT_TRUE(d->exec("PRAGMA wal_checkpoint(PASSIVE)"));
     const QString told = otherInstanceTold();
-    EXPECT_TRUE(told.contains("Il database " + file() + " è stato sostituito"))
-        << told.toStdString();
-    EXPECT_EQ(readFile(file()), restored);
-    const QByteArray wal = readFile(file() + "-wal");
+    EXPECT_TRUE(told.contains("\nnulla\n")) << told.toStdString();
     d.reset();
     Database::closeAll();
-    EXPECT_EQ(readFile(file()), restored);
-
     EXPECT_EQ(openError(), "");
-    EXPECT_EQ(readFile(file()), restored);
-    EXPECT_EQ(rows(), 200);
-    ASSERT_EQ(m_setAside.size(), 1);
-    EXPECT_TRUE(m_setAside[0].contains("mentre il programma era aperto"))
-        << m_setAside[0].toStdString();
-    ASSERT_EQ(setAsideFiles().size(), 2);
-    EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+    EXPECT_EQ(integrityOf(file()), "ok");
+    EXPECT_EQ(rows(), 201);
+    EXPECT_EQ(m_setAside, QStringList());
+    EXPECT_EQ(setAsideFiles(), QStringList());
+    d = Database::open(file(), Database::Mode::OpenExisting);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->scalar("SELECT group_concat(przart) FROM prezzo WHERE codart <= 2"),
+              "2.0,3.0,2.0");  // the page the WAL holds
+    Database::closeAll();
 }
 
 // After an unclean end, the copy's folder put back over the data folder, its own record with it,
@@ -1151,8 +1232,8 @@ TEST_F(UncleanEnd, AConnectionThatMetDamageNeverWritesItsWalIntoTheFile) {
 }
 
 // A file damaged where its WAL does not reach: told at the open after an unclean end, never at
-// one after a clean end. The WAL stays beside it when it is the file's own; one that cannot be
-// told of this file is set aside, and the notice says where.
+// one after a clean end. Its WAL is set aside, its own or not, and the notice says where: a copy
+// put back as the notice says is never read with it.
 TEST_F(UncleanEnd, OnlyAFileLeftWithItsWalIsCheckedAtTheOpen) {
     for (const bool recordsLost : {false, true}) {
         SCOPED_TRACE(recordsLost ? "the records lost" : "the records kept");
@@ -1175,16 +1256,11 @@ TEST_F(UncleanEnd, OnlyAFileLeftWithItsWalIsCheckedAtTheOpen) {
         EXPECT_TRUE(err.startsWith("Il database " + file() + " è danneggiato ("))
             << err.toStdString();
         EXPECT_FALSE(err.contains("cancellare"));
-        if (recordsLost) {
-            ASSERT_EQ(setAsideFiles().size(), 2);
-            const QString walAside = m_folder + "/" + setAsideFiles().at(1);
-            EXPECT_EQ(readFile(walAside), wal);
-            EXPECT_TRUE(err.endsWith("sono conservate nel file " + walAside + "."))
-                << err.toStdString();
-        } else {
-            EXPECT_EQ(setAsideFiles(), QStringList());
-            EXPECT_EQ(readFile(file() + "-wal"), wal);
-        }
+        ASSERT_EQ(setAsideFiles().size(), 2);
+        const QString walAside = m_folder + "/" + setAsideFiles().at(1);
+        EXPECT_EQ(readFile(walAside), wal);
+        EXPECT_TRUE(err.endsWith("sono conservate nel file " + walAside + "."))
+            << err.toStdString();
         EXPECT_EQ(m_setAside, QStringList());
     }
 }

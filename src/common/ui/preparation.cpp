@@ -14,14 +14,15 @@ namespace ui {
 namespace {
 
 // A listener of a long database step that shows `text` in a small window with how far it has
-// gone, and a wait cursor, from its first step to its last.
-std::function<void(int, int)> waitWindow(const QString& text) {
+// gone, and a wait cursor, from its first step to its last. `busy`: steps of which the first
+// takes nearly all the time, shown by a busy bar rather than by a percentage standing still.
+std::function<void(int, int)> waitWindow(const QString& text, bool busy) {
     auto dialog = std::make_shared<QPointer<QProgressDialog>>();
-    return [dialog, text](int done, int total) {
+    return [dialog, text, busy](int done, int total) {
         QPointer<QProgressDialog>& shown = *dialog;
         if (done == 0 && !shown) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            shown = new QProgressDialog(text, QString(), 0, total);
+            shown = new QProgressDialog(text, QString(), 0, busy ? 0 : total);
             shown->setObjectName(QStringLiteral("preparazione"));
             shown->setWindowTitle(msg::applicationTitle());
             shown->setCancelButton(nullptr);
@@ -33,7 +34,7 @@ std::function<void(int, int)> waitWindow(const QString& text) {
             paintBeforeWork(shown);
         }
         if (!shown) return;
-        shown->setValue(done);
+        if (!busy) shown->setValue(done);
         if (done >= total) {
             delete shown;
             QApplication::restoreOverrideCursor();
@@ -48,9 +49,9 @@ std::function<void(int, int)> waitWindow(const QString& text) {
 
 void showDatabasePreparation() {
     db::setPreparationListener(
-        waitWindow(QStringLiteral("Preparazione dell'archivio in corso...")));
+        waitWindow(QStringLiteral("Preparazione dell'archivio in corso..."), false));
     platform::Database::setWaitListener(
-        waitWindow(QStringLiteral("Controllo dell'archivio in corso...")));
+        waitWindow(QStringLiteral("Controllo dell'archivio in corso..."), true));
 }
 
 }  // namespace ui

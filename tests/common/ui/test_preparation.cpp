@@ -112,12 +112,16 @@ TEST_F(Preparation, TheFullCheckAfterAnUncleanEndShowsAWaitCursorAndSaysWhatItDo
     ASSERT_TRUE(QFile::exists(file + "-wal"));
 
     QString text;
+    int maximum = -1;
     Qt::CursorShape cursor = Qt::ArrowCursor;
     const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
     platform::Database::setWaitListener([&](int done, int total) {
         shown(done, total);
         if (done != 0) return;
-        if (QProgressDialog* d = shownPreparation()) text = d->labelText();
+        if (QProgressDialog* d = shownPreparation()) {
+            text = d->labelText();
+            maximum = d->maximum();
+        }
         if (const QCursor* c = QApplication::overrideCursor()) cursor = c->shape();
     });
     QString error;
@@ -126,6 +130,7 @@ TEST_F(Preparation, TheFullCheckAfterAnUncleanEndShowsAWaitCursorAndSaysWhatItDo
     ASSERT_TRUE(d) << error.toStdString();
     EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo"), 2);
     EXPECT_EQ(text, "Controllo dell'archivio in corso...");
+    EXPECT_EQ(maximum, 0);  // a busy bar: the first step takes nearly all the time
     EXPECT_EQ(cursor, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     testing_go::settle();
