@@ -293,15 +293,20 @@ std::string statePath(quint32 salt1, quint32 salt2, const char* suffix = "") {
            suffix;
 }
 
-// What is kept of a WAL found beside a file put in the place of the one the program worked on: it
-// names that database's path, and only chooses the words the next start tells with.
-constexpr char kReplacedSuffix[] = "-sostituito";
+// What is kept of a WAL found beside a file put in the place of the one the program worked on, by
+// the WAL's salts and that database's path: another copy of the same folder, whose WAL has the
+// same salts, lies at another path. It only chooses the words the next start tells with.
+std::string markPath(quint32 salt1, quint32 salt2, const std::string& db) {
+    const quint64 path = fingerprint(reinterpret_cast<const uchar*>(db.data()), db.size());
+    const std::string suffix =
+        QStringLiteral("-sostituito-%1").arg(path, 16, 16, QChar('0')).toStdString();
+    return statePath(salt1, salt2, suffix.c_str());
+}
 
 // Whether the program found a file put in the place of the database `db`, beside the WAL with
-// these salts, while it worked on it. Another copy of the same folder, whose WAL has the same
-// salts, lies at another path.
+// these salts, while it worked on it.
 bool markedReplaced(quint32 salt1, quint32 salt2, const std::string& db) {
-    QFile mark(QFile::decodeName(statePath(salt1, salt2, kReplacedSuffix).c_str()));
+    QFile mark(QFile::decodeName(markPath(salt1, salt2, db).c_str()));
     return mark.open(QIODevice::ReadOnly) && mark.readAll() == QByteArray::fromStdString(db);
 }
 
@@ -310,10 +315,11 @@ bool markedReplaced(quint32 salt1, quint32 salt2, const std::string& db) {
 // they are about one per database the program works on.
 constexpr int kKeptRecords = 64;
 
-// What is kept of the WAL with these salts in the state folder, once the WAL is gone.
-void forgetWal(quint32 salt1, quint32 salt2) {
+// What is kept of the WAL with these salts beside the database `db` in the state folder, once
+// the WAL is gone.
+void forgetWal(quint32 salt1, quint32 salt2, const std::string& db) {
     ::unlink(statePath(salt1, salt2).c_str());
-    ::unlink(statePath(salt1, salt2, kReplacedSuffix).c_str());
+    ::unlink(markPath(salt1, salt2, db).c_str());
 }
 
 void pruneStateFolder() {
@@ -678,8 +684,7 @@ Still foundReplaced(File* f, DbState* state) {
     WalScan wal;
     if (walHeaderAt(f->db + "-wal", &wal)) {
         QDir().mkpath(stateRecordFolder());
-        writeFile(statePath(wal.salt1, wal.salt2, kReplacedSuffix),
-                  QByteArray::fromStdString(f->db));
+        writeFile(markPath(wal.salt1, wal.salt2, f->db), QByteArray::fromStdString(f->db));
     }
     return Still::Replaced;
 }
@@ -924,7 +929,7 @@ int xSync(sqlite3_file* f, int flags) {
     // the WAL it followed is gone for good, its new header on the disk: so is what is kept of it.
     // Only now, so that whoever finds that record missing finds the new header too.
     if (rc == SQLITE_OK && file->forgetOnSync) {
-        forgetWal((*file->forgetOnSync)[0], (*file->forgetOnSync)[1]);
+        forgetWal((*file->forgetOnSync)[0], (*file->forgetOnSync)[1], file->db);
         file->forgetOnSync.reset();
     }
     return rc;
@@ -1016,9 +1021,10 @@ std::string dbOfWal(const char* path) {
 // what is kept aside of it goes too.
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
     WalScan wal;
-    const bool isWal = !dbOfWal(name).empty() && walHeaderAt(name, &wal);
+    const std::string db = dbOfWal(name);
+    const bool isWal = !db.empty() && walHeaderAt(name, &wal);
     const int rc = g_real->xDelete(g_real, name, syncDir);
-    if (isWal && rc == SQLITE_OK) forgetWal(wal.salt1, wal.salt2);
+    if (isWal && rc == SQLITE_OK) forgetWal(wal.salt1, wal.salt2, db);
     return rc;
 }
 
@@ -1233,16 +1239,14 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
     const bool aside = judged == Verdict::Foreign || pair.damage;
     // a file put in the place of the one the program worked on while it was open, as it found:
     // what the clerk is told of it
-    const bool whileOpen =
-        aside && wal.valid &&
-        markedReplaced(
-            wal.salt1, wal.salt2,
-            db->pMethods == &kMethods ? self(db)->db : QFile::encodeName(file).toStdString());
+    const std::string path =
+        db->pMethods == &kMethods ? self(db)->db : QFile::encodeName(file).toStdString();
+    const bool whileOpen = aside && wal.valid && markedReplaced(wal.salt1, wal.salt2, path);
     QString damage = pair.reason;
     QString why;
     const QString asideFile = aside ? setAside(file, &why) : QString();
     if (!asideFile.isEmpty()) {
-        forgetWal(wal.salt1, wal.salt2);  // what is kept of it goes with it
+        forgetWal(wal.salt1, wal.salt2, path);  // what is kept of it goes with it
         // the copy in place, alone now: the same check tells whether it is whole
         sqlite3_close(handle);
         handle = openUnwritten(file);

@@ -975,6 +975,135 @@ TEST_F(UncleanEnd, AWalNoRecordTiesContinuesACopyThatDiffersOnlyWhereNoIndexLook
     Database::closeAll();
 }
 
+// Another program at work beside this one commits, writes its WAL into the file and begins the
+// WAL anew (no record ties the new one); then something is done to the file that leaves its bytes
+// as they were. The clerk's work, another instance, the close and the next start keep every row
+// committed by anyone, say nothing and set nothing aside.
+TEST_F(UncleanEnd, AnotherProgramsWorkAndWhatLeavesTheFileAsItWasNeverCostARow) {
+    const QString elsewhere = root() + "/altrove";
+    const auto inserts = [](int from, int to, int width) {
+        return QString(
+                   "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                   "INSERT INTO articolo SELECT i, printf('ALTRO %-%3d', i) FROM n;")
+            .arg(from)
+            .arg(to - 1)
+            .arg(width);
+    };
+    const struct {
+        const char* name;
+        QString sql;  // the other program's work: 300 rows
+    } activities[] = {
+        {"a passive checkpoint, then more commits",
+         inserts(1000, 1200, 90) + "PRAGMA wal_checkpoint(PASSIVE);" + inserts(1200, 1300, 90)},
+        {"a truncating checkpoint, then more commits",
+         inserts(1000, 1200, 90) + "PRAGMA wal_checkpoint(TRUNCATE);" + inserts(1200, 1300, 90)},
+        {"its own checkpoint when its WAL filled, then more commits",
+         inserts(1000, 1100, 3000) + inserts(1100, 1200, 3000) + inserts(1200, 1250, 3000) +
+             inserts(1250, 1300, 90)},
+    };
+    const struct {
+        const char* name;
+        QString program;
+        QStringList args;  // %1: the file, %2: its folder
+    } deeds[] = {
+        {"nothing", {}, {}},
+        {"touched", "touch", {"%1"}},
+        {"other permissions", "chmod", {"600", "%1"}},
+        {"read by a backup that restores access times",
+         "tar",
+         {"--atime-preserve", "-cf", root() + "/copia.tar", "%1"}},
+        {"its folder copied elsewhere", "cp", {"-a", "%2", elsewhere}},
+    };
+    for (const auto& activity : activities)
+        for (const auto& deed : deeds) {
+            SCOPED_TRACE(std::string(activity.name) + ", " + deed.name);
+            removeAll();
+            QDir(elsewhere).removeRecursively();
+            addRowsAndClose(0, 200);
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d);
+            ASSERT_TRUE(d->exec("INSERT INTO articolo VALUES (200, 'DEL PROGRAMMA')"));
+            ASSERT_TRUE(run("sqlite3", {file(), activity.sql}));
+            if (!deed.program.isEmpty()) {
+                QStringList args;
+                for (const QString& a : deed.args)
+                    args << QString(a).replace("%1", file()).replace("%2", m_folder);
+                ASSERT_TRUE(run(deed.program, args));
+            }
+            // the clerk's work: each command turns to the file
+            QString err;
+            ASSERT_TRUE(Database::open(file(), Database::Mode::OpenExisting, &err))
+                << err.toStdString();
+            EXPECT_TRUE(d->exec("INSERT INTO articolo VALUES (201, 'DEL PROGRAMMA')", {}, &err))
+                << err.toStdString();
+            EXPECT_TRUE(d->exec("PRAGMA wal_checkpoint(PASSIVE)", {}, &err)) << err.toStdString();
+            const QString told = otherInstanceTold();
+            EXPECT_TRUE(told.contains("\nnulla\n")) << told.toStdString();
+            d.reset();
+            Database::closeAll();
+            EXPECT_FALSE(QFile::exists(file() + "-wal"));
+
+            EXPECT_EQ(openError(), "");
+            EXPECT_EQ(integrityOf(file()), "ok");
+            EXPECT_EQ(rows(), 200 + 1 + 300 + 1 + 1);
+            EXPECT_EQ(m_setAside, QStringList());
+            EXPECT_EQ(setAsideFiles(), QStringList());
+            if (QFile::exists(elsewhere)) {
+                // the copy: what was committed when it was made
+                EXPECT_EQ(rows(elsewhere + "/dati.db"), 200 + 1 + 300);
+                EXPECT_EQ(m_setAside, QStringList());
+                EXPECT_EQ(setAsideFiles(elsewhere + "/dati.db"), QStringList());
+            }
+        }
+}
+
+// Two copies of one crashed folder (their WALs alike, salts and all): a backup put over one while
+// the program works on it is told there, and at that copy's next start; the other copy starts
+// silently with every row, with the WAL's records or none left.
+TEST_F(UncleanEnd, ABackupPutOverOneCopyOfAFolderNeverTouchesAnother) {
+    const QString twin = root() + "/gemella";
+    for (const bool recordsLost : {false, true}) {
+        SCOPED_TRACE(recordsLost ? "no record left" : "the records kept");
+        removeAll();
+        QDir(twin).removeRecursively();
+        addRowsAndClose(0, 100);
+        const QByteArray backup = readFile(file());
+        addRowsAndClose(100, 200);
+        addRowsAndDie(200, 400);
+        if (recordsLost) {
+            ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
+            ASSERT_TRUE(QDir(platform::walorigin::stateRecordFolder()).removeRecursively());
+        }
+        ASSERT_TRUE(run("cp", {"-a", m_folder, twin}));
+        const QString other = twin + "/dati.db";
+        const QByteArray wal = readFile(file() + "-wal");
+
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo"), 400);
+        writeFile(root() + "/backup.db", backup);
+        ASSERT_TRUE(run("cp", {root() + "/backup.db", file()}));
+        QString err;
+        EXPECT_FALSE(Database::open(file(), Database::Mode::OpenExisting, &err));
+        EXPECT_TRUE(err.contains("è stato sostituito")) << err.toStdString();
+        d.reset();
+        Database::closeAll();
+
+        EXPECT_EQ(openError(other), "");
+        EXPECT_EQ(rows(other), 400);
+        EXPECT_EQ(m_setAside, QStringList());
+        EXPECT_EQ(setAsideFiles(other), QStringList());
+
+        EXPECT_EQ(openError(), "");
+        EXPECT_EQ(rows(), 100);
+        ASSERT_EQ(m_setAside.size(), 1);
+        EXPECT_TRUE(m_setAside[0].contains("mentre il programma era aperto"))
+            << m_setAside[0].toStdString();
+        ASSERT_EQ(setAsideFiles().size(), 2);
+        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+    }
+}
+
 // After an unclean end, the copy's folder put back over the data folder, its own record with it,
 // the crashed session's WAL left: that WAL changed rows in place (its pages prove nothing of the
 // file), in a column the copy holds as the crashed file did, while the copy and the file differ in
