@@ -498,9 +498,10 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
             return fail(reason);
         }
         registerFunctions(db, false);
-        // another instance at work on it, which may work on a file since put in its place: the
-        // file is compared now, and one found replaced is told as at any later turn to it
-        if (found.inUse && !walorigin::stillTheFile(sqliteFileName(db), true, waitListener())) {
+        // the first turn to the file, as it was opened; another instance at work on it may work
+        // on a file since put in its place: the file is compared now, and one found replaced is
+        // told as at any later turn to it
+        if (!walorigin::stillTheFile(sqliteFileName(db), found.inUse, waitListener())) {
             q = QSqlQuery();
             db = QSqlDatabase();
             return refuse(Database(name, abs, false), SQLITE_IOERR_WRITE);

@@ -514,6 +514,11 @@ struct DbState {
     quint64 indexKnown = 0;
     bool replaced = false;
     bool checking = false;  // SQLite's check of the file with its WAL under way
+    // the pages the program's connections read from the file while its WAL was empty and the
+    // WAL's index as `readIndex` says, by page, with their page size: what they may hold of it
+    quint64 readIndex = 0;
+    int readPageSize = 0;
+    std::map<qint64, quint64> read;
     // the salts of the last WAL found to have a record
     quint32 tied[2] = {0, 0};
 };
@@ -600,9 +605,13 @@ int beginWal(File* wal, const uchar* header, std::optional<std::array<quint32, 2
     return SQLITE_OK;
 }
 
-// The header of the WAL's index of the database `db`, as a connection of this process has it
-// mapped; 0 when none has, or while SQLite writes it (its two copies differ).
-quint64 indexHeader(const std::string& db) {
+// The header of the WAL's index of a database, as a connection of this process has it mapped.
+struct Index {
+    quint64 header = 0;  // its fingerprint; 0 when none is mapped, or while SQLite writes it
+    quint32 frames = 0;  // the frames of the WAL it counts
+};
+
+Index indexOf(const std::string& db) {
     constexpr int kHeader = 48;
     const auto range = openDbs().equal_range(db);
     for (auto it = range.first; it != range.second; ++it) {
@@ -610,10 +619,43 @@ quint64 indexHeader(const std::string& db) {
         if (!shm) continue;
         uchar copies[2 * kHeader];
         for (int i = 0; i < 2 * kHeader; ++i) copies[i] = shm[i];
-        if (std::memcmp(copies, copies + kHeader, kHeader) != 0) return 0;
-        return fingerprint(copies, kHeader) | 1;
+        // two copies, written one after the other
+        if (std::memcmp(copies, copies + kHeader, kHeader) != 0) return {};
+        quint32 frames = 0;
+        std::memcpy(&frames, copies + 16, sizeof frames);  // in the machine's order
+        return {fingerprint(copies, kHeader) | 1, frames};
     }
-    return 0;
+    return {};
+}
+
+quint64 indexHeader(const std::string& db) { return indexOf(db).header; }
+
+// A page that a connection of the program read from the file of `f`: while the WAL is empty, what
+// the program's connections may hold of the file. They drop what they hold when the WAL's index
+// changes: so does this.
+void noteRead(File* f, const void* page, int size, qint64 at) {
+    if (size < 512 || (size & (size - 1)) || at % size) return;  // a page, not a header
+    const std::lock_guard lock(g_mutex);
+    const Index index = indexOf(f->db);
+    if (!index.header || index.frames) return;
+    DbState& state = states()[f->db];
+    if (state.readIndex != index.header || state.readPageSize != size) {
+        state.read.clear();
+        state.readIndex = index.header;
+        state.readPageSize = size;
+    }
+    state.read[at / size] = fingerprint(static_cast<const uchar*>(page), size_t(size));
+}
+
+// Whether the file of `f` holds, in every page the program's connections read while its WAL was
+// empty and its index as now, what they read.
+bool asRead(File* f, const DbState& state) {
+    std::vector<uchar> page(size_t(state.readPageSize));
+    for (const auto& [at, print] : state.read)
+        if (!readAt(f->real, page.data(), state.readPageSize, at * state.readPageSize) ||
+            fingerprint(page.data(), page.size()) != print)
+            return false;
+    return true;
 }
 
 // The file of `f` found as it was when the program last found it its WAL's: what it is now.
@@ -829,11 +871,12 @@ Still stillTheFile(File* f, bool write, bool lookNow = false, const Waiting& wai
     if (sizeOf(wal->real) == 0) {
         if (!moved) return Still::Yes;
         // an empty WAL holds nothing to keep; but the pages the program's connections hold came
-        // from the file, and they drop them only where the WAL's index changed since (another
-        // program emptied the WAL, writing it into the file). Where it did not, they hold pages
-        // of the file that another one replaced.
+        // from the file. They drop them where the WAL's index changed since (another program
+        // emptied the WAL, writing it into the file); else they hold what they read, and a file
+        // that holds other bytes there is one put in the place of the one they read.
         const quint64 index = indexHeader(f->db);
-        if (!state.indexKnown || !index || index == state.indexKnown)
+        const bool emptied = state.indexKnown && index && index != state.indexKnown;
+        if (!emptied && !(index && index == state.readIndex && asRead(f, state)))
             return foundReplaced(f, &state);
         knowNow(f, &state, now);
         return Still::Yes;
@@ -897,7 +940,9 @@ int xClose(sqlite3_file* f) {
 }
 
 int xRead(sqlite3_file* f, void* buf, int amt, sqlite3_int64 at) {
-    return below(f)->pMethods->xRead(below(f), buf, amt, at);
+    const int rc = below(f)->pMethods->xRead(below(f), buf, amt, at);
+    if (rc == SQLITE_OK && self(f)->kind == Kind::MainDb) noteRead(self(f), buf, amt, at);
+    return rc;
 }
 
 bool walHeader(const void* buf, int amt) {

@@ -3,6 +3,7 @@
 // of another copy (beside a backup put back) is set aside, never replayed nor deleted, and the copy
 // opens as it is; a file put over the running one is never written into.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 
 #include "platform/database.h"
 #include "platform/walorigin.h"
@@ -997,6 +999,8 @@ TEST_F(UncleanEnd, AnotherProgramsWorkAndWhatLeavesTheFileAsItWasNeverCostARow) 
          inserts(1000, 1200, 90) + "PRAGMA wal_checkpoint(PASSIVE);" + inserts(1200, 1300, 90)},
         {"a truncating checkpoint, then more commits",
          inserts(1000, 1200, 90) + "PRAGMA wal_checkpoint(TRUNCATE);" + inserts(1200, 1300, 90)},
+        {"a truncating checkpoint, the WAL left empty",
+         inserts(1000, 1300, 90) + "PRAGMA wal_checkpoint(TRUNCATE);"},
         {"its own checkpoint when its WAL filled, then more commits",
          inserts(1000, 1100, 3000) + inserts(1100, 1200, 3000) + inserts(1200, 1250, 3000) +
              inserts(1250, 1300, 90)},
@@ -1057,6 +1061,53 @@ TEST_F(UncleanEnd, AnotherProgramsWorkAndWhatLeavesTheFileAsItWasNeverCostARow) 
         }
 }
 
+// A session that has written nothing yet, its WAL empty: what leaves the file's bytes as they
+// were, or another program that commits and empties the WAL again, is no file put in its place.
+// A copy put over it is (the pages the session read are of the file it replaced).
+TEST_F(UncleanEnd, ASessionWhoseWalIsEmptyTellsACopyFromWhatLeavesTheFileAsItWas) {
+    const QString backup = root() + "/copia.db";
+    const struct {
+        const char* name;
+        QString program;
+        QStringList args;
+        bool replaced;
+    } deeds[] = {
+        {"touched", "touch", {file()}, false},
+        {"other permissions", "chmod", {"600", file()}, false},
+        {"read by a backup that restores access times",
+         "tar",
+         {"--atime-preserve", "-cf", root() + "/copia.tar", file()},
+         false},
+        {"another program's commits, its WAL emptied",
+         "sqlite3",
+         {file(), "INSERT INTO articolo VALUES (900, 'ALTRO'); PRAGMA wal_checkpoint(TRUNCATE);"},
+         false},
+        {"a copy put over it", "cp", {backup, file()}, true},
+    };
+    for (const auto& deed : deeds) {
+        SCOPED_TRACE(deed.name);
+        removeAll();
+        addRowsAndClose(0, 100);
+        ASSERT_TRUE(QFile::copy(file(), backup) || QFile::exists(backup));
+        addRowsAndClose(100, 200);
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->all("SELECT * FROM articolo").size(), 200);
+        ASSERT_EQ(QFileInfo(file() + "-wal").size(), 0);
+        ASSERT_TRUE(run(deed.program, deed.args));
+        QString err;
+        EXPECT_EQ(bool(Database::open(file(), Database::Mode::OpenExisting, &err)), !deed.replaced)
+            << err.toStdString();
+        EXPECT_EQ(d->exec("INSERT INTO articolo VALUES (901, 'DEL PROGRAMMA')"), !deed.replaced);
+        d.reset();
+        Database::closeAll();
+        EXPECT_EQ(openError(), "");
+        EXPECT_EQ(rows(), deed.replaced ? 100 : deed.program == "sqlite3" ? 202 : 201);
+        EXPECT_EQ(m_setAside, QStringList());
+    }
+    QFile::remove(backup);
+}
+
 // Two copies of one crashed folder (their WALs alike, salts and all): a backup put over one while
 // the program works on it is told there, and at that copy's next start; the other copy starts
 // silently with every row, with the WAL's records or none left.
@@ -1102,6 +1153,120 @@ TEST_F(UncleanEnd, ABackupPutOverOneCopyOfAFolderNeverTouchesAnother) {
         ASSERT_EQ(setAsideFiles().size(), 2);
         EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
     }
+}
+
+// Forty sessions, each killed at a random moment while the program and another program commit
+// rows (the other one writing its WAL into the file every third session), with the data folder
+// copied, moved, given other permissions, touched or read by a backup between them: each start
+// finds every row committed before, and sets nothing aside.
+TEST_F(UncleanEnd, FortySessionsKilledAtRandomKeepEveryCommittedRow) {
+    std::mt19937 random(20261217);
+    QString folder = m_folder;
+    addRowsAndClose(0, 20);
+    int expected = 20;
+    int next = 100000;  // the first id of the next row
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const QString db = folder + "/dati.db";
+        int said[2];
+        ASSERT_EQ(pipe(said), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(said[0]);
+            const auto say = [&](const QString& what) {
+                const QByteArray line = what.toUtf8() + "\n";
+                (void)!write(said[1], line.constData(), size_t(line.size()));
+            };
+            Database::setSetAsideListener([&](const QString&, const QString& t) { say("a " + t); });
+            QString err;
+            auto d = Database::open(db, Database::Mode::OpenExisting, &err);
+            if (!d) {
+                say("e " + err);
+                _exit(1);
+            }
+            say("n " + d->scalar("SELECT count(*) FROM articolo").toString());
+            sqlite3* other = nullptr;
+            sqlite3_open_v2(QFile::encodeName(db).constData(), &other, SQLITE_OPEN_READWRITE,
+                            "unix");
+            sqlite3_busy_timeout(other, 5000);
+            for (int id = next;; id += 10) {
+                if (!Database::open(db, Database::Mode::OpenExisting, &err) ||
+                    !d->exec("INSERT INTO articolo VALUES (?, ?)",
+                             {id, QString("PROGRAMMA %1").arg(id)}, &err))
+                    say("e " + err);
+                else
+                    say("p");
+                const QString sql =
+                    QString("INSERT INTO articolo VALUES (%1, printf('ALTRO %-500d', %1))")
+                        .arg(id + 1);
+                if (sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr) !=
+                    SQLITE_OK)
+                    say("e " + QString::fromUtf8(sqlite3_errmsg(other)));
+                else
+                    say("o");
+                if (round % 3 == 0 && (id / 10) % 4 == 0)
+                    sqlite3_exec(other, "PRAGMA wal_checkpoint(PASSIVE)", nullptr, nullptr,
+                                 nullptr);
+            }
+        }
+        close(said[1]);
+        // killed as it starts in one session of five, else once it works
+        QByteArray heard;
+        char c = 0;
+        if (random() % 5 != 0)
+            while (c != '\n' && read(said[0], &c, 1) == 1) heard += c;
+        usleep(useconds_t(random() % 150000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        for (char buf[4096];;) {
+            const ssize_t n = read(said[0], buf, sizeof buf);
+            if (n <= 0) break;
+            heard.append(buf, n);
+        }
+        close(said[0]);
+        const QStringList lines = QString::fromUtf8(heard).split('\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines)
+            EXPECT_TRUE(line == "p" || line == "o" || line.startsWith("n ")) << line.toStdString();
+        if (lines.isEmpty()) continue;  // killed before it had looked
+        ASSERT_TRUE(lines.first().startsWith("n "));
+        const int found = lines.first().mid(2).toInt();
+        // a commit made as the process died may not have been told
+        EXPECT_GE(found, expected);
+        EXPECT_LE(found, expected + 2);
+        expected = found + int(lines.size()) - 1;
+        next += 1000000;
+        EXPECT_EQ(setAsideFiles(db), QStringList());
+
+        switch (random() % 5) {
+            case 0: {
+                const QString copy = root() + QString("/copia-%1").arg(round);
+                ASSERT_TRUE(run("cp", {"-a", folder, copy}));
+                folder = copy;
+                break;
+            }
+            case 1: {
+                const QString moved = root() + QString("/spostata-%1").arg(round);
+                ASSERT_TRUE(run("mv", {folder, moved}));
+                folder = moved;
+                break;
+            }
+            case 2:
+                ASSERT_TRUE(run("chmod", {round % 2 ? "600" : "644", db}));
+                break;
+            case 3:
+                ASSERT_TRUE(run("touch", {db}));
+                break;
+            default:
+                ASSERT_TRUE(run(
+                    "tar", {"--atime-preserve", "-cf", root() + "/copia.tar", "-C", folder, "."}));
+        }
+    }
+    EXPECT_EQ(openError(folder + "/dati.db"), "");
+    EXPECT_GE(rows(folder + "/dati.db"), expected);
+    EXPECT_LE(rows(folder + "/dati.db"), expected + 2);
+    EXPECT_EQ(m_setAside, QStringList());
+    EXPECT_EQ(setAsideFiles(folder + "/dati.db"), QStringList());
 }
 
 // After an unclean end, the copy's folder put back over the data folder, its own record with it,
