@@ -3,9 +3,11 @@
 // check) before anything else, against the floor of the open after a clean end, which checks
 // nothing, and the first commit of a session, which begins a WAL. Each unclean end is a child
 // process that writes (one order line; every price, as a load does) and dies with its WAL left.
-// The same open where no record of the WAL is left checks the file with its WAL in full. Prints
-// the medians over the runs (first argument, default 5), their ratio, and SQLite's integrity
-// check of the same file for comparison.
+// The same open where no record of the WAL is left checks the file with its WAL in full, and so
+// does the program's next turn to the file in a session beside which another program wrote its
+// WAL into the file and began it anew. Prints the medians over the runs (first argument, default
+// 5), their ratio, and SQLite's integrity check of the same file for comparison.
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +45,24 @@ bool dieAfter(const QString& file, const QString& sql, const QVariantList& param
            QFile::exists(file + "-wal");
 }
 
+// Another program's work beside a session: a commit, its WAL written into the file, and another
+// commit, which begins the WAL anew with no record of the program's.
+bool anotherProgram(const QString& file, int run) {
+    sqlite3* other = nullptr;
+    const QString sql = QString(
+                            "UPDATE articolo SET przart = przart + 0.001 WHERE rowid = %1; "
+                            "PRAGMA wal_checkpoint(PASSIVE); "
+                            "UPDATE articolo SET przart = przart + 0.001 WHERE rowid = %2")
+                            .arg(run + 10)
+                            .arg(run + 20);
+    const bool ok =
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE,
+                        "unix") == SQLITE_OK &&
+        sqlite3_exec(other, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(other);
+    return ok;
+}
+
 bool openOnce(const QString& file) {
     QString error;
     const bool ok = Database::open(file, Database::Mode::OpenExisting, &error).has_value();
@@ -69,7 +89,7 @@ int main(int argc, char** argv) {
         QThread::idealThreadCount(), filled, bench::kStoreArticles, bench::kStoreEans,
         QFile(file).size() / 1e6, runs);
 
-    std::vector<double> clean, unclean, afterLoad, integrity, firstCommit, noRecord;
+    std::vector<double> clean, unclean, afterLoad, integrity, firstCommit, noRecord, inSession;
     double walSize = 0;
     for (int run = 0; run < runs; ++run) {
         Database::closeAll();
@@ -79,6 +99,17 @@ int main(int argc, char** argv) {
             return Database::open(file, Database::Mode::OpenExisting)
                 ->exec("UPDATE articolo SET przart = przart + 0.001 WHERE rowid = ?", {run + 1});
         }));
+        Database::closeAll();
+        // a session beside another program's work: the next turn to the file checks the two
+        {
+            auto session = Database::open(file, Database::Mode::OpenExisting);
+            if (!session ||
+                !session->exec("UPDATE articolo SET przart = przart + 0.001 WHERE rowid = ?",
+                               {run + 1}) ||
+                !anotherProgram(file, run))
+                return 1;
+            inSession.push_back(timed([&] { return openOnce(file); }));
+        }
         Database::closeAll();
         // one order line written, the program dead
         if (!dieAfter(file,
@@ -120,5 +151,9 @@ int main(int argc, char** argv) {
         "median ms: open after an unclean end with no record of the WAL (the full check) "
         "%.1f\n",
         median(noRecord));
+    std::printf(
+        "median ms: a turn to the file in a session after another program began its WAL anew "
+        "(the full check) %.1f\n",
+        median(inSession));
     return 0;
 }

@@ -34,7 +34,8 @@ std::function<void(int, int)> waitWindow(const QString& text, bool busy) {
             paintBeforeWork(shown);
         }
         if (!shown) return;
-        if (!busy) shown->setValue(done);
+        // a busy bar stays one whatever the value; a modal dialog's new value paints it
+        shown->setValue(done);
         if (done >= total) {
             delete shown;
             QApplication::restoreOverrideCursor();

@@ -37,6 +37,7 @@
 #include "orders/ui/ord03.h"
 #include "platform/database.h"
 #include "platform/paths.h"
+#include "platform/walorigin.h"
 #include "shell/ui/back01.h"
 #include "shell/ui/main.h"
 #include "shell/ui/startup.h"
@@ -107,6 +108,16 @@ TEST_F(RestoredBackupKillChild, DISABLED_MoreArticlesUntilKilled) {
     platform::paths::setRoot(testing_go::killChildRoot());
     start();
     addMoreArticles();
+    testing_go::waitForTheKill();
+}
+TEST_F(RestoredBackupKillChild, DISABLED_TableAddedUntilKilled) {
+    if (testing_go::killChildRoot().isEmpty()) GTEST_SKIP();
+    platform::paths::setRoot(testing_go::killChildRoot());
+    start();
+    auto d = db::main();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(
+        d->exec(QString("CREATE TABLE ultima (w TEXT /* %1 */)").arg(QString("x").repeated(400))));
     testing_go::waitForTheKill();
 }
 TEST_F(RestoredBackupKillChild, DISABLED_NewOrderUntilKilled) {
@@ -229,6 +240,84 @@ TEST_F(RestoredBackup, TheBackupCopiedOverAfterAPowerCutIsTheStoresFileAndTheSes
         EXPECT_TRUE(started);
         EXPECT_EQ(said, QStringList());
         EXPECT_EQ(articles(), kDemoArticles);
+    }
+}
+
+// A copy that grew apart from the crashed store where the crashed session's -wal file reaches the
+// schema, put back: the two read together are malformed from the first read of the schema on.
+// With the -wal file's records, or with none left, the program starts, says so in one box and
+// works on the copy.
+TEST_F(RestoredBackup, ASoundCopyWhosePairWithTheCrashedSessionCannotBeReadStarts) {
+    const QString padding = QString("x").repeated(400);
+    const QString folder = QFileInfo(mainFile()).absolutePath();
+    const QString state = platform::walorigin::stateRecordFolder();
+    const QByteArray demo = readFile(mainFile());
+    for (const bool recordsLost : {false, true}) {
+        SCOPED_TRACE(recordsLost ? "no record left" : "the records kept");
+        for (const QString& f : QDir(folder).entryList({"dati.db-*"}, QDir::Files))
+            QFile::remove(folder + "/" + f);
+        writeFile(mainFile(), demo);
+        {
+            // tables of long definitions: the schema spreads over many pages
+            auto d = db::main();
+            ASSERT_TRUE(d);
+            for (int t = 0; t < 40; ++t)
+                ASSERT_TRUE(
+                    d->exec(QString("CREATE TABLE IF NOT EXISTS tabella_%1 (x TEXT /* %2 */)")
+                                .arg(t)
+                                .arg(padding)));
+        }
+        platform::Database::closeAll();
+        const QString copy = backupFile();
+        writeFile(copy, readFile(mainFile()));
+        {
+            // the copy's own later day, one transaction: other tables in place of the first ones
+            auto d = platform::Database::open(copy, platform::Database::Mode::OpenExisting);
+            ASSERT_TRUE(d);
+            platform::Transaction t(*d);
+            for (int i = 0; i < 20; ++i) {
+                ASSERT_TRUE(d->exec(QString("DROP TABLE tabella_%1").arg(i)));
+                ASSERT_TRUE(d->exec(QString("CREATE TABLE nuova_%1 (y INTEGER, z TEXT)").arg(i)));
+                ASSERT_TRUE(d->exec(QString("INSERT INTO nuova_%1 VALUES (?, ?)").arg(i),
+                                    {i, padding.repeated(5)}));
+            }
+            ASSERT_TRUE(t.commit());
+        }
+        platform::Database::closeAll();
+        killProgram("RestoredBackupKillChild.DISABLED_TableAddedUntilKilled");
+        if (HasFatalFailure()) return;
+        const QByteArray restored = readFile(copy);
+        const QByteArray wal = readFile(mainFile() + "-wal");
+        writeFile(mainFile(), restored);
+        if (recordsLost) {
+            QFile::remove(platform::walorigin::recordFile(mainFile()));
+            QDir(state).removeRecursively();
+        }
+        {
+            // the pair as SQLite alone reads it: malformed from the schema on
+            sqlite3* raw = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mainFile()).constData(), &raw,
+                                      SQLITE_OPEN_READONLY, "unix"),
+                      SQLITE_OK);
+            EXPECT_NE(
+                sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+            sqlite3_close(raw);
+        }
+
+        bool started = false;
+        ASSERT_NO_FATAL_FAILURE(expectOneSetAsideBox(startAndExit(&started), wal));
+        EXPECT_TRUE(started);
+        EXPECT_EQ(readFile(mainFile()), restored);
+        EXPECT_EQ(articles(), kDemoArticles);
+        auto d = db::main();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->scalar("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(d->scalar("SELECT count(*) FROM nuova_7"), 1);
+        platform::Database::closeAll();
+        bool again = false;
+        EXPECT_EQ(startAndExit(&again), QStringList());
+        EXPECT_TRUE(again);
     }
 }
 
