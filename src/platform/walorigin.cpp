@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
@@ -767,10 +768,30 @@ Found failureOf(sqlite3* handle) {
     return found;
 }
 
-Found damageFound(sqlite3* handle, bool full) {
+// `meanwhile` is heard every tenth of a second or so while the check reads: a notice it keeps
+// painted shows that the program works.
+Found damageFound(sqlite3* handle, bool full, const std::function<void()>& meanwhile = {}) {
     Found found;
     // the full check looks up every row in every index: the program's cache keeps their pages
     if (full) sqlite3_exec(handle, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    struct Ticks {
+        const std::function<void()>& heard;
+        QElapsedTimer since;
+    } ticks{meanwhile, {}};
+    ticks.since.start();
+    if (meanwhile)
+        sqlite3_progress_handler(
+            handle, 20000,
+            [](void* p) {
+                auto* t = static_cast<Ticks*>(p);
+                if (t->since.elapsed() >= 100) {
+                    t->since.restart();
+                    t->heard();
+                }
+                return 0;
+            },
+            &ticks);
+    const auto quiet = qScopeGuard([&] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
     sqlite3_stmt* check = nullptr;
     int rc = sqlite3_prepare_v2(
         handle, full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)", -1, &check, nullptr);
@@ -781,7 +802,9 @@ Found damageFound(sqlite3* handle, bool full) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
         found.answered = true;
         found.damage = !text || qstrcmp(text, "ok") != 0;
-        if (found.damage) found.reason = sqliteReason(SQLITE_CORRUPT, QString::fromUtf8(text));
+        // what the check lists is SQLite's own report, in its words: the clerk is told what it
+        // means
+        if (found.damage) found.reason = sqliteReason(SQLITE_CORRUPT, QString());
     } else {
         found = failureOf(handle);
     }
@@ -819,7 +842,9 @@ Still judgeUntied(File* f, DbState* state, const Stamp& now, const Waiting& wait
     sqlite3* handle = openUnwritten(QFile::decodeName(f->db.c_str()));
     if (!handle) return Still::Wait;
     sqlite3_busy_timeout(handle, 5000);
-    const Found pair = damageFound(handle, true);
+    const Found pair = damageFound(handle, true, [&] {
+        if (waiting) waiting(0, 1);
+    });
     sqlite3_close(handle);
     if (pair.damage) return foundReplaced(f, state);
     File* wal = anyOf(openWals(), f->db);
@@ -1278,10 +1303,11 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
     step(0);
     const Found pair = judged == Verdict::Foreign ? Found()
                        : first.damage             ? first
-                                                  : damageFound(handle, full);
+                                                  : damageFound(handle, full, [&] { step(0); });
     // only what the check found sets the WAL aside: a check that could not be made (a disk
-    // error, no memory) leaves it where it is
-    const bool aside = judged == Verdict::Foreign || pair.damage;
+    // error, no memory) leaves it where it is, and a WAL that holds no commit leaves the file
+    // alone to blame
+    const bool aside = judged == Verdict::Foreign || (pair.damage && wal.committedPages > 0);
     // a file put in the place of the one the program worked on while it was open, as it found:
     // what the clerk is told of it
     const std::string path =
@@ -1299,11 +1325,11 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
         damage.clear();
         if (handle) {
             sqlite3_busy_timeout(handle, 5000);
-            damage = damageFound(handle, full).reason;
+            damage = damageFound(handle, full, [&] { step(1); }).reason;
         }
     }
     step(2);
-    if (!aside && !damage.isEmpty()) {
+    if (!aside && !pair.answered && !damage.isEmpty()) {
         found.failure =
             Database::noticeSubject(named) +
             QObject::tr(

@@ -7,8 +7,8 @@
 // in its place does not. The record lies beside the database and in the user's state folder, by
 // the WAL's salts, where a copy of the data folder put back cannot bring back an old one and
 // where it is found wherever the folder went. Nothing but what the files hold decides: a file
-// copied, moved, linked or touched keeps its WAL. Where no record is left, SQLite's integrity
-// check of the file with its WAL decides.
+// copied, moved, linked or touched keeps its WAL, and so does one another program wrote its WAL
+// into. Where no record ties a WAL to its file, SQLite's integrity check of the two decides.
 #include <QString>
 #include <functional>
 
@@ -33,8 +33,9 @@ struct Check {
 // The check of the database `file` (SQLite's full path of it) that an unclean end, or a copy put
 // over it while the program ran, left with its WAL; the notices name it `named`. Run before any
 // connection of this process opens it; another instance at work on it is left alone. A WAL of
-// this very file opens as SQLite would; a WAL of another copy is set aside (renamed, never
-// replayed nor deleted) and the file opens as it is; a file that is damaged is not opened.
+// this very file opens as SQLite would; a WAL of another copy, or one that cannot be read with
+// the file, is set aside (renamed, never replayed nor deleted) and the file opens as it is; a
+// file that is damaged alone is not opened.
 // `waiting(done, total)` hears the check that reads the whole database, where no record is left:
 // 0 before its first step and `total` at the end.
 Check checkLeftWal(const QString& file, const QString& named, const Waiting& waiting = {});

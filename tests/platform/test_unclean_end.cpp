@@ -643,6 +643,11 @@ TEST_F(UncleanEnd, ADamagedCopyPutBackIsToldDamaged) {
         err.endsWith("sono conservate nel file " + m_folder + "/" + setAsideFiles().at(1) + "."))
         << err.toStdString();
     EXPECT_EQ(readFile(file()), readFile(copy));
+    // started again as it is: the same notice, and nothing more set aside
+    const QString again = openError();
+    EXPECT_TRUE(again.startsWith("Il database " + file() + " è danneggiato ("))
+        << again.toStdString();
+    EXPECT_EQ(setAsideFiles().size(), 2);
     // a sound copy put over it, as the notice says
     writeFile(file(), sound);
     EXPECT_EQ(openError(), "");
@@ -711,7 +716,9 @@ TEST_F(UncleanEnd, ASoundCopyWhosePairCannotBeReadIsJudgedAndOpens) {
             sqlite3_close(raw);
         }
         QList<int> waited;
-        const auto waiting = Database::setWaitListener([&](int done, int) { waited << done; });
+        const auto waiting = Database::setWaitListener([&](int done, int) {
+            if (waited.isEmpty() || waited.last() != done) waited << done;
+        });
         EXPECT_EQ(openError(), "");
         Database::setWaitListener(waiting);
         // where no record is left, the pair was judged by the check in full
@@ -1322,8 +1329,11 @@ TEST_F(UncleanEnd, ACopyPutBackIsNeverMixedWithAWalOfAnotherFolderOrMachine) {
         ASSERT_TRUE(run("cp", {"-a", copyFolder + "/.", folder + "/"}));
         ASSERT_TRUE(QFile::exists(folder + "/dati.db-wal"));
         QList<QPair<int, int>> waited;
-        const auto waiting = Database::setWaitListener(
-            [&](int done, int total) { waited << qMakePair(done, total); });
+        // a step heard again meanwhile keeps the notice painted
+        const auto waiting = Database::setWaitListener([&](int done, int total) {
+            if (waited.isEmpty() || waited.last() != qMakePair(done, total))
+                waited << qMakePair(done, total);
+        });
         if (c.otherMachine) {
             QDir().mkpath(otherMachine);
             qputenv("XDG_STATE_HOME", QFile::encodeName(otherMachine));
