@@ -629,8 +629,6 @@ Index indexOf(const std::string& db) {
     return {};
 }
 
-quint64 indexHeader(const std::string& db) { return indexOf(db).header; }
-
 // A page that a connection of the program read from the file of `f`: while the WAL is empty, what
 // the program's connections may hold of the file. They drop what they hold when the WAL's index
 // changes: so does this.
@@ -662,7 +660,7 @@ bool asRead(File* f, const DbState& state) {
 // The file of `f` found as it was when the program last found it its WAL's: what it is now.
 void knowNow(File* f, DbState* state, const Stamp& now) {
     state->known = now;
-    state->indexKnown = indexHeader(f->db);
+    state->indexKnown = indexOf(f->db).header;
 }
 
 enum class Same { Yes, No, Untied, Unsure };
@@ -733,9 +731,10 @@ Still foundReplaced(File* f, DbState* state) {
 }
 
 // A WAL that another program began over the file, which nobody changed since this process last
-// found the two together: before the file is written into, the WAL gets a record of it, so that
-// whoever looks at the file later (another instance, the next start) has the two tied.
-// False when the record cannot be made: the write waits, as a WAL without one never begins.
+// found the two together, or which SQLite's check found the file's: before the file is written
+// into, the WAL gets a record of it, so that whoever looks at the file later (another instance,
+// the next start) has the two tied. False when the record cannot be made: the write waits, as a
+// WAL without one never begins.
 bool tie(File* f, File* wal, DbState* state) {
     WalScan scan;
     if (!headerOf(wal->real, &scan) ||
@@ -849,15 +848,8 @@ Still judgeUntied(File* f, DbState* state, const Stamp& now, const Waiting& wait
     if (pair.damage) return foundReplaced(f, state);
     File* wal = anyOf(openWals(), f->db);
     Stamp after;
-    if (!pair.answered || !wal || !stampOf(f->db, &after) || !(after == now)) return Still::Wait;
-    WalScan scan;
-    if (!headerOf(wal->real, &scan)) return Still::Wait;
-    Record r = recordOf(scan);
-    if (recordsOf(f->db, scan).empty() &&
-        (!readWhole(f->real, &r) || !writeRecord(f->db, r, nullptr)))
+    if (!pair.answered || !wal || !stampOf(f->db, &after) || !(after == now) || !tie(f, wal, state))
         return Still::Wait;
-    state->tied[0] = scan.salt1;
-    state->tied[1] = scan.salt2;
     knowNow(f, state, now);
     return Still::Yes;
 }
@@ -888,7 +880,7 @@ Still stillTheFile(File* f, bool write, bool lookNow = false, const Waiting& wai
     const bool moved = !(now == state.known);
     if (!moved && !lookNow) {
         if (!write) {
-            state.indexKnown = indexHeader(f->db);
+            state.indexKnown = indexOf(f->db).header;
             return Still::Yes;
         }
         return tie(f, wal, &state) ? Still::Yes : Still::Wait;
@@ -899,7 +891,7 @@ Still stillTheFile(File* f, bool write, bool lookNow = false, const Waiting& wai
         // from the file. They drop them where the WAL's index changed since (another program
         // emptied the WAL, writing it into the file); else they hold what they read, and a file
         // that holds other bytes there is one put in the place of the one they read.
-        const quint64 index = indexHeader(f->db);
+        const quint64 index = indexOf(f->db).header;
         const bool emptied = state.indexKnown && index && index != state.indexKnown;
         if (!emptied && !(index && index == state.readIndex && asRead(f, state)))
             return foundReplaced(f, &state);
