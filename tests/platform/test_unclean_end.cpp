@@ -659,42 +659,19 @@ TEST_F(UncleanEnd, ADamagedCopyPutBackIsToldDamaged) {
 // WAL's record or with none left, the WAL is judged, set aside, and the copy opens.
 TEST_F(UncleanEnd, ASoundCopyWhosePairCannotBeReadIsJudgedAndOpens) {
     const QString copy = root() + "/copia.db";
-    const QString padding = QString("x").repeated(400);
     for (const bool recordsLost : {false, true}) {
         SCOPED_TRACE(recordsLost ? "no record left" : "the records kept");
         removeAll();
         QFile::remove(copy);
         addRows(file(), 0, 200);
-        {
-            // tables whose long definitions spread the schema over many pages
-            auto d = Database::open(file(), Database::Mode::OpenExisting);
-            ASSERT_TRUE(d);
-            for (int t = 0; t < 40; ++t)
-                ASSERT_TRUE(d->exec(
-                    QString("CREATE TABLE tabella_%1 (x TEXT /* %2 */)").arg(t).arg(padding)));
-        }
-        Database::closeAll();
+        ASSERT_NO_FATAL_FAILURE(testing_go::spreadSchema(file()));
         ASSERT_TRUE(QFile::copy(file(), copy));
-        // the copy's own later day, one transaction: other tables in place of the first ones
-        {
-            auto d = Database::open(copy, Database::Mode::OpenExisting);
-            ASSERT_TRUE(d);
-            platform::Transaction t(*d);
-            for (int i = 0; i < 20; ++i) {
-                ASSERT_TRUE(d->exec(QString("DROP TABLE tabella_%1").arg(i)));
-                ASSERT_TRUE(d->exec(QString("CREATE TABLE nuova_%1 (y INTEGER, z TEXT)").arg(i)));
-                ASSERT_TRUE(d->exec(QString("INSERT INTO nuova_%1 VALUES (?, ?)").arg(i),
-                                    {i, padding.repeated(5)}));
-            }
-            ASSERT_TRUE(t.commit());
-        }
-        Database::closeAll();
+        ASSERT_NO_FATAL_FAILURE(testing_go::growApart(copy));
         ASSERT_EQ(integrityOf(copy), "ok");
         // the crashed session changed the schema too
         dieAfter([&] {
             auto d = Database::open(file(), Database::Mode::OpenExisting);
-            ASSERT_TRUE(d &&
-                        d->exec(QString("CREATE TABLE ultima (w TEXT /* %1 */)").arg(padding)));
+            ASSERT_TRUE(d && d->exec(testing_go::lastTableSql()));
         });
         const QByteArray wal = readFile(file() + "-wal");
         ASSERT_TRUE(pagesInWal(wal).contains(1));
@@ -704,17 +681,7 @@ TEST_F(UncleanEnd, ASoundCopyWhosePairCannotBeReadIsJudgedAndOpens) {
             ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
             ASSERT_TRUE(QDir(platform::walorigin::stateRecordFolder()).removeRecursively());
         }
-        // the pair as SQLite alone reads it
-        {
-            sqlite3* raw = nullptr;
-            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &raw,
-                                      SQLITE_OPEN_READONLY, "unix"),
-                      SQLITE_OK);
-            EXPECT_NE(
-                sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
-                SQLITE_OK);
-            sqlite3_close(raw);
-        }
+        EXPECT_FALSE(testing_go::schemaReads(file()));  // as SQLite alone reads the pair
         QList<int> waited;
         const auto waiting = Database::setWaitListener([&](int done, int) {
             if (waited.isEmpty() || waited.last() != done) waited << done;

@@ -44,4 +44,44 @@ QList<int> damageTable(const QString& file, const QString& table, int pages) {
     return leaves;
 }
 
+namespace {
+const QString kPadding = QString("x").repeated(400);
+}
+
+void spreadSchema(const QString& file) {
+    auto d = platform::Database::open(file, platform::Database::Mode::OpenExisting);
+    ASSERT_TRUE(d);
+    for (int t = 0; t < 40; ++t)
+        ASSERT_TRUE(d->exec(QString("CREATE TABLE IF NOT EXISTS tabella_%1 (x TEXT /* %2 */)")
+                                .arg(t)
+                                .arg(kPadding)));
+    platform::Database::closeAll();
+}
+
+void growApart(const QString& copy) {
+    auto d = platform::Database::open(copy, platform::Database::Mode::OpenExisting);
+    ASSERT_TRUE(d);
+    platform::Transaction t(*d);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(d->exec(QString("DROP TABLE tabella_%1").arg(i)));
+        ASSERT_TRUE(d->exec(QString("CREATE TABLE nuova_%1 (y INTEGER, z TEXT)").arg(i)));
+        ASSERT_TRUE(d->exec(QString("INSERT INTO nuova_%1 VALUES (?, ?)").arg(i),
+                            {i, kPadding.repeated(5)}));
+    }
+    ASSERT_TRUE(t.commit());
+    platform::Database::closeAll();
+}
+
+QString lastTableSql() { return QString("CREATE TABLE ultima (w TEXT /* %1 */)").arg(kPadding); }
+
+bool schemaReads(const QString& file) {
+    sqlite3* raw = nullptr;
+    const bool read = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw,
+                                      SQLITE_OPEN_READONLY, "unix") == SQLITE_OK &&
+                      sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                   nullptr) == SQLITE_OK;
+    sqlite3_close(raw);
+    return read;
+}
+
 }  // namespace testing_go

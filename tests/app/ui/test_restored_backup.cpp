@@ -42,6 +42,7 @@
 #include "shell/ui/main.h"
 #include "shell/ui/startup.h"
 #include "support/articles_data.h"
+#include "support/damage.h"
 #include "support/fixture.h"
 #include "support/kill_harness.h"
 
@@ -116,8 +117,7 @@ TEST_F(RestoredBackupKillChild, DISABLED_TableAddedUntilKilled) {
     start();
     auto d = db::main();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(
-        d->exec(QString("CREATE TABLE ultima (w TEXT /* %1 */)").arg(QString("x").repeated(400))));
+    ASSERT_TRUE(d->exec(testing_go::lastTableSql()));
     testing_go::waitForTheKill();
 }
 TEST_F(RestoredBackupKillChild, DISABLED_NewOrderUntilKilled) {
@@ -248,7 +248,6 @@ TEST_F(RestoredBackup, TheBackupCopiedOverAfterAPowerCutIsTheStoresFileAndTheSes
 // With the -wal file's records, or with none left, the program starts, says so in one box and
 // works on the copy.
 TEST_F(RestoredBackup, ASoundCopyWhosePairWithTheCrashedSessionCannotBeReadStarts) {
-    const QString padding = QString("x").repeated(400);
     const QString folder = QFileInfo(mainFile()).absolutePath();
     const QString state = platform::walorigin::stateRecordFolder();
     const QByteArray demo = readFile(mainFile());
@@ -257,33 +256,10 @@ TEST_F(RestoredBackup, ASoundCopyWhosePairWithTheCrashedSessionCannotBeReadStart
         for (const QString& f : QDir(folder).entryList({"dati.db-*"}, QDir::Files))
             QFile::remove(folder + "/" + f);
         writeFile(mainFile(), demo);
-        {
-            // tables of long definitions: the schema spreads over many pages
-            auto d = db::main();
-            ASSERT_TRUE(d);
-            for (int t = 0; t < 40; ++t)
-                ASSERT_TRUE(
-                    d->exec(QString("CREATE TABLE IF NOT EXISTS tabella_%1 (x TEXT /* %2 */)")
-                                .arg(t)
-                                .arg(padding)));
-        }
-        platform::Database::closeAll();
+        ASSERT_NO_FATAL_FAILURE(testing_go::spreadSchema(mainFile()));
         const QString copy = backupFile();
         writeFile(copy, readFile(mainFile()));
-        {
-            // the copy's own later day, one transaction: other tables in place of the first ones
-            auto d = platform::Database::open(copy, platform::Database::Mode::OpenExisting);
-            ASSERT_TRUE(d);
-            platform::Transaction t(*d);
-            for (int i = 0; i < 20; ++i) {
-                ASSERT_TRUE(d->exec(QString("DROP TABLE tabella_%1").arg(i)));
-                ASSERT_TRUE(d->exec(QString("CREATE TABLE nuova_%1 (y INTEGER, z TEXT)").arg(i)));
-                ASSERT_TRUE(d->exec(QString("INSERT INTO nuova_%1 VALUES (?, ?)").arg(i),
-                                    {i, padding.repeated(5)}));
-            }
-            ASSERT_TRUE(t.commit());
-        }
-        platform::Database::closeAll();
+        ASSERT_NO_FATAL_FAILURE(testing_go::growApart(copy));
         killProgram("RestoredBackupKillChild.DISABLED_TableAddedUntilKilled");
         if (HasFatalFailure()) return;
         const QByteArray restored = readFile(copy);
@@ -293,17 +269,8 @@ TEST_F(RestoredBackup, ASoundCopyWhosePairWithTheCrashedSessionCannotBeReadStart
             QFile::remove(platform::walorigin::recordFile(mainFile()));
             QDir(state).removeRecursively();
         }
-        {
-            // the pair as SQLite alone reads it: malformed from the schema on
-            sqlite3* raw = nullptr;
-            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mainFile()).constData(), &raw,
-                                      SQLITE_OPEN_READONLY, "unix"),
-                      SQLITE_OK);
-            EXPECT_NE(
-                sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
-                SQLITE_OK);
-            sqlite3_close(raw);
-        }
+        // the pair as SQLite alone reads it: malformed from the schema on
+        EXPECT_FALSE(testing_go::schemaReads(mainFile()));
 
         bool started = false;
         ASSERT_NO_FATAL_FAILURE(expectOneSetAsideBox(startAndExit(&started), wal));
@@ -451,6 +418,29 @@ TEST_F(RestoredBackup, AFramedStartOverARestoredBackupTellsItInOneBoxThenShowsTh
     exitProgram();
 }
 
+// While the check's notice is up, the keys a clerk presses on it (Esc, the window manager's close,
+// Return, Space), sent once through the window system as it first shows: the check runs on without
+// looking at its queue, so the keys wait there. `upAtStep` gets whether the notice was still up at
+// each later step, `label` its text. The listener stays until what this returns goes.
+auto keysPressedOnTheNotice(QList<bool>* upAtStep, QString* label) {
+    const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
+    platform::Database::setWaitListener([=](int done, int total) {
+        if (done > 0) {
+            auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            *upAtStep << (d && d->isVisible());
+        }
+        shown(done, total);
+        if (done != 0 || !label->isEmpty()) return;
+        auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        *label = d->labelText();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        QProcess::execute("xdotool", {"key", "Escape", "alt+F4", "Return", "space"});
+        QThread::msleep(300);
+    });
+    return qScopeGuard([shown] { platform::Database::setWaitListener(shown); });
+}
+
 // The backup put back over a store that another program wrote into before the computer stopped:
 // nothing ties that program's WAL to the file, so the start checks the two in full, then the
 // backup alone, under a notice. The keys the clerk presses meanwhile (Esc, the window manager's
@@ -486,23 +476,7 @@ TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMean
 
     QList<bool> upAtStep;  // whether the notice was still up at each later step
     QString label;
-    const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
-    platform::Database::setWaitListener([&](int done, int total) {
-        if (done > 0) {
-            auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            upAtStep << (d && d->isVisible());
-        }
-        shown(done, total);
-        if (done != 0) return;
-        auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d);
-        label = d->labelText();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-        // the check runs on without looking at its queue: the keys wait there
-        QProcess::execute("xdotool", {"key", "Escape", "alt+F4", "Return", "space"});
-        QThread::msleep(300);
-    });
-    const auto restore = qScopeGuard([&] { platform::Database::setWaitListener(shown); });
+    const auto restore = keysPressedOnTheNotice(&upAtStep, &label);
 
     KeyboardBoxes real(boxes);
     ASSERT_NO_FATAL_FAILURE(startAtTheScreen());
@@ -515,6 +489,46 @@ TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMean
     EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo WHERE desart LIKE 'CAMBIATO%'").toInt(), 0);
     exitProgram();
     EXPECT_EQ(readFile(mainFile()), backup);
+}
+
+// At work, beside another program that wrote its WAL into the file and began it anew: the next
+// window the clerk opens checks the file with that WAL under the notice. The keys pressed
+// meanwhile wait in the queue and are dropped, the window opens, and every row of both programs
+// stays, with nothing to say at the next start.
+TEST_F(RestoredBackup, AFramedCheckDuringWorkKeepsItsNoticeUpThroughTheKeysPressedMeanwhile) {
+    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    KeyboardBoxes real(boxes);
+    ASSERT_NO_FATAL_FAILURE(startAtTheScreen());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mainFile()).constData(), &other,
+                              SQLITE_OPEN_READWRITE, "unix"),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other,
+                           "INSERT INTO articolo (codart, desart, umart) VALUES (900001, 'ALTRO "
+                           "PROGRAMMA', 'CT'); PRAGMA wal_checkpoint(PASSIVE); INSERT INTO "
+                           "articolo (codart, desart, umart) VALUES (900002, 'ANCORA', 'CT')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    QList<bool> upAtStep;  // whether the notice was still up at each later step
+    QString label;
+    const auto restore = keysPressedOnTheNotice(&upAtStep, &label);
+    forms::instance<Main>()->action("mnugestord")->trigger();
+    testing_go::settle();
+    EXPECT_EQ(label, "Controllo dell'archivio in corso...");
+    EXPECT_EQ(upAtStep, QList<bool>{true});
+    EXPECT_TRUE(forms::isLoaded<Ord03>());
+    ASSERT_TRUE(forms::instance<Main>());
+    exitProgram();
+    EXPECT_EQ(real.texts(), QStringList());
+    bool started = false;
+    EXPECT_EQ(startAndExit(&started), QStringList());
+    EXPECT_TRUE(started);
+    EXPECT_EQ(articles(), kDemoArticles + 2);
+    EXPECT_EQ(QDir(QFileInfo(mainFile()).absolutePath())
+                  .entryList({"dati.db-*.sessione-interrotta-*"}, QDir::Files),
+              QStringList());
 }
 
 }  // namespace

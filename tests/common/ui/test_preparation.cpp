@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -13,6 +14,7 @@
 
 #include "common/db.h"
 #include "common/schema.h"
+#include "common/ui/msgbox.h"
 #include "support/fixture.h"
 
 namespace {
@@ -135,4 +137,64 @@ TEST_F(Preparation, TheFullCheckAfterAnUncleanEndShowsAWaitCursorAndSaysWhatItDo
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     testing_go::settle();
     EXPECT_EQ(shownPreparation(), nullptr);
+}
+
+// At work: another program wrote its WAL into the file and began it anew, so the program's next
+// turn to the file checks the two under the same notice. The keys the clerk presses on it (Esc,
+// Return, Space, Alt+F4) are dropped: the notice stays until the check ends, and the work goes on
+// with every row of both.
+TEST_F(Preparation, TheCheckDuringWorkKeepsItsNoticeThroughTheClerksKeys) {
+    const QString file = db::nativeFile("c:\\omba\\dati.mdb");
+    auto d = db::main();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->exec("INSERT INTO articolo (codart, desart) VALUES (1, 'DEL PROGRAMMA')"));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, "unix"),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other,
+                           "INSERT INTO articolo (codart, desart) VALUES (2, 'ALTRO'); "
+                           "PRAGMA wal_checkpoint(PASSIVE); "
+                           "INSERT INTO articolo (codart, desart) VALUES (3, 'ANCORA')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    // the keys go into the queue, as the window system puts them: the check runs on without
+    // looking at it until it paints its notice again, or ends
+    int shownTimes = 0;
+    bool upAtTheEnd = false;
+    const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
+    platform::Database::setWaitListener([&](int done, int total) {
+        QProgressDialog* notice = shownPreparation();
+        if (done == total) upAtTheEnd = notice != nullptr;
+        shown(done, total);
+        notice = shownPreparation();
+        if (done != 0 || !notice || shownTimes++ > 0) return;
+        EXPECT_EQ(notice->labelText(), "Controllo dell'archivio in corso...");
+        EXPECT_EQ(notice->maximum(), 0);
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_Return, Qt::NoModifier},
+              std::pair{Qt::Key_Space, Qt::NoModifier}, std::pair{Qt::Key_F4, Qt::AltModifier}})
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(notice, new QKeyEvent(type, key, modifiers));
+        msg::paintDuringAction();  // as the check does every tenth of a second
+        EXPECT_TRUE(notice->isVisible());
+    });
+    QString error;
+    auto again = db::main(&error);  // the next thing done turns to the file
+    platform::Database::setWaitListener(shown);
+    ASSERT_TRUE(again) << error.toStdString();
+    EXPECT_GE(shownTimes, 1);
+    EXPECT_TRUE(upAtTheEnd);
+    testing_go::settle();
+    EXPECT_EQ(shownPreparation(), nullptr);
+    EXPECT_TRUE(again->exec("INSERT INTO articolo (codart, desart) VALUES (4, 'ANCORA NOSTRO')"));
+    d.reset();
+    again.reset();
+    platform::Database::closeAll();
+    EXPECT_FALSE(QFile::exists(file + "-wal"));
+    auto after = db::main();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->scalar("SELECT count(*) FROM articolo WHERE codart <= 4"), 4);
 }
