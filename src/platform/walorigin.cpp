@@ -128,6 +128,15 @@ bool isDatabaseHeader(const uchar* header) {
 
 bool validPageSize(quint32 size) { return size >= 512 && size <= 65536 && !(size & (size - 1)); }
 
+// The database's size in pages that a header page states, where SQLite takes it as stated: not
+// zero, and written by a version that keeps it (the change counter repeated at bytes 92-95);
+// else 0.
+quint32 statedPages(const uchar* header) {
+    return qFromBigEndian<quint32>(header + 92) == qFromBigEndian<quint32>(header + 24)
+               ? qFromBigEndian<quint32>(header + 28)
+               : 0;
+}
+
 // What a WAL holds, as SQLite's recovery reads it: its frames count while their salts are the
 // header's and their checksums hold.
 struct WalScan {
@@ -147,6 +156,8 @@ struct WalScan {
     std::vector<quint32> committedCounters;
     // the fingerprints of the first sector of every frame of the header page
     std::vector<quint64> heads;
+    // the size the last committed frame of the header page states (see statedPages)
+    quint32 headStatedPages = 0;
 };
 
 // The header of a WAL, from its 32 bytes; false when SQLite would not take it for one.
@@ -187,7 +198,8 @@ WalScan scanWal(sqlite3_file* wal) {
     const qint64 per = pagesPerRead(frameSize);
     std::vector<uchar> buf;
     std::vector<quint32> counters;
-    std::vector<quint32> pending;  // pages of the frames since the last commit
+    std::vector<quint32> pending;   // pages of the frames since the last commit
+    std::optional<quint32> stated;  // what the last header page since then states
     for (qint64 first = 0; first < frames; first += per) {
         const qint64 n = std::min(per, frames - first);
         buf.resize(size_t(n * frameSize));
@@ -208,6 +220,7 @@ WalScan scanWal(sqlite3_file* wal) {
             if (page == 1) {
                 counters.push_back(qFromBigEndian<quint32>(f + 24 + 24));
                 s.heads.push_back(fingerprint(f + 24, kSector));
+                stated = statedPages(f + 24);
             }
             pending.push_back(page);
             if (const quint32 pages = qFromBigEndian<quint32>(f + 4); pages != 0) {
@@ -215,10 +228,36 @@ WalScan scanWal(sqlite3_file* wal) {
                 s.committedCounters = counters;
                 s.replaced.insert(pending.begin(), pending.end());
                 pending.clear();
+                if (stated) s.headStatedPages = *std::exchange(stated, std::nullopt);
             }
         }
     }
     return s;
+}
+
+// Whether a WAL and the file read with it state one size for the database. SQLite keeps the size
+// the header page states and the one each commit states alike, and refuses to write into a file
+// a WAL that states far more; a WAL over a copy of another size, whose commits leave the copy's
+// header page as it is, states another. `fileHeader`: the file's first 100 bytes.
+bool sizesAgree(const uchar* fileHeader, const WalScan& wal) {
+    if (wal.committedPages == 0) return true;
+    const quint32 stated = wal.replaced.count(1)
+                               ? wal.headStatedPages
+                               : (isDatabaseHeader(fileHeader) ? statedPages(fileHeader) : 0);
+    return stated == 0 || stated == wal.committedPages;
+}
+
+// The same, of a file and WAL that another program may be writing meanwhile: the file's header
+// page first, the WAL after, which must not have been begun anew in between (a checkpoint writes
+// the header page into the file only from a WAL that holds it, and then it is the WAL's that
+// counts). True where that cannot be known.
+bool sizesAgreeNow(sqlite3_file* file, sqlite3_file* wal) {
+    WalScan begun;
+    uchar header[100];
+    if (!headerOf(wal, &begun) || !readAt(file, header, sizeof header, 0)) return true;
+    const WalScan scan = scanWal(wal);
+    return !scan.valid || scan.unreadable || scan.salt1 != begun.salt1 ||
+           scan.salt2 != begun.salt2 || sizesAgree(header, scan);
 }
 
 // ---- the record ---------------------------------------------------------------------------------
@@ -834,6 +873,9 @@ Still judgeUntied(File* f, DbState* state, const Stamp& now, const Waiting& wait
     if (state->checking) return Still::Wait;  // a turn to the file while the check shows its notice
     state->checking = true;
     const auto done = qScopeGuard([&] { state->checking = false; });
+    // a WAL that states another size than the file is of another copy, however the two read
+    if (File* wal = anyOf(openWals(), f->db); wal && !sizesAgreeNow(f->real, wal->real))
+        return foundReplaced(f, state);
     if (waiting) waiting(0, 1);
     const auto shown = qScopeGuard([&] {
         if (waiting) waiting(1, 1);
@@ -1138,6 +1180,10 @@ Verdict verdict(sqlite3_file* dbFile, const WalScan& wal) {
     // nothing SQLite would replay; or files that cannot be read, which SQLite's check then tells
     // with the WAL left where it is
     if (!wal.valid || wal.unreadable || wal.committedPages == 0) return Verdict::Belongs;
+    uchar header[100];
+    const bool headerRead = readAt(file, header, sizeof header, 0);
+    // whatever a record says: no checkpoint would write such a WAL into the file
+    if (headerRead && !sizesAgree(header, wal)) return Verdict::Foreign;
     const std::vector<Record> records = recordsOf(db, wal);
     std::vector<quint64> pages;
     quint64 head = 0;
@@ -1153,8 +1199,7 @@ Verdict verdict(sqlite3_file* dbFile, const WalScan& wal) {
     // connection that keeps the page repeats its own, and a checkpoint copies such a page into
     // the file. So the first committed header page carries the file's counter or one more, or
     // the file carries the counter of one of them.
-    uchar header[28];
-    if (!readAt(file, header, sizeof header, 0)) return Verdict::Belongs;  // the check tells
+    if (!headerRead) return Verdict::Belongs;  // the check tells
     if (!isDatabaseHeader(header))
         return Verdict::Foreign;  // committed pages of a database beside a file that is none
     const std::vector<quint32>& counters = wal.committedCounters;

@@ -951,6 +951,114 @@ TEST_F(UncleanEnd, AWalNoRecordTiesContinuesACopyThatDiffersOnlyWhereNoIndexLook
     Database::closeAll();
 }
 
+// A copy put back that is smaller than the file a WAL continued, where the WAL's commits leave
+// the copy's header page as it is: read together, the two pass SQLite's integrity check, yet the
+// WAL states another size for the database than the copy, and no checkpoint would ever take it.
+// Whoever began the WAL, with a record of it or none, at the start or while the program works,
+// the WAL is set aside and the copy opens as it is; the close leaves no WAL behind.
+TEST_F(UncleanEnd, AWalThatStatesAnotherSizeThanTheCopyIsNeverContinuedByIt) {
+    const QString copy = root() + "/copia.db";
+    const auto note = [](const QString& text) {
+        return QString("UPDATE nota SET testo = '%1' WHERE id = 1").arg(text);
+    };
+    enum class When { Crashed, Running };
+    const struct {
+        const char* name;
+        When when;
+        bool recordsLost;
+        bool otherProgram;  // else the program's own session
+    } cases[] = {
+        {"another program's session, crashed", When::Crashed, false, true},
+        {"the program's own session, crashed, its records kept", When::Crashed, false, false},
+        {"the program's own session, crashed, its records lost", When::Crashed, true, false},
+        {"another program's WAL, the copy put over the running file", When::Running, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeAll();
+        QFile::remove(copy);
+        addRows(file(), 0, 200);
+        {
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d);
+            ASSERT_TRUE(d->exec("CREATE TABLE nota (id INTEGER PRIMARY KEY, testo TEXT)"));
+            ASSERT_TRUE(d->exec("INSERT INTO nota VALUES (1, 'DELLA COPIA')"));
+        }
+        Database::closeAll();
+        ASSERT_TRUE(QFile::copy(file(), copy));
+        // the file grows past the copy, written into it whole; then a commit of a page the two
+        // share, into a WAL of its own
+        const auto grownThenNoted = [&](const QString& text) {
+            if (c.otherProgram) {
+                QStringList sql{"BEGIN"};
+                for (int i = 200; i < 1200; ++i)
+                    sql << QString("INSERT INTO articolo VALUES (%1, printf('ALTRO %-90d', %1))")
+                               .arg(i);
+                sql << "COMMIT"
+                    << "PRAGMA wal_checkpoint(TRUNCATE)" << note(text);
+                sqlite3* other = nullptr;
+                ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &other,
+                                          SQLITE_OPEN_READWRITE, "unix"),
+                          SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(other, sql.join(";\n").toUtf8().constData(), nullptr,
+                                       nullptr, nullptr),
+                          SQLITE_OK)
+                    << sqlite3_errmsg(other);
+                return;  // left open: its WAL stays, as after a crash
+            }
+            addRows(file(), 200, 1200);
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d && d->exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+            ASSERT_TRUE(d->exec(note(text)));
+        };
+        if (c.when == When::Crashed) {
+            dieAfter([&] { grownThenNoted("DELLA SESSIONE"); });
+        } else {
+            ASSERT_NO_FATAL_FAILURE(addRowsAndClose(200, 1200));
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d);
+            ASSERT_EQ(d->scalar("SELECT count(*) FROM articolo"), 1200);
+            ASSERT_TRUE(run("sqlite3", {file(), note("ALTRO PROGRAMMA")}));
+            ASSERT_TRUE(run("cp", {copy, file()}));
+            QString err;
+            EXPECT_FALSE(Database::open(file(), Database::Mode::OpenExisting, &err));
+            EXPECT_TRUE(err.contains("è stato sostituito")) << err.toStdString();
+            // what the session goes on doing stays in its WAL
+            d->exec(note("DEL PROGRAMMA"));
+            d->exec("PRAGMA wal_checkpoint(PASSIVE)");
+            d.reset();
+            Database::closeAll();
+        }
+        const QByteArray wal = readFile(file() + "-wal");
+        ASSERT_FALSE(pagesInWal(wal).contains(1));
+        if (c.when == When::Crashed) writeFile(file(), readFile(copy));
+        if (c.recordsLost) {
+            ASSERT_TRUE(QFile::remove(platform::walorigin::recordFile(file())));
+            ASSERT_TRUE(QDir(platform::walorigin::stateRecordFolder()).removeRecursively());
+        }
+        const QByteArray restored = readFile(copy);
+        ASSERT_EQ(readFile(file()), restored);
+
+        EXPECT_EQ(openError(), "");
+        EXPECT_EQ(readFile(file()), restored);
+        EXPECT_FALSE(QFile::exists(file() + "-wal"));
+        EXPECT_EQ(integrityOf(file()), "ok");
+        EXPECT_EQ(rows(), 200);
+        ASSERT_EQ(m_setAside.size(), 1);
+        ASSERT_EQ(setAsideFiles().size(), 2);
+        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->scalar("SELECT testo FROM nota"), "DELLA COPIA");
+        EXPECT_TRUE(d->exec(note("DEL PROGRAMMA")));
+        d.reset();
+        Database::closeAll();
+        EXPECT_FALSE(QFile::exists(file() + "-wal"));
+        EXPECT_EQ(integrityOf(file()), "ok");
+    }
+    QFile::remove(copy);
+}
+
 // Another program at work beside this one commits, writes its WAL into the file and begins the
 // WAL anew (no record ties the new one); then something is done to the file that leaves its bytes
 // as they were. The clerk's work, another instance, the close and the next start keep every row
