@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QTest>
 
 #include "common/db.h"
 #include "common/schema.h"
@@ -164,6 +165,7 @@ TEST_F(Preparation, TheCheckDuringWorkKeepsItsNoticeThroughTheClerksKeys) {
     // looking at it until it paints its notice again, or ends
     int shownTimes = 0;
     bool upAtTheEnd = false;
+    bool typed = false;
     const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
     platform::Database::setWaitListener([&](int done, int total) {
         QProgressDialog* notice = shownPreparation();
@@ -178,6 +180,19 @@ TEST_F(Preparation, TheCheckDuringWorkKeepsItsNoticeThroughTheClerksKeys) {
               std::pair{Qt::Key_Space, Qt::NoModifier}, std::pair{Qt::Key_F4, Qt::AltModifier}})
             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
                 QCoreApplication::postEvent(notice, new QKeyEvent(type, key, modifiers));
+        // and typed on the notice at the moment the window system hands keys over, while the
+        // check paints it
+        QMetaObject::invokeMethod(
+            notice,
+            [notice, &typed] {
+                typed = true;
+                QTest::keyClick(notice, Qt::Key_Escape);
+                QTest::keyClick(notice, Qt::Key_Return);
+                QTest::keyClick(notice, Qt::Key_Space);
+                QTest::keyClick(notice, Qt::Key_F4, Qt::AltModifier);
+                QTest::mouseClick(notice, Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
         msg::paintDuringAction();  // as the check does every tenth of a second
         EXPECT_TRUE(notice->isVisible());
     });
@@ -186,6 +201,7 @@ TEST_F(Preparation, TheCheckDuringWorkKeepsItsNoticeThroughTheClerksKeys) {
     platform::Database::setWaitListener(shown);
     ASSERT_TRUE(again) << error.toStdString();
     EXPECT_GE(shownTimes, 1);
+    EXPECT_TRUE(typed);
     EXPECT_TRUE(upAtTheEnd);
     testing_go::settle();
     EXPECT_EQ(shownPreparation(), nullptr);
