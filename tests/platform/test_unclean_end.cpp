@@ -172,6 +172,14 @@ protected:
         if (!other.waitForFinished(60000)) return "non finito";
         return QString::fromUtf8(other.readAllStandardOutput());
     }
+    // What the start told of a WAL of another copy: one box, saying `told`, and the WAL's bytes
+    // `wal` kept aside beside the file.
+    void expectSetAside(const QByteArray& wal, const QString& told = {}) {
+        ASSERT_EQ(m_setAside.size(), 1);
+        EXPECT_TRUE(m_setAside[0].contains(told)) << m_setAside[0].toStdString();
+        ASSERT_EQ(setAsideFiles().size(), 2);
+        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+    }
     void removeAll() {
         Database::closeAll();
         QDir(m_folder).removeRecursively();
@@ -756,13 +764,9 @@ TEST_F(UncleanEnd, AFilePutOverTheRunningOneIsNeverWrittenInto) {
         EXPECT_EQ(openError(), "");
         EXPECT_EQ(readFile(file()), restored);
         EXPECT_EQ(rows(), 200);
-        ASSERT_EQ(m_setAside.size(), 1);
         // what happened: the copy came while the program was open, which then ended cleanly
-        EXPECT_TRUE(m_setAside[0].contains("mentre il programma era aperto"))
-            << m_setAside[0].toStdString();
-        EXPECT_FALSE(m_setAside[0].contains("chiuso in modo non regolare"));
-        ASSERT_EQ(setAsideFiles().size(), 2);
-        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+        expectSetAside(wal, "mentre il programma era aperto");
+        EXPECT_FALSE(m_setAside.value(0).contains("chiuso in modo non regolare"));
     }
 }
 
@@ -902,11 +906,7 @@ TEST_F(UncleanEnd, AWalNoRecordTiesIsNeverWrittenIntoAFilePutOverIt) {
         EXPECT_EQ(readFile(file()), restored);
         EXPECT_EQ(integrityOf(file()), "ok");
         EXPECT_EQ(rows(), 200);
-        ASSERT_EQ(m_setAside.size(), 1);
-        EXPECT_TRUE(m_setAside[0].contains("mentre il programma era aperto"))
-            << m_setAside[0].toStdString();
-        ASSERT_EQ(setAsideFiles().size(), 2);
-        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+        expectSetAside(wal, "mentre il programma era aperto");
     }
 }
 
@@ -1044,9 +1044,7 @@ TEST_F(UncleanEnd, AWalThatStatesAnotherSizeThanTheCopyIsNeverContinuedByIt) {
         EXPECT_FALSE(QFile::exists(file() + "-wal"));
         EXPECT_EQ(integrityOf(file()), "ok");
         EXPECT_EQ(rows(), 200);
-        ASSERT_EQ(m_setAside.size(), 1);
-        ASSERT_EQ(setAsideFiles().size(), 2);
-        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+        expectSetAside(wal);
         auto d = Database::open(file(), Database::Mode::OpenExisting);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->scalar("SELECT testo FROM nota"), "DELLA COPIA");
@@ -1229,11 +1227,7 @@ TEST_F(UncleanEnd, ABackupPutOverOneCopyOfAFolderNeverTouchesAnother) {
 
         EXPECT_EQ(openError(), "");
         EXPECT_EQ(rows(), 100);
-        ASSERT_EQ(m_setAside.size(), 1);
-        EXPECT_TRUE(m_setAside[0].contains("mentre il programma era aperto"))
-            << m_setAside[0].toStdString();
-        ASSERT_EQ(setAsideFiles().size(), 2);
-        EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
+        expectSetAside(wal, "mentre il programma era aperto");
     }
 }
 
