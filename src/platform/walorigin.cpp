@@ -247,19 +247,6 @@ bool sizesAgree(const uchar* fileHeader, const WalScan& wal) {
     return stated == 0 || stated == wal.committedPages;
 }
 
-// The same, of a file and WAL that another program may be writing meanwhile: the file's header
-// page first, the WAL after, which must not have been begun anew in between (a checkpoint writes
-// the header page into the file only from a WAL that holds it, and then it is the WAL's that
-// counts). True where that cannot be known.
-bool sizesAgreeNow(sqlite3_file* file, sqlite3_file* wal) {
-    WalScan begun;
-    uchar header[100];
-    if (!headerOf(wal, &begun) || !readAt(file, header, sizeof header, 0)) return true;
-    const WalScan scan = scanWal(wal);
-    return !scan.valid || scan.unreadable || scan.salt1 != begun.salt1 ||
-           scan.salt2 != begun.salt2 || sizesAgree(header, scan);
-}
-
 // ---- the record ---------------------------------------------------------------------------------
 
 // The file as SQLite began a WAL over it: the WAL's salts, and a fingerprint of every page.
@@ -704,7 +691,8 @@ void knowNow(File* f, DbState* state, const Stamp& now) {
 
 enum class Same { Yes, No, Untied, Unsure };
 
-// Whether the database's file holds what its WAL can continue, by what the two hold; untied when
+// Whether the database's file holds what its WAL can continue, by what the two hold: no where the
+// WAL states another size for the database than the file, with a record or without; untied when
 // no record ties the WAL to the file. Another instance may meanwhile write into the file what
 // its WAL gained since it was read (a checkpoint), or begin the WAL anew, its record beside the
 // file already the new one's: a file found different, or a WAL found without a record, is looked
@@ -720,18 +708,24 @@ Same sameFile(File* f, File* wal) {
             return Same::Unsure;
         salts = {begun.salt1, begun.salt2};
         const std::vector<Record> records = recordsOf(f->db, begun);
-        if (records.empty()) continue;
-        recorded = true;
         // the file first, the WAL after: what a checkpoint wrote into the file before it was read
         // came from frames the WAL still holds then, unless it was begun anew meanwhile
+        uchar header[100];
+        if (!readAt(f->real, header, sizeof header, 0))
+            std::memset(header, 0, sizeof header);  // too short to be a database's
         std::vector<quint64> file;
         quint64 head = 0;
-        if (!fingerprintsOf(f->real, begun.pageSize, &file) || !headOf(f->real, &head))
+        if (!records.empty() &&
+            (!fingerprintsOf(f->real, begun.pageSize, &file) || !headOf(f->real, &head)))
             return Same::Unsure;
         const WalScan scan = scanWal(wal->real);
         if (!scan.valid || scan.unreadable || scan.salt1 != begun.salt1 ||
             scan.salt2 != begun.salt2)
             return Same::Unsure;
+        // a WAL that states another size than the file is of another copy, however the two read
+        if (!sizesAgree(header, scan)) return Same::No;
+        if (records.empty()) continue;
+        recorded = true;
         if (std::any_of(records.begin(), records.end(),
                         [&](const Record& r) { return continues(file, head, r, scan); }))
             return Same::Yes;
@@ -873,9 +867,6 @@ Still judgeUntied(File* f, DbState* state, const Stamp& now, const Waiting& wait
     if (state->checking) return Still::Wait;  // a turn to the file while the check shows its notice
     state->checking = true;
     const auto done = qScopeGuard([&] { state->checking = false; });
-    // a WAL that states another size than the file is of another copy, however the two read
-    if (File* wal = anyOf(openWals(), f->db); wal && !sizesAgreeNow(f->real, wal->real))
-        return foundReplaced(f, state);
     if (waiting) waiting(0, 1);
     const auto shown = qScopeGuard([&] {
         if (waiting) waiting(1, 1);
