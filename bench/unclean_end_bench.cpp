@@ -5,8 +5,10 @@
 // process that writes (one order line; every price, as a load does) and dies with its WAL left.
 // The same open where no record of the WAL is left checks the file with its WAL in full, and so
 // does the program's next turn to the file in a session beside which another program wrote its
-// WAL into the file and began it anew. Prints the medians over the runs (first argument, default
-// 5), their ratio, and SQLite's integrity check of the same file for comparison.
+// WAL into the file and began it anew, and so does the program's end there (its last turn to the
+// file, which the close's checkpoint needs), timed beside its end after its own commit alone.
+// Prints the medians over the runs (first argument, default 5), their ratio, and SQLite's
+// integrity check of the same file for comparison.
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
         QThread::idealThreadCount(), filled, bench::kStoreArticles, bench::kStoreEans,
         QFile(file).size() / 1e6, runs);
 
-    std::vector<double> clean, unclean, afterLoad, integrity, firstCommit, noRecord, inSession;
+    std::vector<double> clean, unclean, afterLoad, integrity, firstCommit, noRecord, inSession,
+        endOwn, endBeside;
     double walSize = 0;
     for (int run = 0; run < runs; ++run) {
         Database::closeAll();
@@ -111,6 +114,20 @@ int main(int argc, char** argv) {
             inSession.push_back(timed([&] { return openOnce(file); }));
         }
         Database::closeAll();
+        // the program's end: the last turn to the file, then the close writes the WAL into it
+        const auto end = [&] {
+            Database::closeAll();
+            return !QFile::exists(file + "-wal");
+        };
+        for (const bool beside : {false, true}) {
+            auto session = Database::open(file, Database::Mode::OpenExisting);
+            if (!session ||
+                !session->exec("UPDATE articolo SET przart = przart + 0.001 WHERE rowid = ?",
+                               {run + 30}) ||
+                (beside && !anotherProgram(file, run + 100)))
+                return 1;
+            (beside ? endBeside : endOwn).push_back(timed(end));
+        }
         // one order line written, the program dead
         if (!dieAfter(file,
                       "INSERT INTO movimenti (bannoc, bnumer, bns, articoli) VALUES (2024, ?, 1, "
@@ -155,5 +172,10 @@ int main(int argc, char** argv) {
         "median ms: a turn to the file in a session after another program began its WAL anew "
         "(the full check) %.1f\n",
         median(inSession));
+    std::printf("median ms: the program's end after its own commit %.1f\n", median(endOwn));
+    std::printf(
+        "median ms: the program's end after another program began its WAL anew (the last turn's "
+        "full check, then the close) %.1f\n",
+        median(endBeside));
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "app/allwindows.h"
 #include "common/ui/application.h"
+#include "common/ui/forms.h"
+#include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/ui/systemprinter.h"
@@ -40,7 +42,12 @@ int main(int argc, char* argv[]) {
         qputenv("GESTIONE_ORDINI_PDF_DIR", parser.value(pdfOpt).toLocal8Bit());
 
     app::registerAllWindows();
-    const int rc = shell::start();
-    if (rc != 0) return rc;
-    return app.exec();
+    const int started = shell::start();
+    const int rc = started != 0 ? started : app.exec();
+    // the windows go, and the queries they hold with them; then each database closes after a
+    // last turn to its file, which makes the check its close's checkpoint needs (with its notice)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    forms::unloadAll();
+    platform::Database::closeAll();
+    return rc;
 }

@@ -379,7 +379,7 @@ QString Database::failure(int code, const QString& english, const QString& table
     for (const QString& name : {m_name, gridConnectionName(m_name)})
         if (QSqlDatabase::contains(name)) leaveFileAsItIs(QSqlDatabase::database(name, false));
     const QString notice = walorigin::replaced(sqliteFileName(handle()))
-                               ? walorigin::replacedNotice(m_file)
+                               ? walorigin::replacedNotice(sqliteFileName(handle()), m_file)
                                : noticeOf(m_file, code, english);
     if (troubleListener()) troubleListener()(m_file, notice);
     return notice;

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <new>
@@ -158,7 +159,18 @@ struct WalScan {
     std::vector<quint64> heads;
     // the size the last committed frame of the header page states (see statedPages)
     quint32 headStatedPages = 0;
+    // the checksum the header carries, where the frames' chain begins
+    quint64 headerSum = 0;
+    // the checksum each frame carries, in order: it runs through every frame before, so that it
+    // names the WAL up to there
+    std::vector<quint64> sums;
+    // the number of the last frame that ends a commit (from 1); 0 when none does
+    quint32 lastCommit = 0;
 };
+
+quint64 sumAt(const uchar* at) {
+    return (quint64(qFromBigEndian<quint32>(at)) << 32) | qFromBigEndian<quint32>(at + 4);
+}
 
 // The header of a WAL, from its 32 bytes; false when SQLite would not take it for one.
 bool readHeader(const uchar* h, WalScan* s, quint32 sum[2]) {
@@ -172,6 +184,7 @@ bool readHeader(const uchar* h, WalScan* s, quint32 sum[2]) {
     s->pageSize = pageSize;
     s->salt1 = qFromBigEndian<quint32>(h + 16);
     s->salt2 = qFromBigEndian<quint32>(h + 20);
+    s->headerSum = sumAt(h + 24);
     return true;
 }
 
@@ -182,11 +195,15 @@ bool headerOf(sqlite3_file* wal, WalScan* scan) {
     return readAt(wal, header, sizeof header, 0) && readHeader(header, scan, sum);
 }
 
-WalScan scanWal(sqlite3_file* wal) {
+// Reads `size` bytes at `at` into `into`; false when they cannot be read.
+using Reader = std::function<bool(void* into, qint64 size, qint64 at)>;
+
+// The WAL whose bytes `read` reads, `size` of them.
+WalScan scanWal(const Reader& read, qint64 size) {
     WalScan s;
     uchar h[32];
     quint32 sum[2];
-    if (!readAt(wal, h, sizeof h, 0)) {
+    if (!read(h, sizeof h, 0)) {
         s.unreadable = true;
         return s;
     }
@@ -194,7 +211,7 @@ WalScan scanWal(sqlite3_file* wal) {
     s.valid = true;
     const bool bigEndian = qFromBigEndian<quint32>(h) & 1;
     const qint64 frameSize = 24 + qint64(s.pageSize);
-    const qint64 frames = (sizeOf(wal) - 32) / frameSize;
+    const qint64 frames = (size - 32) / frameSize;
     const qint64 per = pagesPerRead(frameSize);
     std::vector<uchar> buf;
     std::vector<quint32> counters;
@@ -203,7 +220,7 @@ WalScan scanWal(sqlite3_file* wal) {
     for (qint64 first = 0; first < frames; first += per) {
         const qint64 n = std::min(per, frames - first);
         buf.resize(size_t(n * frameSize));
-        if (!readAt(wal, buf.data(), n * frameSize, 32 + first * frameSize)) {
+        if (!read(buf.data(), n * frameSize, 32 + first * frameSize)) {
             s.unreadable = true;
             return s;
         }
@@ -217,6 +234,7 @@ WalScan scanWal(sqlite3_file* wal) {
                 sum[1] != qFromBigEndian<quint32>(f + 20))
                 return s;
             s.pages.insert(page);
+            s.sums.push_back(sumAt(f + 16));
             if (page == 1) {
                 counters.push_back(qFromBigEndian<quint32>(f + 24 + 24));
                 s.heads.push_back(fingerprint(f + 24, kSector));
@@ -225,6 +243,7 @@ WalScan scanWal(sqlite3_file* wal) {
             pending.push_back(page);
             if (const quint32 pages = qFromBigEndian<quint32>(f + 4); pages != 0) {
                 s.committedPages = pages;
+                s.lastCommit = quint32(s.sums.size());
                 s.committedCounters = counters;
                 s.replaced.insert(pending.begin(), pending.end());
                 pending.clear();
@@ -233,6 +252,33 @@ WalScan scanWal(sqlite3_file* wal) {
         }
     }
     return s;
+}
+
+WalScan scanWal(sqlite3_file* wal) {
+    return scanWal([&](void* into, qint64 n, qint64 at) { return readAt(wal, into, n, at); },
+                   sizeOf(wal));
+}
+
+// The WAL at `path`, read on a descriptor of its own.
+WalScan scanWalAt(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    const qint64 size = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
+    const WalScan scan = scanWal(
+        [&](void* into, qint64 n, qint64 at) {
+            for (qint64 done = 0; done < n;) {
+                const ssize_t got =
+                    ::pread(fd, static_cast<char*>(into) + done, size_t(n - done), at + done);
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) return false;
+                done += got;
+            }
+            return true;
+        },
+        size);
+    ::close(fd);
+    return scan;
 }
 
 // Whether a WAL and the file read with it state one size for the database. SQLite keeps the size
@@ -249,17 +295,37 @@ bool sizesAgree(const uchar* fileHeader, const WalScan& wal) {
 
 // ---- the record ---------------------------------------------------------------------------------
 
-// The file as SQLite began a WAL over it: the WAL's salts, and a fingerprint of every page.
+// The file as it was at a moment of a WAL: the WAL as it then was (its salts, and its frames up to
+// the last commit, named by the checksum of the last of them), and a fingerprint of every page.
 struct Record {
     quint32 pageSize = 0;
     quint32 salt1 = 0;
     quint32 salt2 = 0;
-    quint64 head = 0;  // the first sector of the header page
+    quint32 frames = 0;  // the WAL's frames up to its last commit then; 0 when it was begun
+    quint64 sum = 0;     // the checksum the last of them carries; the header's when none
+    quint64 head = 0;    // the first sector of the header page
     std::vector<quint64> pages;
 };
 
-constexpr char kMagic[] = "GOWALFP1";
-constexpr int kHead = 8 + 4 * 4 + 8;
+// A record speaks for a WAL that holds the WAL as it was when the record was made: its frames up
+// to then, as the checksum of the last one says (a WAL begun anew has other salts, and frames
+// past the last commit may be written over, never those before).
+bool describes(const Record& r, const WalScan& wal) {
+    if (!wal.valid || r.salt1 != wal.salt1 || r.salt2 != wal.salt2 || r.pageSize != wal.pageSize)
+        return false;
+    return r.frames == 0 ? r.sum == wal.headerSum
+                         : r.frames <= wal.sums.size() && wal.sums[r.frames - 1] == r.sum;
+}
+
+// A record of a WAL as it now is: what `wal` holds up to its last commit.
+void atNow(Record* r, const WalScan& wal) {
+    r->frames = wal.lastCommit;
+    r->sum = wal.lastCommit ? wal.sums[wal.lastCommit - 1] : wal.headerSum;
+}
+
+// Records made by an earlier version say nothing of the WAL's frames: they count as none.
+constexpr char kMagic[] = "GOWALFP2";
+constexpr int kHead = 8 + 4 * 4 + 8 + 4 + 8;
 
 QByteArray encode(const Record& r) {
     QByteArray out(kHead + qsizetype(r.pages.size()) * 8 + 8, '\0');
@@ -270,6 +336,8 @@ QByteArray encode(const Record& r) {
     qToLittleEndian<quint32>(r.salt2, p + 16);
     qToLittleEndian<quint32>(quint32(r.pages.size()), p + 20);
     qToLittleEndian<quint64>(r.head, p + 24);
+    qToLittleEndian<quint32>(r.frames, p + 32);
+    qToLittleEndian<quint64>(r.sum, p + 36);
     for (size_t i = 0; i < r.pages.size(); ++i)
         qToLittleEndian<quint64>(r.pages[i], p + kHead + 8 * i);
     const qsizetype body = out.size() - 8;
@@ -289,6 +357,8 @@ bool decode(const QByteArray& bytes, Record* r) {
     r->salt1 = qFromLittleEndian<quint32>(p + 12);
     r->salt2 = qFromLittleEndian<quint32>(p + 16);
     r->head = qFromLittleEndian<quint64>(p + 24);
+    r->frames = qFromLittleEndian<quint32>(p + 32);
+    r->sum = qFromLittleEndian<quint64>(p + 36);
     r->pages.resize(count);
     for (quint32 i = 0; i < count; ++i) r->pages[i] = qFromLittleEndian<quint64>(p + kHead + 8 * i);
     return validPageSize(r->pageSize);
@@ -342,11 +412,59 @@ bool markedReplaced(quint32 salt1, quint32 salt2, const std::string& db) {
 // they are about one per database the program works on.
 constexpr int kKeptRecords = 64;
 
-// What is kept of the WAL with these salts beside the database `db` in the state folder, once
-// the WAL is gone.
-void forgetWal(quint32 salt1, quint32 salt2, const std::string& db) {
-    ::unlink(statePath(salt1, salt2).c_str());
-    ::unlink(markPath(salt1, salt2, db).c_str());
+// The record `r` in the state folder: by the WAL's salts, and the frames it speaks for.
+std::string statePath(const Record& r) {
+    const std::string frames = QStringLiteral("-f%1-%2")
+                                   .arg(r.frames, 8, 16, QChar('0'))
+                                   .arg(r.sum, 16, 16, QChar('0'))
+                                   .toStdString();
+    return statePath(r.salt1, r.salt2, frames.c_str());
+}
+
+// The files of the records of the WALs with these salts in the state folder.
+std::vector<std::string> stateRecordPaths(quint32 salt1, quint32 salt2) {
+    const QString folder = stateRecordFolder();
+    const QString salts =
+        QStringLiteral("%1%2").arg(salt1, 8, 16, QChar('0')).arg(salt2, 8, 16, QChar('0'));
+    std::vector<std::string> paths;
+    for (const QString& name : QDir(folder).entryList({salts + "-f*"}, QDir::Files | QDir::Hidden))
+        if (!name.endsWith(".tmp"))
+            paths.push_back(QFile::encodeName(folder + "/" + name).toStdString());
+    return paths;
+}
+
+Record readRecord(const std::string& path, bool* read) {
+    QFile f(QFile::decodeName(path.c_str()));
+    Record r;
+    *read = f.open(QIODevice::ReadOnly) && decode(f.readAll(), &r);
+    return r;
+}
+
+// What is kept in the state folder of the WAL `wal` beside the database `db`: the records that
+// speak for it, and its mark of a file put over it. Where another copy of the folder has a WAL
+// with the same salts, its records speak for its own frames.
+std::vector<std::string> keptOf(const WalScan& wal, const std::string& db) {
+    std::vector<std::string> kept;
+    if (!wal.valid) return kept;
+    for (const std::string& path : stateRecordPaths(wal.salt1, wal.salt2)) {
+        bool read = false;
+        const Record r = readRecord(path, &read);
+        if (read && describes(r, wal)) kept.push_back(path);
+    }
+    kept.push_back(markPath(wal.salt1, wal.salt2, db));
+    return kept;
+}
+
+// What is kept of a WAL that is gone and can no longer be read: every record of its salts, and
+// its mark beside the database `db`.
+std::vector<std::string> keptOfGone(quint32 salt1, quint32 salt2, const std::string& db) {
+    std::vector<std::string> kept = stateRecordPaths(salt1, salt2);
+    kept.push_back(markPath(salt1, salt2, db));
+    return kept;
+}
+
+void forgetKept(const std::vector<std::string>& kept) {
+    for (const std::string& path : kept) ::unlink(path.c_str());
 }
 
 void pruneStateFolder() {
@@ -405,24 +523,39 @@ bool writeRecord(const std::string& db, const Record& r, int* error) {
     const bool beside = writeFile(besidePath(db), bytes);
     const int besideErrno = errno;
     QDir().mkpath(stateRecordFolder());
-    const bool outside = writeFile(statePath(r.salt1, r.salt2), bytes);
+    const bool outside = writeFile(statePath(r), bytes);
     if (outside) pruneStateFolder();
     const bool kept = outside || beside;
     if (!kept && error) *error = besideErrno;
     return kept;
 }
 
-// The records of the WAL with these salts: none, or one or two (beside, in the state folder).
-std::vector<Record> recordsOf(const std::string& db, const WalScan& wal) {
+// The records of WALs with the salts and page size of `wal` (beside the database, in the state
+// folder), whichever frames they speak for.
+std::vector<Record> recordsWithSalts(const std::string& db, const WalScan& wal) {
     std::vector<Record> found;
-    for (const std::string& path : {besidePath(db), statePath(wal.salt1, wal.salt2)}) {
-        QFile f(QFile::decodeName(path.c_str()));
-        Record r;
-        if (f.open(QIODevice::ReadOnly) && decode(f.readAll(), &r) && r.salt1 == wal.salt1 &&
-            r.salt2 == wal.salt2 && r.pageSize == wal.pageSize)
+    std::vector<std::string> paths = stateRecordPaths(wal.salt1, wal.salt2);
+    paths.insert(paths.begin(), besidePath(db));
+    for (const std::string& path : paths) {
+        bool read = false;
+        Record r = readRecord(path, &read);
+        if (read && r.salt1 == wal.salt1 && r.salt2 == wal.salt2 && r.pageSize == wal.pageSize)
             found.push_back(std::move(r));
     }
     return found;
+}
+
+// Of `records`, those that speak for the WAL `wal`.
+std::vector<Record> speakingFor(std::vector<Record> records, const WalScan& wal) {
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [&](const Record& r) { return !describes(r, wal); }),
+                  records.end());
+    return records;
+}
+
+// The records of the WAL `wal` (read whole): none, or those of its history.
+std::vector<Record> recordsOf(const std::string& db, const WalScan& wal) {
+    return speakingFor(recordsWithSalts(db, wal), wal);
 }
 
 // The fingerprints of every page of the file.
@@ -445,12 +578,13 @@ bool headOf(sqlite3_file* db, quint64* head) {
     return true;
 }
 
-// The record of the WAL whose header is `wal`, before its file is read: its salts and page size.
+// The record of the WAL whose header is `wal` as it was begun, before its file is read.
 Record recordOf(const WalScan& wal) {
     Record r;
     r.pageSize = wal.pageSize;
     r.salt1 = wal.salt1;
     r.salt2 = wal.salt2;
+    r.sum = wal.headerSum;
     return r;
 }
 
@@ -524,9 +658,10 @@ struct File {
     std::string db;  // the database's path, for a database and for its WAL
     // the start of the WAL's index, as SQLite mapped it for a database; null when it is not
     const volatile void* shm;
-    // a WAL begun anew, its header written: the salts of the one it follows, whose record in
-    // the state folder goes once the header is on the disk
-    std::optional<std::array<quint32, 2>> forgetOnSync;
+    // a WAL begun anew, its header written: what is kept of the one it follows in the state
+    // folder, which goes once the header is on the disk
+    std::vector<std::string> forgetOnSync;
+    int lock = SQLITE_LOCK_NONE;  // the lock this file holds on a database
 };
 
 int realOffset() { return int((sizeof(File) + 7) & ~size_t(7)); }
@@ -540,6 +675,9 @@ struct DbState {
     // begun anew, and each connection drops the pages it holds when it finds it changed
     quint64 indexKnown = 0;
     bool replaced = false;
+    // found so at the open, beside another program at work on the file: this process never
+    // worked on it
+    bool replacedAtOpen = false;
     bool checking = false;  // SQLite's check of the file with its WAL under way
     // the pages the program's connections read from the file while its WAL was empty and the
     // WAL's index as `readIndex` says, by page, with their page size: what they may hold of it
@@ -588,10 +726,10 @@ int failureCode(int error) {
 
 // A WAL begun anew over its database (its header about to be written, with new salts): the
 // record of the file as it now is, written before the header so that no WAL without one begins.
-// The fingerprints are the record of the WAL it follows, with the pages that WAL held read again
+// The fingerprints are a record of the WAL it follows, with the pages that WAL held read again
 // (a checkpoint wrote them into the file); every page is read when there is no such record.
-// `followed` gets the salts of the WAL it follows.
-int beginWal(File* wal, const uchar* header, std::optional<std::array<quint32, 2>>* followed) {
+// `followed` gets what is kept of the WAL it follows, to go once the new header is on the disk.
+int beginWal(File* wal, const uchar* header, std::vector<std::string>* followed) {
     const std::lock_guard lock(g_mutex);
     File* db = anyOf(openDbs(), wal->db);
     WalScan begun;
@@ -600,8 +738,8 @@ int beginWal(File* wal, const uchar* header, std::optional<std::array<quint32, 2
     Record r = recordOf(begun);
     bool made = false;
     const WalScan old = scanWal(wal->real);
-    if (old.valid && (old.salt1 != r.salt1 || old.salt2 != r.salt2))
-        *followed = std::array<quint32, 2>{old.salt1, old.salt2};
+    if (old.valid && !old.unreadable && (old.salt1 != r.salt1 || old.salt2 != r.salt2))
+        *followed = keptOf(old, wal->db);
     const std::vector<Record> before = old.valid && !old.unreadable && old.pageSize == r.pageSize
                                            ? recordsOf(wal->db, old)
                                            : std::vector<Record>();
@@ -707,7 +845,7 @@ Same sameFile(File* f, File* wal) {
             (attempt > 0 && (begun.salt1 != salts[0] || begun.salt2 != salts[1])))
             return Same::Unsure;
         salts = {begun.salt1, begun.salt2};
-        const std::vector<Record> records = recordsOf(f->db, begun);
+        const std::vector<Record> withSalts = recordsWithSalts(f->db, begun);
         // the file first, the WAL after: what a checkpoint wrote into the file before it was read
         // came from frames the WAL still holds then, unless it was begun anew meanwhile
         uchar header[100];
@@ -715,7 +853,7 @@ Same sameFile(File* f, File* wal) {
             std::memset(header, 0, sizeof header);  // too short to be a database's
         std::vector<quint64> file;
         quint64 head = 0;
-        if (!records.empty() &&
+        if (!withSalts.empty() &&
             (!fingerprintsOf(f->real, begun.pageSize, &file) || !headOf(f->real, &head)))
             return Same::Unsure;
         const WalScan scan = scanWal(wal->real);
@@ -724,6 +862,7 @@ Same sameFile(File* f, File* wal) {
             return Same::Unsure;
         // a WAL that states another size than the file is of another copy, however the two read
         if (!sizesAgree(header, scan)) return Same::No;
+        const std::vector<Record> records = speakingFor(withSalts, scan);
         if (records.empty()) continue;
         recorded = true;
         if (std::any_of(records.begin(), records.end(),
@@ -751,10 +890,26 @@ enum class Still {
     Wait,      // not known yet: a write waits, and the next turn to the file looks again
 };
 
+// What the program is about to do with the database's file.
+enum class Moment {
+    Turn,     // it turns to the file again: a check that takes long may run here
+    Opening,  // the open's first turn beside another program at work on the file, which the
+              // check after an unclean end left alone: looked at whatever the stamps say
+    Write,    // a checkpoint writes into it: one that must wait is put off, the WAL kept whole
+    Whole,    // a close writes the whole WAL into it, and deletes the WAL once that is done:
+              // only a file known now to be the WAL's takes it
+};
+
 // The database `f` found replaced: nothing more is written into it, and the next start, which
-// finds the WAL at the database's path, tells so if it finds that WAL of another copy.
-Still foundReplaced(File* f, DbState* state) {
+// finds the WAL at the database's path, tells so if it finds that WAL of another copy. Found at
+// the open beside another program at work, the copy came before this process worked on the
+// file: no mark says otherwise.
+Still foundReplaced(File* f, DbState* state, Moment moment) {
     state->replaced = true;
+    if (moment == Moment::Opening) {
+        state->replacedAtOpen = true;
+        return Still::Replaced;
+    }
     WalScan wal;
     if (walHeaderAt(f->db + "-wal", &wal)) {
         QDir().mkpath(stateRecordFolder());
@@ -765,20 +920,35 @@ Still foundReplaced(File* f, DbState* state) {
 
 // A WAL that another program began over the file, which nobody changed since this process last
 // found the two together, or which SQLite's check found the file's: before the file is written
-// into, the WAL gets a record of it, so that whoever looks at the file later (another instance,
-// the next start) has the two tied. False when the record cannot be made: the write waits, as a
-// WAL without one never begins.
+// into, the WAL gets a record of the file as it now is and of the WAL up to its last commit, so
+// that whoever looks at the file later (another instance, the next start) has the two tied.
+// False when the record cannot be made: the write waits, as a WAL without one never begins.
 bool tie(File* f, File* wal, DbState* state) {
-    WalScan scan;
-    if (!headerOf(wal->real, &scan) ||
-        (scan.salt1 == state->tied[0] && scan.salt2 == state->tied[1]))
+    WalScan header;
+    if (!headerOf(wal->real, &header) ||
+        (header.salt1 == state->tied[0] && header.salt2 == state->tied[1]))
         return true;
-    if (recordsOf(f->db, scan).empty()) {
-        Record r = recordOf(scan);
-        if (!readWhole(f->real, &r) || !writeRecord(f->db, r, nullptr)) return false;
+    const auto same = [&](const WalScan& scan) {
+        return scan.valid && !scan.unreadable && scan.salt1 == header.salt1 &&
+               scan.salt2 == header.salt2;
+    };
+    const WalScan before = scanWal(wal->real);
+    if (!same(before)) return false;
+    if (recordsOf(f->db, before).empty()) {
+        Record r = recordOf(before);
+        if (!readWhole(f->real, &r)) return false;
+        // the WAL read after the file: what a checkpoint wrote into the file before it was read
+        // came from frames the WAL held then
+        const WalScan scan = scanWal(wal->real);
+        if (!same(scan)) return false;
+        atNow(&r, scan);
+        if (!writeRecord(f->db, r, nullptr)) return false;
     }
-    state->tied[0] = scan.salt1;
-    state->tied[1] = scan.salt2;
+    // the WAL tied before is gone, begun anew by another program: so is what is kept of it
+    if (state->tied[0] || state->tied[1])
+        forgetKept(keptOfGone(state->tied[0], state->tied[1], f->db));
+    state->tied[0] = header.salt1;
+    state->tied[1] = header.salt2;
     return true;
 }
 
@@ -863,22 +1033,32 @@ sqlite3* openUnwritten(const QString& file) {
 // pair that passes has the WAL tied to the file as it now is; one that fails is of a file put in
 // the place of the WAL's. `now` is the file's stamp before the check: one changed meanwhile is
 // looked at again at the next turn.
-Still judgeUntied(File* f, DbState* state, const Stamp& now, const Waiting& waiting) {
+Still judgeUntied(File* f, DbState* state, const Stamp& now, const Waiting& waiting,
+                  Moment moment) {
     if (state->checking) return Still::Wait;  // a turn to the file while the check shows its notice
+    const std::string db = f->db;
     state->checking = true;
-    const auto done = qScopeGuard([&] { state->checking = false; });
+    const auto done = qScopeGuard([&] {
+        if (const auto it = states().find(db); it != states().end()) it->second.checking = false;
+    });
     if (waiting) waiting(0, 1);
     const auto shown = qScopeGuard([&] {
         if (waiting) waiting(1, 1);
     });
-    sqlite3* handle = openUnwritten(QFile::decodeName(f->db.c_str()));
+    sqlite3* handle = openUnwritten(QFile::decodeName(db.c_str()));
     if (!handle) return Still::Wait;
     sqlite3_busy_timeout(handle, 5000);
     const Found pair = damageFound(handle, true, [&] {
         if (waiting) waiting(0, 1);
     });
+    // the connection of `f` closed while the notice was up: nothing of it is left to look at
+    // (its state goes with the check's connection, the last on the file)
+    const auto open = openDbs().equal_range(db);
+    const bool gone =
+        std::none_of(open.first, open.second, [&](const auto& o) { return o.second == f; });
     sqlite3_close(handle);
-    if (pair.damage) return foundReplaced(f, state);
+    if (gone) return Still::Wait;
+    if (pair.damage) return foundReplaced(f, state, moment);
     File* wal = anyOf(openWals(), f->db);
     Stamp after;
     if (!pair.answered || !wal || !stampOf(f->db, &after) || !(after == now) || !tie(f, wal, state))
@@ -887,31 +1067,32 @@ Still judgeUntied(File* f, DbState* state, const Stamp& now, const Waiting& wait
     return Still::Yes;
 }
 
-// Whether the database's file is still the one its WAL was begun over: before SQLite writes into
-// it (`write`), and whenever the program turns to it again. A file put in its place is never
-// written into. What the file's inode, size and times say only tells when to look, unless
-// `lookNow` asks to look whatever they say; what the files hold tells what is found. Where no
-// record ties the WAL to the file, the look is SQLite's check of the two, made at a turn (with
-// `waiting` told), never inside a write, which waits meanwhile.
-Still stillTheFile(File* f, bool write, bool lookNow = false, const Waiting& waiting = {}) {
+// Whether the database's file is still the one its WAL was begun over, at `moment`. A file put in
+// its place is never written into. What the file's inode, size and times say only tells when to
+// look, unless the moment asks to look whatever they say; what the files hold tells what is
+// found. Where no record ties the WAL to the file, the look is SQLite's check of the two, made at
+// a turn (with `waiting` told), never inside a write, which waits meanwhile.
+Still stillTheFile(File* f, Moment moment, const Waiting& waiting = {}) {
+    const bool write = moment == Moment::Write || moment == Moment::Whole;
     const std::lock_guard lock(g_mutex);
     DbState& state = states()[f->db];
     if (state.replaced) return Still::Replaced;
     Stamp now;
     if (!stampOf(f->db, &now)) {
         // moved away or deleted: what SQLite would write goes where no one reads it
-        if (errno == ENOENT || errno == ENOTDIR) return foundReplaced(f, &state);
+        if (errno == ENOENT || errno == ENOTDIR) return foundReplaced(f, &state, moment);
         // a disk or share that does not answer: this write waits, nothing is decided
         return write ? Still::Wait : Still::Yes;
     }
     if (f->opened == Stamp()) f->opened = now;  // not known when it was opened
     // the path names another file: what SQLite would write goes where no one reads it, and the
     // WAL would then be deleted as written into it
-    if (now.dev != f->opened.dev || now.ino != f->opened.ino) return foundReplaced(f, &state);
+    if (now.dev != f->opened.dev || now.ino != f->opened.ino)
+        return foundReplaced(f, &state, moment);
     File* wal = anyOf(openWals(), f->db);
     if (!wal) return Still::Yes;
     const bool moved = !(now == state.known);
-    if (!moved && !lookNow) {
+    if (!moved && moment != Moment::Opening) {
         if (!write) {
             state.indexKnown = indexOf(f->db).header;
             return Still::Yes;
@@ -927,34 +1108,40 @@ Still stillTheFile(File* f, bool write, bool lookNow = false, const Waiting& wai
         const quint64 index = indexOf(f->db).header;
         const bool emptied = state.indexKnown && index && index != state.indexKnown;
         if (!emptied && !(index && index == state.readIndex && asRead(f, state)))
-            return foundReplaced(f, &state);
+            return foundReplaced(f, &state, moment);
         knowNow(f, &state, now);
         return Still::Yes;
     }
     switch (sameFile(f, wal)) {
         case Same::No:
-            return foundReplaced(f, &state);
+            return foundReplaced(f, &state, moment);
         case Same::Yes:
             knowNow(f, &state, now);
             return Still::Yes;
         case Same::Untied:
-            return write ? Still::Wait : judgeUntied(f, &state, now, waiting);
+            return write ? Still::Wait : judgeUntied(f, &state, now, waiting, moment);
         case Same::Unsure:
             break;
     }
+    // another instance began the WAL anew meanwhile: its checkpoint's writes go on, the next
+    // turn looks again; the whole WAL waits for a file known to be its own
+    if (moment == Moment::Whole) return Still::Wait;
     if (write) knowNow(f, &state, now);
     return Still::Yes;
 }
 
-// Before the first write of a sync's worth into a database in WAL mode: a checkpoint's, as a
-// rule. One that must wait is told busy, which SQLite's checkpoints take for "later".
+// Before the first write of a sync's worth into a database in WAL mode: a checkpoint's. One that
+// must wait is told busy, which SQLite's checkpoints take for "later": they keep what they did
+// not write in the WAL. A close's checkpoint takes busy for done, and deletes the WAL: under the
+// close's lock a write that must wait fails instead, and the WAL stays whole.
 int beforeDatabaseWrite(File* f) {
     if (f->kind != Kind::MainDb || f->written) return SQLITE_OK;
     {
         const std::lock_guard lock(g_mutex);
         if (!anyOf(openWals(), f->db)) return SQLITE_OK;
     }
-    switch (stillTheFile(f, true)) {
+    const bool whole = f->lock == SQLITE_LOCK_EXCLUSIVE;
+    switch (stillTheFile(f, whole ? Moment::Whole : Moment::Write)) {
         case Still::Yes:
             f->written = true;
             return SQLITE_OK;
@@ -963,7 +1150,7 @@ int beforeDatabaseWrite(File* f) {
         case Still::Wait:
             break;
     }
-    return SQLITE_BUSY;
+    return whole ? SQLITE_IOERR_WRITE : SQLITE_BUSY;
 }
 
 void afterDatabaseSync(File* f) {
@@ -1002,13 +1189,13 @@ bool walHeader(const void* buf, int amt) {
 int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 at) {
     File* file = self(f);
     if (const int rc = beforeDatabaseWrite(file); rc != SQLITE_OK) return rc;
-    std::optional<std::array<quint32, 2>> followed;
+    std::vector<std::string> followed;
     if (file->kind == Kind::Wal && at == 0 && walHeader(buf, amt))
         if (const int rc = beginWal(file, static_cast<const uchar*>(buf), &followed);
             rc != SQLITE_OK)
             return rc;
     const int rc = file->real->pMethods->xWrite(file->real, buf, amt, at);
-    if (followed && rc == SQLITE_OK) file->forgetOnSync = followed;
+    if (!followed.empty() && rc == SQLITE_OK) file->forgetOnSync = std::move(followed);
     return rc;
 }
 
@@ -1023,18 +1210,44 @@ int xSync(sqlite3_file* f, int flags) {
     if (rc == SQLITE_OK) afterDatabaseSync(file);
     // the WAL it followed is gone for good, its new header on the disk: so is what is kept of it.
     // Only now, so that whoever finds that record missing finds the new header too.
-    if (rc == SQLITE_OK && file->forgetOnSync) {
-        forgetWal((*file->forgetOnSync)[0], (*file->forgetOnSync)[1], file->db);
-        file->forgetOnSync.reset();
-    }
+    if (rc == SQLITE_OK && !file->forgetOnSync.empty())
+        forgetKept(std::exchange(file->forgetOnSync, {}));
     return rc;
 }
 
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
     return below(f)->pMethods->xFileSize(below(f), size);
 }
-int xLock(sqlite3_file* f, int level) { return below(f)->pMethods->xLock(below(f), level); }
-int xUnlock(sqlite3_file* f, int level) { return below(f)->pMethods->xUnlock(below(f), level); }
+// SQLite's close writes the whole WAL into the file under the file's exclusive lock, and deletes
+// the WAL once its checkpoint reports success; where it cannot take the lock it keeps the WAL.
+// So the lock goes only to a close over a file known now to be its WAL's, the check the close
+// needs made at the program's last turn to the file.
+bool mayTakeTheWholeWal(File* f) {
+    {
+        const std::lock_guard lock(g_mutex);
+        if (f->kind != Kind::MainDb || !anyOf(openWals(), f->db)) return true;
+    }
+    return stillTheFile(f, Moment::Whole) == Still::Yes;
+}
+
+int xLock(sqlite3_file* f, int level) {
+    File* file = self(f);
+    const int before = file->lock;
+    const int rc = below(f)->pMethods->xLock(below(f), level);
+    if (rc != SQLITE_OK) return rc;
+    file->lock = std::max(before, level);
+    if (level == SQLITE_LOCK_EXCLUSIVE && before < level && !mayTakeTheWholeWal(file)) {
+        file->lock = std::min(before, SQLITE_LOCK_SHARED);
+        below(f)->pMethods->xUnlock(below(f), file->lock);
+        return SQLITE_BUSY;
+    }
+    return SQLITE_OK;
+}
+int xUnlock(sqlite3_file* f, int level) {
+    const int rc = below(f)->pMethods->xUnlock(below(f), level);
+    if (rc == SQLITE_OK) self(f)->lock = level;
+    return rc;
+}
 int xCheckReservedLock(sqlite3_file* f, int* out) {
     return below(f)->pMethods->xCheckReservedLock(below(f), out);
 }
@@ -1113,13 +1326,26 @@ std::string dbOfWal(const char* path) {
 }
 
 // SQLite deletes a WAL once it wrote it whole into its file, at the last connection's close:
-// what is kept aside of it goes too.
+// what is kept aside of it goes too, and so does what is kept of a WAL this process tied before,
+// begun anew since.
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
-    WalScan wal;
     const std::string db = dbOfWal(name);
-    const bool isWal = !db.empty() && walHeaderAt(name, &wal);
+    std::vector<std::string> kept;
+    if (!db.empty()) {
+        const WalScan wal = scanWalAt(name);
+        if (!wal.unreadable) kept = keptOf(wal, db);
+        const std::lock_guard lock(g_mutex);
+        const auto state = states().find(db);
+        if (state != states().end()) {
+            const quint32* tied = state->second.tied;
+            if ((tied[0] || tied[1]) && (tied[0] != wal.salt1 || tied[1] != wal.salt2)) {
+                const std::vector<std::string> gone = keptOfGone(tied[0], tied[1], db);
+                kept.insert(kept.end(), gone.begin(), gone.end());
+            }
+        }
+    }
     const int rc = g_real->xDelete(g_real, name, syncDir);
-    if (isWal && rc == SQLITE_OK) forgetWal(wal.salt1, wal.salt2, db);
+    if (rc == SQLITE_OK) forgetKept(kept);
     return rc;
 }
 
@@ -1345,7 +1571,7 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
     QString why;
     const QString asideFile = aside ? setAside(file, &why) : QString();
     if (!asideFile.isEmpty()) {
-        forgetWal(wal.salt1, wal.salt2, path);  // what is kept of it goes with it
+        forgetKept(keptOf(wal, path));  // what is kept of it goes with it
         // the copy in place, alone now: the same check tells whether it is whole
         sqlite3_close(handle);
         handle = openUnwritten(file);
@@ -1421,10 +1647,11 @@ bool beginsAsADatabase(sqlite3_file* file) {
     return readAt(file, header, sizeof header, 0) && isDatabaseHeader(header);
 }
 
-bool stillTheFile(const QString& file, bool lookNow, const Waiting& waiting) {
+bool stillTheFile(const QString& file, bool atOpenBesideAnother, const Waiting& waiting) {
     const std::lock_guard lock(g_mutex);  // the file stays open meanwhile
     File* f = anyOf(openDbs(), QFile::encodeName(file).toStdString());
-    return !f || stillTheFile(f, false, lookNow, waiting) != Still::Replaced;
+    return !f || stillTheFile(f, atOpenBesideAnother ? Moment::Opening : Moment::Turn, waiting) !=
+                     Still::Replaced;
 }
 
 void leaveFileAsItIs(sqlite3* handle) {
@@ -1438,15 +1665,29 @@ bool replaced(const QString& file) {
     return it != states().end() && it->second.replaced;
 }
 
-QString replacedNotice(const QString& file) {
-    return Database::noticeSubject(file) +
+QString replacedNotice(const QString& file, const QString& named) {
+    {
+        const std::lock_guard lock(g_mutex);
+        const auto it = states().find(QFile::encodeName(file).toStdString());
+        if (it != states().end() && it->second.replacedAtOpen)
+            return Database::noticeSubject(named) +
+                   QObject::tr(
+                       " è aperto da un altro programma (o da un'altra copia di questo), che "
+                       "lavora con il file %1-wal accanto a esso; ma quel file -wal non è di "
+                       "questa copia del database (per esempio, al suo posto è stato rimesso un "
+                       "backup). Finché l'altro programma lo tiene aperto, il file -wal non si "
+                       "può mettere da parte, e il programma non scrive nulla nel database. "
+                       "Chiudere l'altro programma e riavviare questo.")
+                       .arg(QFileInfo(named).fileName());
+    }
+    return Database::noticeSubject(named) +
            QObject::tr(
                " è stato sostituito da un altro file mentre il programma era aperto: il "
                "programma non vi scrive più nulla, e le modifiche fatte finora restano nel file "
                "%1-wal accanto a esso. Chiudere il programma e riaprirlo: se il file ora è "
                "un'altra copia del database, il programma lavora su di essa e mette da parte "
                "quelle modifiche, senza cancellarle.")
-               .arg(QFileInfo(file).fileName());
+               .arg(QFileInfo(named).fileName());
 }
 
 QString recordFile(const QString& file) { return file + QLatin1String(kRecordSuffix); }

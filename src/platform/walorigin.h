@@ -1,14 +1,17 @@
 #pragma once
 // Which file a WAL belongs to, and what to do about it. SQLite replays a WAL over whatever file
 // lies beside it: over a backup copied in its place it spoils the backup. A file layer under
-// SQLite keeps, for each WAL it begins, a record of the file as it then was: a fingerprint of every
-// page, keyed by the WAL's salts. A checkpoint writes into the file only pages that the WAL holds,
-// so a file that SQLite alone wrote holds, in every other page, what the record says; a copy put
-// in its place does not. The record lies beside the database and in the user's state folder, by
-// the WAL's salts, where a copy of the data folder put back cannot bring back an old one and
-// where it is found wherever the folder went. Nothing but what the files hold decides: a file
-// copied, moved, linked or touched keeps its WAL, and so does one another program wrote its WAL
-// into. Where no record ties a WAL to its file, SQLite's integrity check of the two decides.
+// SQLite keeps, for each WAL it begins or ties, a record of the file as it then was (a fingerprint
+// of every page) and of the WAL as it then was (its salts, and the checksum of its last commit,
+// which runs through every frame before). A checkpoint writes into the file only pages that the
+// WAL holds, so a file that SQLite alone wrote holds, in every other page, what the record says; a
+// copy put in its place does not. A record speaks only for a WAL that holds the frames it names.
+// It lies beside the database and in the user's state folder, where a copy of the data folder put
+// back cannot bring back an old one and where it is found wherever the folder went. Nothing but
+// what the files hold decides: a file copied, moved, linked or touched keeps its WAL, and so does
+// one another program wrote its WAL into. Where no record ties a WAL to its file, SQLite's
+// integrity check of the two decides. A close writes the WAL into the file, and deletes it, only
+// where the file is known then to be the WAL's; otherwise the WAL stays for the next start.
 #include <QString>
 #include <functional>
 
@@ -49,20 +52,25 @@ bool beginsAsADatabase(sqlite3_file* file);
 
 // Whether the database `file` (SQLite's full path of it), open in this process, is still the file
 // its WAL was begun over, by what the two hold now; asked whenever the program turns to the file,
-// and before every checkpoint. A file found replaced (another file put in its place) is never
-// written into again. Where no record ties the WAL to a file that changed since this process last
-// found the two together, SQLite's check of the two decides, here and never inside a write, which
-// waits for it meanwhile; `waiting` hears it. With `lookNow` the file is looked at whatever its
-// inode, size and times say (an open beside another instance at work, which the check after an
-// unclean end left alone).
-bool stillTheFile(const QString& file, bool lookNow = false, const Waiting& waiting = {});
+// before every checkpoint, and before a close. A file found replaced (another file put in its
+// place) is never written into again. Where no record ties the WAL to a file that changed since
+// this process last found the two together, SQLite's check of the two decides, here and never
+// inside a write, which waits for it meanwhile; `waiting` hears it. A close writes the WAL into
+// the file and deletes it only where the file is known to be the WAL's: its last turn comes
+// first. With `atOpenBesideAnother` the file is looked at whatever its inode, size and times say
+// (an open beside another program at work on it, which the check after an unclean end left
+// alone), and one found replaced is told as such (replacedNotice), not as a copy put in place
+// while this process worked on it.
+bool stillTheFile(const QString& file, bool atOpenBesideAnother = false,
+                  const Waiting& waiting = {});
 // Makes the connection `handle` leave its file as it is: no checkpoint, not even at its close.
 void leaveFileAsItIs(sqlite3* handle);
 
 // Whether `file` was found replaced.
 bool replaced(const QString& file);
-// The notice of a database `file` found replaced while the program works on it.
-QString replacedNotice(const QString& file);
+// The notice of a database `file` (SQLite's full path of it) found replaced, named `named`: put in
+// place while the program worked on it, or found at the open beside another program at work.
+QString replacedNotice(const QString& file, const QString& named);
 
 // The record's file beside the database `file`, and the folder of the records kept in the user's
 // state folder.

@@ -795,8 +795,9 @@ TEST_F(UncleanEnd, AnInstanceStartedOverAFilePutInPlaceNeverWritesIntoIt) {
     const QByteArray restored = readFile(copy);
     // by another program: a descriptor of this one closed on the file would drop its locks
     ASSERT_TRUE(run("cp", {copy, file()}));
+    // the other instance never worked on the file: it is told that another program holds it
     const QString told = otherInstanceTold();
-    EXPECT_TRUE(told.contains("Il database " + file() + " è stato sostituito"))
+    EXPECT_TRUE(told.contains("Il database " + file() + " è aperto da un altro programma"))
         << told.toStdString();
     EXPECT_EQ(readFile(file()), restored);
     Database::closeAll();
@@ -1229,6 +1230,220 @@ TEST_F(UncleanEnd, ABackupPutOverOneCopyOfAFolderNeverTouchesAnother) {
         EXPECT_EQ(rows(), 100);
         expectSetAside(wal, "mentre il programma era aperto");
     }
+}
+
+// SQLite's own close, the program's last turn to the file not made, where the file is not known
+// to be its WAL's: the WAL no record ties (another program wrote the program's WAL into the file
+// and began it anew, then committed), a file that cannot be looked at, the check of the file
+// under way. The close writes nothing into the file and deletes nothing: the WAL and its -shm
+// stay beside it as they were, and the next start keeps every row of both programs.
+TEST_F(UncleanEnd, SQLitesOwnCloseKeepsTheWalWholeWhereTheFileIsNotKnownToBeItsOwn) {
+    const QString others =
+        "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 1019) "
+        "INSERT INTO articolo SELECT i, 'ALTRO ' || i FROM n; PRAGMA wal_checkpoint(PASSIVE); "
+        "WITH RECURSIVE n(i) AS (SELECT 1020 UNION ALL SELECT i + 1 FROM n WHERE i < 1039) "
+        "INSERT INTO articolo SELECT i, 'ALTRO ' || i FROM n;";
+    // the close, each way; true when the WAL and -shm were found as they were before it
+    const auto keptWhole = [&](const std::function<void()>& close) {
+        const QByteArray wal = readFile(file() + "-wal");
+        const QByteArray shm = readFile(file() + "-shm");
+        close();
+        return !wal.isEmpty() && readFile(file() + "-wal") == wal &&
+               readFile(file() + "-shm").size() == shm.size();
+    };
+    // a session's row, and with `beside` another program's 40 after it wrote the session's WAL
+    // into the file and began it anew
+    const auto session = [&](bool beside) {
+        auto d = Database::open(file(), Database::Mode::OpenExisting);
+        EXPECT_TRUE(d && d->exec("INSERT INTO articolo VALUES (200, 'DEL PROGRAMMA')"));
+        if (beside) EXPECT_TRUE(run("sqlite3", {file(), others}));
+        return d;
+    };
+    // the next start: every row, nothing set aside
+    const auto everyRowKept = [&](int expected) {
+        Database::closeAll();
+        EXPECT_EQ(openError(), "");
+        EXPECT_EQ(rows(), expected);
+        EXPECT_EQ(setAsideFiles(), QStringList());
+        EXPECT_EQ(m_setAside, QStringList());
+    };
+    {
+        SCOPED_TRACE("a WAL no record ties");
+        removeAll();
+        addRowsAndClose(0, 200);
+        auto d = session(true);
+        EXPECT_TRUE(keptWhole([&] { d->handle().close(); }));
+        everyRowKept(200 + 1 + 40);
+    }
+    {
+        SCOPED_TRACE("a file that cannot be looked at");
+        removeAll();
+        addRowsAndClose(0, 200);
+        // as the store's user, whose folder stops answering: root looks into any folder
+        ::chmod(QFile::encodeName(root()).constData(), 0755);
+        for (const QString& f :
+             QStringList{m_folder, file(), platform::walorigin::recordFile(file())})
+            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0);
+        dieAfter([&] {
+            if (geteuid() == 0) {
+                ASSERT_EQ(setresuid(65534, 65534, 65534), 0);
+            }
+            auto d = session(false);
+            const QByteArray wal = readFile(file() + "-wal");
+            ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0600), 0);
+            ASSERT_FALSE(QFileInfo::exists(file()));
+            // the program's own close: its last turn cannot look at the file either
+            d.reset();
+            Database::closeAll();
+            ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
+            EXPECT_EQ(readFile(file() + "-wal"), wal);
+            EXPECT_TRUE(QFile::exists(file() + "-shm"));
+        });
+        everyRowKept(201);
+    }
+    {
+        SCOPED_TRACE("the check under way");
+        removeAll();
+        addRowsAndClose(0, 200);
+        auto d = session(true);
+        // the next turn checks the file with the other program's WAL; while its notice is up,
+        // the connection closes
+        bool closed = false;
+        const auto shown = Database::setWaitListener([&](int done, int) {
+            if (done == 0 && !closed) {
+                closed = true;
+                EXPECT_TRUE(keptWhole([&] { d->handle().close(); }));
+            }
+        });
+        Database::open(file(), Database::Mode::OpenExisting);
+        Database::setWaitListener(shown);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(QFile::exists(file() + "-wal"));
+        everyRowKept(200 + 1 + 40);
+    }
+}
+
+// Two copies of one folder left by a crash, the WAL alike in both. Copy A works on: another
+// program commits there and writes its WAL into the file, or the program does, and the program's
+// next turn records A's file as it then is; A is killed, or still open. Copy B, started later on
+// the same computer, holds fewer frames of that WAL: A's record does not speak for it, and B
+// starts silently with every row.
+TEST_F(UncleanEnd, ARecordOfOneCopySpeaksOnlyForItsOwnFrames) {
+    const QString twin = root() + "/gemella";
+    const QString other = twin + "/dati.db";
+    const auto othersRows = [](int from, int to) {
+        return QString(
+                   "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                   "INSERT INTO articolo SELECT i, 'ALTRO ' || i FROM n;")
+            .arg(from)
+            .arg(to - 1);
+    };
+    const struct {
+        const char* name;
+        bool programsWal;  // the crash left the program's own WAL, else another program's
+        const char* checkpoint;
+    } cases[] = {
+        {"another program's WAL, its passive checkpoint in A", false, "PASSIVE"},
+        {"another program's WAL, its full checkpoint in A", false, "FULL"},
+        {"the program's own WAL, its own checkpoints in A", true, nullptr},
+    };
+    for (const auto& c : cases)
+        for (const bool killed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (killed ? ", A killed" : ", A still open"));
+            removeAll();
+            QDir(twin).removeRecursively();
+            addRowsAndClose(0, 200);
+            if (c.programsWal) {
+                addRowsAndDie(200, 220);
+            } else {
+                sqlite3* crashed = nullptr;
+                ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file()).constData(), &crashed,
+                                          SQLITE_OPEN_READWRITE, "unix"),
+                          SQLITE_OK);
+                sqlite3_db_config(crashed, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                EXPECT_EQ(sqlite3_exec(crashed, othersRows(200, 220).toUtf8().constData(), nullptr,
+                                       nullptr, nullptr),
+                          SQLITE_OK);
+                sqlite3_close(crashed);
+            }
+            ASSERT_TRUE(QFile::exists(file() + "-wal"));
+            ASSERT_TRUE(run("cp", {"-a", m_folder, twin}));
+            // A at work
+            const auto work = [&] {
+                auto d = Database::open(file(), Database::Mode::OpenExisting);
+                ASSERT_TRUE(d);
+                if (c.programsWal) {
+                    for (int i = 1000; i < 1300; i += 100) {
+                        addRows(file(), i, i + 100);
+                        ASSERT_TRUE(d->exec("PRAGMA wal_checkpoint(PASSIVE)"));
+                    }
+                } else {
+                    ASSERT_TRUE(run("sqlite3", {file(), othersRows(1000, 1300) +
+                                                            "PRAGMA "
+                                                            "wal_checkpoint(" +
+                                                            c.checkpoint + ");"}));
+                }
+                // the clerk's next command turns to the file
+                QString err;
+                ASSERT_TRUE(Database::open(file(), Database::Mode::OpenExisting, &err))
+                    << err.toStdString();
+                EXPECT_EQ(d->scalar("SELECT count(*) FROM articolo").toInt(), 520);
+            };
+            if (killed) {
+                dieAfter(work);
+            } else {
+                work();
+            }
+            EXPECT_EQ(openError(other), "");
+            EXPECT_EQ(rows(other), 220);
+            EXPECT_EQ(m_setAside, QStringList());
+            EXPECT_EQ(setAsideFiles(other), QStringList());
+            Database::closeAll();
+            // A after it: every row of its own
+            EXPECT_EQ(openError(), "");
+            EXPECT_EQ(rows(), 520);
+            EXPECT_EQ(m_setAside, QStringList());
+            EXPECT_EQ(setAsideFiles(), QStringList());
+        }
+}
+
+// A sound copy put back after a crash while another program holds the store open with the
+// crashed session's WAL: the WAL cannot be set aside, and the start says that another program has
+// the store open, writes nothing and leaves no mark. Once that program ends, the start sets the
+// WAL aside and says that the copy came after the unclean end, not while the program was open.
+TEST_F(UncleanEnd, ACopyPutBackBesideAnotherProgramHoldingTheStoreIsToldSo) {
+    addRowsAndClose(0, 100);
+    const QByteArray backup = readFile(file());
+    addRowsAndClose(100, 200);
+    addRowsAndDie(200, 300);
+    const QByteArray wal = readFile(file() + "-wal");
+    QProcess reader;
+    reader.start("sqlite3", {"-readonly", file()});
+    ASSERT_TRUE(reader.waitForStarted());
+    reader.write("SELECT count(*) FROM articolo;\n");
+    ASSERT_TRUE(reader.waitForReadyRead(30000));
+    EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "300");
+    writeFile(file(), backup);
+    const QDir state(platform::walorigin::stateRecordFolder());
+    for (int start = 0; start < 2; ++start) {
+        const QString err = openError();
+        EXPECT_TRUE(err.startsWith("Il database " + file() +
+                                   " è aperto da un altro programma (o da un'altra copia di "
+                                   "questo)"))
+            << err.toStdString();
+        EXPECT_TRUE(err.endsWith("Chiudere l'altro programma e riavviare questo."));
+        EXPECT_EQ(readFile(file()), backup);
+        EXPECT_EQ(state.entryList({"*-sostituito-*"}, QDir::Files), QStringList());
+    }
+    reader.write(".quit\n");
+    reader.closeWriteChannel();
+    ASSERT_TRUE(reader.waitForFinished(30000));
+
+    EXPECT_EQ(openError(), "");
+    EXPECT_EQ(readFile(file()), backup);
+    EXPECT_EQ(rows(), 100);
+    expectSetAside(wal, "quando si è chiuso in modo non regolare");
+    EXPECT_FALSE(m_setAside[0].contains("mentre il programma era aperto"));
 }
 
 // Forty sessions, each killed at a random moment while the program and another program commit
