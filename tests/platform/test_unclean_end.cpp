@@ -1256,7 +1256,9 @@ TEST_F(UncleanEnd, SQLitesOwnCloseKeepsTheWalWholeWhereTheFileIsNotKnownToBeItsO
     const auto session = [&](bool beside) {
         auto d = Database::open(file(), Database::Mode::OpenExisting);
         EXPECT_TRUE(d && d->exec("INSERT INTO articolo VALUES (200, 'DEL PROGRAMMA')"));
-        if (beside) EXPECT_TRUE(run("sqlite3", {file(), others}));
+        if (beside) {
+            EXPECT_TRUE(run("sqlite3", {file(), others}));
+        }
         return d;
     };
     // the next start: every row, nothing set aside
