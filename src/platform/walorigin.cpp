@@ -765,6 +765,12 @@ int beginWal(File* wal, const uchar* header, std::vector<std::string>* followed)
     int error = 0;
     if (!writeRecord(wal->db, r, &error)) return failureCode(error);
     DbState& state = states()[wal->db];
+    // the WAL this process tied before, emptied since by another program, goes too
+    if ((state.tied[0] || state.tied[1]) &&
+        (state.tied[0] != old.salt1 || state.tied[1] != old.salt2)) {
+        const std::vector<std::string> gone = keptOfGone(state.tied[0], state.tied[1], wal->db);
+        followed->insert(followed->end(), gone.begin(), gone.end());
+    }
     state.tied[0] = r.salt1;
     state.tied[1] = r.salt2;
     return SQLITE_OK;

@@ -1104,6 +1104,7 @@ TEST_F(UncleanEnd, AnotherProgramsWorkAndWhatLeavesTheFileAsItWasNeverCostARow) 
             SCOPED_TRACE(std::string(activity.name) + ", " + deed.name);
             removeAll();
             QDir(elsewhere).removeRecursively();
+            QDir(platform::walorigin::stateRecordFolder()).removeRecursively();
             addRowsAndClose(0, 200);
             auto d = Database::open(file(), Database::Mode::OpenExisting);
             ASSERT_TRUE(d);
@@ -1139,6 +1140,9 @@ TEST_F(UncleanEnd, AnotherProgramsWorkAndWhatLeavesTheFileAsItWasNeverCostARow) 
                 EXPECT_EQ(m_setAside, QStringList());
                 EXPECT_EQ(setAsideFiles(elsewhere + "/dati.db"), QStringList());
             }
+            // every WAL written whole at a close: nothing is kept of any
+            EXPECT_EQ(QDir(platform::walorigin::stateRecordFolder()).entryList(QDir::Files),
+                      QStringList());
         }
 }
 
