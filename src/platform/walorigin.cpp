@@ -259,24 +259,26 @@ WalScan scanWal(sqlite3_file* wal) {
                    sizeOf(wal));
 }
 
-// The WAL at `path`, read on a descriptor of its own.
-WalScan scanWalAt(const std::string& path) {
+bool readAll(int fd, void* into, qint64 n, qint64 at) {
+    for (qint64 done = 0; done < n;) {
+        const ssize_t got =
+            ::pread(fd, static_cast<char*>(into) + done, size_t(n - done), at + done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += got;
+    }
+    return true;
+}
+
+// The WAL at `path`, read on a descriptor of its own: whole, or with `headerOnly` its header
+// alone.
+WalScan scanWalAt(const std::string& path, bool headerOnly = false) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
     struct stat st {};
-    const qint64 size = ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
-    const WalScan scan = scanWal(
-        [&](void* into, qint64 n, qint64 at) {
-            for (qint64 done = 0; done < n;) {
-                const ssize_t got =
-                    ::pread(fd, static_cast<char*>(into) + done, size_t(n - done), at + done);
-                if (got < 0 && errno == EINTR) continue;
-                if (got <= 0) return false;
-                done += got;
-            }
-            return true;
-        },
-        size);
+    const qint64 size = headerOnly ? 32 : ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
+    const WalScan scan =
+        scanWal([&](void* into, qint64 n, qint64 at) { return readAll(fd, into, n, at); }, size);
     ::close(fd);
     return scan;
 }
@@ -433,11 +435,16 @@ std::vector<std::string> stateRecordPaths(quint32 salt1, quint32 salt2) {
     return paths;
 }
 
-Record readRecord(const std::string& path, bool* read) {
-    QFile f(QFile::decodeName(path.c_str()));
-    Record r;
-    *read = f.open(QIODevice::ReadOnly) && decode(f.readAll(), &r);
-    return r;
+// The records at `paths` that can be read whole, each with its file.
+std::vector<std::pair<std::string, Record>> readRecords(const std::vector<std::string>& paths) {
+    std::vector<std::pair<std::string, Record>> found;
+    for (const std::string& path : paths) {
+        QFile f(QFile::decodeName(path.c_str()));
+        Record r;
+        if (f.open(QIODevice::ReadOnly) && decode(f.readAll(), &r))
+            found.emplace_back(path, std::move(r));
+    }
+    return found;
 }
 
 // What is kept in the state folder of the WAL `wal` beside the database `db`: the records that
@@ -446,20 +453,21 @@ Record readRecord(const std::string& path, bool* read) {
 std::vector<std::string> keptOf(const WalScan& wal, const std::string& db) {
     std::vector<std::string> kept;
     if (!wal.valid) return kept;
-    for (const std::string& path : stateRecordPaths(wal.salt1, wal.salt2)) {
-        bool read = false;
-        const Record r = readRecord(path, &read);
-        if (read && describes(r, wal)) kept.push_back(path);
-    }
+    for (const auto& [path, r] : readRecords(stateRecordPaths(wal.salt1, wal.salt2)))
+        if (describes(r, wal)) kept.push_back(path);
     kept.push_back(markPath(wal.salt1, wal.salt2, db));
     return kept;
 }
 
-// What is kept of a WAL that is gone and can no longer be read: every record of its salts, and
-// its mark beside the database `db`.
-std::vector<std::string> keptOfGone(quint32 salt1, quint32 salt2, const std::string& db) {
-    std::vector<std::string> kept = stateRecordPaths(salt1, salt2);
-    kept.push_back(markPath(salt1, salt2, db));
+// What is kept of the WAL this process tied last beside the database `db`, whose salts are
+// `tied`, where the WAL there now has the salts `salt1`, `salt2` (none when it is empty or gone):
+// that WAL was begun anew or emptied, and can no longer be read. Every record of its salts goes,
+// and its mark.
+std::vector<std::string> keptOfTiedBefore(const quint32 tied[2], quint32 salt1, quint32 salt2,
+                                          const std::string& db) {
+    if ((!tied[0] && !tied[1]) || (tied[0] == salt1 && tied[1] == salt2)) return {};
+    std::vector<std::string> kept = stateRecordPaths(tied[0], tied[1]);
+    kept.push_back(markPath(tied[0], tied[1], db));
     return kept;
 }
 
@@ -536,12 +544,9 @@ std::vector<Record> recordsWithSalts(const std::string& db, const WalScan& wal) 
     std::vector<Record> found;
     std::vector<std::string> paths = stateRecordPaths(wal.salt1, wal.salt2);
     paths.insert(paths.begin(), besidePath(db));
-    for (const std::string& path : paths) {
-        bool read = false;
-        Record r = readRecord(path, &read);
-        if (read && r.salt1 == wal.salt1 && r.salt2 == wal.salt2 && r.pageSize == wal.pageSize)
+    for (auto& [path, r] : readRecords(paths))
+        if (r.salt1 == wal.salt1 && r.salt2 == wal.salt2 && r.pageSize == wal.pageSize)
             found.push_back(std::move(r));
-    }
     return found;
 }
 
@@ -766,11 +771,9 @@ int beginWal(File* wal, const uchar* header, std::vector<std::string>* followed)
     if (!writeRecord(wal->db, r, &error)) return failureCode(error);
     DbState& state = states()[wal->db];
     // the WAL this process tied before, emptied since by another program, goes too
-    if ((state.tied[0] || state.tied[1]) &&
-        (state.tied[0] != old.salt1 || state.tied[1] != old.salt2)) {
-        const std::vector<std::string> gone = keptOfGone(state.tied[0], state.tied[1], wal->db);
-        followed->insert(followed->end(), gone.begin(), gone.end());
-    }
+    const std::vector<std::string> gone =
+        keptOfTiedBefore(state.tied, old.salt1, old.salt2, wal->db);
+    followed->insert(followed->end(), gone.begin(), gone.end());
     state.tied[0] = r.salt1;
     state.tied[1] = r.salt2;
     return SQLITE_OK;
@@ -835,6 +838,11 @@ void knowNow(File* f, DbState* state, const Stamp& now) {
 
 enum class Same { Yes, No, Untied, Unsure };
 
+// Whether `scan` read the whole WAL whose header was `begun`: not begun anew in between.
+bool scannedWhole(const WalScan& scan, const WalScan& begun) {
+    return scan.valid && !scan.unreadable && scan.salt1 == begun.salt1 && scan.salt2 == begun.salt2;
+}
+
 // Whether the database's file holds what its WAL can continue, by what the two hold: no where the
 // WAL states another size for the database than the file, with a record or without; untied when
 // no record ties the WAL to the file. Another instance may meanwhile write into the file what
@@ -863,9 +871,7 @@ Same sameFile(File* f, File* wal) {
             (!fingerprintsOf(f->real, begun.pageSize, &file) || !headOf(f->real, &head)))
             return Same::Unsure;
         const WalScan scan = scanWal(wal->real);
-        if (!scan.valid || scan.unreadable || scan.salt1 != begun.salt1 ||
-            scan.salt2 != begun.salt2)
-            return Same::Unsure;
+        if (!scannedWhole(scan, begun)) return Same::Unsure;
         // a WAL that states another size than the file is of another copy, however the two read
         if (!sizesAgree(header, scan)) return Same::No;
         const std::vector<Record> records = speakingFor(withSalts, scan);
@@ -876,17 +882,6 @@ Same sameFile(File* f, File* wal) {
             return Same::Yes;
     }
     return recorded ? Same::No : Same::Untied;
-}
-
-// The header of the WAL at `path`, read on a descriptor of its own; false when it has none.
-bool walHeaderAt(const std::string& path, WalScan* scan) {
-    uchar header[32];
-    quint32 sum[2];
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool read = ::pread(fd, header, sizeof header, 0) == ssize_t(sizeof header);
-    ::close(fd);
-    return read && readHeader(header, scan, sum);
 }
 
 // Whether the database `f` is still the file its WAL was begun over, at a moment of the program.
@@ -916,8 +911,7 @@ Still foundReplaced(File* f, DbState* state, Moment moment) {
         state->replacedAtOpen = true;
         return Still::Replaced;
     }
-    WalScan wal;
-    if (walHeaderAt(f->db + "-wal", &wal)) {
+    if (const WalScan wal = scanWalAt(f->db + "-wal", true); wal.valid) {
         QDir().mkpath(stateRecordFolder());
         writeFile(markPath(wal.salt1, wal.salt2, f->db), QByteArray::fromStdString(f->db));
     }
@@ -934,25 +928,20 @@ bool tie(File* f, File* wal, DbState* state) {
     if (!headerOf(wal->real, &header) ||
         (header.salt1 == state->tied[0] && header.salt2 == state->tied[1]))
         return true;
-    const auto same = [&](const WalScan& scan) {
-        return scan.valid && !scan.unreadable && scan.salt1 == header.salt1 &&
-               scan.salt2 == header.salt2;
-    };
     const WalScan before = scanWal(wal->real);
-    if (!same(before)) return false;
+    if (!scannedWhole(before, header)) return false;
     if (recordsOf(f->db, before).empty()) {
         Record r = recordOf(before);
         if (!readWhole(f->real, &r)) return false;
         // the WAL read after the file: what a checkpoint wrote into the file before it was read
         // came from frames the WAL held then
         const WalScan scan = scanWal(wal->real);
-        if (!same(scan)) return false;
+        if (!scannedWhole(scan, header)) return false;
         atNow(&r, scan);
         if (!writeRecord(f->db, r, nullptr)) return false;
     }
     // the WAL tied before is gone, begun anew by another program: so is what is kept of it
-    if (state->tied[0] || state->tied[1])
-        forgetKept(keptOfGone(state->tied[0], state->tied[1], f->db));
+    forgetKept(keptOfTiedBefore(state->tied, header.salt1, header.salt2, f->db));
     state->tied[0] = header.salt1;
     state->tied[1] = header.salt2;
     return true;
@@ -1136,18 +1125,24 @@ Still stillTheFile(File* f, Moment moment, const Waiting& waiting = {}) {
     return Still::Yes;
 }
 
+// Whether the database `f` may take what its WAL holds at `moment` (a write, or the close's
+// lock); yes where no WAL of it is open.
+Still mayTakeTheWal(File* f, Moment moment) {
+    {
+        const std::lock_guard lock(g_mutex);
+        if (f->kind != Kind::MainDb || !anyOf(openWals(), f->db)) return Still::Yes;
+    }
+    return stillTheFile(f, moment);
+}
+
 // Before the first write of a sync's worth into a database in WAL mode: a checkpoint's. One that
 // must wait is told busy, which SQLite's checkpoints take for "later": they keep what they did
 // not write in the WAL. A close's checkpoint takes busy for done, and deletes the WAL: under the
 // close's lock a write that must wait fails instead, and the WAL stays whole.
 int beforeDatabaseWrite(File* f) {
-    if (f->kind != Kind::MainDb || f->written) return SQLITE_OK;
-    {
-        const std::lock_guard lock(g_mutex);
-        if (!anyOf(openWals(), f->db)) return SQLITE_OK;
-    }
+    if (f->written) return SQLITE_OK;
     const bool whole = f->lock == SQLITE_LOCK_EXCLUSIVE;
-    switch (stillTheFile(f, whole ? Moment::Whole : Moment::Write)) {
+    switch (mayTakeTheWal(f, whole ? Moment::Whole : Moment::Write)) {
         case Still::Yes:
             f->written = true;
             return SQLITE_OK;
@@ -1228,21 +1223,14 @@ int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
 // the WAL once its checkpoint reports success; where it cannot take the lock it keeps the WAL.
 // So the lock goes only to a close over a file known now to be its WAL's, the check the close
 // needs made at the program's last turn to the file.
-bool mayTakeTheWholeWal(File* f) {
-    {
-        const std::lock_guard lock(g_mutex);
-        if (f->kind != Kind::MainDb || !anyOf(openWals(), f->db)) return true;
-    }
-    return stillTheFile(f, Moment::Whole) == Still::Yes;
-}
-
 int xLock(sqlite3_file* f, int level) {
     File* file = self(f);
     const int before = file->lock;
     const int rc = below(f)->pMethods->xLock(below(f), level);
     if (rc != SQLITE_OK) return rc;
     file->lock = std::max(before, level);
-    if (level == SQLITE_LOCK_EXCLUSIVE && before < level && !mayTakeTheWholeWal(file)) {
+    if (level == SQLITE_LOCK_EXCLUSIVE && before < level &&
+        mayTakeTheWal(file, Moment::Whole) != Still::Yes) {
         file->lock = std::min(before, SQLITE_LOCK_SHARED);
         below(f)->pMethods->xUnlock(below(f), file->lock);
         return SQLITE_BUSY;
@@ -1341,13 +1329,10 @@ int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
         const WalScan wal = scanWalAt(name);
         if (!wal.unreadable) kept = keptOf(wal, db);
         const std::lock_guard lock(g_mutex);
-        const auto state = states().find(db);
-        if (state != states().end()) {
-            const quint32* tied = state->second.tied;
-            if ((tied[0] || tied[1]) && (tied[0] != wal.salt1 || tied[1] != wal.salt2)) {
-                const std::vector<std::string> gone = keptOfGone(tied[0], tied[1], db);
-                kept.insert(kept.end(), gone.begin(), gone.end());
-            }
+        if (const auto state = states().find(db); state != states().end()) {
+            const std::vector<std::string> gone =
+                keptOfTiedBefore(state->second.tied, wal.salt1, wal.salt2, db);
+            kept.insert(kept.end(), gone.begin(), gone.end());
         }
     }
     const int rc = g_real->xDelete(g_real, name, syncDir);
