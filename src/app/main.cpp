@@ -5,6 +5,7 @@
 #include "app/allwindows.h"
 #include "common/ui/application.h"
 #include "common/ui/forms.h"
+#include "common/ui/msgbox.h"
 #include "platform/database.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -49,5 +50,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     forms::unloadAll();
     platform::Database::closeAll();
+    for (const QString& notice : platform::Database::unwrittenAtClose())
+        msg::show(notice, msg::Icon::Warning);
     return rc;
 }

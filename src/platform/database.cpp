@@ -462,6 +462,10 @@ std::optional<Database> Database::open(const QString& file, Mode mode, QString* 
     } else if (walLeft) {
         found = walorigin::checkLeftWal(real, abs, waitListener());
     }
+    // a copy whose last open was refused beside another program may have had that program's WAL
+    // written into it since
+    if (found.failure.isEmpty() && mode != Mode::ReadOnly && fi.exists())
+        found.failure = walorigin::checkRefusedCopy(real, abs, waitListener()).failure;
     if (!found.failure.isEmpty()) {
         if (error) *error = found.failure;
         return std::nullopt;
@@ -528,6 +532,8 @@ void Database::closeAll() {
     for (const QString& name : QSqlDatabase::connectionNames())
         if (name.startsWith("db:")) removeConnection(name);
 }
+
+QStringList Database::unwrittenAtClose() { return walorigin::takeUnwrittenAtClose(); }
 
 QSqlDatabase Database::gridHandle(QString* error) const {
     const QString name = gridConnectionName(m_name);

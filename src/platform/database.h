@@ -58,6 +58,10 @@ public:
     // Closes the connection on `file` (tests, backup restore) or every connection.
     static void close(const QString& file);
     static void closeAll();
+    // The notices of the files whose close could not write what their WAL holds into them (a full
+    // disk, a read-only file or folder), each once: the WAL stays whole beside the file, and the
+    // next start takes it.
+    static QStringList unwrittenAtClose();
 
     QSqlDatabase handle() const { return QSqlDatabase::database(m_name, false); }
     // A second connection to the same file, for queries that stay open while the user works

@@ -563,6 +563,58 @@ std::vector<Record> recordsOf(const std::string& db, const WalScan& wal) {
     return speakingFor(recordsWithSalts(db, wal), wal);
 }
 
+// ---- an open refused beside another program ---------------------------------------------------
+
+// The note of an open of the database `db` refused beside another program at work with a WAL that
+// is not the file's: that program's checkpoint, or its close, may write its WAL into the file. By
+// the database's path, outside the data folder, and apart from the records, which are pruned.
+std::string refusalPath(const std::string& db) {
+    const quint64 path = fingerprint(reinterpret_cast<const uchar*>(db.data()), db.size());
+    return QFile::encodeName(QFileInfo(stateRecordFolder()).path()).toStdString() +
+           QStringLiteral("/aperture-rifiutate/%1").arg(path, 16, 16, QChar('0')).toStdString();
+}
+
+// The salts of the WAL beside `db` when an open was refused; none when no open was.
+struct Refusal {
+    bool noted = false;
+    quint32 salt1 = 0;
+    quint32 salt2 = 0;
+};
+
+Refusal refusalOf(const std::string& db) {
+    QFile note(QFile::decodeName(refusalPath(db).c_str()));
+    Refusal r;
+    if (!note.open(QIODevice::ReadOnly)) return r;
+    const QByteArray bytes = note.readAll();
+    const QByteArray path = QByteArray::fromStdString(db);
+    r.noted = bytes.size() == path.size() + 8 && bytes.startsWith(path);
+    if (r.noted) {
+        const auto* salts = reinterpret_cast<const uchar*>(bytes.constData()) + path.size();
+        r.salt1 = qFromBigEndian<quint32>(salts);
+        r.salt2 = qFromBigEndian<quint32>(salts + 4);
+    }
+    return r;
+}
+
+// Whether the refusal noted for `db` was of the WAL `wal`, still beside it.
+bool refusedWal(const std::string& db, const WalScan& wal) {
+    const Refusal r = refusalOf(db);
+    return r.noted && wal.valid && r.salt1 == wal.salt1 && r.salt2 == wal.salt2;
+}
+
+// Notes an open of `db` refused beside the WAL there now.
+void noteRefusal(const std::string& db) {
+    const WalScan wal = scanWalAt(db + "-wal", true);
+    QByteArray bytes = QByteArray::fromStdString(db);
+    bytes.resize(bytes.size() + 8);
+    auto* salts = reinterpret_cast<uchar*>(bytes.data()) + bytes.size() - 8;
+    qToBigEndian<quint32>(wal.valid ? wal.salt1 : 0, salts);
+    qToBigEndian<quint32>(wal.valid ? wal.salt2 : 0, salts + 4);
+    const std::string path = refusalPath(db);
+    QDir().mkpath(QFileInfo(QFile::decodeName(path.c_str())).path());
+    writeFile(path, bytes);
+}
+
 // The fingerprints of every page of the file.
 bool fingerprintsOf(sqlite3_file* db, quint32 pageSize, std::vector<quint64>* pages) {
     const qint64 size = sizeOf(db);
@@ -689,6 +741,9 @@ struct DbState {
     quint64 readIndex = 0;
     int readPageSize = 0;
     std::map<qint64, quint64> read;
+    // the WAL's index at the program's last read of the file, whatever the WAL held: once it
+    // changes, the connections drop every page they hold
+    quint64 lastReadIndex = 0;
     // the salts of the last WAL found to have a record
     quint32 tied[2] = {0, 0};
 };
@@ -791,13 +846,18 @@ Index indexOf(const std::string& db) {
     for (auto it = range.first; it != range.second; ++it) {
         const auto* shm = static_cast<const volatile uchar*>(it->second->shm);
         if (!shm) continue;
-        uchar copies[2 * kHeader];
-        for (int i = 0; i < 2 * kHeader; ++i) copies[i] = shm[i];
-        // two copies, written one after the other
-        if (std::memcmp(copies, copies + kHeader, kHeader) != 0) return {};
-        quint32 frames = 0;
-        std::memcpy(&frames, copies + 16, sizeof frames);  // in the machine's order
-        return {fingerprint(copies, kHeader) | 1, frames};
+        // two copies, written one after the other: another program may be writing them, a
+        // moment it is read again after
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (attempt > 0) ::usleep(500);
+            uchar copies[2 * kHeader];
+            for (int i = 0; i < 2 * kHeader; ++i) copies[i] = shm[i];
+            if (std::memcmp(copies, copies + kHeader, kHeader) != 0) continue;
+            quint32 frames = 0;
+            std::memcpy(&frames, copies + 16, sizeof frames);  // in the machine's order
+            return {fingerprint(copies, kHeader) | 1, frames};
+        }
+        return {};
     }
     return {};
 }
@@ -809,8 +869,10 @@ void noteRead(File* f, const void* page, int size, qint64 at) {
     if (size < 512 || (size & (size - 1)) || at % size) return;  // a page, not a header
     const std::lock_guard lock(g_mutex);
     const Index index = indexOf(f->db);
-    if (!index.header || index.frames) return;
+    if (!index.header) return;
     DbState& state = states()[f->db];
+    state.lastReadIndex = index.header;
+    if (index.frames) return;
     if (state.readIndex != index.header || state.readPageSize != size) {
         state.read.clear();
         state.readIndex = index.header;
@@ -909,6 +971,7 @@ Still foundReplaced(File* f, DbState* state, Moment moment) {
     state->replaced = true;
     if (moment == Moment::Opening) {
         state->replacedAtOpen = true;
+        noteRefusal(f->db);
         return Still::Replaced;
     }
     if (const WalScan wal = scanWalAt(f->db + "-wal", true); wal.valid) {
@@ -1101,9 +1164,17 @@ Still stillTheFile(File* f, Moment moment, const Waiting& waiting = {}) {
         // emptied the WAL, writing it into the file); else they hold what they read, and a file
         // that holds other bytes there is one put in the place of the one they read.
         const quint64 index = indexOf(f->db).header;
-        const bool emptied = state.indexKnown && index && index != state.indexKnown;
-        if (!emptied && !(index && index == state.readIndex && asRead(f, state)))
+        // the index changed since the program last found the two together, or since its last
+        // read: another program wrote into the WAL, and the connections drop what they hold
+        const auto changedSince = [&](quint64 then) { return then && index && index != then; };
+        const bool emptied = changedSince(state.indexKnown) || changedSince(state.lastReadIndex);
+        if (!emptied && !(index && index == state.readIndex && asRead(f, state))) {
+            // judged once the two hold still: another program's commit and checkpoint while the
+            // file was read is its work, not a copy put in place
+            if (indexOf(f->db).header != index || sizeOf(wal->real) != 0)
+                return write ? Still::Wait : Still::Yes;
             return foundReplaced(f, &state, moment);
+        }
         knowNow(f, &state, now);
         return Still::Yes;
     }
@@ -1187,6 +1258,27 @@ bool walHeader(const void* buf, int amt) {
     return amt >= 32 && (qFromBigEndian<quint32>(buf) & ~1u) == 0x377f0682u;
 }
 
+// What the closes could not write into their files, by database: the reason, once.
+std::map<std::string, QString>& unwritten() {
+    static auto* m = new std::map<std::string, QString>;
+    return *m;
+}
+
+// A close's write of the whole WAL into the database `f`, or its delete of the WAL after, that
+// failed with `rc` (the system's `error`): SQLite keeps the WAL, and the clerk is told once the
+// program ends.
+void noteUnwritten(const std::string& db, int rc, int error) {
+    const std::lock_guard lock(g_mutex);
+    QString& reason = unwritten()[db];
+    if (reason.isEmpty()) reason = error ? reason::errnoText(error) : sqliteReason(rc, {});
+}
+
+int noteUnwritten(File* f, int rc, int error) {
+    if (rc != SQLITE_OK && f->kind == Kind::MainDb && f->lock == SQLITE_LOCK_EXCLUSIVE)
+        noteUnwritten(f->db, rc, error);
+    return rc;
+}
+
 int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 at) {
     File* file = self(f);
     if (const int rc = beforeDatabaseWrite(file); rc != SQLITE_OK) return rc;
@@ -1195,19 +1287,24 @@ int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 at) {
         if (const int rc = beginWal(file, static_cast<const uchar*>(buf), &followed);
             rc != SQLITE_OK)
             return rc;
+    errno = 0;
     const int rc = file->real->pMethods->xWrite(file->real, buf, amt, at);
     if (!followed.empty() && rc == SQLITE_OK) file->forgetOnSync = std::move(followed);
-    return rc;
+    return noteUnwritten(file, rc, errno);
 }
 
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     if (const int rc = beforeDatabaseWrite(self(f)); rc != SQLITE_OK) return rc;
-    return below(f)->pMethods->xTruncate(below(f), size);
+    errno = 0;
+    const int rc = below(f)->pMethods->xTruncate(below(f), size);
+    return noteUnwritten(self(f), rc, errno);
 }
 
 int xSync(sqlite3_file* f, int flags) {
     File* file = self(f);
-    const int rc = below(f)->pMethods->xSync(below(f), flags);
+    errno = 0;
+    const int synced = below(f)->pMethods->xSync(below(f), flags);
+    const int rc = noteUnwritten(file, synced, errno);
     if (rc == SQLITE_OK) afterDatabaseSync(file);
     // the WAL it followed is gone for good, its new header on the disk: so is what is kept of it.
     // Only now, so that whoever finds that record missing finds the new header too.
@@ -1335,8 +1432,12 @@ int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
             kept.insert(kept.end(), gone.begin(), gone.end());
         }
     }
+    errno = 0;
     const int rc = g_real->xDelete(g_real, name, syncDir);
     if (rc == SQLITE_OK) forgetKept(kept);
+    // the WAL written whole into the file, and kept beside it: the next start finds it again
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT && !db.empty())
+        noteUnwritten(db, rc, errno);
     return rc;
 }
 
@@ -1473,6 +1574,43 @@ bool inUseElsewhere(const QString& file) {
     return taken;
 }
 
+// Whether another process holds a lock on the database `file` itself, as each connection in WAL
+// mode does while it lives. Asked only of a file no connection of this process has open: closing
+// the descriptor drops this process's locks on the file.
+bool lockedElsewhere(const QString& file) {
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool taken = false;
+    // a connection opening or closing meanwhile: looked at again
+    for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
+        if (attempt > 0) ::usleep(20000);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000000;  // SQLite's lock bytes: pending, reserved and shared
+        lock.l_len = 512;
+        taken = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    }
+    ::close(fd);
+    return taken;
+}
+
+// The notice of an open of the database `named` refused beside another program at work with a
+// WAL that is not the file's.
+QString besideAnotherNotice(const QString& named) {
+    return Database::noticeSubject(named) +
+           QObject::tr(
+               " è aperto da un altro programma (o da un'altra copia di questo), che lavora con il "
+               "file %1-wal accanto a esso; ma quel file -wal non è di questa copia del database "
+               "(per esempio, al suo posto è stato rimesso un backup). Finché l'altro programma lo "
+               "tiene aperto, il file -wal non si può mettere da parte, e il programma non scrive "
+               "nulla nel database. Chiudere l'altro programma e riavviare questo. Chiudendosi, "
+               "l'altro programma può scrivere in questa copia le modifiche di quel file -wal e "
+               "rovinarla: al prossimo avvio il programma la controlla e, se è rovinata, lo dice; "
+               "allora la copia va rimessa di nuovo al suo posto.")
+               .arg(QFileInfo(named).fileName());
+}
+
 // The WAL of another copy of `file` was set aside as `aside`: the file is no damaged one.
 // `whileOpen`: the copy was put in place while the program worked on the file.
 QString setAsideNotice(const QString& file, const QString& aside, bool whileOpen) {
@@ -1518,6 +1656,20 @@ void install() {
 // WAL set aside, and the file alone is checked: only a file that fails alone is damaged.
 Check checkLeftWal(const QString& file, const QString& named, const Waiting& waiting) {
     Check found;
+    const std::string at = QFile::encodeName(file).toStdString();
+    // another program at work with the WAL, by its locks on the -shm file: its WAL is at work,
+    // not left. One that holds no lock on the file at this path works on another file, since
+    // put in its place (a copy moved there), and a WAL whose open was refused stays refused:
+    // nothing is written or set aside
+    if (inUseElsewhere(file)) {
+        if (!lockedElsewhere(file) || refusedWal(at, scanWalAt(at + "-wal", true))) {
+            noteRefusal(at);
+            found.failure = besideAnotherNotice(named);
+        } else {
+            found.inUse = true;
+        }
+        return found;
+    }
     sqlite3* handle = openUnwritten(file);
     const auto closing = qScopeGuard([&] { sqlite3_close(handle); });
     sqlite3_file* db = nullptr;
@@ -1538,7 +1690,8 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
         !db || !db->pMethods || !walFile || !walFile->pMethods)
         return found;  // the open that follows says why
     const WalScan wal = scanWal(lowest(walFile));
-    const Verdict judged = verdict(db, wal);
+    // a WAL whose open was refused beside the program that worked with it is not the file's
+    const Verdict judged = refusedWal(at, wal) ? Verdict::Foreign : verdict(db, wal);
     // where nothing ties the WAL to the file, the two are checked in full: a WAL replayed over
     // another copy leaves indexes that disagree with their tables, which the quick check misses
     const bool full = judged == Verdict::Unknown;
@@ -1608,6 +1761,51 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
     return found;
 }
 
+Check checkRefusedCopy(const QString& file, const QString& named, const Waiting& waiting) {
+    Check found;
+    const std::string at = QFile::encodeName(file).toStdString();
+    if (!refusalOf(at).noted || refusedWal(at, scanWalAt(at + "-wal", true))) return found;
+    // the check's connection makes the WAL and -shm files where there were none: they go with it,
+    // so that the next start finds no WAL left
+    const bool hadWal = QFileInfo::exists(file + "-wal");
+    const bool hadShm = QFileInfo::exists(file + "-shm");
+    const auto tidy = qScopeGuard([&] {
+        if (hadWal || QFileInfo(file + "-wal").size() != 0 || inUseElsewhere(file)) return;
+        QFile::remove(file + "-wal");
+        if (!hadShm) QFile::remove(file + "-shm");
+    });
+    sqlite3* handle = openUnwritten(file);
+    if (!handle) return found;  // the open that follows says why
+    sqlite3_busy_timeout(handle, 5000);
+    if (waiting) waiting(0, 1);
+    const Found checked = damageFound(handle, true, [&] {
+        if (waiting) waiting(0, 1);
+    });
+    if (waiting) waiting(1, 1);
+    sqlite3_close(handle);
+    if (checked.answered && !checked.damage) {
+        ::unlink(refusalPath(at).c_str());
+        return found;
+    }
+    found.failure =
+        Database::noticeSubject(named) +
+        (checked.damage
+             ? QObject::tr(
+                   " è rovinato (%1). All'ultimo avvio era aperto da un altro programma, con un "
+                   "file -wal che non era di questa copia del database (per esempio, al suo posto "
+                   "era stato rimesso un backup), e quel programma, lavorando o chiudendosi, vi ha "
+                   "scritto le modifiche di quel file. Il programma non apre il file: con l'altro "
+                   "programma chiuso, rimettere di nuovo la copia al suo posto e riavviare il "
+                   "programma.")
+             : QObject::tr(
+                   ": all'ultimo avvio era aperto da un altro programma, con un file -wal che non "
+                   "era di questa copia del database, e il controllo della copia non si è potuto "
+                   "fare (%1). Il programma non apre il file: controllare il disco e riavviare il "
+                   "programma."))
+            .arg(checked.reason);
+    return found;
+}
+
 Check setAsideOrphan(const QString& file, const QString& named) {
     Check found;
     const QString wal = QFileInfo(file).fileName() + "-wal";
@@ -1660,16 +1858,7 @@ QString replacedNotice(const QString& file, const QString& named) {
     {
         const std::lock_guard lock(g_mutex);
         const auto it = states().find(QFile::encodeName(file).toStdString());
-        if (it != states().end() && it->second.replacedAtOpen)
-            return Database::noticeSubject(named) +
-                   QObject::tr(
-                       " è aperto da un altro programma (o da un'altra copia di questo), che "
-                       "lavora con il file %1-wal accanto a esso; ma quel file -wal non è di "
-                       "questa copia del database (per esempio, al suo posto è stato rimesso un "
-                       "backup). Finché l'altro programma lo tiene aperto, il file -wal non si "
-                       "può mettere da parte, e il programma non scrive nulla nel database. "
-                       "Chiudere l'altro programma e riavviare questo.")
-                       .arg(QFileInfo(named).fileName());
+        if (it != states().end() && it->second.replacedAtOpen) return besideAnotherNotice(named);
     }
     return Database::noticeSubject(named) +
            QObject::tr(
@@ -1679,6 +1868,21 @@ QString replacedNotice(const QString& file, const QString& named) {
                "un'altra copia del database, il programma lavora su di essa e mette da parte "
                "quelle modifiche, senza cancellarle.")
                .arg(QFileInfo(named).fileName());
+}
+
+QStringList takeUnwrittenAtClose() {
+    const std::lock_guard lock(g_mutex);
+    QStringList notices;
+    for (const auto& [db, reason] : std::exchange(unwritten(), {})) {
+        const QString file = QFile::decodeName(db.c_str());
+        notices << Database::noticeSubject(file) +
+                       QObject::tr(
+                           ": alla chiusura del programma le ultime modifiche non si sono potute "
+                           "scrivere nel file (%1). Non sono perse: restano nel file %2-wal "
+                           "accanto a esso, e il programma le riprende al prossimo avvio.")
+                           .arg(reason, QFileInfo(file).fileName());
+    }
+    return notices;
 }
 
 QString recordFile(const QString& file) { return file + QLatin1String(kRecordSuffix); }

@@ -13,6 +13,7 @@
 // integrity check of the two decides. A close writes the WAL into the file, and deletes it, only
 // where the file is known then to be the WAL's; otherwise the WAL stays for the next start.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct sqlite3;
@@ -43,6 +44,14 @@ struct Check {
 // 0 before its first step and `total` at the end.
 Check checkLeftWal(const QString& file, const QString& named, const Waiting& waiting = {});
 
+// The database `file`, whose open was refused beside another program at work with a WAL that was
+// not the file's: that program's checkpoint, or its close, may have written that WAL into the file
+// since. Once that WAL is no longer beside the file, SQLite's check of the file (with the WAL
+// there now, if any; `waiting` hears it) decides: a sound file opens, and the note of the refusal
+// goes; a spoiled one, or one that cannot be checked, is told in `failure`, and the next start
+// checks it again. Nothing is done for a file whose open was never refused.
+Check checkRefusedCopy(const QString& file, const QString& named, const Waiting& waiting = {});
+
 // The WAL left beside the missing database `file`, set aside before SQLite makes a new file (it
 // would delete it). `failure` says why it could not be.
 Check setAsideOrphan(const QString& file, const QString& named);
@@ -71,6 +80,11 @@ bool replaced(const QString& file);
 // The notice of a database `file` (SQLite's full path of it) found replaced, named `named`: put in
 // place while the program worked on it, or found at the open beside another program at work.
 QString replacedNotice(const QString& file, const QString& named);
+
+// The notices of the databases whose close, since the last call, could not write their WAL into
+// the file or delete it after (a full disk, a read-only file or folder): the WAL is kept whole,
+// and the next start takes it. Each database once.
+QStringList takeUnwrittenAtClose();
 
 // The record's file beside the database `file`, and the folder of the records kept in the user's
 // state folder.

@@ -180,6 +180,31 @@ protected:
         ASSERT_EQ(setAsideFiles().size(), 2);
         EXPECT_EQ(readFile(m_folder + "/" + setAsideFiles().at(1)), wal);
     }
+    // Another program holding the store: the sqlite3 shell, started with `args`, having read the
+    // 300 rows with `sql`.
+    void holdTheStore(QProcess& holder, const QStringList& args, const QByteArray& sql) {
+        holder.start("sqlite3", args + QStringList{file()});
+        ASSERT_TRUE(holder.waitForStarted());
+        holder.write(sql + "\n");
+        ASSERT_TRUE(holder.waitForReadyRead(30000));
+        EXPECT_EQ(holder.readAllStandardOutput().trimmed(), "300");
+    }
+    // Two starts beside another program that holds the store with a WAL that is not the file's,
+    // the copy `copy`: each says so, and leaves the copy and the WAL `wal` as they are.
+    void expectRefused(const QByteArray& copy, const QByteArray& wal) {
+        for (int start = 0; start < 2; ++start) {
+            const QString err = openError();
+            EXPECT_TRUE(err.startsWith("Il database " + file() +
+                                       " è aperto da un altro programma (o da un'altra copia di "
+                                       "questo)"))
+                << err.toStdString();
+            EXPECT_TRUE(err.contains("Chiudere l'altro programma e riavviare questo."));
+            EXPECT_TRUE(err.endsWith("allora la copia va rimessa di nuovo al suo posto."));
+            EXPECT_EQ(readFile(file()), copy);
+            EXPECT_EQ(readFile(file() + "-wal"), wal);
+            EXPECT_EQ(setAsideFiles(), QStringList());
+        }
+    }
     void removeAll() {
         Database::closeAll();
         QDir(m_folder).removeRecursively();
@@ -477,6 +502,17 @@ TEST_F(UncleanEnd, ASessionInAReadOnlyFolderKeepsEveryRow) {
             ASSERT_FALSE(QFileInfo(m_folder).isWritable());
             addRows(file(), 300 + 100 * session, 400 + 100 * session);
             Database::closeAll();
+            // the close could not delete the WAL it wrote into the file: the clerk is told once
+            const QStringList told = Database::unwrittenAtClose();
+            ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+            EXPECT_TRUE(told[0].startsWith("Il database " + file() +
+                                           ": alla chiusura del programma le ultime modifiche "
+                                           "non si sono potute scrivere nel file (permesso "))
+                << told[0].toStdString();
+            EXPECT_TRUE(
+                told[0].endsWith("restano nel file dati.db-wal accanto a esso, e il "
+                                 "programma le riprende al prossimo avvio."));
+            EXPECT_EQ(Database::unwrittenAtClose(), QStringList());
         });
     EXPECT_EQ(rows(), 500);
     ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
@@ -1424,23 +1460,11 @@ TEST_F(UncleanEnd, ACopyPutBackBesideAnotherProgramHoldingTheStoreIsToldSo) {
     addRowsAndDie(200, 300);
     const QByteArray wal = readFile(file() + "-wal");
     QProcess reader;
-    reader.start("sqlite3", {"-readonly", file()});
-    ASSERT_TRUE(reader.waitForStarted());
-    reader.write("SELECT count(*) FROM articolo;\n");
-    ASSERT_TRUE(reader.waitForReadyRead(30000));
-    EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "300");
+    ASSERT_NO_FATAL_FAILURE(holdTheStore(reader, {"-readonly"}, "SELECT count(*) FROM articolo;"));
     writeFile(file(), backup);
     const QDir state(platform::walorigin::stateRecordFolder());
-    for (int start = 0; start < 2; ++start) {
-        const QString err = openError();
-        EXPECT_TRUE(err.startsWith("Il database " + file() +
-                                   " è aperto da un altro programma (o da un'altra copia di "
-                                   "questo)"))
-            << err.toStdString();
-        EXPECT_TRUE(err.endsWith("Chiudere l'altro programma e riavviare questo."));
-        EXPECT_EQ(readFile(file()), backup);
-        EXPECT_EQ(state.entryList({"*-sostituito-*"}, QDir::Files), QStringList());
-    }
+    expectRefused(backup, wal);
+    EXPECT_EQ(state.entryList({"*-sostituito-*"}, QDir::Files), QStringList());
     reader.write(".quit\n");
     reader.closeWriteChannel();
     ASSERT_TRUE(reader.waitForFinished(30000));
@@ -1450,6 +1474,77 @@ TEST_F(UncleanEnd, ACopyPutBackBesideAnotherProgramHoldingTheStoreIsToldSo) {
     EXPECT_EQ(rows(), 100);
     expectSetAside(wal, "quando si è chiuso in modo non regolare");
     EXPECT_FALSE(m_setAside[0].contains("mentre il programma era aperto"));
+}
+
+// A copy put back beside another program that holds the store, over the file or as a new file
+// moved into its place, that program idle or in a read transaction: each start says so, and writes
+// and sets aside nothing. That program's own close may write its WAL into the file it has open:
+// into the copy put over the file, which the next start then tells spoiled in one box until a
+// sound copy is put back, which opens without a word.
+TEST_F(UncleanEnd, ACopyPutBackBesideAHolderIsCheckedOnceTheHolderHasGone) {
+    struct Case {
+        const char* name;
+        bool moved;
+        bool reading;
+    };
+    const Case cases[] = {
+        {"cp over the file, the holder idle", false, false},
+        {"cp over the file, the holder in a read transaction", false, true},
+        {"a copy moved in place, the holder idle", true, false},
+        {"a copy moved in place, the holder in a read transaction", true, true},
+    };
+    const QDir notes(QFileInfo(platform::walorigin::stateRecordFolder()).path() +
+                     "/aperture-rifiutate");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeAll();
+        addRowsAndClose(0, 100);
+        const QByteArray backup = readFile(file());
+        addRowsAndClose(100, 200);
+        addRowsAndDie(200, 300);
+        const QByteArray wal = readFile(file() + "-wal");
+        QProcess holder;
+        ASSERT_NO_FATAL_FAILURE(holdTheStore(holder, {},
+                                             c.reading ? "BEGIN; SELECT count(*) FROM articolo;"
+                                                       : "SELECT count(*) FROM articolo;"));
+        if (c.moved) {
+            writeFile(file() + ".tmp", backup);
+            ASSERT_EQ(::rename(QFile::encodeName(file() + ".tmp").constData(),
+                               QFile::encodeName(file()).constData()),
+                      0);
+        } else {
+            writeFile(file(), backup);
+        }
+        expectRefused(backup, wal);
+        holder.write(".quit\n");
+        holder.closeWriteChannel();
+        ASSERT_TRUE(holder.waitForFinished(30000));
+        // SQLite's close leaves the WAL of a file since moved away as it is, and writes the WAL
+        // into a file it has open, the copy put over it
+        ASSERT_EQ(QFile::exists(file() + "-wal"), c.moved);
+        if (!c.moved) {
+            ASSERT_NE(readFile(file()), backup) << "the holder's close left the copy as it was";
+            for (int start = 0; start < 2; ++start) {
+                const QString err = openError();
+                EXPECT_TRUE(err.startsWith("Il database " + file() + " è rovinato ("))
+                    << err.toStdString();
+                EXPECT_TRUE(
+                    err.endsWith("rimettere di nuovo la copia al suo posto e riavviare il "
+                                 "programma."));
+            }
+            writeFile(file(), backup);
+        }
+        EXPECT_EQ(openError(), "");
+        EXPECT_EQ(readFile(file()), backup);
+        EXPECT_EQ(rows(), 100);
+        if (c.moved) {
+            expectSetAside(wal, "quando si è chiuso in modo non regolare");
+        } else {
+            EXPECT_EQ(m_setAside, QStringList());
+            EXPECT_EQ(setAsideFiles(), QStringList());
+        }
+        EXPECT_EQ(notes.entryList(QDir::Files), QStringList());
+    }
 }
 
 // Forty sessions, each killed at a random moment while the program and another program commit
