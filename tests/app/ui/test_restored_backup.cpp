@@ -23,7 +23,6 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +43,7 @@
 #include "support/articles_data.h"
 #include "support/damage.h"
 #include "support/fixture.h"
+#include "support/framed.h"
 #include "support/kill_harness.h"
 
 namespace {
@@ -340,11 +340,6 @@ private:
     QStringList m_texts;
 };
 
-bool framed() {
-    return QGuiApplication::platformName() == QLatin1String("xcb") &&
-           !QStandardPaths::findExecutable("xdotool").isEmpty();
-}
-
 // The order numbers a database file holds read alone, without the -wal file beside it.
 QStringList ordersOfTheFileAlone(const QString& file) {
     QTemporaryDir dir;
@@ -362,7 +357,7 @@ QStringList ordersOfTheFileAlone(const QString& file) {
 }
 
 TEST_F(RestoredBackup, AFramedStartOverACopiedFolderShowsTheCrashedSessionsOrder) {
-    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     ASSERT_NO_FATAL_FAILURE(killProgram("RestoredBackupKillChild.DISABLED_NewOrderUntilKilled"));
     // the demo store's orders are 1 to 3: the session's order 4 is in the -wal file alone
     ASSERT_EQ(ordersOfTheFileAlone(mainFile()).join(" "), "1 2 3");
@@ -403,7 +398,7 @@ TEST_F(RestoredBackup, AFramedStartOverACopiedFolderShowsTheCrashedSessionsOrder
 }
 
 TEST_F(RestoredBackup, AFramedStartOverARestoredBackupTellsItInOneBoxThenShowsTheBackup) {
-    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     ASSERT_NO_FATAL_FAILURE(
         killProgram("RestoredBackupKillChild.DISABLED_BackupThenMoreArticlesUntilKilled"));
     const QByteArray wal = readFile(mainFile() + "-wal");
@@ -447,7 +442,7 @@ auto keysPressedOnTheNotice(QList<bool>* upAtStep, QString* label) {
 // close, Return, Space) wait in the queue and are dropped: the notice stays until the check ends,
 // and the one box that follows is the set-aside notice.
 TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMeanwhile) {
-    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     const QByteArray backup = readFile(mainFile());
     {
         // a later day: the indexed description of some articles changed, the program closed
@@ -496,7 +491,7 @@ TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMean
 // meanwhile wait in the queue and are dropped, the window opens, and every row of both programs
 // stays, with nothing to say at the next start.
 TEST_F(RestoredBackup, AFramedCheckDuringWorkKeepsItsNoticeUpThroughTheKeysPressedMeanwhile) {
-    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     KeyboardBoxes real(boxes);
     ASSERT_NO_FATAL_FAILURE(startAtTheScreen());
     sqlite3* other = nullptr;
