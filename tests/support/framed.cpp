@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 
 namespace testing_go {
 
@@ -76,7 +77,7 @@ void Running::waitForNewWindow(const QStringList& known, const QString& name, QS
     ASSERT_TRUE(up) << "no window \"" << name.toStdString() << "\": " << described().toStdString();
 }
 
-void Running::keysOn(const QString& id, const QStringList& keys, int delay) {
+void Running::activate(const QString& id) {
     const bool active = QTest::qWaitFor(
         [&] {
             xdotool({"windowactivate", id});
@@ -86,6 +87,10 @@ void Running::keysOn(const QString& id, const QStringList& keys, int delay) {
     ASSERT_TRUE(active) << "window " << id.toStdString() << " not active, "
                         << (running() ? "the program running: " : "the program ended: ")
                         << described().toStdString();
+}
+
+void Running::keysOn(const QString& id, const QStringList& keys, int delay) {
+    ASSERT_NO_FATAL_FAILURE(activate(id));
     xdotool(QStringList{"key", "--delay", QString::number(delay)} + keys);
 }
 
@@ -97,12 +102,26 @@ void Running::menuEntry(const QString& id, const QString& menuKey, const QString
     xdotool({"key", entryKey});
 }
 
-void Running::newOrder(const QString& main, QString* editor) {
+void Running::orderList(const QString& main, QString* list) {
     ASSERT_NO_FATAL_FAILURE(menuEntry(main, "alt+o", "g"));
+    ASSERT_NO_FATAL_FAILURE(waitForNewWindow({main}, "Ricerca Ordini", list));
+}
+
+void Running::newOrder(const QString& main, QString* editor) {
     QString list;
-    ASSERT_NO_FATAL_FAILURE(waitForNewWindow({main}, "Ricerca Ordini", &list));
+    ASSERT_NO_FATAL_FAILURE(orderList(main, &list));
     // from the list's first field, backwards past "Uscita" and "Modifica"
     xdotool({"key", "shift+Tab", "shift+Tab", "shift+Tab", "space"});
+    ASSERT_NO_FATAL_FAILURE(waitForNewWindow({main, list}, "Gestione Ordini", editor));
+}
+
+void Running::firstOrder(const QString& main, QString* editor) {
+    QString list;
+    ASSERT_NO_FATAL_FAILURE(orderList(main, &list));
+    // from the list's first field, backwards past the three buttons into the list, whose first
+    // row Home chooses; then on, past "Nuovo", to "Modifica"
+    xdotool(
+        {"key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "Home", "Tab", "Tab", "space"});
     ASSERT_NO_FATAL_FAILURE(waitForNewWindow({main, list}, "Gestione Ordini", editor));
 }
 
@@ -118,7 +137,28 @@ QString Running::errors() {
     return m_err;
 }
 
-void otherProgram(const QString& file, const QString& sql) {
+FramedWindows::FramedWindows() {
+    // a line for each change of the window manager's list of its windows, the first as it is
+    m_spy.start("stdbuf", {"-oL", "xprop", "-root", "-spy", "_NET_CLIENT_LIST"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_spy.canReadLine(); }, 10000))
+        << "xprop told nothing";
+}
+
+FramedWindows::~FramedWindows() {
+    m_spy.kill();
+    m_spy.waitForFinished();
+}
+
+bool FramedWindows::came() {
+    while (m_spy.waitForReadyRead(300)) {
+    }
+    const QList<QByteArray> lists = m_spy.readAll().split('\n');
+    const auto framed = [](const QByteArray& list) { return list.count("0x"); };
+    return std::any_of(lists.cbegin(), lists.cend(),
+                       [&](const QByteArray& list) { return framed(list) > framed(lists[0]); });
+}
+
+void otherProgram(const QString& file, const QString& sql, QString* out) {
     QProcess shell;
     shell.start("sqlite3", {"-bail", file});
     shell.write(".timeout 10000\n" + sql.toUtf8());
@@ -126,6 +166,7 @@ void otherProgram(const QString& file, const QString& sql) {
     ASSERT_TRUE(shell.waitForFinished(60000));
     const QByteArray err = shell.readAllStandardError();
     ASSERT_TRUE(shell.exitCode() == 0 && err.isEmpty()) << err.toStdString();
+    if (out) *out = QString::fromUtf8(shell.readAllStandardOutput());
 }
 
 void otherProgramBeginsItsWalAnew(const QString& file, const QString& checkpoint,

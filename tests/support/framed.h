@@ -32,14 +32,22 @@ public:
     void waitForMainWindow(QString* id);
     // A window come after the `known` ones, named `name` and active: its id.
     void waitForNewWindow(const QStringList& known, const QString& name, QString* id);
-    // The clerk's keys on the window `id`, made the active one first (asked for again while it is
-    // not, as the clerk would click it again), `delay` milliseconds apart (xdotool's own: 12).
+    // The window `id` made the active one (asked for again while it is not, as the clerk would
+    // click it again).
+    void activate(const QString& id);
+    // The clerk's keys on the window `id`, made the active one first, `delay` milliseconds apart
+    // (xdotool's own: 12).
     void keysOn(const QString& id, const QStringList& keys, int delay = 12);
     // A menu of the window `id` opened by its key, then its entry chosen by its key.
     void menuEntry(const QString& id, const QString& menuKey, const QString& entryKey);
-    // A new order from the main window `main`: "Ordini", "Gestione", and the list's "Nuovo", which
-    // writes the order as the editor opens on it. `editor` gets the editor's window.
+    // The order list of the main window `main`, by "Ordini", "Gestione": its id.
+    void orderList(const QString& main, QString* list);
+    // A new order from the main window `main`: the list's "Nuovo", which writes the order as the
+    // editor opens on it. `editor` gets the editor's window.
     void newOrder(const QString& main, QString* editor);
+    // The list's first order (the first still to be sent), by its "Modifica". `editor` gets the
+    // editor's window.
+    void firstOrder(const QString& main, QString* editor);
     // Its end: true once it ended by itself with the exit status 0.
     bool endedWell();
     bool running() const;
@@ -50,8 +58,24 @@ private:
     QString m_err;
 };
 
-// The other program: the sqlite3 shell running `sql` on the database `file`, to its end.
-void otherProgram(const QString& file, const QString& sql);
+// The windows the window manager frames, watched from its start to `came()` (xprop): a window
+// the program shows for a moment is seen, however short the moment.
+class FramedWindows {
+public:
+    FramedWindows();
+    ~FramedWindows();
+    FramedWindows(const FramedWindows&) = delete;
+    FramedWindows& operator=(const FramedWindows&) = delete;
+    // Whether more windows were framed at any moment since its start than at its start.
+    bool came();
+
+private:
+    QProcess m_spy;
+};
+
+// The other program: the sqlite3 shell running `sql` on the database `file`, to its end. `out`
+// gets what it printed.
+void otherProgram(const QString& file, const QString& sql, QString* out = nullptr);
 // The codes of the other program's articles: committed before its checkpoint, by it, and after it.
 constexpr int kOtherBefore = 900000;
 constexpr int kOtherWith = 905000;

@@ -413,34 +413,39 @@ TEST_F(RestoredBackup, AFramedStartOverARestoredBackupTellsItInOneBoxThenShowsTh
     exitProgram();
 }
 
-// While the check's notice is up, the keys a clerk presses on it (Esc, the window manager's close,
-// Return, Space), sent once through the window system as it first shows: the check runs on without
-// looking at its queue, so the keys wait there. `upAtStep` gets whether the notice was still up at
-// each later step, `label` its text. The listener stays until what this returns goes.
-auto keysPressedOnTheNotice(QList<bool>* upAtStep, QString* label) {
+// The check's notice, while it is up.
+QProgressDialog* checkNotice() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+// While the check's notice is up, the keys a clerk presses (Esc, the window manager's close), sent
+// once through the window system as it first shows: the check runs on without looking at its
+// queue, so the keys wait there. `upAtStep` gets whether the notice was still up at each later
+// step, `label` its text, `tookFocus` whether it became the active window. The listener stays
+// until what this returns goes.
+auto keysPressedMeanwhile(QList<bool>* upAtStep, QString* label, bool* tookFocus) {
     const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
     platform::Database::setWaitListener([=](int done, int total) {
-        if (done > 0) {
-            auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            *upAtStep << (d && d->isVisible());
-        }
+        if (done > 0) *upAtStep << (checkNotice() != nullptr);
         shown(done, total);
         if (done != 0 || !label->isEmpty()) return;
-        auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        QProgressDialog* d = checkNotice();
         ASSERT_TRUE(d);
         *label = d->labelText();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-        QProcess::execute("xdotool", {"key", "Escape", "alt+F4", "Return", "space"});
+        QProcess::execute("xdotool", {"key", "Escape", "alt+F4"});
         QThread::msleep(300);
+        *tookFocus = testing_go::activeWindow() == QString::number(d->winId());
     });
     return qScopeGuard([shown] { platform::Database::setWaitListener(shown); });
 }
 
 // The backup put back over a store that another program wrote into before the computer stopped:
 // nothing ties that program's WAL to the file, so the start checks the two in full, then the
-// backup alone, under a notice. The keys the clerk presses meanwhile (Esc, the window manager's
-// close, Return, Space) wait in the queue and are dropped: the notice stays until the check ends,
-// and the one box that follows is the set-aside notice.
+// backup alone, under a notice, which takes no focus. The keys the clerk presses meanwhile (Esc,
+// the window manager's close) wait in the queue: the notice stays until the check ends, and the one
+// box that follows is the set-aside notice.
 TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMeanwhile) {
     if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     const QByteArray backup = readFile(mainFile());
@@ -471,12 +476,14 @@ TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMean
 
     QList<bool> upAtStep;  // whether the notice was still up at each later step
     QString label;
-    const auto restore = keysPressedOnTheNotice(&upAtStep, &label);
+    bool tookFocus = false;
+    const auto restore = keysPressedMeanwhile(&upAtStep, &label, &tookFocus);
 
     KeyboardBoxes real(boxes);
     ASSERT_NO_FATAL_FAILURE(startAtTheScreen());
     EXPECT_EQ(label, "Controllo dell'archivio in corso...");
     EXPECT_EQ(upAtStep, (QList<bool>{true, true}));
+    EXPECT_FALSE(tookFocus);
     ASSERT_NO_FATAL_FAILURE(expectOneSetAsideBox(real.texts(), wal));
     const auto d = db::main();
     ASSERT_TRUE(d);
@@ -487,9 +494,9 @@ TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMean
 }
 
 // At work, beside another program that wrote its WAL into the file and began it anew: the next
-// window the clerk opens checks the file with that WAL under the notice. The keys pressed
-// meanwhile wait in the queue and are dropped, the window opens, and every row of both programs
-// stays, with nothing to say at the next start.
+// window the clerk opens checks the file with that WAL under the notice, which takes no focus. The
+// keys pressed meanwhile wait in the queue, the window manager's close among them is dropped, the
+// window opens, and every row of both programs stays, with nothing to say at the next start.
 TEST_F(RestoredBackup, AFramedCheckDuringWorkKeepsItsNoticeUpThroughTheKeysPressedMeanwhile) {
     if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     KeyboardBoxes real(boxes);
@@ -508,11 +515,13 @@ TEST_F(RestoredBackup, AFramedCheckDuringWorkKeepsItsNoticeUpThroughTheKeysPress
 
     QList<bool> upAtStep;  // whether the notice was still up at each later step
     QString label;
-    const auto restore = keysPressedOnTheNotice(&upAtStep, &label);
+    bool tookFocus = false;
+    const auto restore = keysPressedMeanwhile(&upAtStep, &label, &tookFocus);
     forms::instance<Main>()->action("mnugestord")->trigger();
     testing_go::settle();
     EXPECT_EQ(label, "Controllo dell'archivio in corso...");
     EXPECT_EQ(upAtStep, QList<bool>{true});
+    EXPECT_FALSE(tookFocus);
     EXPECT_TRUE(forms::isLoaded<Ord03>());
     ASSERT_TRUE(forms::instance<Main>());
     exitProgram();
