@@ -21,7 +21,9 @@ QString fillDemoStore(const QString& root, int articles) {
     QProcess demo;
     demo.start("/usr/bin/python3",
                {GO_FIXTURES_DIR "/demo-root.py", root, QString::number(articles)});
-    if (!demo.waitForFinished(60000)) return QStringLiteral("demo-root.py did not finish");
+    // a minute for the usual few hundred articles, and more for a large store on a busy machine
+    if (!demo.waitForFinished(60000 + articles * 3))
+        return QStringLiteral("demo-root.py did not finish");
     if (demo.exitCode() != 0) return QString::fromLocal8Bit(demo.readAllStandardError());
     return {};
 }

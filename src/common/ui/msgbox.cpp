@@ -1,5 +1,6 @@
 #include "common/ui/msgbox.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -13,8 +14,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "common/db.h"
@@ -49,6 +52,24 @@ int g_painting = 0;  // in the action's paint, or its wait
 
 Qt::MouseButtons g_droppedPresses;  // their releases go too, whenever they come
 
+// A check the clerk did not start leaves the clerk's input in the window system's queue, handed
+// over once the program is back in its event loop: the keys go where they were typed, a click
+// would act twice (a second press of the button whose command began the check).
+bool g_checked = false;
+struct Level {
+    int inAction = 0;
+    int loops = 0;
+};
+std::optional<Level> g_handingOver;  // where the hand-over runs: a box or paint inside it is not it
+
+Level levelNow() { return {g_inAction, int(QThread::currentThread()->loopLevel())}; }
+
+bool handingOverHere() {
+    if (!g_handingOver) return false;
+    const Level now = levelNow();
+    return now.inAction == g_handingOver->inAction && now.loops == g_handingOver->loops;
+}
+
 bool isDroppedInput(const QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -68,6 +89,20 @@ bool isDroppedInput(const QEvent* e) {
     }
 }
 
+// Whether the input `e`, delivered now, is dropped.
+bool dropped(const QEvent* e) {
+    if (!isDroppedInput(e)) return false;
+    if (g_dropAll) return true;
+    if (handingOverHere()) {
+        // a key handed over began a long action: what was typed after it is that action's
+        if (g_dropping) return true;
+        return e->type() != QEvent::KeyPress && e->type() != QEvent::Shortcut;
+    }
+    // between its paints the action runs alone: what comes then waits in the queue for the next
+    // paint or for the end of the action; a box the action opens takes its own keys
+    return g_dropping && g_painting > 0 && QApplication::activeModalWidget() == g_modalAtAction;
+}
+
 class InputDropper : public QObject {
 public:
     using QObject::QObject;
@@ -80,10 +115,7 @@ public:
                 return true;
             }
         }
-        // between its paints the action runs alone: what comes then waits in the queue for the
-        // next paint or for the end of the action
-        if (!g_dropping || (g_painting == 0 && !g_dropAll) || !isDroppedInput(e)) return false;
-        if (!g_dropAll && QApplication::activeModalWidget() != g_modalAtAction) return false;
+        if (!dropped(e)) return false;
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
             g_droppedPresses |= static_cast<QMouseEvent*>(e)->button();
         e->ignore();
@@ -97,6 +129,7 @@ void restoreCursor() {
 
 void endOfAction();
 void drainInput();
+void handOverChecked();
 // Shows the box and returns the answer.
 Answer present(const Request& r);
 
@@ -115,10 +148,14 @@ void endOfAction() {
         g_endMissed = true;
         return;
     }
+    // a check begun by what is handed over holds input of its own, handed over in turn
+    const bool checked = std::exchange(g_checked, false);
     if (g_dropping) {
-        drainInput();
+        drainInput();  // what a check held too: the action's rule holds for all of it
         g_dropping = false;
         restoreCursor();
+    } else if (checked) {
+        handOverChecked();
     }
     for (const Notice& n : std::exchange(g_notices, {})) {
         if (g_told.contains(n.file)) continue;
@@ -141,13 +178,28 @@ public:
     InAction& operator=(const InAction&) = delete;
 };
 
-// Hands what the window system queued during the action to the dropper.
+// Has the window system hand over what it queued, to the dropper and then to the windows.
+void handOver() {
+    // woken first, so that this pass reads the window system's queue whatever the last wake was
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Drops what the window system queued during the action.
 void drainInput() {
     if (!g_dropping || g_dropAll) return;
     const InAction draining;
     g_dropAll = true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    handOver();
     g_dropAll = false;
+}
+
+// Hands the input a check held to the windows: the keys, the clicks dropped.
+void handOverChecked() {
+    const InAction handing;
+    g_handingOver = levelNow();
+    handOver();
+    g_handingOver.reset();
 }
 
 // Whether `text` tells about a file that a box of the running action told about already.
@@ -344,16 +396,20 @@ void tellDatabaseTrouble() {
 }
 
 namespace {
+void filterInput() {
+    static const bool filtering = [] {
+        qApp->installEventFilter(new InputDropper(qApp));
+        return true;
+    }();
+    Q_UNUSED(filtering);
+}
+
 // From the first paint of a long action to its end, input is dropped and the pointer waits.
 void beginLongAction() {
     if (!g_dropping) {
         g_dropping = true;
         g_modalAtAction = QApplication::activeModalWidget();
-        static const bool filtering = [] {
-            qApp->installEventFilter(new InputDropper(qApp));
-            return true;
-        }();
-        Q_UNUSED(filtering);
+        filterInput();
     }
     if (!g_waitCursor) {
         g_waitCursor = true;
@@ -370,6 +426,15 @@ void paintDuringAction() {
     // user input included: the dropper takes it now, rather than it running after the action
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     --g_painting;
+}
+
+void paintDuringCheck() {
+    filterInput();
+    g_checked = true;
+    awaitEndOfAction();
+    const InAction painting;
+    // the clerk's keys, clicks and closes stay in the window system's queue, in order
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void waitDuringAction(int ms) {

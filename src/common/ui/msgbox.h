@@ -70,6 +70,13 @@ void tellDatabaseTrouble();
 void paintDuringAction();
 // The same, waiting `ms` milliseconds for what the action waits on.
 void waitDuringAction(int ms);
+// Lets the windows paint during a check the clerk did not start (the database layer's, of a store
+// another program wrote to), begun in whatever the program was doing. The clerk's input waits in
+// the window system's queue meanwhile; once the program is back in its event loop the keys reach
+// the window and field they were typed in, in order, shortcuts too, and the clicks, the wheel and
+// the window manager's close are dropped. Within a long action the action's rule holds for all of
+// it. The check's window should take no focus, so that the keys stay the clerk's.
+void paintDuringCheck();
 
 // Replaces the interactive boxes (tests). Pass nullptr to restore them.
 using Answerer = std::function<Answer(const Request&)>;

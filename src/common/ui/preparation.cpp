@@ -13,12 +13,19 @@
 namespace ui {
 namespace {
 
+// What a waiting window stands for.
+enum class Wait {
+    Preparation,  // the start's: nothing else is at work
+    Check,        // the database layer's, begun in whatever the clerk was doing
+};
+
 // A listener of a long database step that shows `text` in a small window with how far it has
 // gone, and a wait cursor, from its first step to its last. `busy`: steps of which the first
 // takes nearly all the time, shown by a busy bar rather than by a percentage standing still.
-std::function<void(int, int)> waitWindow(const QString& text, bool busy) {
+std::function<void(int, int)> waitWindow(const QString& text, bool busy, Wait wait) {
     auto dialog = std::make_shared<QPointer<QProgressDialog>>();
-    return [dialog, text, busy](int done, int total) {
+    const auto paint = wait == Wait::Check ? &msg::paintDuringCheck : &msg::paintDuringAction;
+    return [dialog, text, busy, wait, paint](int done, int total) {
         QPointer<QProgressDialog>& shown = *dialog;
         if (done == 0 && !shown) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -26,12 +33,18 @@ std::function<void(int, int)> waitWindow(const QString& text, bool busy) {
             shown->setObjectName(QStringLiteral("preparazione"));
             shown->setWindowTitle(msg::applicationTitle());
             shown->setCancelButton(nullptr);
-            shown->setWindowModality(Qt::ApplicationModal);
+            if (wait == Wait::Check) {
+                // the clerk's window keeps the keyboard: what is typed meanwhile is its own
+                shown->setAttribute(Qt::WA_ShowWithoutActivating);
+                shown->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+            } else {
+                shown->setWindowModality(Qt::ApplicationModal);
+            }
             shown->setMinimumDuration(0);
             shown->setAutoClose(false);
             shown->setAutoReset(false);
             shown->show();
-            paintBeforeWork(shown);
+            paintBeforeWork(shown, paint);
         }
         if (!shown) return;
         // a busy bar stays one whatever the value; a modal dialog's new value paints it
@@ -42,17 +55,17 @@ std::function<void(int, int)> waitWindow(const QString& text, bool busy) {
             return;
         }
         // each step is one long statement: the window is painted before it starts
-        msg::paintDuringAction();
+        paint();
     };
 }
 
 }  // namespace
 
 void showDatabasePreparation() {
-    db::setPreparationListener(
-        waitWindow(QStringLiteral("Preparazione dell'archivio in corso..."), false));
+    db::setPreparationListener(waitWindow(QStringLiteral("Preparazione dell'archivio in corso..."),
+                                          false, Wait::Preparation));
     platform::Database::setWaitListener(
-        waitWindow(QStringLiteral("Controllo dell'archivio in corso..."), true));
+        waitWindow(QStringLiteral("Controllo dell'archivio in corso..."), true, Wait::Check));
 }
 
 }  // namespace ui

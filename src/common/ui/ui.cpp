@@ -97,17 +97,18 @@ int cellMargins(const QAbstractItemView* view) {
 }
 }  // namespace
 
-void paintBeforeWork(QWidget* w) {
+void paintBeforeWork(QWidget* w, void (*paint)()) {
+    if (!paint) paint = &msg::paintDuringAction;
     const QWindow* window = w->window()->windowHandle();
     QElapsedTimer waited;
     waited.start();
     while (w->isVisible() && !(window && window->isExposed()) && waited.elapsed() < 2000) {
-        msg::paintDuringAction();
+        paint();
         QThread::msleep(5);
         window = w->window()->windowHandle();
     }
     w->repaint();
-    msg::paintDuringAction();
+    paint();
 }
 
 int textWidth(const QWidget* w, const QString& text) {

@@ -37,8 +37,9 @@ void setColumnsTwips(QWidget* window, QTableView* grid,
 int textWidth(const QWidget* w, const QString& text);
 // Paints `w` (a notice just shown) before the thread is held by the work it announces. A window
 // manager maps a new window some time after show(): until the server exposes it, a paint draws
-// nothing, and the work would run under a black window.
-void paintBeforeWork(QWidget* w);
+// nothing, and the work would run under a black window. `paint` lets the windows paint: by default
+// as in a long action (msg::paintDuringAction).
+void paintBeforeWork(QWidget* w, void (*paint)() = nullptr);
 // Widens a grid column, if need be, until `sample` (the widest value a clerk types there) shows
 // whole in it.
 void widenColumnFor(QTableView* grid, int column, const QString& sample);

@@ -23,7 +23,6 @@
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +43,7 @@
 #include "support/articles_data.h"
 #include "support/damage.h"
 #include "support/fixture.h"
+#include "support/framed.h"
 #include "support/kill_harness.h"
 
 namespace {
@@ -340,11 +340,6 @@ private:
     QStringList m_texts;
 };
 
-bool framed() {
-    return QGuiApplication::platformName() == QLatin1String("xcb") &&
-           !QStandardPaths::findExecutable("xdotool").isEmpty();
-}
-
 // The order numbers a database file holds read alone, without the -wal file beside it.
 QStringList ordersOfTheFileAlone(const QString& file) {
     QTemporaryDir dir;
@@ -362,7 +357,7 @@ QStringList ordersOfTheFileAlone(const QString& file) {
 }
 
 TEST_F(RestoredBackup, AFramedStartOverACopiedFolderShowsTheCrashedSessionsOrder) {
-    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     ASSERT_NO_FATAL_FAILURE(killProgram("RestoredBackupKillChild.DISABLED_NewOrderUntilKilled"));
     // the demo store's orders are 1 to 3: the session's order 4 is in the -wal file alone
     ASSERT_EQ(ordersOfTheFileAlone(mainFile()).join(" "), "1 2 3");
@@ -403,7 +398,7 @@ TEST_F(RestoredBackup, AFramedStartOverACopiedFolderShowsTheCrashedSessionsOrder
 }
 
 TEST_F(RestoredBackup, AFramedStartOverARestoredBackupTellsItInOneBoxThenShowsTheBackup) {
-    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     ASSERT_NO_FATAL_FAILURE(
         killProgram("RestoredBackupKillChild.DISABLED_BackupThenMoreArticlesUntilKilled"));
     const QByteArray wal = readFile(mainFile() + "-wal");
@@ -418,36 +413,41 @@ TEST_F(RestoredBackup, AFramedStartOverARestoredBackupTellsItInOneBoxThenShowsTh
     exitProgram();
 }
 
-// While the check's notice is up, the keys a clerk presses on it (Esc, the window manager's close,
-// Return, Space), sent once through the window system as it first shows: the check runs on without
-// looking at its queue, so the keys wait there. `upAtStep` gets whether the notice was still up at
-// each later step, `label` its text. The listener stays until what this returns goes.
-auto keysPressedOnTheNotice(QList<bool>* upAtStep, QString* label) {
+// The check's notice, while it is up.
+QProgressDialog* checkNotice() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
+
+// While the check's notice is up, the keys a clerk presses (Esc, the window manager's close), sent
+// once through the window system as it first shows: the check runs on without looking at its
+// queue, so the keys wait there. `upAtStep` gets whether the notice was still up at each later
+// step, `label` its text, `tookFocus` whether it became the active window. The listener stays
+// until what this returns goes.
+auto keysPressedMeanwhile(QList<bool>* upAtStep, QString* label, bool* tookFocus) {
     const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
     platform::Database::setWaitListener([=](int done, int total) {
-        if (done > 0) {
-            auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            *upAtStep << (d && d->isVisible());
-        }
+        if (done > 0) *upAtStep << (checkNotice() != nullptr);
         shown(done, total);
         if (done != 0 || !label->isEmpty()) return;
-        auto* d = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        QProgressDialog* d = checkNotice();
         ASSERT_TRUE(d);
         *label = d->labelText();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
-        QProcess::execute("xdotool", {"key", "Escape", "alt+F4", "Return", "space"});
+        QProcess::execute("xdotool", {"key", "Escape", "alt+F4"});
         QThread::msleep(300);
+        *tookFocus = testing_go::activeWindow() == QString::number(d->winId());
     });
     return qScopeGuard([shown] { platform::Database::setWaitListener(shown); });
 }
 
 // The backup put back over a store that another program wrote into before the computer stopped:
 // nothing ties that program's WAL to the file, so the start checks the two in full, then the
-// backup alone, under a notice. The keys the clerk presses meanwhile (Esc, the window manager's
-// close, Return, Space) wait in the queue and are dropped: the notice stays until the check ends,
-// and the one box that follows is the set-aside notice.
+// backup alone, under a notice, which takes no focus. The keys the clerk presses meanwhile (Esc,
+// the window manager's close) wait in the queue: the notice stays until the check ends, and the one
+// box that follows is the set-aside notice.
 TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMeanwhile) {
-    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     const QByteArray backup = readFile(mainFile());
     {
         // a later day: the indexed description of some articles changed, the program closed
@@ -476,12 +476,14 @@ TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMean
 
     QList<bool> upAtStep;  // whether the notice was still up at each later step
     QString label;
-    const auto restore = keysPressedOnTheNotice(&upAtStep, &label);
+    bool tookFocus = false;
+    const auto restore = keysPressedMeanwhile(&upAtStep, &label, &tookFocus);
 
     KeyboardBoxes real(boxes);
     ASSERT_NO_FATAL_FAILURE(startAtTheScreen());
     EXPECT_EQ(label, "Controllo dell'archivio in corso...");
     EXPECT_EQ(upAtStep, (QList<bool>{true, true}));
+    EXPECT_FALSE(tookFocus);
     ASSERT_NO_FATAL_FAILURE(expectOneSetAsideBox(real.texts(), wal));
     const auto d = db::main();
     ASSERT_TRUE(d);
@@ -492,11 +494,11 @@ TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMean
 }
 
 // At work, beside another program that wrote its WAL into the file and began it anew: the next
-// window the clerk opens checks the file with that WAL under the notice. The keys pressed
-// meanwhile wait in the queue and are dropped, the window opens, and every row of both programs
-// stays, with nothing to say at the next start.
+// window the clerk opens checks the file with that WAL under the notice, which takes no focus. The
+// keys pressed meanwhile wait in the queue, the window manager's close among them is dropped, the
+// window opens, and every row of both programs stays, with nothing to say at the next start.
 TEST_F(RestoredBackup, AFramedCheckDuringWorkKeepsItsNoticeUpThroughTheKeysPressedMeanwhile) {
-    if (!framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     KeyboardBoxes real(boxes);
     ASSERT_NO_FATAL_FAILURE(startAtTheScreen());
     sqlite3* other = nullptr;
@@ -513,11 +515,13 @@ TEST_F(RestoredBackup, AFramedCheckDuringWorkKeepsItsNoticeUpThroughTheKeysPress
 
     QList<bool> upAtStep;  // whether the notice was still up at each later step
     QString label;
-    const auto restore = keysPressedOnTheNotice(&upAtStep, &label);
+    bool tookFocus = false;
+    const auto restore = keysPressedMeanwhile(&upAtStep, &label, &tookFocus);
     forms::instance<Main>()->action("mnugestord")->trigger();
     testing_go::settle();
     EXPECT_EQ(label, "Controllo dell'archivio in corso...");
     EXPECT_EQ(upAtStep, QList<bool>{true});
+    EXPECT_FALSE(tookFocus);
     EXPECT_TRUE(forms::isLoaded<Ord03>());
     ASSERT_TRUE(forms::instance<Main>());
     exitProgram();

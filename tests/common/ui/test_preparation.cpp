@@ -6,17 +6,22 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 
 #include "common/db.h"
 #include "common/schema.h"
 #include "common/ui/msgbox.h"
 #include "support/fixture.h"
+#include "support/framed.h"
 
 namespace {
 
@@ -141,76 +146,113 @@ TEST_F(Preparation, TheFullCheckAfterAnUncleanEndShowsAWaitCursorAndSaysWhatItDo
 }
 
 // At work: another program wrote its WAL into the file and began it anew, so the program's next
-// turn to the file checks the two under the same notice. The keys the clerk presses on it (Esc,
-// Return, Space, Alt+F4) are dropped: the notice stays until the check ends, and the work goes on
-// with every row of both.
-TEST_F(Preparation, TheCheckDuringWorkKeepsItsNoticeThroughTheClerksKeys) {
+// turn to the file checks the two under the notice, while the clerk goes on at the window at hand
+// through the window system: types into its box, presses its shortcut, clicks its button and asks
+// the window manager to close it. The notice takes no key and stays to the check's end; then the
+// keys reach the box in order and the shortcut runs, while the click and the close are dropped.
+// Within a long action of the clerk's, the action's rule holds: all of it is dropped. The work goes
+// on with every row of both programs.
+TEST_F(Preparation, AFramedCheckDuringWorkHandsTheClerksKeysOnAndDropsTheRest) {
+    if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_SKIP() << "needs sqlite3";
     const QString file = db::nativeFile("c:\\omba\\dati.mdb");
-    auto d = db::main();
-    ASSERT_TRUE(d);
-    ASSERT_TRUE(d->exec("INSERT INTO articolo (codart, desart) VALUES (1, 'DEL PROGRAMMA')"));
-    sqlite3* other = nullptr;
-    ASSERT_EQ(
-        sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, "unix"),
-        SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(other,
-                           "INSERT INTO articolo (codart, desart) VALUES (2, 'ALTRO'); "
-                           "PRAGMA wal_checkpoint(PASSIVE); "
-                           "INSERT INTO articolo (codart, desart) VALUES (3, 'ANCORA')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(other);
+    const struct {
+        const char* name;
+        bool inAction;      // the check runs inside a long action of the clerk's
+        const char* typed;  // what the box holds afterwards
+        bool shortcut;      // the shortcut ran, after the keys typed before it
+    } cases[] = {
+        {"the clerk at work", false, "123", true},
+        {"a long action of the clerk's", true, "", false},
+    };
+    int code = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = db::main();
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(
+            d->exec("INSERT INTO articolo (codart, desart) VALUES (?, 'DEL PROGRAMMA')", {++code}));
+        // another program commits, writes its WAL into the file, and commits again
+        ASSERT_NO_FATAL_FAILURE(testing_go::otherProgram(
+            file, QStringLiteral("INSERT INTO articolo (codart, desart) VALUES (%1, 'ALTRO');\n"
+                                 "PRAGMA wal_checkpoint(PASSIVE);\n"
+                                 "INSERT INTO articolo (codart, desart) VALUES (%2, 'ANCORA');\n")
+                      .arg(code + 1)
+                      .arg(code + 2)));
+        code += 2;
 
-    // the keys go into the queue, as the window system puts them: the check runs on without
-    // looking at it until it paints its notice again, or ends
-    int shownTimes = 0;
-    bool upAtTheEnd = false;
-    bool typed = false;
-    const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
-    platform::Database::setWaitListener([&](int done, int total) {
-        QProgressDialog* notice = shownPreparation();
-        if (done == total) upAtTheEnd = notice != nullptr;
-        shown(done, total);
-        notice = shownPreparation();
-        if (done != 0 || !notice || shownTimes++ > 0) return;
-        EXPECT_EQ(notice->labelText(), "Controllo dell'archivio in corso...");
-        EXPECT_EQ(notice->maximum(), 0);
-        for (const auto& [key, modifiers] :
-             {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_Return, Qt::NoModifier},
-              std::pair{Qt::Key_Space, Qt::NoModifier}, std::pair{Qt::Key_F4, Qt::AltModifier}})
-            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                QCoreApplication::postEvent(notice, new QKeyEvent(type, key, modifiers));
-        // and typed on the notice at the moment the window system hands keys over, while the
-        // check paints it
-        QMetaObject::invokeMethod(
-            notice,
-            [notice, &typed] {
-                typed = true;
-                QTest::keyClick(notice, Qt::Key_Escape);
-                QTest::keyClick(notice, Qt::Key_Return);
-                QTest::keyClick(notice, Qt::Key_Space);
-                QTest::keyClick(notice, Qt::Key_F4, Qt::AltModifier);
-                QTest::mouseClick(notice, Qt::LeftButton);
-            },
-            Qt::QueuedConnection);
-        msg::paintDuringAction();  // as the check does every tenth of a second
-        EXPECT_TRUE(notice->isVisible());
-    });
-    QString error;
-    auto again = db::main(&error);  // the next thing done turns to the file
-    platform::Database::setWaitListener(shown);
-    ASSERT_TRUE(again) << error.toStdString();
-    EXPECT_GE(shownTimes, 1);
-    EXPECT_TRUE(typed);
-    EXPECT_TRUE(upAtTheEnd);
-    testing_go::settle();
-    EXPECT_EQ(shownPreparation(), nullptr);
-    EXPECT_TRUE(again->exec("INSERT INTO articolo (codart, desart) VALUES (4, 'ANCORA NOSTRO')"));
-    d.reset();
-    again.reset();
+        // the clerk's window, its box at hand
+        QWidget clerks;
+        auto* box = new QLineEdit(&clerks);
+        auto* button = new QPushButton(QStringLiteral("Salva"), &clerks);
+        button->move(0, 40);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        QStringList atShortcut;  // what the box held each time the shortcut ran
+        auto* save = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), &clerks);
+        QObject::connect(save, &QShortcut::activated, [&] { atShortcut << box->text(); });
+        clerks.resize(300, 120);
+        clerks.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&clerks));
+        box->setFocus();
+        testing_go::settle();
+        const QString clerksWindow = QString::number(clerks.winId());
+        const QPoint onButton = button->mapToGlobal(button->rect().center());
+
+        // the clerk's input goes through the window system as the notice first shows; the check
+        // paints it again, and ends
+        int shownTimes = 0;
+        bool upAtTheEnd = false;
+        QString activeMeanwhile;
+        QString typedMeanwhile;
+        const platform::Database::WaitListener shown = platform::Database::setWaitListener({});
+        platform::Database::setWaitListener([&](int done, int total) {
+            QProgressDialog* notice = shownPreparation();
+            if (done == total) upAtTheEnd = notice != nullptr;
+            shown(done, total);
+            notice = shownPreparation();
+            if (done != 0 || !notice || shownTimes++ > 0) return;
+            EXPECT_EQ(notice->labelText(), "Controllo dell'archivio in corso...");
+            activeMeanwhile = testing_go::activeWindow();
+            testing_go::xdotool({"type", "--delay", "30", "123"});
+            testing_go::xdotool({"key", "ctrl+s"});
+            testing_go::xdotool({"mousemove", QString::number(onButton.x()),
+                                 QString::number(onButton.y()), "click", "1"});
+            testing_go::xdotool({"key", "alt+F4"});
+            QThread::msleep(200);  // the last of it reaches the program's queue
+            shown(0, total);       // the check's tick, which comes every tenth of a second
+            typedMeanwhile = box->text();
+            EXPECT_TRUE(notice->isVisible());
+        });
+        if (c.inAction) msg::paintDuringAction();  // the action has painted: it is a long one
+        QString error;
+        auto again = db::main(&error);  // the next thing done turns to the file
+        platform::Database::setWaitListener(shown);
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_EQ(shownTimes, 1);
+        EXPECT_TRUE(upAtTheEnd);
+        EXPECT_EQ(activeMeanwhile, clerksWindow) << "the notice took the focus";
+        EXPECT_EQ(typedMeanwhile, "") << "a key went through during the check";
+        QTest::qWait(300);
+        testing_go::settle();
+        EXPECT_EQ(shownPreparation(), nullptr);
+        EXPECT_EQ(box->text(), c.typed);
+        EXPECT_EQ(atShortcut, c.shortcut ? QStringList{c.typed} : QStringList());
+        EXPECT_EQ(clicks, 0);
+        EXPECT_TRUE(clerks.isVisible()) << "the window manager's close went through";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // the same click and close, made now, go through
+        testing_go::xdotool({"mousemove", QString::number(onButton.x()),
+                             QString::number(onButton.y()), "click", "1"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }));
+        testing_go::xdotool({"key", "alt+F4"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !clerks.isVisible(); }));
+        EXPECT_TRUE(
+            again->exec("INSERT INTO articolo (codart, desart) VALUES (?, 'NOSTRO')", {++code}));
+    }
     platform::Database::closeAll();
     EXPECT_FALSE(QFile::exists(file + "-wal"));
     auto after = db::main();
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->scalar("SELECT count(*) FROM articolo WHERE codart <= 4"), 4);
+    EXPECT_EQ(after->scalar("SELECT count(*) FROM articolo WHERE codart <= ?", {code}), code);
 }
