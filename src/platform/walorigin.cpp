@@ -1558,42 +1558,35 @@ QString setAside(const QString& file, QString* error) {
     }
 }
 
-// Whether another process works with the WAL of `file`: SQLite's connections hold a shared lock
-// on a byte of the -shm file while they live. Asked only of a file no connection of this process
-// has open: closing the descriptor drops this process's locks on the -shm file.
-bool inUseElsewhere(const QString& file) {
-    const int fd = ::open(QFile::encodeName(file + "-shm").constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 128;  // the byte that tells SQLite whether another connection lives
-    lock.l_len = 1;
-    const bool taken = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    ::close(fd);
-    return taken;
-}
-
-// Whether another process holds a lock on the database `file` itself, as each connection in WAL
-// mode does while it lives. Asked only of a file no connection of this process has open: closing
-// the descriptor drops this process's locks on the file.
-bool lockedElsewhere(const QString& file) {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+// Whether another process holds a lock on the `length` bytes at `start` of the file at `path`,
+// looked at `attempts` times a moment apart until one finds it. Asked only of a file no connection
+// of this process has open: closing the descriptor drops this process's locks on the file.
+bool lockedByAnother(const QString& path, off_t start, off_t length, int attempts = 1) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     bool taken = false;
-    // a connection opening or closing meanwhile: looked at again
-    for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
+    for (int attempt = 0; attempt < attempts && !taken; ++attempt) {
         if (attempt > 0) ::usleep(20000);
         struct flock lock {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
-        lock.l_start = 0x40000000;  // SQLite's lock bytes: pending, reserved and shared
-        lock.l_len = 512;
+        lock.l_start = start;
+        lock.l_len = length;
         taken = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     }
     ::close(fd);
     return taken;
 }
+
+// Whether another process works with the WAL of `file`: SQLite's connections hold a shared lock
+// on a byte of the -shm file (the one that tells whether another connection lives) while they
+// live.
+bool inUseElsewhere(const QString& file) { return lockedByAnother(file + "-shm", 128, 1); }
+
+// Whether another process holds a lock on the database `file` itself (SQLite's pending, reserved
+// and shared bytes), as each connection in WAL mode does while it lives; a connection opening or
+// closing meanwhile has it looked at again.
+bool lockedElsewhere(const QString& file) { return lockedByAnother(file, 0x40000000, 512, 5); }
 
 // The notice of an open of the database `named` refused beside another program at work with a
 // WAL that is not the file's.
