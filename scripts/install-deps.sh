@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   "$@"
   g++ cmake ninja-build make pkg-config
-  qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libsqlite3-dev
+  qt6-base-dev qt6-base-private-dev qt6-translations-l10n libqt6sql6-sqlite libsqlite3-dev
   libcurl4-openssl-dev libarchive-dev libsodium-dev libzip-dev
   googletest libgtest-dev libgmock-dev
   python3-pyftpdlib python3-aiosmtpd python3-openpyxl

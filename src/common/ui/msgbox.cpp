@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -23,6 +24,10 @@
 #include "common/db.h"
 #include "common/ui/forms.h"
 #include "platform/database.h"
+
+// The window system's own queue: the input a check held is handed over one event at a time.
+#include <private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 namespace msg {
 namespace {
@@ -53,8 +58,8 @@ int g_painting = 0;  // in the action's paint, or its wait
 Qt::MouseButtons g_droppedPresses;  // their releases go too, whenever they come
 
 // A check the clerk did not start leaves the clerk's input in the window system's queue, handed
-// over once the program is back in its event loop: the keys go where they were typed, a click
-// would act twice (a second press of the button whose command began the check).
+// over once the program is back in its event loop, each event as it would have come without the
+// check: keys, clicks, the wheel and the window manager's close.
 bool g_checked = false;
 struct Level {
     int inAction = 0;
@@ -93,11 +98,8 @@ bool isDroppedInput(const QEvent* e) {
 bool dropped(const QEvent* e) {
     if (!isDroppedInput(e)) return false;
     if (g_dropAll) return true;
-    if (handingOverHere()) {
-        // a key handed over began a long action: what was typed after it is that action's
-        if (g_dropping) return true;
-        return e->type() != QEvent::KeyPress && e->type() != QEvent::Shortcut;
-    }
+    // a key handed over began a long action: what was made after it is that action's
+    if (handingOverHere()) return g_dropping;
     // between its paints the action runs alone: what comes then waits in the queue for the next
     // paint or for the end of the action; a box the action opens takes its own keys
     return g_dropping && g_painting > 0 && QApplication::activeModalWidget() == g_modalAtAction;
@@ -194,7 +196,48 @@ void drainInput() {
     g_dropAll = false;
 }
 
-// Hands the input a check held to the windows: the keys, the clicks dropped.
+// What one input event set going (a box it queued, a window it opened and the window manager's
+// activation of it, paints) runs before the next is handed over, as it would in the time between
+// two of the clerk's keys; further input waits in the queue meanwhile.
+void settle() {
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+using WindowSystem = QWindowSystemInterfacePrivate;
+
+// A key goes where the window system would send it now: to the box that since blocks the window
+// it was typed in, or to the window that has the focus since that window went.
+void retarget(WindowSystem::KeyEvent* key) {
+    QWindow* typedIn = key->window;
+    QWindow* blocking = nullptr;
+    if (typedIn && typedIn->isVisible()) {
+        if (QGuiApplicationPrivate::instance()->isWindowBlocked(typedIn, &blocking) && blocking)
+            key->window = blocking;
+    } else {
+        key->window = QGuiApplication::focusWindow();
+    }
+}
+
+// During a hand-over each input event the window system queued is handed to the windows alone,
+// the program settled after it: a box that a key opens takes the keys after it, a click moves the
+// cell the next keys go to, a close closes before the keys after it come.
+class Stepper : public QWindowSystemEventHandler {
+public:
+    bool sendEvent(WindowSystem::WindowSystemEvent* e) override {
+        // within a long action begun by what is handed over, that action's rule holds
+        if (!g_handingOver || g_dropping || !(e->type & WindowSystem::UserInputEvent))
+            return QWindowSystemEventHandler::sendEvent(e);
+        if (e->type == WindowSystem::Key) retarget(static_cast<WindowSystem::KeyEvent*>(e));
+        QWindowSystemEventHandler::sendEvent(e);
+        settle();
+        return true;
+    }
+};
+
+// Hands the input a check held to the windows, in order, one event at a time.
 void handOverChecked() {
     const InAction handing;
     g_handingOver = levelNow();
@@ -397,8 +440,10 @@ void tellDatabaseTrouble() {
 
 namespace {
 void filterInput() {
+    static Stepper stepper;
     static const bool filtering = [] {
         qApp->installEventFilter(new InputDropper(qApp));
+        WindowSystem::installWindowSystemEventHandler(&stepper);
         return true;
     }();
     Q_UNUSED(filtering);

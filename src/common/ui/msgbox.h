@@ -72,10 +72,11 @@ void paintDuringAction();
 void waitDuringAction(int ms);
 // Lets the windows paint during a check the clerk did not start (the database layer's, of a store
 // another program wrote to), begun in whatever the program was doing. The clerk's input waits in
-// the window system's queue meanwhile; once the program is back in its event loop the keys reach
-// the window and field they were typed in, in order, shortcuts too, and the clicks, the wheel and
-// the window manager's close are dropped. Within a long action the action's rule holds for all of
-// it. The check's window should take no focus, so that the keys stay the clerk's.
+// the window system's queue meanwhile; once the program is back in its event loop all of it (keys,
+// shortcuts, clicks, the wheel, the window manager's close) is handed over in order, one event at
+// a time, each once what the one before set going has run, so that it acts as without the check:
+// a box a key opens takes the keys after it. Within a long action the action's rule holds for all
+// of it. The check's window should take no focus, so that the keys stay the clerk's.
 void paintDuringCheck();
 
 // Replaces the interactive boxes (tests). Pass nullptr to restore them.

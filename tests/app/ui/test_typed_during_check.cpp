@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -108,6 +110,135 @@ TEST_F(TypedDuringCheck, AFramedClerkKeepsEveryDigitTypedWhileALargeStoreIsCheck
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(typeAfterTheOtherProgram(c, QStringLiteral("1234")));
+    }
+}
+
+// Everything the clerk does while the program checks a large store acts as it does with nothing
+// else at work: a click moves the cell the next keys go to, the window manager's close closes the
+// editor before the keys after it come, a click on a button opens its window once, and a box that a
+// key opens takes the keys after it. Each row of input is made with nothing else at work, and after
+// the other program's truncating checkpoint and its own: the lines stored and the windows shown
+// are the same.
+class InputDuringCheck : public TypedDuringCheck {
+protected:
+    // The clerk's steps, each a command of xdotool's: a click in the editor, from its top left
+    // corner; keys typed at a clerk's pace; a key pressed.
+    using Steps = QList<QStringList>;
+    static Steps at(int x, int y) {
+        return {{"mousemove", "--window", "%editor", QString::number(x), QString::number(y),
+                 "click", "1"}};
+    }
+    static Steps typed(const QString& keys) { return {{"type", "--delay", "150", keys}}; }
+    static Steps pressed(const QString& key) { return {{"key", key}}; }
+    static void run(const Steps& steps, const QString& editor) {
+        for (const QStringList& step : steps)
+            testing_go::xdotool(QStringList(step).replaceInStrings("%editor", editor));
+    }
+
+    struct Row {
+        const char* name;
+        Steps input;       // %editor the editor's window
+        Steps after;       // what the clerk does once all has come: the keys that leave the cell
+        QString lines;     // the packs of the order's first two lines, stored
+        int windowsAdded;  // windows of the program's, the editor's own count, since the input
+    };
+
+    // What `row`, input on the store's first order after the other program's work (none: with
+    // nothing else at work), leaves: the packs of its first two lines and the program's windows.
+    void inputOnTheEditor(const Row& row, const Case* other, QString* lines, QStringList* windows) {
+        QTemporaryDir dir;
+        const QString store = dir.filePath("negozio");
+        ASSERT_EQ(QProcess::execute("cp", {"-a", root(), store}), 0);
+        const QString file = store + "/omba/dati.db";
+        QString main, editor;
+        Running p(GO_PROGRAM_FILE, store);
+        ASSERT_NO_FATAL_FAILURE(p.waitForMainWindow(&main));
+        ASSERT_NO_FATAL_FAILURE(p.firstOrder(main, &editor));
+        const int before = p.windows().size();
+        // the first line's packs chosen, before the other program works
+        ASSERT_NO_FATAL_FAILURE(p.activate(editor));
+        run(at(133, 150), editor);
+        QTest::qWait(1000);
+        if (other) {
+            ASSERT_NO_FATAL_FAILURE(
+                testing_go::otherProgramBeginsItsWalAnew(file, other->checkpoint));
+        }
+        {
+            testing_go::FramedWindows framed;
+            run(row.input, editor);
+            QTest::qWait(5000);  // the check's end, and what the input set going
+            if (other) {
+                EXPECT_TRUE(framed.came()) << "no check came: the other program's work went unseen";
+            }
+        }
+        for (const QStringList& step : row.after) {
+            run(Steps{step}, editor);
+            QTest::qWait(1000);
+        }
+        const QStringList shown = p.windows();
+        for (const QString& w : shown) *windows << testing_go::windowName(w);
+        windows->sort();
+        EXPECT_EQ(shown.size() - before, row.windowsAdded) << p.described().toStdString();
+        // the store's files read as they are, on a copy: the program is left running
+        const QString copy = dir.filePath("letto");
+        ASSERT_TRUE(QDir().mkpath(copy));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (QFile::exists(file + suffix))
+                QFile::copy(file + suffix, copy + "/dati.db" + suffix);
+        ASSERT_NO_FATAL_FAILURE(testing_go::otherProgram(
+            copy + "/dati.db",
+            QStringLiteral(
+                "SELECT group_concat(q, ' ') FROM (SELECT printf('%g', quantita) AS q FROM "
+                "movimenti m JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer WHERE "
+                "t.fl3ts = 'I' AND t.numero = (SELECT min(numero) FROM testa WHERE fl3ts = 'I') "
+                "ORDER BY m.bns LIMIT 2);"),
+            lines));
+        *lines = lines->trimmed();
+    }
+};
+
+TEST_F(InputDuringCheck, AFramedClerksInputActsAsWithNothingElseAtWorkWhileALargeStoreIsChecked) {
+    ASSERT_EQ(articles_test::fillDemoStore(root(), 100000), "");
+    QString old;  // the first two lines as the store holds them
+    ASSERT_NO_FATAL_FAILURE(testing_go::otherProgram(
+        root() + "/omba/dati.db",
+        QStringLiteral("SELECT group_concat(q, ' ') FROM (SELECT printf('%g', quantita) AS q FROM "
+                       "movimenti m JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer "
+                       "WHERE t.fl3ts = 'I' AND t.numero = (SELECT min(numero) FROM testa WHERE "
+                       "fl3ts = 'I') ORDER BY m.bns LIMIT 2);"),
+        &old));
+    const QStringList oldLines = old.trimmed().split(' ');
+    ASSERT_EQ(oldLines.size(), 2);
+    const Row rows[] = {
+        {"12, a click on the second line, 34", typed("12") + at(133, 170) + typed("34"),
+         pressed("Tab"), "12 34", 0},
+        {"7, the window manager's close, 12",
+         typed("7") + pressed("alt+F4") + typed("12"),
+         {},
+         "7 " + oldLines[1],
+         -1},
+        {"8, a click on \"Inserimento Veloce\", 5",
+         typed("8") + at(199, 577) + typed("5"),
+         {},
+         "8 " + oldLines[1],
+         1},
+        // over the maximum: the box says so and puts the old value back, the keys after it its own
+        {"123456", typed("123456"), pressed("Return") + pressed("Tab"), old.trimmed(), 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString lines;
+        QStringList windows;
+        ASSERT_NO_FATAL_FAILURE(inputOnTheEditor(row, nullptr, &lines, &windows));
+        EXPECT_EQ(lines.toStdString(), row.lines.toStdString()) << "with nothing else at work";
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(c.name);
+            QString checked;
+            QStringList shown;
+            ASSERT_NO_FATAL_FAILURE(inputOnTheEditor(row, &c, &checked, &shown));
+            EXPECT_EQ(checked.toStdString(), lines.toStdString());
+            EXPECT_EQ(shown, windows);
+        }
     }
 }
 

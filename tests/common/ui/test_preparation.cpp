@@ -148,11 +148,11 @@ TEST_F(Preparation, TheFullCheckAfterAnUncleanEndShowsAWaitCursorAndSaysWhatItDo
 // At work: another program wrote its WAL into the file and began it anew, so the program's next
 // turn to the file checks the two under the notice, while the clerk goes on at the window at hand
 // through the window system: types into its box, presses its shortcut, clicks its button and asks
-// the window manager to close it. The notice takes no key and stays to the check's end; then the
-// keys reach the box in order and the shortcut runs, while the click and the close are dropped.
-// Within a long action of the clerk's, the action's rule holds: all of it is dropped. The work goes
-// on with every row of both programs.
-TEST_F(Preparation, AFramedCheckDuringWorkHandsTheClerksKeysOnAndDropsTheRest) {
+// the window manager to close it. The notice takes no key and stays to the check's end; then all
+// of it acts in order, as without the check: the keys reach the box, the shortcut runs, the button
+// is pressed once and the window closes. Within a long action of the clerk's, the action's rule
+// holds: all of it is dropped. The work goes on with every row of both programs.
+TEST_F(Preparation, AFramedCheckDuringWorkHandsAllTheClerksInputOnInOrder) {
     if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_SKIP() << "needs sqlite3";
     const QString file = db::nativeFile("c:\\omba\\dati.mdb");
@@ -160,7 +160,7 @@ TEST_F(Preparation, AFramedCheckDuringWorkHandsTheClerksKeysOnAndDropsTheRest) {
         const char* name;
         bool inAction;      // the check runs inside a long action of the clerk's
         const char* typed;  // what the box holds afterwards
-        bool shortcut;      // the shortcut ran, after the keys typed before it
+        bool acted;         // the shortcut, the click and the close acted, in order
     } cases[] = {
         {"the clerk at work", false, "123", true},
         {"a long action of the clerk's", true, "", false},
@@ -187,7 +187,11 @@ TEST_F(Preparation, AFramedCheckDuringWorkHandsTheClerksKeysOnAndDropsTheRest) {
         auto* button = new QPushButton(QStringLiteral("Salva"), &clerks);
         button->move(0, 40);
         int clicks = 0;
-        QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        QStringList atClick;  // what the box held, and whether the window was up, at the click
+        QObject::connect(button, &QPushButton::clicked, [&] {
+            ++clicks;
+            atClick << box->text() << (clerks.isVisible() ? "up" : "closed");
+        });
         QStringList atShortcut;  // what the box held each time the shortcut ran
         auto* save = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), &clerks);
         QObject::connect(save, &QShortcut::activated, [&] { atShortcut << box->text(); });
@@ -237,16 +241,18 @@ TEST_F(Preparation, AFramedCheckDuringWorkHandsTheClerksKeysOnAndDropsTheRest) {
         testing_go::settle();
         EXPECT_EQ(shownPreparation(), nullptr);
         EXPECT_EQ(box->text(), c.typed);
-        EXPECT_EQ(atShortcut, c.shortcut ? QStringList{c.typed} : QStringList());
-        EXPECT_EQ(clicks, 0);
-        EXPECT_TRUE(clerks.isVisible()) << "the window manager's close went through";
+        EXPECT_EQ(atShortcut, c.acted ? QStringList{c.typed} : QStringList());
+        EXPECT_EQ(atClick, c.acted ? QStringList({c.typed, "up"}) : QStringList());
+        EXPECT_EQ(clerks.isVisible(), !c.acted) << "the window manager's close";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        // the same click and close, made now, go through
-        testing_go::xdotool({"mousemove", QString::number(onButton.x()),
-                             QString::number(onButton.y()), "click", "1"});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }));
-        testing_go::xdotool({"key", "alt+F4"});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !clerks.isVisible(); }));
+        if (!c.acted) {
+            // the same click and close, made now, go through
+            testing_go::xdotool({"mousemove", QString::number(onButton.x()),
+                                 QString::number(onButton.y()), "click", "1"});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }));
+            testing_go::xdotool({"key", "alt+F4"});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !clerks.isVisible(); }));
+        }
         EXPECT_TRUE(
             again->exec("INSERT INTO articolo (codart, desart) VALUES (?, 'NOSTRO')", {++code}));
     }
