@@ -237,7 +237,7 @@ TEST_F(InputDuringCheck, AFramedClerksInputActsAsWithNothingElseAtWorkWhileALarg
             QStringList shown;
             ASSERT_NO_FATAL_FAILURE(inputOnTheEditor(row, &c, &checked, &shown));
             EXPECT_EQ(checked.toStdString(), lines.toStdString());
-            EXPECT_EQ(shown, windows);
+            EXPECT_EQ(shown.join(", ").toStdString(), windows.join(", ").toStdString());
         }
     }
 }
