@@ -495,8 +495,10 @@ TEST_F(RestoredBackup, AFramedFullCheckKeepsItsNoticeUpThroughTheKeysPressedMean
 
 // At work, beside another program that wrote its WAL into the file and began it anew: the next
 // window the clerk opens checks the file with that WAL under the notice, which takes no focus. The
-// keys pressed meanwhile wait in the queue, the window manager's close among them is dropped, the
-// window opens, and every row of both programs stays, with nothing to say at the next start.
+// keys pressed meanwhile wait in the queue, the window opens, and then they act as without the
+// check: the window manager's close among them, given while the main window was the active one,
+// ends the program as that close does. Every row of both programs stays, with nothing to say at
+// the next start.
 TEST_F(RestoredBackup, AFramedCheckDuringWorkKeepsItsNoticeUpThroughTheKeysPressedMeanwhile) {
     if (!testing_go::framed()) GTEST_SKIP() << "needs an X server and xdotool";
     KeyboardBoxes real(boxes);
@@ -522,9 +524,10 @@ TEST_F(RestoredBackup, AFramedCheckDuringWorkKeepsItsNoticeUpThroughTheKeysPress
     EXPECT_EQ(label, "Controllo dell'archivio in corso...");
     EXPECT_EQ(upAtStep, QList<bool>{true});
     EXPECT_FALSE(tookFocus);
-    EXPECT_TRUE(forms::isLoaded<Ord03>());
-    ASSERT_TRUE(forms::instance<Main>());
-    exitProgram();
+    EXPECT_FALSE(forms::isLoaded<Main>()) << "the close given to the main window did not act";
+    forms::unloadAll();
+    testing_go::settle();
+    platform::Database::closeAll();
     EXPECT_EQ(real.texts(), QStringList());
     bool started = false;
     EXPECT_EQ(startAndExit(&started), QStringList());
