@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -208,22 +209,51 @@ void settle() {
 
 using WindowSystem = QWindowSystemInterfacePrivate;
 
-// A key goes where the window system would send it now: to the box that since blocks the window
-// it was typed in, or to the window that has the focus since that window went.
+// A key goes where the window system would send it now: to the window that has the focus (one
+// that a step before it opened, or that took the focus when the window it was typed in went), or
+// to the box that blocks that window.
 void retarget(WindowSystem::KeyEvent* key) {
-    QWindow* typedIn = key->window;
+    QWindow* to = QGuiApplication::focusWindow();
+    if (!to) to = key->window;
     QWindow* blocking = nullptr;
-    if (typedIn && typedIn->isVisible()) {
-        if (QGuiApplicationPrivate::instance()->isWindowBlocked(typedIn, &blocking) && blocking)
-            key->window = blocking;
-    } else {
-        key->window = QGuiApplication::focusWindow();
+    if (to && QGuiApplicationPrivate::instance()->isWindowBlocked(to, &blocking) && blocking)
+        to = blocking;
+    key->window = to;
+}
+
+// The program's windows on the screen that take the focus when shown.
+QList<QWindow*> focusableShown() {
+    QList<QWindow*> shown;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && !(w->flags() & Qt::WindowDoesNotAcceptFocus) &&
+            (w->type() == Qt::Window || w->type() == Qt::Dialog))
+            shown << w;
+    return shown;
+}
+
+// A window that a step opened, or the one the window manager gives the focus to once the window
+// that had it has gone, has the focus before the next step, as it would before the clerk's next
+// key; a window manager that gives none is waited for a moment only.
+void awaitFocus(bool hadIt, const QList<QWindow*>& before) {
+    QList<QWindow*> came = focusableShown();
+    came.removeIf([&](QWindow* w) { return before.contains(w); });
+    const auto moving = [&] {
+        QWindow* now = QGuiApplication::focusWindow();
+        if (!came.isEmpty()) return !came.contains(now);
+        return hadIt && (!now || !now->isVisible());
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (moving() && waited.elapsed() < 500) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 
 // During a hand-over each input event the window system queued is handed to the windows alone,
 // the program settled after it: a box that a key opens takes the keys after it, a click moves the
-// cell the next keys go to, a close closes before the keys after it come.
+// cell the next keys go to, or opens the window they go to, a close closes before the keys after
+// it come.
 class Stepper : public QWindowSystemEventHandler {
 public:
     bool sendEvent(WindowSystem::WindowSystemEvent* e) override {
@@ -231,8 +261,11 @@ public:
         if (!g_handingOver || g_dropping || !(e->type & WindowSystem::UserInputEvent))
             return QWindowSystemEventHandler::sendEvent(e);
         if (e->type == WindowSystem::Key) retarget(static_cast<WindowSystem::KeyEvent*>(e));
+        const bool hadIt = QGuiApplication::focusWindow() != nullptr;
+        const QList<QWindow*> before = focusableShown();
         QWindowSystemEventHandler::sendEvent(e);
         settle();
+        awaitFocus(hadIt, before);
         return true;
     }
 };

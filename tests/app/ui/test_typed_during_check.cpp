@@ -137,10 +137,11 @@ protected:
 
     struct Row {
         const char* name;
-        Steps input;       // %editor the editor's window
-        Steps after;       // what the clerk does once all has come: the keys that leave the cell
-        QString lines;     // the packs of the order's first two lines, stored
-        int windowsAdded;  // windows of the program's, the editor's own count, since the input
+        Steps input;         // %editor the editor's window
+        Steps after;         // what the clerk does once all has come: the keys that leave the cell
+        QString lines;       // the packs of the order's first two lines, stored
+        int windowsAdded;    // windows of the program's, the editor's own count, since the input
+        QString shows = {};  // what the box that has the focus then shows, where it matters
     };
 
     // What `row`, input on the store's first order after the other program's work (none: with
@@ -174,6 +175,15 @@ protected:
         for (const QStringList& step : row.after) {
             run(Steps{step}, editor);
             QTest::qWait(1000);
+        }
+        if (!row.shows.isEmpty()) {
+            // copied as the clerk would
+            QGuiApplication::clipboard()->clear();
+            testing_go::xdotool({"key", "ctrl+a", "ctrl+c"});
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QGuiApplication::clipboard()->text() == row.shows; }, 5000))
+                << "the box with the focus shows \""
+                << QGuiApplication::clipboard()->text().toStdString() << "\"";
         }
         const QStringList shown = p.windows();
         for (const QString& w : shown) *windows << testing_go::windowName(w);
@@ -221,7 +231,8 @@ TEST_F(InputDuringCheck, AFramedClerksInputActsAsWithNothingElseAtWorkWhileALarg
          typed("8") + at(199, 577) + typed("5"),
          {},
          "8 " + oldLines[1],
-         1},
+         1,
+         "5"},
         // over the maximum: the box says so and puts the old value back, the keys after it its own
         {"123456", typed("123456"), pressed("Return") + pressed("Tab"), old.trimmed(), 0},
     };
