@@ -565,14 +565,20 @@ std::vector<Record> recordsOf(const std::string& db, const WalScan& wal) {
 
 // ---- an open refused beside another program ---------------------------------------------------
 
-// The note of an open of the database `db` refused beside another program at work with a WAL that
-// is not the file's: that program's checkpoint, or its close, may write its WAL into the file. By
-// the database's path, outside the data folder, and apart from the records, which are pruned.
+// The notes of an open of the database `db` refused beside another program at work with a WAL that
+// is not the file's: that program's checkpoint, or its close, may write its WAL into the file.
+// Each holds the salts of that WAL. One lies beside the file, and goes wherever the data folder
+// goes; one lies outside the data folder, by the database's path, where a folder put back from a
+// backup taken before the refusal still finds it; both apart from the records, which are pruned.
 std::string refusalPath(const std::string& db) {
     const quint64 path = fingerprint(reinterpret_cast<const uchar*>(db.data()), db.size());
     return QFile::encodeName(QFileInfo(stateRecordFolder()).path()).toStdString() +
            QStringLiteral("/aperture-rifiutate/%1").arg(path, 16, 16, QChar('0')).toStdString();
 }
+
+constexpr char kRefusalSuffix[] = "-apertura-rifiutata";
+
+std::string besideRefusalPath(const std::string& db) { return db + kRefusalSuffix; }
 
 // The salts of the WAL beside `db` when an open was refused; none when no open was.
 struct Refusal {
@@ -581,38 +587,57 @@ struct Refusal {
     quint32 salt2 = 0;
 };
 
-Refusal refusalOf(const std::string& db) {
-    QFile note(QFile::decodeName(refusalPath(db).c_str()));
+// The note at `path`: `prefix`, then the salts.
+Refusal readRefusal(const std::string& path, const QByteArray& prefix) {
+    QFile note(QFile::decodeName(path.c_str()));
     Refusal r;
     if (!note.open(QIODevice::ReadOnly)) return r;
     const QByteArray bytes = note.readAll();
-    const QByteArray path = QByteArray::fromStdString(db);
-    r.noted = bytes.size() == path.size() + 8 && bytes.startsWith(path);
+    r.noted = bytes.size() == prefix.size() + 8 && bytes.startsWith(prefix);
     if (r.noted) {
-        const auto* salts = reinterpret_cast<const uchar*>(bytes.constData()) + path.size();
+        const auto* salts = reinterpret_cast<const uchar*>(bytes.constData()) + prefix.size();
         r.salt1 = qFromBigEndian<quint32>(salts);
         r.salt2 = qFromBigEndian<quint32>(salts + 4);
     }
     return r;
 }
 
-// Whether the refusal noted for `db` was of the WAL `wal`, still beside it.
-bool refusedWal(const std::string& db, const WalScan& wal) {
-    const Refusal r = refusalOf(db);
-    return r.noted && wal.valid && r.salt1 == wal.salt1 && r.salt2 == wal.salt2;
+// The notes of a refusal for `db`: the one beside it, and the one in the state folder.
+std::array<Refusal, 2> refusalsOf(const std::string& db) {
+    return {readRefusal(besideRefusalPath(db), {}),
+            readRefusal(refusalPath(db), QByteArray::fromStdString(db))};
 }
 
-// Notes an open of `db` refused beside the WAL there now.
+// Whether an open of `db` was refused, by either note.
+bool refused(const std::string& db) {
+    const std::array<Refusal, 2> notes = refusalsOf(db);
+    return notes[0].noted || notes[1].noted;
+}
+
+// Whether a refusal noted for `db` was of the WAL `wal`, still beside it.
+bool refusedWal(const std::string& db, const WalScan& wal) {
+    const std::array<Refusal, 2> notes = refusalsOf(db);
+    return wal.valid && std::any_of(notes.begin(), notes.end(), [&](const Refusal& r) {
+               return r.noted && r.salt1 == wal.salt1 && r.salt2 == wal.salt2;
+           });
+}
+
+// Notes an open of `db` refused beside the WAL there now; where the folder takes no file, the
+// note in the state folder alone.
 void noteRefusal(const std::string& db) {
     const WalScan wal = scanWalAt(db + "-wal", true);
-    QByteArray bytes = QByteArray::fromStdString(db);
-    bytes.resize(bytes.size() + 8);
-    auto* salts = reinterpret_cast<uchar*>(bytes.data()) + bytes.size() - 8;
-    qToBigEndian<quint32>(wal.valid ? wal.salt1 : 0, salts);
-    qToBigEndian<quint32>(wal.valid ? wal.salt2 : 0, salts + 4);
+    QByteArray salts(8, '\0');
+    qToBigEndian<quint32>(wal.valid ? wal.salt1 : 0, salts.data());
+    qToBigEndian<quint32>(wal.valid ? wal.salt2 : 0, salts.data() + 4);
+    writeFile(besideRefusalPath(db), salts);
     const std::string path = refusalPath(db);
     QDir().mkpath(QFileInfo(QFile::decodeName(path.c_str())).path());
-    writeFile(path, bytes);
+    writeFile(path, QByteArray::fromStdString(db) + salts);
+}
+
+void forgetRefusal(const std::string& db) {
+    ::unlink(besideRefusalPath(db).c_str());
+    ::unlink(refusalPath(db).c_str());
 }
 
 // The fingerprints of every page of the file.
@@ -1757,7 +1782,7 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
 Check checkRefusedCopy(const QString& file, const QString& named, const Waiting& waiting) {
     Check found;
     const std::string at = QFile::encodeName(file).toStdString();
-    if (!refusalOf(at).noted || refusedWal(at, scanWalAt(at + "-wal", true))) return found;
+    if (!refused(at) || refusedWal(at, scanWalAt(at + "-wal", true))) return found;
     // the check's connection makes the WAL and -shm files where there were none: they go with it,
     // so that the next start finds no WAL left
     const bool hadWal = QFileInfo::exists(file + "-wal");
@@ -1777,7 +1802,7 @@ Check checkRefusedCopy(const QString& file, const QString& named, const Waiting&
     if (waiting) waiting(1, 1);
     sqlite3_close(handle);
     if (checked.answered && !checked.damage) {
-        ::unlink(refusalPath(at).c_str());
+        forgetRefusal(at);
         return found;
     }
     found.failure =

@@ -1480,24 +1480,47 @@ TEST_F(UncleanEnd, ACopyPutBackBesideAnotherProgramHoldingTheStoreIsToldSo) {
 // moved into its place, that program idle or in a read transaction: each start says so, and writes
 // and sets aside nothing. That program's own close may write its WAL into the file it has open:
 // into the copy put over the file, which the next start then tells spoiled in one box until a
-// sound copy is put back, which opens without a word.
+// sound copy is put back, which opens without a word. The note of the refusal goes with the file:
+// the data folder renamed, or copied elsewhere with the state folder, before the next start; and
+// the one in the state folder finds the folder at its path without the note beside it.
 TEST_F(UncleanEnd, ACopyPutBackBesideAHolderIsCheckedOnceTheHolderHasGone) {
+    enum class Then { Stays, Renamed, CopiedWithState, NoteBesideLost };
     struct Case {
         const char* name;
         bool moved;
         bool reading;
+        Then then = Then::Stays;
     };
     const Case cases[] = {
         {"cp over the file, the holder idle", false, false},
         {"cp over the file, the holder in a read transaction", false, true},
         {"a copy moved in place, the holder idle", true, false},
         {"a copy moved in place, the holder in a read transaction", true, true},
+        {"cp over the file, the folder renamed after the holder's close", false, false,
+         Then::Renamed},
+        {"cp over the file, the folder and the state folder copied elsewhere", false, false,
+         Then::CopiedWithState},
+        {"a copy moved in place, the folder renamed after the holder's close", true, false,
+         Then::Renamed},
+        {"cp over the file, the note beside it lost", false, false, Then::NoteBesideLost},
     };
-    const QDir notes(QFileInfo(platform::walorigin::stateRecordFolder()).path() +
-                     "/aperture-rifiutate");
+    const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
+    const auto notes = [] {
+        return QDir(QFileInfo(platform::walorigin::stateRecordFolder()).path() +
+                    "/aperture-rifiutate")
+            .entryList(QDir::Files);
+    };
+    const QString renamed = root() + "/omba-rinominata";
+    const QString elsewhere = root() + "/altrove";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        qputenv("XDG_STATE_HOME", stateHome);
+        m_folder = root() + "/omba";
         removeAll();
+        for (const QString& left : {renamed, elsewhere}) QDir(left).removeRecursively();
+        QDir(QFileInfo(platform::walorigin::stateRecordFolder()).path() + "/aperture-rifiutate")
+            .removeRecursively();
         addRowsAndClose(0, 100);
         const QByteArray backup = readFile(file());
         addRowsAndClose(100, 200);
@@ -1522,6 +1545,20 @@ TEST_F(UncleanEnd, ACopyPutBackBesideAHolderIsCheckedOnceTheHolderHasGone) {
         // SQLite's close leaves the WAL of a file since moved away as it is, and writes the WAL
         // into a file it has open, the copy put over it
         ASSERT_EQ(QFile::exists(file() + "-wal"), c.moved);
+        const QStringList noted = notes();
+        ASSERT_EQ(noted.size(), 1);
+        if (c.then == Then::Renamed) {
+            ASSERT_TRUE(QDir().rename(m_folder, renamed));
+            m_folder = renamed;
+        } else if (c.then == Then::CopiedWithState) {
+            QDir().mkpath(elsewhere);
+            ASSERT_TRUE(run("cp", {"-a", m_folder, elsewhere + "/omba"}));
+            ASSERT_TRUE(run("cp", {"-a", QString::fromLocal8Bit(stateHome), elsewhere + "/stato"}));
+            m_folder = elsewhere + "/omba";
+            qputenv("XDG_STATE_HOME", QFile::encodeName(elsewhere + "/stato"));
+        } else if (c.then == Then::NoteBesideLost) {
+            ASSERT_TRUE(QFile::remove(file() + "-apertura-rifiutata"));
+        }
         if (!c.moved) {
             ASSERT_NE(readFile(file()), backup) << "the holder's close left the copy as it was";
             for (int start = 0; start < 2; ++start) {
@@ -1543,7 +1580,10 @@ TEST_F(UncleanEnd, ACopyPutBackBesideAHolderIsCheckedOnceTheHolderHasGone) {
             EXPECT_EQ(m_setAside, QStringList());
             EXPECT_EQ(setAsideFiles(), QStringList());
         }
-        EXPECT_EQ(notes.entryList(QDir::Files), QStringList());
+        // the notes of the file now go; one by another path stays for a copy still there
+        EXPECT_FALSE(QFile::exists(file() + "-apertura-rifiutata"));
+        const bool samePath = c.then == Then::Stays || c.then == Then::NoteBesideLost;
+        EXPECT_EQ(notes(), samePath ? QStringList() : noted);
     }
 }
 
