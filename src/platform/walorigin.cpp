@@ -771,6 +771,9 @@ struct DbState {
     quint64 lastReadIndex = 0;
     // the salts of the last WAL found to have a record
     quint32 tied[2] = {0, 0};
+    // the program wrote into the WAL: a close that cannot delete the WAL after writing it into
+    // the file has something to tell
+    bool changed = false;
 };
 
 // Never destroyed: a connection may close after static destruction has begun.
@@ -1283,19 +1286,27 @@ bool walHeader(const void* buf, int amt) {
     return amt >= 32 && (qFromBigEndian<quint32>(buf) & ~1u) == 0x377f0682u;
 }
 
-// What the closes could not write into their files, by database: the reason, once.
-std::map<std::string, QString>& unwritten() {
-    static auto* m = new std::map<std::string, QString>;
+// What a close could not do with its database's WAL: write it into the file, or, with `written`,
+// only delete it (and its -shm file) once it was written whole.
+struct Unwritten {
+    QString reason;
+    bool written = false;
+};
+
+// What the closes could not do, by database: the first reason, once.
+std::map<std::string, Unwritten>& unwritten() {
+    static auto* m = new std::map<std::string, Unwritten>;
     return *m;
 }
 
-// A close's write of the whole WAL into the database `f`, or its delete of the WAL after, that
-// failed with `rc` (the system's `error`): SQLite keeps the WAL, and the clerk is told once the
-// program ends.
-void noteUnwritten(const std::string& db, int rc, int error) {
+// A close's write of the whole WAL into the database `f`, or with `written` its delete of the WAL
+// after, that failed with `rc` (the system's `error`): SQLite keeps the WAL, and the clerk is
+// told once the program ends. A WAL kept unwritten outweighs one only left beside the file.
+void noteUnwritten(const std::string& db, int rc, int error, bool written = false) {
     const std::lock_guard lock(g_mutex);
-    QString& reason = unwritten()[db];
-    if (reason.isEmpty()) reason = error ? reason::errnoText(error) : sqliteReason(rc, {});
+    const auto [it, added] = unwritten().try_emplace(db);
+    if (!added && (written || !it->second.written)) return;
+    it->second = {error ? reason::errnoText(error) : sqliteReason(rc, {}), written};
 }
 
 int noteUnwritten(File* f, int rc, int error) {
@@ -1314,8 +1325,14 @@ int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 at) {
             return rc;
     errno = 0;
     const int rc = file->real->pMethods->xWrite(file->real, buf, amt, at);
+    const int error = errno;
     if (!followed.empty() && rc == SQLITE_OK) file->forgetOnSync = std::move(followed);
-    return noteUnwritten(file, rc, errno);
+    if (rc == SQLITE_OK && file->kind == Kind::Wal) {
+        const std::lock_guard lock(g_mutex);
+        if (const auto state = states().find(file->db); state != states().end())
+            state->second.changed = true;
+    }
+    return noteUnwritten(file, rc, error);
 }
 
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -1447,6 +1464,7 @@ std::string dbOfWal(const char* path) {
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
     const std::string db = dbOfWal(name);
     std::vector<std::string> kept;
+    bool changed = false;
     if (!db.empty()) {
         const WalScan wal = scanWalAt(name);
         if (!wal.unreadable) kept = keptOf(wal, db);
@@ -1455,14 +1473,16 @@ int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
             const std::vector<std::string> gone =
                 keptOfTiedBefore(state->second.tied, wal.salt1, wal.salt2, db);
             kept.insert(kept.end(), gone.begin(), gone.end());
+            changed = state->second.changed;
         }
     }
     errno = 0;
     const int rc = g_real->xDelete(g_real, name, syncDir);
     if (rc == SQLITE_OK) forgetKept(kept);
-    // the WAL written whole into the file, and kept beside it: the next start finds it again
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT && !db.empty())
-        noteUnwritten(db, rc, errno);
+    // the WAL written whole into the file, and kept beside it: harmless, the next start finds it
+    // again; the clerk hears of it only after a session that changed something
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT && !db.empty() && changed)
+        noteUnwritten(db, rc, errno, true);
     return rc;
 }
 
@@ -1891,14 +1911,23 @@ QString replacedNotice(const QString& file, const QString& named) {
 QStringList takeUnwrittenAtClose() {
     const std::lock_guard lock(g_mutex);
     QStringList notices;
-    for (const auto& [db, reason] : std::exchange(unwritten(), {})) {
+    for (const auto& [db, left] : std::exchange(unwritten(), {})) {
         const QString file = QFile::decodeName(db.c_str());
+        const QString name = QFileInfo(file).fileName();
         notices << Database::noticeSubject(file) +
-                       QObject::tr(
-                           ": alla chiusura del programma le ultime modifiche non si sono potute "
-                           "scrivere nel file (%1). Non sono perse: restano nel file %2-wal "
-                           "accanto a esso, e il programma le riprende al prossimo avvio.")
-                           .arg(reason, QFileInfo(file).fileName());
+                       (left.written
+                            ? QObject::tr(
+                                  ": alla chiusura del programma tutte le modifiche sono state "
+                                  "scritte nel file, e nulla è perso; ma i file %2-wal e %2-shm "
+                                  "accanto a esso non si sono potuti cancellare (%1). Sono "
+                                  "innocui: si possono lasciare dove sono, e il programma se ne "
+                                  "occupa al prossimo avvio.")
+                            : QObject::tr(
+                                  ": alla chiusura del programma le ultime modifiche non si sono "
+                                  "potute scrivere nel file (%1). Non sono perse: restano nel "
+                                  "file %2-wal accanto a esso, e il programma le riprende al "
+                                  "prossimo avvio."))
+                           .arg(left.reason, name);
     }
     return notices;
 }

@@ -84,8 +84,9 @@ bool replaced(const QString& file);
 QString replacedNotice(const QString& file, const QString& named);
 
 // The notices of the databases whose close, since the last call, could not write their WAL into
-// the file or delete it after (a full disk, a read-only file or folder): the WAL is kept whole,
-// and the next start takes it. Each database once.
+// the file (a full disk, a read-only file), which is kept whole for the next start; or, after a
+// session that changed them, wrote it whole but could not delete it (a read-only or immutable
+// folder), which is harmless. Each database once.
 QStringList takeUnwrittenAtClose();
 
 // The record's file beside the database `file`, and the folder of the records kept in the user's

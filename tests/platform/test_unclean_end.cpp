@@ -62,15 +62,15 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// SQLite's integrity check of a file as it is, with no WAL beside it, through a connection that
-// leaves the file alone.
-QString integrityOf(const QString& file) {
+// The first value `sql` reads from a file as it is, with no WAL beside it, through a connection
+// that leaves the file alone.
+QString readAlone(const QString& file, const char* sql) {
     sqlite3* handle = nullptr;
     QString result = "non aperto";
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY,
                         "unix") == SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(handle, sql, -1, &q, nullptr) == SQLITE_OK &&
             sqlite3_step(q) == SQLITE_ROW)
             result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
         sqlite3_finalize(q);
@@ -78,6 +78,9 @@ QString integrityOf(const QString& file) {
     sqlite3_close(handle);
     return result;
 }
+
+// SQLite's integrity check of a file as it is.
+QString integrityOf(const QString& file) { return readAlone(file, "PRAGMA integrity_check"); }
 
 class UncleanEnd : public testing_go::RootTest {
 protected:
@@ -482,8 +485,9 @@ TEST_F(UncleanEnd, AFullDiskDuringACheckpointKeepsEveryRow) {
 }
 
 // A session in a folder that takes no new file: its close writes the WAL into the file but can
-// neither delete the WAL nor put a new record in place. Every row stays, then and once the folder
-// is writable again.
+// neither delete the WAL nor put a new record in place. Every row stays, in the file alone, and
+// the clerk is told that only the files beside it are left, harmless; after a session that
+// changed nothing, nothing is told. Every row stays too once the folder is writable again.
 TEST_F(UncleanEnd, ASessionInAReadOnlyFolderKeepsEveryRow) {
     addRowsAndClose(0, 200);
     addRowsAndDie(200, 300);
@@ -493,27 +497,59 @@ TEST_F(UncleanEnd, ASessionInAReadOnlyFolderKeepsEveryRow) {
     for (const QString& f : filesIn(m_folder))
         ::chmod(QFile::encodeName(m_folder + "/" + f).constData(), 0666);
     ::chmod(QFile::encodeName(root()).constData(), 0755);
-    for (int session = 0; session < 2; ++session)
+    const struct {
+        const char* name;
+        int added;             // rows the session adds; none, it only reads
+        bool emptied = false;  // the WAL emptied before, as a truncating checkpoint leaves it
+    } sessions[] = {
+        {"with changes", 100},
+        {"with changes, over the WAL the last one left", 100},
+        {"without changes", 0},
+        {"without changes, beside an empty WAL", 0, true},
+    };
+    int expected = 300;
+    const QString alone = root() + "/solo/dati.db";
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.name);
+        if (session.emptied) {
+            ASSERT_TRUE(QFile::resize(file() + "-wal", 0));
+        }
         dieAfter([&] {
             // as the store's user: root writes into any folder
             if (geteuid() == 0) {
                 ASSERT_EQ(setresuid(65534, 65534, 65534), 0);
             }
             ASSERT_FALSE(QFileInfo(m_folder).isWritable());
-            addRows(file(), 300 + 100 * session, 400 + 100 * session);
+            if (session.added)
+                addRows(file(), expected, expected + session.added);
+            else
+                EXPECT_EQ(rows(), expected);
             Database::closeAll();
-            // the close could not delete the WAL it wrote into the file: the clerk is told once
             const QStringList told = Database::unwrittenAtClose();
+            if (!session.added) {
+                EXPECT_EQ(told, QStringList());
+                return;
+            }
+            // the close could not delete the WAL it wrote into the file: the clerk is told once
             ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-            EXPECT_TRUE(told[0].startsWith("Il database " + file() +
-                                           ": alla chiusura del programma le ultime modifiche "
-                                           "non si sono potute scrivere nel file (permesso "))
+            EXPECT_TRUE(told[0].startsWith(
+                "Il database " + file() +
+                ": alla chiusura del programma tutte le modifiche sono state scritte nel file, e "
+                "nulla è perso; ma i file dati.db-wal e dati.db-shm accanto a esso non si sono "
+                "potuti cancellare (permesso "))
                 << told[0].toStdString();
             EXPECT_TRUE(
-                told[0].endsWith("restano nel file dati.db-wal accanto a esso, e il "
-                                 "programma le riprende al prossimo avvio."));
+                told[0].endsWith("Sono innocui: si possono lasciare dove sono, e il "
+                                 "programma se ne occupa al prossimo avvio."));
             EXPECT_EQ(Database::unwrittenAtClose(), QStringList());
         });
+        expected += session.added;
+        // the file alone holds every row
+        QDir().mkpath(QFileInfo(alone).path());
+        QFile::remove(alone);
+        ASSERT_TRUE(QFile::copy(file(), alone));
+        EXPECT_EQ(readAlone(alone, "SELECT count(*) FROM articolo"), QString::number(expected));
+    }
     EXPECT_EQ(rows(), 500);
     ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
     EXPECT_EQ(openError(), "");
