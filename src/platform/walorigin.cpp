@@ -791,6 +791,14 @@ std::multimap<std::string, File*>& openWals() {
     return *m;
 }
 
+// The salts of the WALs that the check after an unclean end found tied to their file by a record,
+// by database: the connection that continues one has it tied from its first turn, so that what is
+// kept of it goes once the next WAL begins, even over one another program emptied meanwhile.
+std::map<std::string, std::array<quint32, 2>>& tiedAtCheck() {
+    static auto* m = new std::map<std::string, std::array<quint32, 2>>;
+    return *m;
+}
+
 File* anyOf(std::multimap<std::string, File*>& files, const std::string& db) {
     const auto it = files.find(db);
     return it == files.end() ? nullptr : it->second;
@@ -1177,6 +1185,15 @@ Still stillTheFile(File* f, Moment moment, const Waiting& waiting = {}) {
         return foundReplaced(f, &state, moment);
     File* wal = anyOf(openWals(), f->db);
     if (!wal) return Still::Yes;
+    if (const auto atCheck = tiedAtCheck().extract(f->db);
+        atCheck && !state.tied[0] && !state.tied[1]) {
+        WalScan header;
+        if (headerOf(wal->real, &header) && header.salt1 == atCheck.mapped()[0] &&
+            header.salt2 == atCheck.mapped()[1]) {
+            state.tied[0] = header.salt1;
+            state.tied[1] = header.salt2;
+        }
+    }
     const bool moved = !(now == state.known);
     if (!moved && moment != Moment::Opening) {
         if (!write) {
@@ -1521,7 +1538,8 @@ sqlite3_file* lowest(sqlite3_file* f) { return f->pMethods == &kMethods ? below(
 
 enum class Verdict {
     Unknown,  // no record of this WAL, and its header pages prove nothing
-    Belongs,  // the WAL was begun over this very file, or holds nothing SQLite would replay
+    Belongs,  // the WAL holds nothing SQLite would replay, or cannot be read
+    Tied,     // a record of this WAL says it was begun over this very file
     Foreign,  // the file holds pages the WAL's file did not: the WAL is of another copy
 };
 
@@ -1546,7 +1564,7 @@ Verdict verdict(sqlite3_file* dbFile, const WalScan& wal) {
     if (!records.empty())
         return std::any_of(records.begin(), records.end(),
                            [&](const Record& r) { return continues(pages, head, r, wal); })
-                   ? Verdict::Belongs
+                   ? Verdict::Tied
                    : Verdict::Foreign;
     // no record (a WAL another program began, or its records lost): what the header pages tell.
     // SQLite writes page 1 into the WAL with the change counter (bytes 24-27) it read plus one, a
@@ -1749,6 +1767,13 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
     const std::string path =
         db->pMethods == &kMethods ? self(db)->db : QFile::encodeName(file).toStdString();
     const bool whileOpen = aside && wal.valid && markedReplaced(wal.salt1, wal.salt2, path);
+    {
+        const std::lock_guard lock(g_mutex);
+        if (judged == Verdict::Tied && !aside)
+            tiedAtCheck()[path] = {wal.salt1, wal.salt2};
+        else
+            tiedAtCheck().erase(path);
+    }
     QString damage = pair.reason;
     QString why;
     const QString asideFile = aside ? setAside(file, &why) : QString();

@@ -1879,6 +1879,51 @@ TEST_F(UncleanEnd, TheStateFolderKeepsFewRecords) {
     EXPECT_EQ(rows(), 200);
 }
 
+// A WAL left by a killed session and continued by the next start: once that session begins the
+// next WAL over the file, after its own checkpoint or after another program's that emptied or
+// restarted the WAL, what the state folder kept of the old one is gone.
+TEST_F(UncleanEnd, TheRecordsOfAContinuedWalGoOnceTheNextWalBegins) {
+    const QDir state(platform::walorigin::stateRecordFolder());
+    const auto kept = [&] { return state.entryList(QDir::Files | QDir::Hidden); };
+    const struct {
+        const char* name;
+        std::function<void(const Database&)> anew;
+    } cases[] = {
+        {"the program's own checkpoint",
+         [](const Database& d) { ASSERT_TRUE(d.exec("PRAGMA wal_checkpoint(PASSIVE)")); }},
+        {"another program's truncating checkpoint",
+         [](const Database& d) {
+             ASSERT_TRUE(run("sqlite3", {d.file(), "PRAGMA wal_checkpoint(TRUNCATE)"}));
+         }},
+        {"another program's restarting checkpoint",
+         [](const Database& d) {
+             ASSERT_TRUE(run("sqlite3", {d.file(), "PRAGMA wal_checkpoint(RESTART)"}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeAll();
+        QDir(state.path()).removeRecursively();
+        addRowsAndClose(0, 200);
+        addRowsAndDie(200, 300);
+        const QStringList left = kept();
+        ASSERT_EQ(left.size(), 1);
+        {
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d);
+            ASSERT_TRUE(d->exec("UPDATE articolo SET desart = 'CAMBIATO' WHERE codart = 1"));
+            c.anew(*d);
+            ASSERT_TRUE(d->exec("UPDATE articolo SET desart = 'CAMBIATO' WHERE codart = 2"));
+            const QStringList now = kept();
+            EXPECT_FALSE(now.contains(left[0])) << now.join(' ').toStdString();
+            EXPECT_EQ(now.size(), 1) << now.join(' ').toStdString();
+        }
+        Database::closeAll();
+        EXPECT_EQ(kept(), QStringList());
+        EXPECT_EQ(rows(), 300);
+    }
+}
+
 TEST_F(UncleanEnd, TheCheckLeavesAnotherInstanceAtWorkAlone) {
     addRowsAndClose(0, 200);
     // another instance keeps working with its WAL while this one starts
