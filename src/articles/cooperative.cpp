@@ -76,8 +76,7 @@ Result run(const platform::Database& db, const QString& file,
     }
     platform::Transaction tx(db);
     if (!tx.started()) {
-        r.error = QStringLiteral("Impossibile aggiornare gli articoli: %1")
-                      .arg(db.failure(db.handle().lastError()));
+        r.error = QStringLiteral("Impossibile aggiornare gli articoli: %1").arg(tx.error());
         return r;
     }
     for (int i = 0; i < r.lines; ++i) {

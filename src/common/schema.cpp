@@ -181,10 +181,10 @@ bool execAll(const platform::Database& db, const QStringList& statements, QStrin
 }
 
 namespace {
-// Whether the write transaction started; else `error` says that it could not.
-bool started(const platform::Transaction& tr, const platform::Database& db, QString* error) {
+// Whether the write transaction started; else `error` says that it could not, and why.
+bool started(const platform::Transaction& tr, QString* error) {
     if (!tr.started() && error)
-        *error = db.errorText({}, QObject::tr("impossibile aprire una transazione"));
+        *error = tr.notStarted(QObject::tr("impossibile aprire una transazione"));
     return tr.started();
 }
 
@@ -193,7 +193,7 @@ bool started(const platform::Transaction& tr, const platform::Database& db, QStr
 bool execInTransaction(const platform::Database& db, const std::function<QStringList()>& made,
                        QString* error) {
     platform::Transaction tr(db);
-    if (!started(tr, db, error)) return false;
+    if (!started(tr, error)) return false;
     return execAll(db, made(), error) && tr.commit(error);
 }
 
@@ -256,7 +256,7 @@ bool isEmpty(const platform::Database& db, const Table& t, bool* empty, QString*
 
 bool create(const platform::Database& db, const QVector<Table>& tables, QString* error) {
     platform::Transaction tr(db);
-    if (!started(tr, db, error)) return false;
+    if (!started(tr, error)) return false;
     for (const Table& t : tables) {
         if (db.tableExists(t.name)) continue;
         QStringList statements = createStatements(t);
@@ -283,7 +283,7 @@ bool addMissingRows(const platform::Database& db, const QVector<Table>& tables, 
     // most opens find every table filled and take no write lock
     if (wanting.isEmpty()) return true;
     platform::Transaction tr(db);
-    if (!started(tr, db, error)) return false;
+    if (!started(tr, error)) return false;
     for (const Table* t : wanting) {
         // asked again under the lock: another instance may have filled it meanwhile
         bool empty = false;

@@ -57,7 +57,7 @@ bool inserisco_nuovi_campi(const platform::Database& db, QString* error, QString
 
     platform::Transaction tr(db);
     if (!tr.started()) {
-        if (error) *error = db.errorText({}, QObject::tr("impossibile aprire una transazione"));
+        if (error) *error = tr.notStarted(QObject::tr("impossibile aprire una transazione"));
         return false;
     }
     QStringList ran;

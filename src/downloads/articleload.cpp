@@ -346,7 +346,7 @@ LoadOutcome loadArticleFile(const platform::Database& db, const QString& nativeP
     QString error;
     platform::Transaction tr(db);
     if (!tr.started())
-        return fail(db.errorText({}, QStringLiteral("impossibile aprire una transazione")));
+        return fail(tr.notStarted(QStringLiteral("impossibile aprire una transazione")));
     ArticleLoad load(db, observer);
     if (!load.apply(file, listino, &error)) return fail(error);
     if (!tr.commit(&error)) return fail(error);

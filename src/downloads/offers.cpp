@@ -191,7 +191,7 @@ Outcome importOffers(const platform::Database& db, const QString& folder, const 
     };
     platform::Transaction tr(db);
     if (!tr.started())
-        return fail(db.errorText({}, QStringLiteral("impossibile aprire una transazione")));
+        return fail(tr.notStarted(QStringLiteral("impossibile aprire una transazione")));
     QString error;
     if (!promotions::deleteForImport(db, promotions::Kinds::All, &error)) return fail(error);
 

@@ -50,7 +50,7 @@ PromotionLoad loadPromotionArticles(const platform::Database& db,
     PromotionLoad r;
     platform::Transaction t(db);
     if (!t.started()) {
-        r.error = db.errorText({}, QStringLiteral("impossibile aprire una transazione"));
+        r.error = t.notStarted(QStringLiteral("impossibile aprire una transazione"));
         return r;
     }
     for (const PromotionArticle& a : lines) {

@@ -178,7 +178,7 @@ WholesalerOutcome loadWholesalerFiles(const platform::Database& db, const Wholes
 
     platform::Transaction tr(db);
     if (!tr.started())
-        return fail(db.errorText({}, QStringLiteral("impossibile aprire una transazione")));
+        return fail(tr.notStarted(QStringLiteral("impossibile aprire una transazione")));
     ArticleLoad load(db, observer);
     load.setRecordChanges(false);
     if (!load.apply(articles, listino, &error)) return fail(error);

@@ -299,7 +299,8 @@ public:
           m_numbered(numbered) {
         if (!m_t.started()) {
             if (error)
-                *error = inv.errorText(QStringLiteral("inventario"), QStringLiteral("transazione"));
+                *error =
+                    m_t.notStarted(QStringLiteral("transazione"), QStringLiteral("inventario"));
             return;
         }
         if (numbered)

@@ -133,7 +133,7 @@ bool storeRow(const platform::Database& db, Row& row, QString* error) {
     platform::Transaction t(db);
     if (!t.started()) {
         if (error)
-            *error = db.errorText(QStringLiteral("inventario"), QStringLiteral("transazione"));
+            *error = t.notStarted(QStringLiteral("transazione"), QStringLiteral("inventario"));
         return false;
     }
     QVariantList values = row.values;
@@ -183,7 +183,7 @@ bool deleteRows(const platform::Database& db, const QVector<qint64>& ids, QStrin
     platform::Transaction t(db);
     if (!t.started()) {
         if (error)
-            *error = db.errorText(QStringLiteral("inventario"), QStringLiteral("transazione"));
+            *error = t.notStarted(QStringLiteral("transazione"), QStringLiteral("inventario"));
         return false;
     }
     for (qint64 id : ids)

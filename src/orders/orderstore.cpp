@@ -167,10 +167,8 @@ bool refuseTooManyPacks(const QVector<Line>& lines, QString* error) {
     return false;
 }
 
-QString notStarted(const platform::Database& db, const QString& table,
-                   const platform::Transaction& tr) {
-    return db.errorText(table, QObject::tr("impossibile iniziare la scrittura")) +
-           (tr.error().isEmpty() ? QString() : " (" + tr.error() + ")");
+QString notStarted(const platform::Transaction& tr, const QString& table) {
+    return tr.notStarted(QObject::tr("impossibile iniziare la scrittura"), table);
 }
 
 }  // namespace
@@ -324,7 +322,7 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
     if (refuseTooManyPacks(lines, error)) return std::nullopt;
     platform::Transaction tr(db);
     if (!tr.started()) {
-        setError(error, notStarted(db, "testa", tr));
+        setError(error, notStarted(tr, "testa"));
         return std::nullopt;
     }
     const qint64 last =
@@ -357,7 +355,7 @@ std::optional<OrderKey> createOrder(const platform::Database& db, Header h,
 
 bool writeHeader(const platform::Database& db, const Header& h, QString* error, bool withSite) {
     platform::Transaction tr(db);
-    if (!tr.started()) return setError(error, notStarted(db, "testa", tr));
+    if (!tr.started()) return setError(error, notStarted(tr, "testa"));
     if (!headerExists(db, h.key())) {
         if (!db.exec("INSERT INTO testa ([anno], [numero], [dataor], [fl3ts]) VALUES (?,?,?,?)",
                      {h.anno, h.numero, dates::toDb(h.dataor), text("testa", "fl3ts", h.fl3ts)},
@@ -430,7 +428,7 @@ std::optional<qint16> appendLines(const platform::Database& db, const OrderKey& 
     if (refuseTooManyPacks(lines, error)) return std::nullopt;
     platform::Transaction tr(db);
     if (!tr.started()) {
-        setError(error, notStarted(db, "movimenti", tr));
+        setError(error, notStarted(tr, "movimenti"));
         return std::nullopt;
     }
     // read inside the write: the order cannot be transmitted between this check and the lines
@@ -515,8 +513,7 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
                                       const QVector<Line>& lines, QString* error, BlankEan blank) {
     platform::Transaction tr(db);
     if (!tr.started()) {
-        setError(error,
-                 db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
+        setError(error, notStarted(tr, "movimenti"));
         return std::nullopt;
     }
     // the first line of each EAN in line order, read once: a file may scan thousands of codes
@@ -598,9 +595,7 @@ std::optional<qint16> mergeLinesByEan(const platform::Database& db, const OrderK
 
 bool updateLine(const platform::Database& db, Line& l, QString* error) {
     platform::Transaction tr(db);
-    if (!tr.started())
-        return setError(
-            error, db.errorText("movimenti", QObject::tr("impossibile iniziare la scrittura")));
+    if (!tr.started()) return setError(error, notStarted(tr, "movimenti"));
     const auto stored =
         db.first("SELECT [bannoc], [bnumer], [bns] FROM movimenti WHERE rowid = ?", {l.id}, error);
     if (!stored) return false;
@@ -634,7 +629,7 @@ bool deleteLine(const platform::Database& db, qint64 id, QString* error) {
 
 bool deleteOrder(const platform::Database& db, const OrderKey& key, QString* error) {
     platform::Transaction tr(db);
-    if (!tr.started()) return setError(error, notStarted(db, "testa", tr));
+    if (!tr.started()) return setError(error, notStarted(tr, "testa"));
     if (!db.exec("DELETE FROM movimenti WHERE [bannoc] = ? AND [bnumer] = ?",
                  {key.anno, key.numero}, error))
         return false;

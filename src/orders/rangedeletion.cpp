@@ -30,7 +30,7 @@ bool deleteOrderRange(const platform::Database& db, const OrderRange& range,
                       RangeDeletionResult* done, QString* error) {
     platform::Transaction tr(db);
     if (!tr.started()) {
-        if (error) *error = db.errorText({}, QObject::tr("impossibile aprire una transazione"));
+        if (error) *error = tr.notStarted(QObject::tr("impossibile aprire una transazione"));
         return false;
     }
     const QVariantList params{range.year, range.first, range.last};

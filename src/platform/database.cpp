@@ -247,17 +247,21 @@ QString noticeOf(const QString& file, int code, const QString& english) {
     return Database::damageNotice(file, sqliteReason(code, english));
 }
 
+// Why a connection could not have the database within its wait: another writer held it.
+QString busyReason() {
+    return QObject::tr(
+        "il database è bloccato da un altro programma (o da un'altra copia di questo) che vi sta "
+        "scrivendo, e in 5 secondi di attesa non si è liberato: riprovare quando l'altro ha "
+        "finito");
+}
+
 // Why SQLite could not open or first read `file`: the true reason among the ones a clerk can act
 // on. `sysErrno` is the system's error behind a disk failure (0 when unknown); `writes` says the
 // connection would write (and so needs the folder for its -wal and -shm files).
 QString openReason(const QString& file, const QSqlError& e, int sysErrno, bool writes) {
     const int code = codeOf(e) & 0xff;
     const QString folder = QFileInfo(file).absolutePath();
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return QObject::tr(
-            "il database è bloccato da un altro programma (o da un'altra copia di questo) da più "
-            "di "
-            "5 secondi: riprovare quando l'altro ha finito");
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) return busyReason();
     if (code == SQLITE_NOTADB) return QObject::tr("il file non è un database");
     if (code == SQLITE_CORRUPT)
         return QObject::tr("il database è danneggiato (%1). %2")
@@ -729,7 +733,23 @@ QByteArrayView Statement::utf8(int column) const {
 // a transaction that reads and then writes (the next order number) can then never find, at its
 // first write, that another connection wrote in between.
 Transaction::Transaction(const Database& db) : m_db(db) {
-    m_started = run(m_db, "BEGIN IMMEDIATE", &m_error);
+    QSqlQuery q(m_db.handle());
+    m_started = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    if (m_started) return;
+    const QSqlError e = q.lastError();
+    const int code = codeOf(e);
+    if (isTrouble(code)) {
+        m_error = m_db.failure(e);
+        return;
+    }
+    // the writer that kept the lock is named, not only the lock
+    m_reason = (code & 0xff) == SQLITE_BUSY ? busyReason() : sqliteReason(code, englishOf(e));
+    m_error = m_db.errorText({}, m_reason);
+}
+
+QString Transaction::notStarted(const QString& what, const QString& table) const {
+    if (m_reason.isEmpty() && !m_error.isEmpty()) return m_error;
+    return m_db.errorText(table, m_reason.isEmpty() ? what : what + ": " + m_reason);
 }
 
 Transaction::~Transaction() {

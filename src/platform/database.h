@@ -146,12 +146,16 @@ public:
     // Why the transaction did not start (the database locked by another writer past the busy
     // timeout, a read-only file).
     QString error() const { return m_error; }
+    // The message of a write that could not begin: `what` (on `table`, when given) could not be
+    // done, and why; a damaged file's notice as it is.
+    QString notStarted(const QString& what, const QString& table = {}) const;
     bool commit(QString* error = nullptr);
     void rollback();
 
 private:
     Database m_db;
     QString m_error;
+    QString m_reason;  // the why alone; empty for a damaged file
     bool m_started = false;
     bool m_done = false;
 };

@@ -565,14 +565,20 @@ std::vector<Record> recordsOf(const std::string& db, const WalScan& wal) {
 
 // ---- an open refused beside another program ---------------------------------------------------
 
-// The note of an open of the database `db` refused beside another program at work with a WAL that
-// is not the file's: that program's checkpoint, or its close, may write its WAL into the file. By
-// the database's path, outside the data folder, and apart from the records, which are pruned.
+// The notes of an open of the database `db` refused beside another program at work with a WAL that
+// is not the file's: that program's checkpoint, or its close, may write its WAL into the file.
+// Each holds the salts of that WAL. One lies beside the file, and goes wherever the data folder
+// goes; one lies outside the data folder, by the database's path, where a folder put back from a
+// backup taken before the refusal still finds it; both apart from the records, which are pruned.
 std::string refusalPath(const std::string& db) {
     const quint64 path = fingerprint(reinterpret_cast<const uchar*>(db.data()), db.size());
     return QFile::encodeName(QFileInfo(stateRecordFolder()).path()).toStdString() +
            QStringLiteral("/aperture-rifiutate/%1").arg(path, 16, 16, QChar('0')).toStdString();
 }
+
+constexpr char kRefusalSuffix[] = "-apertura-rifiutata";
+
+std::string besideRefusalPath(const std::string& db) { return db + kRefusalSuffix; }
 
 // The salts of the WAL beside `db` when an open was refused; none when no open was.
 struct Refusal {
@@ -581,38 +587,57 @@ struct Refusal {
     quint32 salt2 = 0;
 };
 
-Refusal refusalOf(const std::string& db) {
-    QFile note(QFile::decodeName(refusalPath(db).c_str()));
+// The note at `path`: `prefix`, then the salts.
+Refusal readRefusal(const std::string& path, const QByteArray& prefix) {
+    QFile note(QFile::decodeName(path.c_str()));
     Refusal r;
     if (!note.open(QIODevice::ReadOnly)) return r;
     const QByteArray bytes = note.readAll();
-    const QByteArray path = QByteArray::fromStdString(db);
-    r.noted = bytes.size() == path.size() + 8 && bytes.startsWith(path);
+    r.noted = bytes.size() == prefix.size() + 8 && bytes.startsWith(prefix);
     if (r.noted) {
-        const auto* salts = reinterpret_cast<const uchar*>(bytes.constData()) + path.size();
+        const auto* salts = reinterpret_cast<const uchar*>(bytes.constData()) + prefix.size();
         r.salt1 = qFromBigEndian<quint32>(salts);
         r.salt2 = qFromBigEndian<quint32>(salts + 4);
     }
     return r;
 }
 
-// Whether the refusal noted for `db` was of the WAL `wal`, still beside it.
-bool refusedWal(const std::string& db, const WalScan& wal) {
-    const Refusal r = refusalOf(db);
-    return r.noted && wal.valid && r.salt1 == wal.salt1 && r.salt2 == wal.salt2;
+// The notes of a refusal for `db`: the one beside it, and the one in the state folder.
+std::array<Refusal, 2> refusalsOf(const std::string& db) {
+    return {readRefusal(besideRefusalPath(db), {}),
+            readRefusal(refusalPath(db), QByteArray::fromStdString(db))};
 }
 
-// Notes an open of `db` refused beside the WAL there now.
+// Whether an open of `db` was refused, by either note.
+bool refused(const std::string& db) {
+    const std::array<Refusal, 2> notes = refusalsOf(db);
+    return notes[0].noted || notes[1].noted;
+}
+
+// Whether a refusal noted for `db` was of the WAL `wal`, still beside it.
+bool refusedWal(const std::string& db, const WalScan& wal) {
+    const std::array<Refusal, 2> notes = refusalsOf(db);
+    return wal.valid && std::any_of(notes.begin(), notes.end(), [&](const Refusal& r) {
+               return r.noted && r.salt1 == wal.salt1 && r.salt2 == wal.salt2;
+           });
+}
+
+// Notes an open of `db` refused beside the WAL there now; where the folder takes no file, the
+// note in the state folder alone.
 void noteRefusal(const std::string& db) {
     const WalScan wal = scanWalAt(db + "-wal", true);
-    QByteArray bytes = QByteArray::fromStdString(db);
-    bytes.resize(bytes.size() + 8);
-    auto* salts = reinterpret_cast<uchar*>(bytes.data()) + bytes.size() - 8;
-    qToBigEndian<quint32>(wal.valid ? wal.salt1 : 0, salts);
-    qToBigEndian<quint32>(wal.valid ? wal.salt2 : 0, salts + 4);
+    QByteArray salts(8, '\0');
+    qToBigEndian<quint32>(wal.valid ? wal.salt1 : 0, salts.data());
+    qToBigEndian<quint32>(wal.valid ? wal.salt2 : 0, salts.data() + 4);
+    writeFile(besideRefusalPath(db), salts);
     const std::string path = refusalPath(db);
     QDir().mkpath(QFileInfo(QFile::decodeName(path.c_str())).path());
-    writeFile(path, bytes);
+    writeFile(path, QByteArray::fromStdString(db) + salts);
+}
+
+void forgetRefusal(const std::string& db) {
+    ::unlink(besideRefusalPath(db).c_str());
+    ::unlink(refusalPath(db).c_str());
 }
 
 // The fingerprints of every page of the file.
@@ -746,6 +771,9 @@ struct DbState {
     quint64 lastReadIndex = 0;
     // the salts of the last WAL found to have a record
     quint32 tied[2] = {0, 0};
+    // the program wrote into the WAL: a close that cannot delete the WAL after writing it into
+    // the file has something to tell
+    bool changed = false;
 };
 
 // Never destroyed: a connection may close after static destruction has begun.
@@ -760,6 +788,14 @@ std::multimap<std::string, File*>& openDbs() {
 }
 std::multimap<std::string, File*>& openWals() {
     static auto* m = new std::multimap<std::string, File*>;
+    return *m;
+}
+
+// The salts of the WALs that the check after an unclean end found tied to their file by a record,
+// by database: the connection that continues one has it tied from its first turn, so that what is
+// kept of it goes once the next WAL begins, even over one another program emptied meanwhile.
+std::map<std::string, std::array<quint32, 2>>& tiedAtCheck() {
+    static auto* m = new std::map<std::string, std::array<quint32, 2>>;
     return *m;
 }
 
@@ -1149,6 +1185,15 @@ Still stillTheFile(File* f, Moment moment, const Waiting& waiting = {}) {
         return foundReplaced(f, &state, moment);
     File* wal = anyOf(openWals(), f->db);
     if (!wal) return Still::Yes;
+    if (const auto atCheck = tiedAtCheck().extract(f->db);
+        atCheck && !state.tied[0] && !state.tied[1]) {
+        WalScan header;
+        if (headerOf(wal->real, &header) && header.salt1 == atCheck.mapped()[0] &&
+            header.salt2 == atCheck.mapped()[1]) {
+            state.tied[0] = header.salt1;
+            state.tied[1] = header.salt2;
+        }
+    }
     const bool moved = !(now == state.known);
     if (!moved && moment != Moment::Opening) {
         if (!write) {
@@ -1258,19 +1303,27 @@ bool walHeader(const void* buf, int amt) {
     return amt >= 32 && (qFromBigEndian<quint32>(buf) & ~1u) == 0x377f0682u;
 }
 
-// What the closes could not write into their files, by database: the reason, once.
-std::map<std::string, QString>& unwritten() {
-    static auto* m = new std::map<std::string, QString>;
+// What a close could not do with its database's WAL: write it into the file, or, with `written`,
+// only delete it (and its -shm file) once it was written whole.
+struct Unwritten {
+    QString reason;
+    bool written = false;
+};
+
+// What the closes could not do, by database: the first reason, once.
+std::map<std::string, Unwritten>& unwritten() {
+    static auto* m = new std::map<std::string, Unwritten>;
     return *m;
 }
 
-// A close's write of the whole WAL into the database `f`, or its delete of the WAL after, that
-// failed with `rc` (the system's `error`): SQLite keeps the WAL, and the clerk is told once the
-// program ends.
-void noteUnwritten(const std::string& db, int rc, int error) {
+// A close's write of the whole WAL into the database `f`, or with `written` its delete of the WAL
+// after, that failed with `rc` (the system's `error`): SQLite keeps the WAL, and the clerk is
+// told once the program ends. A WAL kept unwritten outweighs one only left beside the file.
+void noteUnwritten(const std::string& db, int rc, int error, bool written = false) {
     const std::lock_guard lock(g_mutex);
-    QString& reason = unwritten()[db];
-    if (reason.isEmpty()) reason = error ? reason::errnoText(error) : sqliteReason(rc, {});
+    const auto [it, added] = unwritten().try_emplace(db);
+    if (!added && (written || !it->second.written)) return;
+    it->second = {error ? reason::errnoText(error) : sqliteReason(rc, {}), written};
 }
 
 int noteUnwritten(File* f, int rc, int error) {
@@ -1289,8 +1342,14 @@ int xWrite(sqlite3_file* f, const void* buf, int amt, sqlite3_int64 at) {
             return rc;
     errno = 0;
     const int rc = file->real->pMethods->xWrite(file->real, buf, amt, at);
+    const int error = errno;
     if (!followed.empty() && rc == SQLITE_OK) file->forgetOnSync = std::move(followed);
-    return noteUnwritten(file, rc, errno);
+    if (rc == SQLITE_OK && file->kind == Kind::Wal) {
+        const std::lock_guard lock(g_mutex);
+        if (const auto state = states().find(file->db); state != states().end())
+            state->second.changed = true;
+    }
+    return noteUnwritten(file, rc, error);
 }
 
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -1422,6 +1481,7 @@ std::string dbOfWal(const char* path) {
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
     const std::string db = dbOfWal(name);
     std::vector<std::string> kept;
+    bool changed = false;
     if (!db.empty()) {
         const WalScan wal = scanWalAt(name);
         if (!wal.unreadable) kept = keptOf(wal, db);
@@ -1430,14 +1490,16 @@ int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
             const std::vector<std::string> gone =
                 keptOfTiedBefore(state->second.tied, wal.salt1, wal.salt2, db);
             kept.insert(kept.end(), gone.begin(), gone.end());
+            changed = state->second.changed;
         }
     }
     errno = 0;
     const int rc = g_real->xDelete(g_real, name, syncDir);
     if (rc == SQLITE_OK) forgetKept(kept);
-    // the WAL written whole into the file, and kept beside it: the next start finds it again
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT && !db.empty())
-        noteUnwritten(db, rc, errno);
+    // the WAL written whole into the file, and kept beside it: harmless, the next start finds it
+    // again; the clerk hears of it only after a session that changed something
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_DELETE_NOENT && !db.empty() && changed)
+        noteUnwritten(db, rc, errno, true);
     return rc;
 }
 
@@ -1476,7 +1538,8 @@ sqlite3_file* lowest(sqlite3_file* f) { return f->pMethods == &kMethods ? below(
 
 enum class Verdict {
     Unknown,  // no record of this WAL, and its header pages prove nothing
-    Belongs,  // the WAL was begun over this very file, or holds nothing SQLite would replay
+    Belongs,  // the WAL holds nothing SQLite would replay, or cannot be read
+    Tied,     // a record of this WAL says it was begun over this very file
     Foreign,  // the file holds pages the WAL's file did not: the WAL is of another copy
 };
 
@@ -1501,7 +1564,7 @@ Verdict verdict(sqlite3_file* dbFile, const WalScan& wal) {
     if (!records.empty())
         return std::any_of(records.begin(), records.end(),
                            [&](const Record& r) { return continues(pages, head, r, wal); })
-                   ? Verdict::Belongs
+                   ? Verdict::Tied
                    : Verdict::Foreign;
     // no record (a WAL another program began, or its records lost): what the header pages tell.
     // SQLite writes page 1 into the WAL with the change counter (bytes 24-27) it read plus one, a
@@ -1704,6 +1767,13 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
     const std::string path =
         db->pMethods == &kMethods ? self(db)->db : QFile::encodeName(file).toStdString();
     const bool whileOpen = aside && wal.valid && markedReplaced(wal.salt1, wal.salt2, path);
+    {
+        const std::lock_guard lock(g_mutex);
+        if (judged == Verdict::Tied && !aside)
+            tiedAtCheck()[path] = {wal.salt1, wal.salt2};
+        else
+            tiedAtCheck().erase(path);
+    }
     QString damage = pair.reason;
     QString why;
     const QString asideFile = aside ? setAside(file, &why) : QString();
@@ -1757,7 +1827,7 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
 Check checkRefusedCopy(const QString& file, const QString& named, const Waiting& waiting) {
     Check found;
     const std::string at = QFile::encodeName(file).toStdString();
-    if (!refusalOf(at).noted || refusedWal(at, scanWalAt(at + "-wal", true))) return found;
+    if (!refused(at) || refusedWal(at, scanWalAt(at + "-wal", true))) return found;
     // the check's connection makes the WAL and -shm files where there were none: they go with it,
     // so that the next start finds no WAL left
     const bool hadWal = QFileInfo::exists(file + "-wal");
@@ -1777,7 +1847,7 @@ Check checkRefusedCopy(const QString& file, const QString& named, const Waiting&
     if (waiting) waiting(1, 1);
     sqlite3_close(handle);
     if (checked.answered && !checked.damage) {
-        ::unlink(refusalPath(at).c_str());
+        forgetRefusal(at);
         return found;
     }
     found.failure =
@@ -1866,14 +1936,23 @@ QString replacedNotice(const QString& file, const QString& named) {
 QStringList takeUnwrittenAtClose() {
     const std::lock_guard lock(g_mutex);
     QStringList notices;
-    for (const auto& [db, reason] : std::exchange(unwritten(), {})) {
+    for (const auto& [db, left] : std::exchange(unwritten(), {})) {
         const QString file = QFile::decodeName(db.c_str());
+        const QString name = QFileInfo(file).fileName();
         notices << Database::noticeSubject(file) +
-                       QObject::tr(
-                           ": alla chiusura del programma le ultime modifiche non si sono potute "
-                           "scrivere nel file (%1). Non sono perse: restano nel file %2-wal "
-                           "accanto a esso, e il programma le riprende al prossimo avvio.")
-                           .arg(reason, QFileInfo(file).fileName());
+                       (left.written
+                            ? QObject::tr(
+                                  ": alla chiusura del programma tutte le modifiche sono state "
+                                  "scritte nel file, e nulla è perso; ma i file %2-wal e %2-shm "
+                                  "accanto a esso non si sono potuti cancellare (%1). Sono "
+                                  "innocui: si possono lasciare dove sono, e il programma se ne "
+                                  "occupa al prossimo avvio.")
+                            : QObject::tr(
+                                  ": alla chiusura del programma le ultime modifiche non si sono "
+                                  "potute scrivere nel file (%1). Non sono perse: restano nel "
+                                  "file %2-wal accanto a esso, e il programma le riprende al "
+                                  "prossimo avvio."))
+                           .arg(left.reason, name);
     }
     return notices;
 }

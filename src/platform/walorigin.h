@@ -47,9 +47,11 @@ Check checkLeftWal(const QString& file, const QString& named, const Waiting& wai
 // The database `file`, whose open was refused beside another program at work with a WAL that was
 // not the file's: that program's checkpoint, or its close, may have written that WAL into the file
 // since. Once that WAL is no longer beside the file, SQLite's check of the file (with the WAL
-// there now, if any; `waiting` hears it) decides: a sound file opens, and the note of the refusal
-// goes; a spoiled one, or one that cannot be checked, is told in `failure`, and the next start
-// checks it again. Nothing is done for a file whose open was never refused.
+// there now, if any; `waiting` hears it) decides: a sound file opens, and the notes of the refusal
+// go; a spoiled one, or one that cannot be checked, is told in `failure`, and the next start
+// checks it again. The refusal is noted beside the file, so that it is found wherever the data
+// folder went, and in the state folder by the file's path. Nothing is done for a file whose open
+// was never refused.
 Check checkRefusedCopy(const QString& file, const QString& named, const Waiting& waiting = {});
 
 // The WAL left beside the missing database `file`, set aside before SQLite makes a new file (it
@@ -82,8 +84,9 @@ bool replaced(const QString& file);
 QString replacedNotice(const QString& file, const QString& named);
 
 // The notices of the databases whose close, since the last call, could not write their WAL into
-// the file or delete it after (a full disk, a read-only file or folder): the WAL is kept whole,
-// and the next start takes it. Each database once.
+// the file (a full disk, a read-only file), which is kept whole for the next start; or, after a
+// session that changed them, wrote it whole but could not delete it (a read-only or immutable
+// folder), which is harmless. Each database once.
 QStringList takeUnwrittenAtClose();
 
 // The record's file beside the database `file`, and the folder of the records kept in the user's

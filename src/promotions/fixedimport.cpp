@@ -118,7 +118,7 @@ FixedImport importFixed(const platform::Database& db, const platform::Database& 
     r.anno = request.anno != 0 ? request.anno : request.today.year();
     platform::Transaction tr(db);
     if (!tr.started()) {
-        r.error = db.errorText("locmo", QObject::tr("impossibile iniziare la scrittura"));
+        r.error = tr.notStarted(QObject::tr("impossibile iniziare la scrittura"), "locmo");
         return r;
     }
     if (!deleteForImport(db, Kinds::All, &r.error)) return r;

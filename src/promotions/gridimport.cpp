@@ -82,7 +82,7 @@ GridImport importGrid(const platform::Database& db, const GridFile& file) {
     GridImport r;
     platform::Transaction tr(db);
     if (!tr.started()) {
-        r.error = db.errorText("locmo", QObject::tr("impossibile iniziare la scrittura"));
+        r.error = tr.notStarted(QObject::tr("impossibile iniziare la scrittura"), "locmo");
         return r;
     }
     if (!deleteForImport(db, Kinds::GridOnly, &r.error)) return r;

@@ -45,7 +45,7 @@ SaveResult saveSite(const platform::Database& db, Site& site, bool isNew, QStrin
     platform::Transaction tx(db);
     if (!tx.started()) {
         if (error)
-            *error = db.errorText("sedi", QObject::tr("impossibile iniziare la transazione"));
+            *error = tx.notStarted(QObject::tr("impossibile iniziare la transazione"), "sedi");
         return SaveResult::Failed;
     }
     QString err;
@@ -108,7 +108,7 @@ DeleteResult deleteSite(const platform::Database& db, qint32 customer, qint16 co
     platform::Transaction tx(db);
     if (!tx.started()) {
         if (error)
-            *error = db.errorText("sedi", QObject::tr("impossibile iniziare la transazione"));
+            *error = tx.notStarted(QObject::tr("impossibile iniziare la transazione"), "sedi");
         return DeleteResult::Failed;
     }
     QString err;

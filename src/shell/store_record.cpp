@@ -41,7 +41,7 @@ bool saveStoreRecord(const platform::Database& db, qint32 code, const StoreWrite
     platform::Transaction tx(db);
     if (!tx.started()) {
         if (error)
-            *error = db.errorText("clienti", QObject::tr("impossibile iniziare la transazione"));
+            *error = tx.notStarted(QObject::tr("impossibile iniziare la transazione"), "clienti");
         return false;
     }
     QString err;

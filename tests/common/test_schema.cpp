@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlRecord>
+#include <functional>
 
 #include "common/context.h"
 #include "common/db.h"
@@ -464,4 +466,46 @@ TEST_F(Transactions, AFailureHalfWayLeavesTablesAsTheyWere) {
     EXPECT_TRUE(err.contains(d->file())) << err.toStdString();
     EXPECT_FALSE(d->tableExists("nuova"));
     EXPECT_FALSE(d->tableExists("rotta"));
+}
+
+// Another program holding the store's write lock for longer than the wait: the start's upgrade of
+// the schema and the making of a table fail saying why, in Italian; once it has finished, they go
+// through.
+TEST_F(Transactions, AWriteAnotherProgramKeepsLockedPastTheWaitSaysWhy) {
+    QString err;
+    auto d = db::main(&err);
+    ASSERT_TRUE(d.has_value()) << err.toStdString();
+    const schema::Table made{"nuova", {{"a", schema::Type::Long, 0}}, {}};
+    const struct {
+        const char* name;
+        std::function<bool(QString*)> write;
+    } writes[] = {
+        {"the start's upgrade of the schema",
+         [&](QString* e) { return inserisco_nuovi_campi(*d, e); }},
+        {"a table made", [&](QString* e) { return schema::create(*d, {made}, e); }},
+    };
+    QProcess holder;
+    holder.start("sqlite3", {d->file()});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("BEGIN IMMEDIATE;\nSELECT 'tenuto';\n");
+    ASSERT_TRUE(holder.waitForReadyRead(30000));
+    ASSERT_EQ(holder.readAllStandardOutput().trimmed(), "tenuto");
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        QString e;
+        EXPECT_FALSE(w.write(&e));
+        EXPECT_EQ(e, d->file() +
+                         ": impossibile aprire una transazione: il database è bloccato da un altro "
+                         "programma (o da un'altra copia di questo) che vi sta scrivendo, e in 5 "
+                         "secondi di attesa non si è liberato: riprovare quando l'altro ha finito");
+    }
+    holder.write("COMMIT;\n.quit\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(30000));
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        QString e;
+        EXPECT_TRUE(w.write(&e)) << e.toStdString();
+    }
+    EXPECT_TRUE(d->tableExists("nuova"));
 }

@@ -62,15 +62,15 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// SQLite's integrity check of a file as it is, with no WAL beside it, through a connection that
-// leaves the file alone.
-QString integrityOf(const QString& file) {
+// The first value `sql` reads from a file as it is, with no WAL beside it, through a connection
+// that leaves the file alone.
+QString readAlone(const QString& file, const char* sql) {
     sqlite3* handle = nullptr;
     QString result = "non aperto";
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY,
                         "unix") == SQLITE_OK) {
         sqlite3_stmt* q = nullptr;
-        if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(handle, sql, -1, &q, nullptr) == SQLITE_OK &&
             sqlite3_step(q) == SQLITE_ROW)
             result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
         sqlite3_finalize(q);
@@ -78,6 +78,9 @@ QString integrityOf(const QString& file) {
     sqlite3_close(handle);
     return result;
 }
+
+// SQLite's integrity check of a file as it is.
+QString integrityOf(const QString& file) { return readAlone(file, "PRAGMA integrity_check"); }
 
 class UncleanEnd : public testing_go::RootTest {
 protected:
@@ -482,8 +485,9 @@ TEST_F(UncleanEnd, AFullDiskDuringACheckpointKeepsEveryRow) {
 }
 
 // A session in a folder that takes no new file: its close writes the WAL into the file but can
-// neither delete the WAL nor put a new record in place. Every row stays, then and once the folder
-// is writable again.
+// neither delete the WAL nor put a new record in place. Every row stays, in the file alone, and
+// the clerk is told that only the files beside it are left, harmless; after a session that
+// changed nothing, nothing is told. Every row stays too once the folder is writable again.
 TEST_F(UncleanEnd, ASessionInAReadOnlyFolderKeepsEveryRow) {
     addRowsAndClose(0, 200);
     addRowsAndDie(200, 300);
@@ -493,27 +497,59 @@ TEST_F(UncleanEnd, ASessionInAReadOnlyFolderKeepsEveryRow) {
     for (const QString& f : filesIn(m_folder))
         ::chmod(QFile::encodeName(m_folder + "/" + f).constData(), 0666);
     ::chmod(QFile::encodeName(root()).constData(), 0755);
-    for (int session = 0; session < 2; ++session)
+    const struct {
+        const char* name;
+        int added;             // rows the session adds; none, it only reads
+        bool emptied = false;  // the WAL emptied before, as a truncating checkpoint leaves it
+    } sessions[] = {
+        {"with changes", 100},
+        {"with changes, over the WAL the last one left", 100},
+        {"without changes", 0},
+        {"without changes, beside an empty WAL", 0, true},
+    };
+    int expected = 300;
+    const QString alone = root() + "/solo/dati.db";
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.name);
+        if (session.emptied) {
+            ASSERT_TRUE(QFile::resize(file() + "-wal", 0));
+        }
         dieAfter([&] {
             // as the store's user: root writes into any folder
             if (geteuid() == 0) {
                 ASSERT_EQ(setresuid(65534, 65534, 65534), 0);
             }
             ASSERT_FALSE(QFileInfo(m_folder).isWritable());
-            addRows(file(), 300 + 100 * session, 400 + 100 * session);
+            if (session.added)
+                addRows(file(), expected, expected + session.added);
+            else
+                EXPECT_EQ(rows(), expected);
             Database::closeAll();
-            // the close could not delete the WAL it wrote into the file: the clerk is told once
             const QStringList told = Database::unwrittenAtClose();
+            if (!session.added) {
+                EXPECT_EQ(told, QStringList());
+                return;
+            }
+            // the close could not delete the WAL it wrote into the file: the clerk is told once
             ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
-            EXPECT_TRUE(told[0].startsWith("Il database " + file() +
-                                           ": alla chiusura del programma le ultime modifiche "
-                                           "non si sono potute scrivere nel file (permesso "))
+            EXPECT_TRUE(told[0].startsWith(
+                "Il database " + file() +
+                ": alla chiusura del programma tutte le modifiche sono state scritte nel file, e "
+                "nulla è perso; ma i file dati.db-wal e dati.db-shm accanto a esso non si sono "
+                "potuti cancellare (permesso "))
                 << told[0].toStdString();
             EXPECT_TRUE(
-                told[0].endsWith("restano nel file dati.db-wal accanto a esso, e il "
-                                 "programma le riprende al prossimo avvio."));
+                told[0].endsWith("Sono innocui: si possono lasciare dove sono, e il "
+                                 "programma se ne occupa al prossimo avvio."));
             EXPECT_EQ(Database::unwrittenAtClose(), QStringList());
         });
+        expected += session.added;
+        // the file alone holds every row
+        QDir().mkpath(QFileInfo(alone).path());
+        QFile::remove(alone);
+        ASSERT_TRUE(QFile::copy(file(), alone));
+        EXPECT_EQ(readAlone(alone, "SELECT count(*) FROM articolo"), QString::number(expected));
+    }
     EXPECT_EQ(rows(), 500);
     ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
     EXPECT_EQ(openError(), "");
@@ -1480,24 +1516,47 @@ TEST_F(UncleanEnd, ACopyPutBackBesideAnotherProgramHoldingTheStoreIsToldSo) {
 // moved into its place, that program idle or in a read transaction: each start says so, and writes
 // and sets aside nothing. That program's own close may write its WAL into the file it has open:
 // into the copy put over the file, which the next start then tells spoiled in one box until a
-// sound copy is put back, which opens without a word.
+// sound copy is put back, which opens without a word. The note of the refusal goes with the file:
+// the data folder renamed, or copied elsewhere with the state folder, before the next start; and
+// the one in the state folder finds the folder at its path without the note beside it.
 TEST_F(UncleanEnd, ACopyPutBackBesideAHolderIsCheckedOnceTheHolderHasGone) {
+    enum class Then { Stays, Renamed, CopiedWithState, NoteBesideLost };
     struct Case {
         const char* name;
         bool moved;
         bool reading;
+        Then then = Then::Stays;
     };
     const Case cases[] = {
         {"cp over the file, the holder idle", false, false},
         {"cp over the file, the holder in a read transaction", false, true},
         {"a copy moved in place, the holder idle", true, false},
         {"a copy moved in place, the holder in a read transaction", true, true},
+        {"cp over the file, the folder renamed after the holder's close", false, false,
+         Then::Renamed},
+        {"cp over the file, the folder and the state folder copied elsewhere", false, false,
+         Then::CopiedWithState},
+        {"a copy moved in place, the folder renamed after the holder's close", true, false,
+         Then::Renamed},
+        {"cp over the file, the note beside it lost", false, false, Then::NoteBesideLost},
     };
-    const QDir notes(QFileInfo(platform::walorigin::stateRecordFolder()).path() +
-                     "/aperture-rifiutate");
+    const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
+    const auto notes = [] {
+        return QDir(QFileInfo(platform::walorigin::stateRecordFolder()).path() +
+                    "/aperture-rifiutate")
+            .entryList(QDir::Files);
+    };
+    const QString renamed = root() + "/omba-rinominata";
+    const QString elsewhere = root() + "/altrove";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        qputenv("XDG_STATE_HOME", stateHome);
+        m_folder = root() + "/omba";
         removeAll();
+        for (const QString& left : {renamed, elsewhere}) QDir(left).removeRecursively();
+        QDir(QFileInfo(platform::walorigin::stateRecordFolder()).path() + "/aperture-rifiutate")
+            .removeRecursively();
         addRowsAndClose(0, 100);
         const QByteArray backup = readFile(file());
         addRowsAndClose(100, 200);
@@ -1522,6 +1581,20 @@ TEST_F(UncleanEnd, ACopyPutBackBesideAHolderIsCheckedOnceTheHolderHasGone) {
         // SQLite's close leaves the WAL of a file since moved away as it is, and writes the WAL
         // into a file it has open, the copy put over it
         ASSERT_EQ(QFile::exists(file() + "-wal"), c.moved);
+        const QStringList noted = notes();
+        ASSERT_EQ(noted.size(), 1);
+        if (c.then == Then::Renamed) {
+            ASSERT_TRUE(QDir().rename(m_folder, renamed));
+            m_folder = renamed;
+        } else if (c.then == Then::CopiedWithState) {
+            QDir().mkpath(elsewhere);
+            ASSERT_TRUE(run("cp", {"-a", m_folder, elsewhere + "/omba"}));
+            ASSERT_TRUE(run("cp", {"-a", QString::fromLocal8Bit(stateHome), elsewhere + "/stato"}));
+            m_folder = elsewhere + "/omba";
+            qputenv("XDG_STATE_HOME", QFile::encodeName(elsewhere + "/stato"));
+        } else if (c.then == Then::NoteBesideLost) {
+            ASSERT_TRUE(QFile::remove(file() + "-apertura-rifiutata"));
+        }
         if (!c.moved) {
             ASSERT_NE(readFile(file()), backup) << "the holder's close left the copy as it was";
             for (int start = 0; start < 2; ++start) {
@@ -1543,7 +1616,10 @@ TEST_F(UncleanEnd, ACopyPutBackBesideAHolderIsCheckedOnceTheHolderHasGone) {
             EXPECT_EQ(m_setAside, QStringList());
             EXPECT_EQ(setAsideFiles(), QStringList());
         }
-        EXPECT_EQ(notes.entryList(QDir::Files), QStringList());
+        // the notes of the file now go; one by another path stays for a copy still there
+        EXPECT_FALSE(QFile::exists(file() + "-apertura-rifiutata"));
+        const bool samePath = c.then == Then::Stays || c.then == Then::NoteBesideLost;
+        EXPECT_EQ(notes(), samePath ? QStringList() : noted);
     }
 }
 
@@ -1801,6 +1877,51 @@ TEST_F(UncleanEnd, TheStateFolderKeepsFewRecords) {
     EXPECT_EQ(waited, 0);
     EXPECT_EQ(m_setAside.size(), 1);
     EXPECT_EQ(rows(), 200);
+}
+
+// A WAL left by a killed session and continued by the next start: once that session begins the
+// next WAL over the file, after its own checkpoint or after another program's that emptied or
+// restarted the WAL, what the state folder kept of the old one is gone.
+TEST_F(UncleanEnd, TheRecordsOfAContinuedWalGoOnceTheNextWalBegins) {
+    const QDir state(platform::walorigin::stateRecordFolder());
+    const auto kept = [&] { return state.entryList(QDir::Files | QDir::Hidden); };
+    const struct {
+        const char* name;
+        std::function<void(const Database&)> anew;
+    } cases[] = {
+        {"the program's own checkpoint",
+         [](const Database& d) { ASSERT_TRUE(d.exec("PRAGMA wal_checkpoint(PASSIVE)")); }},
+        {"another program's truncating checkpoint",
+         [](const Database& d) {
+             ASSERT_TRUE(run("sqlite3", {d.file(), "PRAGMA wal_checkpoint(TRUNCATE)"}));
+         }},
+        {"another program's restarting checkpoint",
+         [](const Database& d) {
+             ASSERT_TRUE(run("sqlite3", {d.file(), "PRAGMA wal_checkpoint(RESTART)"}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        removeAll();
+        QDir(state.path()).removeRecursively();
+        addRowsAndClose(0, 200);
+        addRowsAndDie(200, 300);
+        const QStringList left = kept();
+        ASSERT_EQ(left.size(), 1);
+        {
+            auto d = Database::open(file(), Database::Mode::OpenExisting);
+            ASSERT_TRUE(d);
+            ASSERT_TRUE(d->exec("UPDATE articolo SET desart = 'CAMBIATO' WHERE codart = 1"));
+            c.anew(*d);
+            ASSERT_TRUE(d->exec("UPDATE articolo SET desart = 'CAMBIATO' WHERE codart = 2"));
+            const QStringList now = kept();
+            EXPECT_FALSE(now.contains(left[0])) << now.join(' ').toStdString();
+            EXPECT_EQ(now.size(), 1) << now.join(' ').toStdString();
+        }
+        Database::closeAll();
+        EXPECT_EQ(kept(), QStringList());
+        EXPECT_EQ(rows(), 300);
+    }
 }
 
 TEST_F(UncleanEnd, TheCheckLeavesAnotherInstanceAtWorkAlone) {
