@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include "support/articles_data.h"
 #include "support/fixture.h"
@@ -44,17 +45,25 @@ protected:
         if (QStandardPaths::findExecutable("sqlite3").isEmpty()) GTEST_SKIP() << "needs sqlite3";
     }
 
+    // A copy of the store in `dir`, whose database is `file`, and the program `p` at work on it:
+    // `main` its main window, `editor` the editor on its first order still to be sent.
+    void openTheFirstOrder(const QTemporaryDir& dir, std::optional<Running>* p, QString* file,
+                           QString* main, QString* editor) {
+        const QString store = dir.filePath("negozio");
+        ASSERT_EQ(QProcess::execute("cp", {"-a", root(), store}), 0);
+        *file = store + "/omba/dati.db";
+        p->emplace(GO_PROGRAM_FILE, store);
+        ASSERT_NO_FATAL_FAILURE((*p)->waitForMainWindow(main));
+        ASSERT_NO_FATAL_FAILURE((*p)->firstOrder(*main, editor));
+    }
+
     // The clerk types `packs` into the first line of the store's first order still to be sent,
     // after the other program's work, and leaves the box; then ends the program.
     void typeAfterTheOtherProgram(const Case& c, const QString& packs) {
         QTemporaryDir dir;
-        const QString store = dir.filePath("negozio");
-        ASSERT_EQ(QProcess::execute("cp", {"-a", root(), store}), 0);
-        const QString file = store + "/omba/dati.db";
-        QString main, editor;
-        Running p(GO_PROGRAM_FILE, store);
-        ASSERT_NO_FATAL_FAILURE(p.waitForMainWindow(&main));
-        ASSERT_NO_FATAL_FAILURE(p.firstOrder(main, &editor));
+        std::optional<Running> p;
+        QString file, main, editor;
+        ASSERT_NO_FATAL_FAILURE(openTheFirstOrder(dir, &p, &file, &main, &editor));
 
         ASSERT_NO_FATAL_FAILURE(testing_go::otherProgramBeginsItsWalAnew(file, c.checkpoint));
 
@@ -62,26 +71,26 @@ protected:
         // the packs; Down there takes the first line
         QStringList toThePacks(9, QStringLiteral("Tab"));
         toThePacks << "Down";
-        ASSERT_NO_FATAL_FAILURE(p.keysOn(editor, toThePacks));
+        ASSERT_NO_FATAL_FAILURE(p->keysOn(editor, toThePacks));
         // the digits at the clerk's pace, the notice watched for
         QStringList digits;
         for (const QChar d : packs) digits << QString(d);
         testing_go::FramedWindows framed;
-        ASSERT_NO_FATAL_FAILURE(p.keysOn(editor, digits, 150));
+        ASSERT_NO_FATAL_FAILURE(p->keysOn(editor, digits, 150));
         EXPECT_TRUE(framed.came()) << "no check came: the other program's work went unseen";
         // what the box shows, copied as the clerk would
         QGuiApplication::clipboard()->clear();
-        ASSERT_NO_FATAL_FAILURE(p.keysOn(editor, {"ctrl+a", "ctrl+c"}));
+        ASSERT_NO_FATAL_FAILURE(p->keysOn(editor, {"ctrl+a", "ctrl+c"}));
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == packs; }, 5000))
             << "the box shows " << QGuiApplication::clipboard()->text().toStdString();
         // the box left, the editor closed, the program ended
-        ASSERT_NO_FATAL_FAILURE(p.keysOn(editor, {"Return"}));
-        ASSERT_NO_FATAL_FAILURE(p.keysOn(editor, {"alt+F4"}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !p.windows().contains(editor); }, 20000))
-            << p.described().toStdString();
-        ASSERT_NO_FATAL_FAILURE(p.menuEntry(main, "alt+a", "u"));
-        EXPECT_TRUE(p.endedWell()) << p.errors().toStdString();
+        ASSERT_NO_FATAL_FAILURE(p->keysOn(editor, {"Return"}));
+        ASSERT_NO_FATAL_FAILURE(p->keysOn(editor, {"alt+F4"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !p->windows().contains(editor); }, 20000))
+            << p->described().toStdString();
+        ASSERT_NO_FATAL_FAILURE(p->menuEntry(main, "alt+a", "u"));
+        EXPECT_TRUE(p->endedWell()) << p->errors().toStdString();
 
         QString stored;
         ASSERT_NO_FATAL_FAILURE(testing_go::otherProgram(
@@ -121,6 +130,12 @@ TEST_F(TypedDuringCheck, AFramedClerkKeepsEveryDigitTypedWhileALargeStoreIsCheck
 // are the same.
 class InputDuringCheck : public TypedDuringCheck {
 protected:
+    // The packs of the first two lines of the store's first order still to be sent.
+    static constexpr const char* kFirstTwoLines =
+        "SELECT group_concat(q, ' ') FROM (SELECT printf('%g', quantita) AS q FROM movimenti m "
+        "JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer WHERE t.fl3ts = 'I' AND "
+        "t.numero = (SELECT min(numero) FROM testa WHERE fl3ts = 'I') ORDER BY m.bns LIMIT 2);";
+
     // The clerk's steps, each a command of xdotool's: a click in the editor, from its top left
     // corner; keys typed at a clerk's pace; a key pressed.
     using Steps = QList<QStringList>;
@@ -148,16 +163,12 @@ protected:
     // nothing else at work), leaves: the packs of its first two lines and the program's windows.
     void inputOnTheEditor(const Row& row, const Case* other, QString* lines, QStringList* windows) {
         QTemporaryDir dir;
-        const QString store = dir.filePath("negozio");
-        ASSERT_EQ(QProcess::execute("cp", {"-a", root(), store}), 0);
-        const QString file = store + "/omba/dati.db";
-        QString main, editor;
-        Running p(GO_PROGRAM_FILE, store);
-        ASSERT_NO_FATAL_FAILURE(p.waitForMainWindow(&main));
-        ASSERT_NO_FATAL_FAILURE(p.firstOrder(main, &editor));
-        const int before = p.windows().size();
+        std::optional<Running> p;
+        QString file, main, editor;
+        ASSERT_NO_FATAL_FAILURE(openTheFirstOrder(dir, &p, &file, &main, &editor));
+        const int before = p->windows().size();
         // the first line's packs chosen, before the other program works
-        ASSERT_NO_FATAL_FAILURE(p.activate(editor));
+        ASSERT_NO_FATAL_FAILURE(p->activate(editor));
         run(at(133, 150), editor);
         QTest::qWait(1000);
         if (other) {
@@ -185,24 +196,17 @@ protected:
                 << "the box with the focus shows \""
                 << QGuiApplication::clipboard()->text().toStdString() << "\"";
         }
-        const QStringList shown = p.windows();
+        const QStringList shown = p->windows();
         for (const QString& w : shown) *windows << testing_go::windowName(w);
         windows->sort();
-        EXPECT_EQ(shown.size() - before, row.windowsAdded) << p.described().toStdString();
+        EXPECT_EQ(shown.size() - before, row.windowsAdded) << p->described().toStdString();
         // the store's files read as they are, on a copy: the program is left running
         const QString copy = dir.filePath("letto");
         ASSERT_TRUE(QDir().mkpath(copy));
         for (const char* suffix : {"", "-wal", "-shm"})
             if (QFile::exists(file + suffix))
                 QFile::copy(file + suffix, copy + "/dati.db" + suffix);
-        ASSERT_NO_FATAL_FAILURE(testing_go::otherProgram(
-            copy + "/dati.db",
-            QStringLiteral(
-                "SELECT group_concat(q, ' ') FROM (SELECT printf('%g', quantita) AS q FROM "
-                "movimenti m JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer WHERE "
-                "t.fl3ts = 'I' AND t.numero = (SELECT min(numero) FROM testa WHERE fl3ts = 'I') "
-                "ORDER BY m.bns LIMIT 2);"),
-            lines));
+        ASSERT_NO_FATAL_FAILURE(testing_go::otherProgram(copy + "/dati.db", kFirstTwoLines, lines));
         *lines = lines->trimmed();
     }
 };
@@ -210,13 +214,8 @@ protected:
 TEST_F(InputDuringCheck, AFramedClerksInputActsAsWithNothingElseAtWorkWhileALargeStoreIsChecked) {
     ASSERT_EQ(articles_test::fillDemoStore(root(), 100000), "");
     QString old;  // the first two lines as the store holds them
-    ASSERT_NO_FATAL_FAILURE(testing_go::otherProgram(
-        root() + "/omba/dati.db",
-        QStringLiteral("SELECT group_concat(q, ' ') FROM (SELECT printf('%g', quantita) AS q FROM "
-                       "movimenti m JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer "
-                       "WHERE t.fl3ts = 'I' AND t.numero = (SELECT min(numero) FROM testa WHERE "
-                       "fl3ts = 'I') ORDER BY m.bns LIMIT 2);"),
-        &old));
+    ASSERT_NO_FATAL_FAILURE(
+        testing_go::otherProgram(root() + "/omba/dati.db", kFirstTwoLines, &old));
     const QStringList oldLines = old.trimmed().split(' ');
     ASSERT_EQ(oldLines.size(), 2);
     const Row rows[] = {
