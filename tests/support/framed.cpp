@@ -137,25 +137,26 @@ QString Running::errors() {
     return m_err;
 }
 
-FramedWindows::FramedWindows() {
-    // a line for each change of the window manager's list of its windows, the first as it is
-    m_spy.start("stdbuf", {"-oL", "xprop", "-root", "-spy", "_NET_CLIENT_LIST"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_spy.canReadLine(); }, 10000))
-        << "xprop told nothing";
+Notices::Notices() {
+    // every window mapped on the screen, each told on two lines: the second says whether the
+    // window manager leaves it alone
+    m_spy.start("stdbuf", {"-oL", "xev", "-root", "-event", "substructure"});
+    EXPECT_TRUE(m_spy.waitForStarted()) << "xev did not start";
+    QTest::qWait(300);  // it watches once it has asked the server
 }
 
-FramedWindows::~FramedWindows() {
+Notices::~Notices() {
     m_spy.kill();
     m_spy.waitForFinished();
 }
 
-bool FramedWindows::came() {
+bool Notices::came() {
     while (m_spy.waitForReadyRead(300)) {
     }
-    const QList<QByteArray> lists = m_spy.readAll().split('\n');
-    const auto framed = [](const QByteArray& list) { return list.count("0x"); };
-    return std::any_of(lists.cbegin(), lists.cend(),
-                       [&](const QByteArray& list) { return framed(list) > framed(lists[0]); });
+    const QList<QByteArray> lines = m_spy.readAll().split('\n');
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].startsWith("MapNotify") && lines[i + 1].contains("override YES")) return true;
+    return false;
 }
 
 void otherProgram(const QString& file, const QString& sql, QString* out) {

@@ -58,15 +58,16 @@ private:
     QString m_err;
 };
 
-// The windows the window manager frames, watched from its start to `came()` (xprop): a window
-// the program shows for a moment is seen, however short the moment.
-class FramedWindows {
+// The notices the program shows over its windows (a check's, which no window manager frames),
+// watched from its start to `came()` (xev): a notice shown for a moment is seen, however short the
+// moment.
+class Notices {
 public:
-    FramedWindows();
-    ~FramedWindows();
-    FramedWindows(const FramedWindows&) = delete;
-    FramedWindows& operator=(const FramedWindows&) = delete;
-    // Whether more windows were framed at any moment since its start than at its start.
+    Notices();
+    ~Notices();
+    Notices(const Notices&) = delete;
+    Notices& operator=(const Notices&) = delete;
+    // Whether a notice was shown since its start.
     bool came();
 
 private:

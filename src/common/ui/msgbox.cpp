@@ -19,15 +19,19 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <optional>
+#include <deque>
+#include <memory>
 #include <utility>
 
 #include "common/db.h"
 #include "common/ui/forms.h"
 #include "platform/database.h"
 
-// The window system's own queue: the input a check held is handed over one event at a time.
+// The window system's own events: what a check holds is handed over one event at a time, and the
+// loop a box runs is seen ending.
+#include <private/qeventloop_p.h>
 #include <private/qguiapplication_p.h>
+#include <private/qthread_p.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
 namespace msg {
@@ -58,23 +62,19 @@ int g_painting = 0;  // in the action's paint, or its wait
 
 Qt::MouseButtons g_droppedPresses;  // their releases go too, whenever they come
 
-// A check the clerk did not start leaves the clerk's input in the window system's queue, handed
-// over once the program is back in its event loop, each event as it would have come without the
-// check: keys, clicks, the wheel and the window manager's close.
-bool g_checked = false;
-struct Level {
-    int inAction = 0;
-    int loops = 0;
-};
-std::optional<Level> g_handingOver;  // where the hand-over runs: a box or paint inside it is not it
+// A check the clerk did not start holds what the window system sends about the clerk's doing (keys,
+// clicks, the wheel, the window manager's focus, activation and close) in one queue, in the order
+// it came, and hands it over once the program is back in its event loop, each event as it would
+// have come without the check.
+using WindowSystem = QWindowSystemInterfacePrivate;
+std::deque<std::unique_ptr<WindowSystem::WindowSystemEvent>> g_held;
+int g_checkLoops = -1;  // the event loop a check paints in; -1: no check paints
+bool g_handingOver = false;
 
-Level levelNow() { return {g_inAction, int(QThread::currentThread()->loopLevel())}; }
+int loopsNow() { return int(QThread::currentThread()->loopLevel()); }
 
-bool handingOverHere() {
-    if (!g_handingOver) return false;
-    const Level now = levelNow();
-    return now.inAction == g_handingOver->inAction && now.loops == g_handingOver->loops;
-}
+// In a check's paint, not in a box that something the paint ran opened.
+bool checkPaintsHere() { return g_checkLoops >= 0 && g_checkLoops == loopsNow(); }
 
 bool isDroppedInput(const QEvent* e) {
     switch (e->type()) {
@@ -99,8 +99,6 @@ bool isDroppedInput(const QEvent* e) {
 bool dropped(const QEvent* e) {
     if (!isDroppedInput(e)) return false;
     if (g_dropAll) return true;
-    // a key handed over began a long action: what was made after it is that action's
-    if (handingOverHere()) return g_dropping;
     // between its paints the action runs alone: what comes then waits in the queue for the next
     // paint or for the end of the action; a box the action opens takes its own keys
     return g_dropping && g_painting > 0 && QApplication::activeModalWidget() == g_modalAtAction;
@@ -132,7 +130,7 @@ void restoreCursor() {
 
 void endOfAction();
 void drainInput();
-void handOverChecked();
+void handOverHeld();
 // Shows the box and returns the answer.
 Answer present(const Request& r);
 
@@ -151,14 +149,12 @@ void endOfAction() {
         g_endMissed = true;
         return;
     }
-    // a check begun by what is handed over holds input of its own, handed over in turn
-    const bool checked = std::exchange(g_checked, false);
     if (g_dropping) {
         drainInput();  // what a check held too: the action's rule holds for all of it
         g_dropping = false;
         restoreCursor();
-    } else if (checked) {
-        handOverChecked();
+    } else if (!g_held.empty()) {
+        handOverHeld();
     }
     for (const Notice& n : std::exchange(g_notices, {})) {
         if (g_told.contains(n.file)) continue;
@@ -188,26 +184,69 @@ void handOver() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Drops what the window system queued during the action.
+// Hands every held event to the windows at once, the dropper taking the input among them: a
+// window's activation still takes place.
+void dropHeld() {
+    const bool dropping = std::exchange(g_dropAll, true);
+    while (!g_held.empty()) {
+        const std::unique_ptr<WindowSystem::WindowSystemEvent> e = std::move(g_held.front());
+        g_held.pop_front();
+        QGuiApplicationPrivate::processWindowSystemEvent(e.get());
+    }
+    g_dropAll = dropping;
+}
+
+// Drops what the window system queued during the action, and what a check held.
 void drainInput() {
     if (!g_dropping || g_dropAll) return;
     const InAction draining;
+    dropHeld();
     g_dropAll = true;
     handOver();
     g_dropAll = false;
 }
 
-// What one input event set going (a box it queued, a window it opened and the window manager's
-// activation of it, paints) runs before the next is handed over, as it would in the time between
-// two of the clerk's keys; further input waits in the queue meanwhile.
-void settle() {
-    for (int pass = 0; pass < 4; ++pass) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+// A copy of the event the window system hands over, which it deletes afterwards; none for a kind
+// that is never held.
+template <class Kind>
+std::unique_ptr<WindowSystem::WindowSystemEvent> copied(const WindowSystem::WindowSystemEvent* e) {
+    return std::make_unique<Kind>(*static_cast<const Kind*>(e));
 }
 
-using WindowSystem = QWindowSystemInterfacePrivate;
+std::unique_ptr<WindowSystem::WindowSystemEvent> heldCopy(
+    const WindowSystem::WindowSystemEvent* e) {
+    using W = WindowSystem;
+    switch (e->type) {
+        case W::Key:
+            return copied<W::KeyEvent>(e);
+        case W::Mouse:
+            return copied<W::MouseEvent>(e);
+        case W::Wheel:
+            return copied<W::WheelEvent>(e);
+        case W::Close:
+            return copied<W::CloseEvent>(e);
+        case W::Enter:
+            return copied<W::EnterEvent>(e);
+        case W::Leave:
+            return copied<W::LeaveEvent>(e);
+        case W::ActivatedWindow:
+            return copied<W::ActivatedWindowEvent>(e);
+        case W::Touch:
+            return copied<W::TouchEvent>(e);
+        case W::Tablet:
+            return copied<W::TabletEvent>(e);
+        case W::TabletEnterProximity:
+            return copied<W::TabletEnterProximityEvent>(e);
+        case W::TabletLeaveProximity:
+            return copied<W::TabletLeaveProximityEvent>(e);
+        case W::ContextMenu:
+            return copied<W::ContextMenuEvent>(e);
+        case W::Gesture:
+            return copied<W::GestureEvent>(e);
+        default:
+            return nullptr;
+    }
+}
 
 // A key goes where the window system would send it now: to the window that has the focus (one
 // that a step before it opened, or that took the focus when the window it was typed in went), or
@@ -231,52 +270,112 @@ QList<QWindow*> focusableShown() {
     return shown;
 }
 
-// A window that a step opened, or the one the window manager gives the focus to once the window
-// that had it has gone, has the focus before the next step, as it would before the clerk's next
-// key; a window manager that gives none is waited for a moment only.
-void awaitFocus(bool hadIt, const QList<QWindow*>& before) {
-    QList<QWindow*> came = focusableShown();
-    came.removeIf([&](QWindow* w) { return before.contains(w); });
-    const auto moving = [&] {
-        QWindow* now = QGuiApplication::focusWindow();
-        if (!came.isEmpty()) return !came.contains(now);
-        return hadIt && (!now || !now->isVisible());
-    };
-    QElapsedTimer waited;
-    waited.start();
-    while (moving() && waited.elapsed() < 500) {
-        QThread::msleep(5);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+// Whether the event loop running now was told to end: it returns once this turn is over, and
+// what it returns to runs before anything more is handed over (a box answered, then what the
+// program does with the answer).
+bool loopEnding() {
+    const QThreadData* data = QObjectPrivate::get(qApp)->threadData.loadRelaxed();
+    if (data->eventLoops.isEmpty()) return false;
+    const auto* loop = static_cast<QEventLoopPrivate*>(QObjectPrivate::get(data->eventLoops.top()));
+    return loop->exit.loadRelaxed() != 0;
 }
 
-// During a hand-over each input event the window system queued is handed to the windows alone,
-// the program settled after it: a box that a key opens takes the keys after it, a click moves the
-// cell the next keys go to, or opens the window they go to, a close closes before the keys after
-// it come.
+// What the step before set going, run before the next: posted events a few deep (a box queued by a
+// cell's commit, a window it opens, paints), and the window manager's focus on a window it
+// opened, or away from the one it closed, as before the clerk's next key; a window manager that
+// gives none is waited for a moment only.
+struct Settling {
+    int turns = 0;
+    bool hadFocus = false;
+    QList<QWindow*> before;
+    QElapsedTimer since;
+};
+Settling g_settling;
+bool g_stepQueued = false;
+
+bool focusMoving() {
+    const Settling& s = g_settling;
+    if (!s.since.isValid() || s.since.elapsed() >= 500) return false;
+    QList<QWindow*> came = focusableShown();
+    came.removeIf([&](QWindow* w) { return s.before.contains(w); });
+    QWindow* now = QGuiApplication::focusWindow();
+    if (!came.isEmpty()) return !came.contains(now);
+    return s.hadFocus && (!now || !now->isVisible());
+}
+
+void handOverStep();
+
+void queueStep(int ms = 0) {
+    if (std::exchange(g_stepQueued, true)) return;
+    QTimer::singleShot(ms, qApp, &handOverStep);
+}
+
+// One turn of the hand-over, in whatever event loop runs: a box that a step opened takes the
+// events after it.
+void handOverStep() {
+    g_stepQueued = false;
+    // a check begun by what was handed over holds on; its end hands over the rest
+    if (checkPaintsHere()) return;
+    // a long action begun by what was handed over: its rule holds for the rest
+    if (g_dropping) {
+        dropHeld();
+        g_handingOver = false;
+        return;
+    }
+    if (loopEnding()) {
+        queueStep();
+        return;
+    }
+    if (g_settling.turns > 0) {
+        --g_settling.turns;
+        queueStep();
+        return;
+    }
+    if (focusMoving()) {
+        queueStep(5);
+        return;
+    }
+    if (g_held.empty()) {
+        g_handingOver = false;
+        return;
+    }
+    const std::unique_ptr<WindowSystem::WindowSystemEvent> e = std::move(g_held.front());
+    g_held.pop_front();
+    if (e->type == WindowSystem::Key) retarget(static_cast<WindowSystem::KeyEvent*>(e.get()));
+    g_settling = {4, QGuiApplication::focusWindow() != nullptr, focusableShown(), {}};
+    g_settling.since.start();
+    // queued first: a box that the event opens runs the next turn in its own loop
+    queueStep();
+    QGuiApplicationPrivate::processWindowSystemEvent(e.get());
+}
+
+// Hands what a check held to the windows, in order, one event at a time.
+void handOverHeld() {
+    g_handingOver = true;
+    queueStep();
+}
+
+// What a check holds: everything the window system sends about the clerk's doing, and what comes
+// after it until all of it is handed over. The window manager's activation that a step handed over
+// brings (a window it opened, or the one after a window it closed) goes on at once, as it would
+// before the clerk's next key.
 class Stepper : public QWindowSystemEventHandler {
 public:
     bool sendEvent(WindowSystem::WindowSystemEvent* e) override {
-        // within a long action begun by what is handed over, that action's rule holds
-        if (!g_handingOver || g_dropping || !(e->type & WindowSystem::UserInputEvent))
+        const bool input = (e->type & WindowSystem::UserInputEvent) != 0;
+        const bool activation = e->type == WindowSystem::ActivatedWindow;
+        const bool checking = checkPaintsHere();
+        if (!(input || activation) || (!checking && g_held.empty()) ||
+            (activation && g_handingOver && !checking))
             return QWindowSystemEventHandler::sendEvent(e);
-        if (e->type == WindowSystem::Key) retarget(static_cast<WindowSystem::KeyEvent*>(e));
-        const bool hadIt = QGuiApplication::focusWindow() != nullptr;
-        const QList<QWindow*> before = focusableShown();
-        QWindowSystemEventHandler::sendEvent(e);
-        settle();
-        awaitFocus(hadIt, before);
+        std::unique_ptr<WindowSystem::WindowSystemEvent> copy = heldCopy(e);
+        if (!copy) return QWindowSystemEventHandler::sendEvent(e);
+        g_held.push_back(std::move(copy));
+        // held behind what a check held, outside the check: handed over in turn
+        if (!checking) queueStep();
         return true;
     }
 };
-
-// Hands the input a check held to the windows, in order, one event at a time.
-void handOverChecked() {
-    const InAction handing;
-    g_handingOver = levelNow();
-    handOver();
-    g_handingOver.reset();
-}
 
 // Whether `text` tells about a file that a box of the running action told about already.
 bool toldInThisAction(const QString& text) {
@@ -508,11 +607,12 @@ void paintDuringAction() {
 
 void paintDuringCheck() {
     filterInput();
-    g_checked = true;
     awaitEndOfAction();
     const InAction painting;
-    // the clerk's keys, clicks and closes stay in the window system's queue, in order
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // the window system's events come in the order they were made: the clerk's are held in it
+    const int outer = std::exchange(g_checkLoops, loopsNow());
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    g_checkLoops = outer;
 }
 
 void waitDuringAction(int ms) {

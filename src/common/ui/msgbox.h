@@ -71,12 +71,14 @@ void paintDuringAction();
 // The same, waiting `ms` milliseconds for what the action waits on.
 void waitDuringAction(int ms);
 // Lets the windows paint during a check the clerk did not start (the database layer's, of a store
-// another program wrote to), begun in whatever the program was doing. The clerk's input waits in
-// the window system's queue meanwhile; once the program is back in its event loop all of it (keys,
-// shortcuts, clicks, the wheel, the window manager's close) is handed over in order, one event at
-// a time, each once what the one before set going has run, so that it acts as without the check:
-// a box a key opens takes the keys after it. Within a long action the action's rule holds for all
-// of it. The check's window should take no focus, so that the keys stay the clerk's.
+// another program wrote to), begun in whatever the program was doing. What the window system sends
+// about the clerk's doing meanwhile (keys, shortcuts, clicks, the wheel, the window manager's
+// focus, activation and close) is held in one queue, in the order it came; once the program is back
+// in its event loop all of it is handed over in that order, one event at a time, each once what the
+// one before set going has run (a box it opened or answered, the window manager's focus on a window
+// it opened), so that it acts as at the clerk's pace. Within a long action the action's rule holds
+// for all of it. The check's window should take no focus and no pointer, so that the input stays
+// the clerk's windows'.
 void paintDuringCheck();
 
 // Replaces the interactive boxes (tests). Pass nullptr to restore them.

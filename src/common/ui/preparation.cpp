@@ -34,9 +34,13 @@ std::function<void(int, int)> waitWindow(const QString& text, bool busy, Wait wa
             shown->setWindowTitle(msg::applicationTitle());
             shown->setCancelButton(nullptr);
             if (wait == Wait::Check) {
-                // the clerk's window keeps the keyboard: what is typed meanwhile is its own
+                // a notice only: the clerk's windows keep the keyboard and the pointer, clicks
+                // and the wheel over it included, and the window manager neither frames it (its
+                // frame would take them) nor offers it the focus (Alt+Tab passes it by)
+                shown->setWindowFlags(Qt::Window | Qt::X11BypassWindowManagerHint |
+                                      Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                                      Qt::WindowTransparentForInput);
                 shown->setAttribute(Qt::WA_ShowWithoutActivating);
-                shown->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
             } else {
                 shown->setWindowModality(Qt::ApplicationModal);
             }

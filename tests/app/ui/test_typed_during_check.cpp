@@ -75,9 +75,9 @@ protected:
         // the digits at the clerk's pace, the notice watched for
         QStringList digits;
         for (const QChar d : packs) digits << QString(d);
-        testing_go::FramedWindows framed;
+        testing_go::Notices notices;
         ASSERT_NO_FATAL_FAILURE(p->keysOn(editor, digits, 150));
-        EXPECT_TRUE(framed.came()) << "no check came: the other program's work went unseen";
+        EXPECT_TRUE(notices.came()) << "no check came: the other program's work went unseen";
         // what the box shows, copied as the clerk would
         QGuiApplication::clipboard()->clear();
         ASSERT_NO_FATAL_FAILURE(p->keysOn(editor, {"ctrl+a", "ctrl+c"}));
@@ -122,22 +122,24 @@ TEST_F(TypedDuringCheck, AFramedClerkKeepsEveryDigitTypedWhileALargeStoreIsCheck
     }
 }
 
-// Everything the clerk does while the program checks a large store acts as it does with nothing
-// else at work: a click moves the cell the next keys go to, the window manager's close closes the
-// editor before the keys after it come, a click on a button opens its window once, and a box that a
-// key opens takes the keys after it. Each row of input is made with nothing else at work, and after
-// the other program's truncating checkpoint and its own: the lines stored and the windows shown
-// are the same.
+// Everything the clerk does while the program checks a large store acts as it does at the clerk's
+// pace with nothing else at work: a click moves the cell the next keys go to, the window manager's
+// close closes the editor before the keys after it come, a click on a button opens its window once,
+// a box that a key opens takes the keys after it, and a click on another window's title bar or
+// Alt+Tab moves the keys after them there. Each row of input is made with nothing else at work, and
+// after the other program's truncating checkpoint (and its own): the lines stored, the windows
+// shown and the one active are the same.
 class InputDuringCheck : public TypedDuringCheck {
 protected:
-    // The packs of the first two lines of the store's first order still to be sent.
-    static constexpr const char* kFirstTwoLines =
-        "SELECT group_concat(q, ' ') FROM (SELECT printf('%g', quantita) AS q FROM movimenti m "
-        "JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer WHERE t.fl3ts = 'I' AND "
-        "t.numero = (SELECT min(numero) FROM testa WHERE fl3ts = 'I') ORDER BY m.bns LIMIT 2);";
+    // Every line of the store's first order still to be sent, as line:packs.
+    static constexpr const char* kLines =
+        "SELECT group_concat(l, ' ') FROM (SELECT m.bns || ':' || printf('%g', quantita) AS l "
+        "FROM movimenti m JOIN testa t ON t.anno = m.bannoc AND t.numero = m.bnumer WHERE "
+        "t.fl3ts = 'I' AND t.numero = (SELECT min(numero) FROM testa WHERE fl3ts = 'I') ORDER BY "
+        "m.bns);";
 
     // The clerk's steps, each a command of xdotool's: a click in the editor, from its top left
-    // corner; keys typed at a clerk's pace; a key pressed.
+    // corner; keys typed at a clerk's pace; a key pressed. %editor and %main stand for the windows.
     using Steps = QList<QStringList>;
     static Steps at(int x, int y) {
         return {{"mousemove", "--window", "%editor", QString::number(x), QString::number(y),
@@ -145,23 +147,34 @@ protected:
     }
     static Steps typed(const QString& keys) { return {{"type", "--delay", "150", keys}}; }
     static Steps pressed(const QString& key) { return {{"key", key}}; }
-    static void run(const Steps& steps, const QString& editor) {
+    static void run(const Steps& steps, const QString& editor, const QString& main) {
         for (const QStringList& step : steps)
-            testing_go::xdotool(QStringList(step).replaceInStrings("%editor", editor));
+            testing_go::xdotool(QStringList(step)
+                                    .replaceInStrings("%editor", editor)
+                                    .replaceInStrings("%main", main));
     }
 
     struct Row {
         const char* name;
-        Steps input;         // %editor the editor's window
-        Steps after;         // what the clerk does once all has come: the keys that leave the cell
-        QString lines;       // the packs of the order's first two lines, stored
-        int windowsAdded;    // windows of the program's, the editor's own count, since the input
-        QString shows = {};  // what the box that has the focus then shows, where it matters
+        Steps input;          // %editor the editor's window, %main the main window
+        Steps after;          // what the clerk does once all has come: the keys that leave the cell
+        QStringList lines;    // line:packs of the order's lines that the input sets, stored
+        int windowsAdded;     // windows of the program's, the editor's own count, since the input
+        QString shows = {};   // what the box that has the focus then shows, where it matters
+        QString active = {};  // the window active at the end at pace, where it matters
+    };
+
+    // What a row left: every line of the order as line:packs, the program's windows by name, and
+    // the one active ("editor", "main", or its name).
+    struct Outcome {
+        QString lines;
+        QStringList windows;
+        QString active;
     };
 
     // What `row`, input on the store's first order after the other program's work (none: with
-    // nothing else at work), leaves: the packs of its first two lines and the program's windows.
-    void inputOnTheEditor(const Row& row, const Case* other, QString* lines, QStringList* windows) {
+    // nothing else at work), leaves.
+    void inputOnTheEditor(const Row& row, const Case* other, Outcome* outcome) {
         QTemporaryDir dir;
         std::optional<Running> p;
         QString file, main, editor;
@@ -169,22 +182,23 @@ protected:
         const int before = p->windows().size();
         // the first line's packs chosen, before the other program works
         ASSERT_NO_FATAL_FAILURE(p->activate(editor));
-        run(at(133, 150), editor);
+        run(at(133, 150), editor, main);
         QTest::qWait(1000);
         if (other) {
             ASSERT_NO_FATAL_FAILURE(
                 testing_go::otherProgramBeginsItsWalAnew(file, other->checkpoint));
         }
         {
-            testing_go::FramedWindows framed;
-            run(row.input, editor);
+            testing_go::Notices notices;
+            run(row.input, editor, main);
             QTest::qWait(5000);  // the check's end, and what the input set going
             if (other) {
-                EXPECT_TRUE(framed.came()) << "no check came: the other program's work went unseen";
+                EXPECT_TRUE(notices.came())
+                    << "no check came: the other program's work went unseen";
             }
         }
         for (const QStringList& step : row.after) {
-            run(Steps{step}, editor);
+            run(Steps{step}, editor, main);
             QTest::qWait(1000);
         }
         if (!row.shows.isEmpty()) {
@@ -196,9 +210,13 @@ protected:
                 << "the box with the focus shows \""
                 << QGuiApplication::clipboard()->text().toStdString() << "\"";
         }
+        const QString active = testing_go::activeWindow();
+        outcome->active = active == editor ? "editor"
+                          : active == main ? "main"
+                                           : testing_go::windowName(active);
         const QStringList shown = p->windows();
-        for (const QString& w : shown) *windows << testing_go::windowName(w);
-        windows->sort();
+        for (const QString& w : shown) outcome->windows << testing_go::windowName(w);
+        outcome->windows.sort();
         EXPECT_EQ(shown.size() - before, row.windowsAdded) << p->described().toStdString();
         // the store's files read as they are, on a copy: the program is left running
         const QString copy = dir.filePath("letto");
@@ -206,50 +224,121 @@ protected:
         for (const char* suffix : {"", "-wal", "-shm"})
             if (QFile::exists(file + suffix))
                 QFile::copy(file + suffix, copy + "/dati.db" + suffix);
-        ASSERT_NO_FATAL_FAILURE(testing_go::otherProgram(copy + "/dati.db", kFirstTwoLines, lines));
-        *lines = lines->trimmed();
+        ASSERT_NO_FATAL_FAILURE(
+            testing_go::otherProgram(copy + "/dati.db", kLines, &outcome->lines));
+        outcome->lines = outcome->lines.trimmed();
+    }
+
+    // Each row at the clerk's pace, then after the other program's work of each of `others`: the
+    // same outcome.
+    void actsAsAtPace(const QList<Row>& rows, const QList<Case>& others) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            Outcome paced;
+            ASSERT_NO_FATAL_FAILURE(inputOnTheEditor(row, nullptr, &paced));
+            const QStringList lines = paced.lines.split(' ');
+            for (const QString& line : row.lines)
+                EXPECT_TRUE(lines.contains(line))
+                    << line.toStdString() << " not stored at pace: " << paced.lines.toStdString();
+            if (!row.active.isEmpty()) {
+                EXPECT_EQ(paced.active.toStdString(), row.active.toStdString()) << "at pace";
+            }
+            for (const Case& c : others) {
+                SCOPED_TRACE(c.name);
+                Outcome checked;
+                ASSERT_NO_FATAL_FAILURE(inputOnTheEditor(row, &c, &checked));
+                EXPECT_EQ(checked.lines.toStdString(), paced.lines.toStdString());
+                EXPECT_EQ(checked.windows.join(", ").toStdString(),
+                          paced.windows.join(", ").toStdString());
+                EXPECT_EQ(checked.active.toStdString(), paced.active.toStdString());
+            }
+        }
+    }
+
+    // The packs of the first two lines as the store holds them.
+    void oldLines(QStringList* old) {
+        QString all;
+        ASSERT_NO_FATAL_FAILURE(testing_go::otherProgram(root() + "/omba/dati.db", kLines, &all));
+        *old = all.trimmed().split(' ').mid(0, 2);
+        ASSERT_EQ(old->size(), 2);
     }
 };
 
 TEST_F(InputDuringCheck, AFramedClerksInputActsAsWithNothingElseAtWorkWhileALargeStoreIsChecked) {
     ASSERT_EQ(articles_test::fillDemoStore(root(), 100000), "");
-    QString old;  // the first two lines as the store holds them
-    ASSERT_NO_FATAL_FAILURE(
-        testing_go::otherProgram(root() + "/omba/dati.db", kFirstTwoLines, &old));
-    const QStringList oldLines = old.trimmed().split(' ');
-    ASSERT_EQ(oldLines.size(), 2);
-    const Row rows[] = {
-        {"12, a click on the second line, 34", typed("12") + at(133, 170) + typed("34"),
-         pressed("Tab"), "12 34", 0},
-        {"7, the window manager's close, 12",
-         typed("7") + pressed("alt+F4") + typed("12"),
-         {},
-         "7 " + oldLines[1],
-         -1},
-        {"8, a click on \"Inserimento Veloce\", 5",
-         typed("8") + at(199, 577) + typed("5"),
-         {},
-         "8 " + oldLines[1],
-         1,
-         "5"},
-        // over the maximum: the box says so and puts the old value back, the keys after it its own
-        {"123456", typed("123456"), pressed("Return") + pressed("Tab"), old.trimmed(), 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        QString lines;
-        QStringList windows;
-        ASSERT_NO_FATAL_FAILURE(inputOnTheEditor(row, nullptr, &lines, &windows));
-        EXPECT_EQ(lines.toStdString(), row.lines.toStdString()) << "with nothing else at work";
-        for (const Case& c : kCases) {
-            SCOPED_TRACE(c.name);
-            QString checked;
-            QStringList shown;
-            ASSERT_NO_FATAL_FAILURE(inputOnTheEditor(row, &c, &checked, &shown));
-            EXPECT_EQ(checked.toStdString(), lines.toStdString());
-            EXPECT_EQ(shown.join(", ").toStdString(), windows.join(", ").toStdString());
-        }
-    }
+    QStringList old;
+    ASSERT_NO_FATAL_FAILURE(oldLines(&old));
+    ASSERT_NO_FATAL_FAILURE(actsAsAtPace(
+        {
+            {"12, a click on the second line, 34",
+             typed("12") + at(133, 170) + typed("34"),
+             pressed("Tab"),
+             {"1:12", "2:34"},
+             0},
+            {"7, the window manager's close, 12",
+             typed("7") + pressed("alt+F4") + typed("12"),
+             {},
+             {"1:7", old[1]},
+             -1,
+             {},
+             "main"},
+            {"8, a click on \"Inserimento Veloce\", 5",
+             typed("8") + at(199, 577) + typed("5"),
+             {},
+             {"1:8", old[1]},
+             1,
+             "5"},
+            // over the maximum: the box says so and puts the old value back, the keys after it its
+            // own
+            {"123456", typed("123456"), pressed("Return") + pressed("Tab"), old, 0},
+        },
+        {std::begin(kCases), std::end(kCases)}));
+}
+
+// What the window manager does for the clerk meanwhile (a click on another window's title bar,
+// Alt+Tab), a box that the keys open and answer, the wheel, and a double click.
+TEST_F(InputDuringCheck, AFramedClerksDoingActsAsAtPaceWhileALargeStoreIsChecked) {
+    ASSERT_EQ(articles_test::fillDemoStore(root(), 100000), "");
+    const Steps onTheMainTitleBar = {
+        {"mousemove", "--window", "%main", "300", "-10", "click", "1"}};
+    const Steps wheelDownOverTheGrid = {{"mousemove", "--window", "%editor", "542", "289"},
+                                        {"click", "--repeat", "3", "--delay", "60", "5"}};
+    const Steps doubleClickOnLineTwo =
+        at(133, 170) + Steps{{"click", "--repeat", "2", "--delay", "80", "1"}};
+    ASSERT_NO_FATAL_FAILURE(actsAsAtPace(
+        {
+            {"12, a click on the main window's title bar",
+             typed("12") + onTheMainTitleBar,
+             {},
+             {"1:12"},
+             0,
+             {},
+             "main"},
+            {"12, Alt+Tab, and 4 s later 9",
+             typed("12") + pressed("alt+Tab"),
+             typed("9"),
+             {"1:12"},
+             0,
+             {},
+             "main"},
+            {"123456, Return, 9",
+             typed("123456") + pressed("Return") + typed("9"),
+             pressed("Tab"),
+             {"1:9"},
+             0},
+            // line 8 comes to line 1's place
+            {"5, the wheel down over the grid, a click at line 1's place, 7",
+             typed("5") + wheelDownOverTheGrid + at(133, 150) + typed("7"),
+             pressed("Tab"),
+             {"1:5", "8:7"},
+             0},
+            {"12, a click and a double click on line 2, 34",
+             typed("12") + at(133, 170) + doubleClickOnLineTwo + typed("34"),
+             pressed("Tab"),
+             {"1:12", "2:34"},
+             0},
+        },
+        {kCases[0]}));
 }
 
 }  // namespace
