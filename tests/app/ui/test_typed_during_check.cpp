@@ -303,8 +303,10 @@ TEST_F(InputDuringCheck, AFramedClerksDoingActsAsAtPaceWhileALargeStoreIsChecked
         {"mousemove", "--window", "%main", "300", "-10", "click", "1"}};
     const Steps wheelDownOverTheGrid = {{"mousemove", "--window", "%editor", "542", "289"},
                                         {"click", "--repeat", "3", "--delay", "60", "5"}};
-    const Steps doubleClickOnLineTwo =
-        at(133, 170) + Steps{{"click", "--repeat", "2", "--delay", "80", "1"}};
+    // one command: the three presses come at once, the second the first's double click
+    const Steps clickAndDoubleClickOnLineTwo = {{"mousemove", "--window", "%editor", "133", "170",
+                                                 "click", "1", "click", "--repeat", "2", "--delay",
+                                                 "80", "1"}};
     ASSERT_NO_FATAL_FAILURE(actsAsAtPace(
         {
             {"12, a click on the main window's title bar",
@@ -333,7 +335,7 @@ TEST_F(InputDuringCheck, AFramedClerksDoingActsAsAtPaceWhileALargeStoreIsChecked
              {"1:5", "8:7"},
              0},
             {"12, a click and a double click on line 2, 34",
-             typed("12") + at(133, 170) + doubleClickOnLineTwo + typed("34"),
+             typed("12") + clickAndDoubleClickOnLineTwo + typed("34"),
              pressed("Tab"),
              {"1:12", "2:34"},
              0},
