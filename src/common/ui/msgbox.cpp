@@ -69,6 +69,7 @@ Qt::MouseButtons g_droppedPresses;  // their releases go too, whenever they come
 using WindowSystem = QWindowSystemInterfacePrivate;
 std::deque<std::unique_ptr<WindowSystem::WindowSystemEvent>> g_held;
 int g_checkLoops = -1;  // the event loop a check paints in; -1: no check paints
+bool g_handingOver = false;
 
 int loopsNow() { return int(QThread::currentThread()->loopLevel()); }
 
@@ -318,6 +319,7 @@ void handOverStep() {
     // a long action begun by what was handed over: its rule holds for the rest
     if (g_dropping) {
         dropHeld();
+        g_handingOver = false;
         return;
     }
     if (loopEnding()) {
@@ -333,7 +335,10 @@ void handOverStep() {
         queueStep(5);
         return;
     }
-    if (g_held.empty()) return;
+    if (g_held.empty()) {
+        g_handingOver = false;
+        return;
+    }
     const std::unique_ptr<WindowSystem::WindowSystemEvent> e = std::move(g_held.front());
     g_held.pop_front();
     if (e->type == WindowSystem::Key) retarget(static_cast<WindowSystem::KeyEvent*>(e.get()));
@@ -345,19 +350,23 @@ void handOverStep() {
 }
 
 // Hands what a check held to the windows, in order, one event at a time.
-void handOverHeld() { queueStep(); }
+void handOverHeld() {
+    g_handingOver = true;
+    queueStep();
+}
 
-// What a check holds: everything the window system sends about the clerk's doing, and the input
-// that comes after it until all of it is handed over. An activation after the check goes on at
-// once: the window manager's answer to a step handed over (a window it opened, or the one after a
-// window it closed), as it would before the clerk's next key.
+// What a check holds: everything the window system sends about the clerk's doing, and what comes
+// after it until all of it is handed over. The window manager's activation that a step handed over
+// brings (a window it opened, or the one after a window it closed) goes on at once, as it would
+// before the clerk's next key.
 class Stepper : public QWindowSystemEventHandler {
 public:
     bool sendEvent(WindowSystem::WindowSystemEvent* e) override {
         const bool input = (e->type & WindowSystem::UserInputEvent) != 0;
         const bool activation = e->type == WindowSystem::ActivatedWindow;
         const bool checking = checkPaintsHere();
-        if (!(input || activation) || (!checking && (g_held.empty() || activation)))
+        if (!(input || activation) || (!checking && g_held.empty()) ||
+            (activation && g_handingOver && !checking))
             return QWindowSystemEventHandler::sendEvent(e);
         std::unique_ptr<WindowSystem::WindowSystemEvent> copy = heldCopy(e);
         if (!copy) return QWindowSystemEventHandler::sendEvent(e);
