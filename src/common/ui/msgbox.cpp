@@ -177,32 +177,30 @@ public:
     InAction& operator=(const InAction&) = delete;
 };
 
-// Has the window system hand over what it queued, to the dropper and then to the windows.
-void handOver() {
-    // woken first, so that this pass reads the window system's queue whatever the last wake was
-    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+// Hands the first held event to the windows.
+void handOverFirstHeld() {
+    const std::unique_ptr<WindowSystem::WindowSystemEvent> e = std::move(g_held.front());
+    g_held.pop_front();
+    QGuiApplicationPrivate::processWindowSystemEvent(e.get());
 }
 
 // Hands every held event to the windows at once, the dropper taking the input among them: a
 // window's activation still takes place.
 void dropHeld() {
     const bool dropping = std::exchange(g_dropAll, true);
-    while (!g_held.empty()) {
-        const std::unique_ptr<WindowSystem::WindowSystemEvent> e = std::move(g_held.front());
-        g_held.pop_front();
-        QGuiApplicationPrivate::processWindowSystemEvent(e.get());
-    }
+    while (!g_held.empty()) handOverFirstHeld();
     g_dropAll = dropping;
 }
 
-// Drops what the window system queued during the action, and what a check held.
+// Drops what a check held and what the window system queued during the action.
 void drainInput() {
     if (!g_dropping || g_dropAll) return;
     const InAction draining;
     dropHeld();
     g_dropAll = true;
-    handOver();
+    // woken first, so that this pass reads the window system's queue whatever the last wake was
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) d->wakeUp();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     g_dropAll = false;
 }
 
@@ -339,14 +337,13 @@ void handOverStep() {
         g_handingOver = false;
         return;
     }
-    const std::unique_ptr<WindowSystem::WindowSystemEvent> e = std::move(g_held.front());
-    g_held.pop_front();
-    if (e->type == WindowSystem::Key) retarget(static_cast<WindowSystem::KeyEvent*>(e.get()));
+    WindowSystem::WindowSystemEvent* e = g_held.front().get();
+    if (e->type == WindowSystem::Key) retarget(static_cast<WindowSystem::KeyEvent*>(e));
     g_settling = {4, QGuiApplication::focusWindow() != nullptr, focusableShown(), {}};
     g_settling.since.start();
     // queued first: a box that the event opens runs the next turn in its own loop
     queueStep();
-    QGuiApplicationPrivate::processWindowSystemEvent(e.get());
+    handOverFirstHeld();
 }
 
 // Hands what a check held to the windows, in order, one event at a time.
