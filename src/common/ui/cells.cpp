@@ -219,11 +219,12 @@ bool leaveTelling(const std::function<void()>& leave, QObject* context,
     if (told.isEmpty()) return false;
     const QPointer<QObject> where(context);
     g_untold << where;
+    msg::awaitDue();
     // queued after what the leaving queued itself (the close of a cell's box that Enter left)
     QMetaObject::invokeMethod(
         qApp,
         [told, where, back = std::move(back)] {
-            for (const msg::Request& r : told) msg::box(r);
+            msg::showDue(told);
             // the refusal counts until the keys go on from the refused text
             const auto untold = qScopeGuard([&] { g_untold.removeOne(where); });
             if (!where) return;

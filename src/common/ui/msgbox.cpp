@@ -76,6 +76,10 @@ int loopsNow() { return int(QThread::currentThread()->loopLevel()); }
 // In a check's paint, not in a box that something the paint ran opened.
 bool checkPaintsHere() { return g_checkLoops >= 0 && g_checkLoops == loopsNow(); }
 
+// Boxes are to be shown once the program is back in its event loop (awaitDue): at the clerk's pace
+// they would be up already, and the keys and clicks that come meanwhile wait for them.
+bool g_boxDue = false;
+
 bool isDroppedInput(const QEvent* e) {
     switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -312,8 +316,9 @@ void queueStep(int ms = 0) {
 // events after it.
 void handOverStep() {
     g_stepQueued = false;
-    // a check begun by what was handed over holds on; its end hands over the rest
-    if (checkPaintsHere()) return;
+    // a check begun by what was handed over, or boxes it made due, hold on; their end hands over
+    // the rest
+    if (checkPaintsHere() || g_boxDue) return;
     // a long action begun by what was handed over: its rule holds for the rest
     if (g_dropping) {
         dropHeld();
@@ -361,15 +366,16 @@ public:
     bool sendEvent(WindowSystem::WindowSystemEvent* e) override {
         const bool input = (e->type & WindowSystem::UserInputEvent) != 0;
         const bool activation = e->type == WindowSystem::ActivatedWindow;
-        const bool checking = checkPaintsHere();
-        if (!(input || activation) || (!checking && g_held.empty()) ||
-            (activation && g_handingOver && !checking))
+        // a box due holds the keys and clicks only: one up already is activated meanwhile
+        const bool holding = checkPaintsHere() || (input && g_boxDue);
+        if (!(input || activation) || (!holding && g_held.empty()) ||
+            (activation && g_handingOver && !holding))
             return QWindowSystemEventHandler::sendEvent(e);
         std::unique_ptr<WindowSystem::WindowSystemEvent> copy = heldCopy(e);
         if (!copy) return QWindowSystemEventHandler::sendEvent(e);
         g_held.push_back(std::move(copy));
-        // held behind what a check held, outside the check: handed over in turn
-        if (!checking) queueStep();
+        // held behind what was held before, no longer holding: handed over in turn
+        if (!holding) queueStep();
         return true;
     }
 };
@@ -592,6 +598,17 @@ void beginLongAction() {
     awaitEndOfAction();
 }
 }  // namespace
+
+void awaitDue() {
+    filterInput();
+    g_boxDue = true;
+}
+
+void showDue(const QList<Request>& boxes) {
+    // the first box due is up from now on, as it would be at the clerk's pace: it takes what waits
+    if (std::exchange(g_boxDue, false) && !g_held.empty()) handOverHeld();
+    for (const Request& r : boxes) box(r);
+}
 
 void paintDuringAction() {
     beginLongAction();

@@ -51,6 +51,14 @@ private:
     HeldBoxes* m_outer;
 };
 
+// Boxes taken from a holder are to be shown once the program is back in its event loop (showDue).
+// At the clerk's pace they would be up already: the input the window system sends from now on (keys
+// queued behind the one that asked for them) waits for them.
+void awaitDue();
+// Shows the boxes awaitDue waited for. The input held meanwhile is handed over to them, and to what
+// comes after them, in order, one event at a time, as at the clerk's pace.
+void showDue(const QList<Request>& boxes);
+
 // A text input box (InputBox). Returns false when cancelled.
 bool input(const QString& prompt, const QString& title, QString* value);
 

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 #include <optional>
 
 #include "common/numbers.h"
@@ -420,6 +426,72 @@ TEST_F(Ord02Test, ARefusedKeystrokePutsBackWhatTheLineHeldWhenTheTypingBegan) {
     EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 5);
     EXPECT_EQ(grid()->item(0, ColColli)->text(), "5,000");
     EXPECT_DOUBLE_EQ(stored(k, 2).quantita, 1);
+}
+
+// Keys that come at once, in the window system's queue, as a busy program gets what was typed
+// meanwhile: those behind the keystroke that the box refuses go to the box, up in its own loop, and
+// the ones after it to the packs box, as at the clerk's pace; none is added to the packs put back.
+TEST_F(Ord02Test, KeysThatComeAtOnceBehindARefusedKeystrokeGoToItsBox) {
+    const OrderKey k = header(2026, 1);
+    line(k, 1, "8001", "A", "CT", 6, 2.5, 4);
+    open(k);
+    grid()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid()->window()));
+    orders_test::clickCell(grid(), 0, ColColli);
+    QWindow* editor = grid()->window()->windowHandle();
+    const auto atOnce = [&](const QString& keys) {
+        for (const QChar c : keys) {
+            const int key = c == '\r' ? int(Qt::Key_Return) : c.unicode();
+            const QString text = c == '\r' ? QString() : QString(c);
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleKeyEvent<
+                    QWindowSystemInterface::AsynchronousDelivery>(editor, type, key, Qt::NoModifier,
+                                                                  text);
+        }
+    };
+    // the box shown for real, in its own loop; answered by Return once it has been up a while
+    // unless the keys answer it themselves
+    std::optional<double> whileUp;
+    QPointer<QMessageBox> seen;
+    QElapsedTimer up;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (box != seen) {
+            seen = box;
+            up.start();
+        }
+        if (up.elapsed() < 1000) return;
+        whileUp = stored(k, 1).quantita;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    answerer.start(10);
+    msg::setAnswerer(nullptr);
+    const auto answered = [&](double packs) {
+        return QTest::qWaitFor(
+            [&] { return !QApplication::activeModalWidget() && stored(k, 1).quantita == packs; },
+            5000);
+    };
+
+    // refused at the fifth 9: the 1 goes to the box
+    atOnce("999991");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return whileUp.has_value(); }, 5000));
+    EXPECT_TRUE(answered(4));
+    EXPECT_EQ(whileUp, 4);
+    testing_go::settle();
+    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 4);
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "4,000");
+
+    // the box answered by the Return that came with the keys: the 9 begins new packs
+    whileUp.reset();
+    atOnce("123456\r9");
+    EXPECT_TRUE(answered(9));
+    EXPECT_FALSE(whileUp) << "the Return that came with the keys did not answer the box";
+    testing_go::settle();
+    EXPECT_DOUBLE_EQ(stored(k, 1).quantita, 9);
+    EXPECT_EQ(grid()->item(0, ColColli)->text(), "9,000");
+    boxes.resume();
 }
 
 TEST_F(Ord02Test, DoubleClickCyclesTheUnitAndRewritesTheAmount) {
